@@ -1,0 +1,13 @@
+#include "shared/TXMLCodec.h"
+
+#include "shared/qenlib.h"
+
+QString TXMLCodec::Encode(const QString& text) const
+{
+    return EncodeEntities(text);
+}
+
+QString TXMLCodec::Decode(const QString& text) const
+{
+    return DecodeEntities(text);
+}
