@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArrayView>
+#include <QString>
+
+class MonItemTarget;
+
+// Decoding of the kernel's bus-message records into the values of one monitor
+// item. Bytes beyond the end of a short record read as 0.
+namespace BusMessageDecoder {
+
+// Little-endian fields of a record.
+quint8 byteAt(QByteArrayView record, int offset);
+quint16 word16At(QByteArrayView record, int offset);
+quint32 word32At(QByteArrayView record, int offset);
+
+inline quint32 kindOf(QByteArrayView record)
+{
+    return word32At(record, 0);
+}
+inline quint32 lliOf(QByteArrayView record)
+{
+    return word32At(record, 4);
+}
+inline quint16 messageIdOf(QByteArrayView record)
+{
+    return word16At(record, 8);
+}
+
+// The composite system status of message 204 from the record's bytes 14..16.
+quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16);
+
+// Which subscription lists see a record of this kind when no other part took it.
+bool forLifts(quint32 kind);
+bool forGroups(quint32 kind);
+bool forKeypads(quint32 kind);
+bool forEscalators(quint32 kind);
+
+// Hands one record to one item: the item's alive tick, then the first decoder
+// whose kind range holds the record's kind. minPosChange is the minimum
+// position change in mm; serverLog takes the lines the decoding writes.
+void deliverToItem(MonItemTarget& item, QByteArrayView record, qint64 tick, int minPosChange,
+                   const std::function<void(const QString&)>& serverLog);
+
+} // namespace BusMessageDecoder

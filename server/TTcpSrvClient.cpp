@@ -1,0 +1,74 @@
+#include "server/TTcpSrvClient.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent)
+    : QObject(parent), m_socket(socket), m_framer(maxLineLength), m_connectTime(QDateTime::currentDateTime())
+{
+    m_socket->setParent(this);
+    QHostAddress peer = m_socket->peerAddress();
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    if (isV4)
+        peer = QHostAddress(v4);
+    m_peerAddr = peer.toString();
+    m_peerPort = m_socket->peerPort();
+    connect(m_socket, &QTcpSocket::readyRead, this, &TTcpSrvClient::readLines);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            emit socketError(this, int(error), m_socket->errorString());
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_gone)
+            return;
+        m_gone = true;
+        emit disconnected(this);
+    });
+}
+
+QString TTcpSrvClient::peerText() const
+{
+    return m_peerAddr + QLatin1Char(':') + QString::number(m_peerPort);
+}
+
+bool TTcpSrvClient::isConnected() const
+{
+    return !m_gone && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TTcpSrvClient::SendStr(QByteArrayView bytes)
+{
+    if (isConnected() && !bytes.isEmpty())
+        m_socket->write(bytes.data(), bytes.size());
+}
+
+void TTcpSrvClient::SendLine(QByteArrayView text)
+{
+    if (!isConnected())
+        return;
+    m_socket->write(text.data(), text.size());
+    m_socket->write("\r\n", 2);
+}
+
+void TTcpSrvClient::close()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->disconnectFromHost();
+}
+
+void TTcpSrvClient::abort()
+{
+    m_socket->abort();
+}
+
+void TTcpSrvClient::readLines()
+{
+    if (m_gone || m_framer.overflowed())
+        return;
+    m_framer.feed(m_socket->readAll());
+    while (m_framer.hasLine() && !m_gone)
+        emit lineReceived(this, m_framer.takeLine());
+    if (m_framer.overflowed() && !m_gone)
+        emit lineTooLong(this);
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real ZarnServer in a temporary common-data folder of its own, on a free
+// loopback port, with the stand-in bus kernel beside it. Keeps everything the
+// program writes so a failing test can show it.
+class ServerProcess
+{
+public:
+    ServerProcess()
+    {
+        m_runtime = m_appData.filePath(QStringLiteral("run"));
+        QDir().mkpath(m_runtime);
+        QDir().mkpath(settingsFolder());
+        port = freePort();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
+    }
+    ~ServerProcess() { stop(); }
+
+    quint16 port = 0;
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    QString appData() const { return m_appData.path(); }
+    QString settingsFolder() const { return m_appData.filePath(QStringLiteral("Brightmoor/Zarn-Server")); }
+    QString iniPath() const { return settingsFolder() + QStringLiteral("/ZarnServer.ini"); }
+    QString journalPath() const { return settingsFolder() + QStringLiteral("/journal.txt"); }
+    QString portSection() const { return QStringLiteral("PORT_%1").arg(port); }
+
+    // ZarnServer.ini: no database, no kernel debug copies, then the given lines.
+    void writeIni(const QStringList& defaultKeys = {}, const QStringList& portKeys = {}, bool withPortSection = true)
+    {
+        QStringList lines{QStringLiteral("[DEFAULT]"), QStringLiteral("DB="),
+                          QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")};
+        lines += defaultKeys;
+        if (withPortSection) {
+            lines << QStringLiteral("[%1]").arg(portSection()) << QStringLiteral("COMPORT=0");
+            lines += portKeys;
+        }
+        write(iniPath(), lines);
+    }
+    // buscore.ini: the demo campus, sped up, with the kernel's journal.
+    void writeBuscoreIni(const QStringList& extra = {})
+    {
+        QStringList lines{QStringLiteral("[SIMULATION]"), QStringLiteral("SPEED=20"), QStringLiteral("SEED=1"),
+                          QStringLiteral("JOURNAL=") + journalPath()};
+        write(settingsFolder() + QStringLiteral("/buscore.ini"), lines + extra);
+    }
+
+    void start(const QStringList& arguments)
+    {
+        m_process.setProcessEnvironment(environment());
+        m_process.start(QStringLiteral(ZARNSERVER_BIN), arguments);
+        m_process.waitForStarted(10000);
+    }
+    void start() { start({portSection()}); }
+
+    // Runs a second ZarnServer with the same settings to its end; its output and exit code.
+    int runToEnd(const QStringList& arguments, QByteArray* output, int timeoutMs = 20000) const
+    {
+        QProcess other;
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.setProcessEnvironment(environment());
+        other.start(QStringLiteral(ZARNSERVER_BIN), arguments);
+        if (!other.waitForFinished(timeoutMs)) {
+            other.kill();
+            other.waitForFinished();
+            *output = other.readAll();
+            return -1000;
+        }
+        *output = other.readAll();
+        return other.exitStatus() == QProcess::NormalExit ? other.exitCode() : -1001;
+    }
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    bool acceptsConnections() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }
+    QByteArray output() const { return m_output; }
+    QString journal() const
+    {
+        QFile file(journalPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("COMMON_APPDATA"), m_appData.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("server.*=true"));
+        return env;
+    }
+    static void write(const QString& path, const QStringList& lines)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+
+    QTemporaryDir m_appData;
+    QString m_runtime;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// A plain TCP client of the line protocol.
+class ProtocolClient
+{
+public:
+    QTcpSocket socket;
+    QStringList lines;
+
+    ProtocolClient()
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
+            m_buffer += socket.readAll();
+            qsizetype end;
+            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
+                lines << QString::fromLatin1(m_buffer.left(end));
+                m_buffer.remove(0, end + 2);
+            }
+        });
+    }
+    bool connectTo(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(5000);
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    int count(const QString& line) const { return int(lines.count(line)); }
+    // The texts of the SERVERMSG lines received so far.
+    QStringList serverMessages() const
+    {
+        QStringList texts;
+        for (const QString& line : lines) {
+            if (line.startsWith(QStringLiteral("SERVERMSG ")))
+                texts << QString::fromLatin1(QByteArray::fromHex(line.mid(10).toLatin1()));
+        }
+        return texts;
+    }
+    bool hasServerMessage(const QString& part) const
+    {
+        const QStringList texts = serverMessages();
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(part); });
+    }
+
+private:
+    QByteArray m_buffer;
+};
