@@ -121,5 +121,7 @@ inline constexpr char MaxClientsConnected[] = "MAX_CLIENTS_CONNECTED";
 // Requests the client sends to the demo server
 inline constexpr char Demo[] = "DEMO";
 inline constexpr char LoadXml[] = "LOADXML";
+// For the demo server only; ZarnServer has no such request.
+inline constexpr char CampusScan[] = "CAMPUSSCAN";
 
 } // namespace ProtocolWords

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArrayList>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "shared/ProtocolLine.h"
+
+// A plain loopback server standing in for ZarnServer. It serves one client at a
+// time: lines come only from the newest connection (an older one that is still
+// going away is ignored) and the test writes to it.
+class LineServer : public QObject
+{
+public:
+    LineServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_client = socket;
+                m_framer = std::make_shared<LineFramer>();
+                ++connections;
+                const auto framer = m_framer;
+                const auto take = [this, socket, framer] {
+                    if (socket->isOpen())
+                        framer->feed(socket->readAll());
+                    while (framer->hasLine()) {
+                        const QByteArray line = framer->takeLine();
+                        if (socket == m_client)
+                            lines.append(line);
+                    }
+                };
+                QObject::connect(socket, &QTcpSocket::readyRead, this, take);
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket, take] {
+                    take();
+                    if (socket == m_client)
+                        ++disconnections;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString portText() const { return QString::number(port()); }
+    void close() { m_server.close(); }
+
+    bool hasClient() const { return m_client && m_client->state() == QAbstractSocket::ConnectedState; }
+    void write(const QByteArray& bytes)
+    {
+        if (m_client)
+            m_client->write(bytes);
+    }
+    void dropClient()
+    {
+        if (m_client)
+            m_client->abort();
+    }
+
+    QByteArrayList lines;
+    int connections = 0;
+    int disconnections = 0;
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_client;
+    std::shared_ptr<LineFramer> m_framer;
+};

@@ -1,0 +1,46 @@
+// Numbers as the client reads port texts and protocol words.
+#include <QtTest>
+
+#include "client/core/ClientConvert.h"
+
+class tst_ClientConvert : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void strToIntDef_data();
+    void strToIntDef();
+};
+
+void tst_ClientConvert::strToIntDef_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("decimal") << "3000" << 3000;
+    QTest::newRow("leading blanks") << "  3000" << 3000;
+    QTest::newRow("hex dollar") << "$BB8" << 3000;
+    QTest::newRow("hex lower") << "$bb8" << 3000;
+    QTest::newRow("hex 0x") << "0xBB8" << 3000;
+    QTest::newRow("negative") << "-5" << -5;
+    QTest::newRow("plus") << "+7" << 7;
+    QTest::newRow("all bits") << "$FFFFFFFF" << -1;
+    QTest::newRow("smallest") << "-2147483648" << int(-2147483647 - 1);
+    QTest::newRow("trailing blank") << "3000 " << -99;
+    QTest::newRow("modem suffix") << "2001/M" << -99;
+    QTest::newRow("empty") << "" << -99;
+    QTest::newRow("dollar alone") << "$" << -99;
+    QTest::newRow("word") << "abc" << -99;
+    QTest::newRow("too large") << "2147483648" << -99;
+    QTest::newRow("hex too large") << "$100000000" << -99;
+    QTest::newRow("arabic digit") << QString::fromUtf8("\u0663") << -99;
+}
+
+void tst_ClientConvert::strToIntDef()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(ClientConvert::StrToIntDef(text, -99), value);
+}
+
+QTEST_GUILESS_MAIN(tst_ClientConvert)
+#include "tst_ClientConvert.moc"

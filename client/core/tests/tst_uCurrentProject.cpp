@@ -1,0 +1,433 @@
+// The open project against a plain loopback server: project.dat, the states the
+// main window shows, the modem dial, the stop lines at closing and the database
+// connection of the project.
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "LineServer.h"
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/tests/EleDbFixture.h"
+#include "client/core/uCurrentProject.h"
+#include "client/core/uEleDb.h"
+#include "client/core/uGlobal.h"
+#include "shared/IniFile.h"
+
+namespace {
+
+class FakeProjectUi : public TCurrentProjectUi
+{
+public:
+    int DbProtocol() const override { return 2; }
+    QString DbName() const override { return dbName; }
+    QString DbUser() const override { return QStringLiteral("SYSDBA"); }
+    QString DbPassword() const override { return QString(); }
+    void UpdateModemToolbar(const TModemToolbarView& View) override { modem = View; }
+    void UpdateStatusPanel(const TStatusPanelView& View) override { status.append(View); }
+    int ActionVarListHeight() const override { return 77; }
+
+    QString dbName;
+    TModemToolbarView modem;
+    QList<TStatusPanelView> status;
+};
+
+class FakeTree : public AbstractProjectTree
+{
+public:
+    int LoadState() const override { return loadState; }
+    QString GetProjectName() const override { return name; }
+    QString GetProjectPath() const override { return path; }
+    bool GetProjectIsModem() const override { return modem; }
+    QString GetProjectDialNumber() const override { return dialNumber; }
+
+    int loadState = CampusLoaded;
+    QString name = QStringLiteral("Tower");
+    QString path;
+    bool modem = false;
+    QString dialNumber;
+};
+
+constexpr TColor Red = 0x0000FF;
+
+} // namespace
+
+class tst_uCurrentProject : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_appData;
+    QTemporaryDir* m_dir = nullptr;
+    FakeProjectUi* m_ui = nullptr;
+    LineServer* m_server = nullptr;
+    int m_connectedChanged = 0;
+    int m_dialRequests = 0;
+
+    QString settingsFile() const { return SkyvaneSettings::path(); }
+
+    void writeSettings(const QString& demoPort, const QString& language = QString())
+    {
+        IniFile ini(settingsFile());
+        ini.eraseSection(QStringLiteral("DEMOSERVER"));
+        ini.eraseSection(QStringLiteral("GENERAL"));
+        if (!demoPort.isNull())
+            ini.writeString(QStringLiteral("DEMOSERVER"), QStringLiteral("PORT"), demoPort);
+        if (!language.isNull())
+            ini.writeString(QStringLiteral("GENERAL"), QStringLiteral("LANGUAGE"), language);
+        QVERIFY(ini.save());
+    }
+
+    // A project folder with its project.dat; returns the folder with a trailing '/'.
+    QString writeProject(const QString& port, const QString& dbConnection = QString(), bool showVars = false,
+                         const QString& dialNumber = QString())
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("data/Tower/"));
+        QDir().mkpath(folder);
+        IniFile ini(folder + QStringLiteral("project.dat"));
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("HOST"), QStringLiteral(" 127.0.0.1 "));
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("PORT"), port);
+        ini.writeInteger(QStringLiteral("SERVER"), QStringLiteral("AUTORECONNECT"), 0);
+        if (!dbConnection.isEmpty())
+            ini.writeString(QStringLiteral("SERVER"), QStringLiteral("DB-CONNECTION"), dbConnection);
+        ini.writeString(QStringLiteral("GENERAL"), QStringLiteral("ProjectName"), QStringLiteral("Tower by folder"));
+        ini.writeBool(QStringLiteral("GENERAL"), QStringLiteral("ShowVars"), showVars);
+        if (!dialNumber.isEmpty())
+            ini.writeString(QStringLiteral("GENERAL"), QStringLiteral("DIALNUMBER"), dialNumber);
+        ini.save();
+        return folder;
+    }
+
+    TCurrentProject* makeProject()
+    {
+        return new TCurrentProject(
+            settingsFile(), [this](TCurrentProject*) { ++m_connectedChanged; },
+            [this](TCurrentProject* project) {
+                ++m_dialRequests;
+                project->MonitorModul()->ModemDial(project->DialNumber());
+            },
+            m_ui, this);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_appData.isValid());
+        qputenv("COMMON_APPDATA", QFile::encodeName(m_appData.path()));
+        AppDataDir = m_appData.path();
+        qunsetenv("FIREBIRD");
+        LanguageCode = QStringLiteral("en");
+    }
+
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_ui = new FakeProjectUi;
+        m_server = new LineServer;
+        QVERIFY(m_server->listen());
+        m_connectedChanged = 0;
+        m_dialRequests = 0;
+        writeSettings(QStringLiteral("3000"));
+    }
+
+    void cleanup()
+    {
+        FreeEleDB();
+        delete m_server;
+        m_server = nullptr;
+        delete m_ui;
+        m_ui = nullptr;
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void splitModemPort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("viaModem");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("modem") << "2001/M" << true << "2001";
+        QTest::newRow("direct") << "2001" << false << "2001";
+        QTest::newRow("text behind the mark") << "2001/M1" << true << "2001";
+        QTest::newRow("empty") << "" << false << "";
+    }
+    void splitModemPort()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, viaModem);
+        QFETCH(QString, port);
+        QString result;
+        QCOMPARE(TCurrentProject::SplitModemPort(text, result), viaModem);
+        QCOMPARE(result, port);
+    }
+
+    void databaseName_data()
+    {
+        QTest::addColumn<QString>("projectConnection");
+        QTest::addColumn<QString>("dbName");
+        QTest::addColumn<QString>("name");
+        const QString host = QStringLiteral("10.0.0.5");
+        QTest::newRow("project setting wins") << "dbhost:/srv/tower.fdb"
+                                              << "/var/db/ele.fdb"
+                                              << "dbhost:/srv/tower.fdb";
+        QTest::newRow("bare project path") << "/srv/tower.fdb"
+                                           << "dbhost:/var/db/ele.fdb"
+                                           << "/srv/tower.fdb";
+        QTest::newRow("plain path on the server") << ""
+                                                  << "/var/db/ele.fdb"
+                                                  << "10.0.0.5:/var/db/ele.fdb";
+        QTest::newRow("setting names a host") << ""
+                                              << "dbhost:/var/db/ele.fdb"
+                                              << "dbhost:/var/db/ele.fdb";
+        QTest::newRow("host and port") << ""
+                                       << "dbhost/3051:/var/db/ele.fdb"
+                                       << "dbhost/3051:/var/db/ele.fdb";
+        QTest::newRow("host and drive") << ""
+                                        << "dbhost:c:\\db\\ele.fdb"
+                                        << "dbhost:c:\\db\\ele.fdb";
+        QTest::newRow("drive path alone") << ""
+                                          << "c:\\db\\ele.fdb"
+                                          << "10.0.0.5:c:\\db\\ele.fdb";
+    }
+    void databaseName()
+    {
+        QFETCH(QString, projectConnection);
+        QFETCH(QString, dbName);
+        QFETCH(QString, name);
+        QCOMPARE(TCurrentProject::DatabaseName(projectConnection, dbName, QStringLiteral("10.0.0.5")), name);
+    }
+
+    void languageIsTheCode()
+    {
+        writeSettings(QStringLiteral("3000"), QStringLiteral("de"));
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        QCOMPARE(project->Language(), QStringLiteral("de"));
+    }
+
+    void directProjectReportsItsStates()
+    {
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        // Created closed.
+        QVERIFY(!project->IsOpen());
+        QCOMPARE(m_ui->status.last().Caption, QStringLiteral("Disconnected"));
+        QCOMPARE(m_ui->modem.PanelCaption, QStringLiteral("No Modem"));
+        QVERIFY(!m_ui->modem.ToolbarVisible);
+
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText());
+        TMonitorModul* link = project->OpenFromTree(&tree);
+        QVERIFY(link);
+        QCOMPARE(project->MonitorModul(), link);
+        QVERIFY(project->IsOpen());
+        QCOMPARE(project->ProjectName(), QStringLiteral("Tower"));
+        QCOMPARE(project->Host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(project->Port(), m_server->portText());
+        const QString address = QStringLiteral("127.0.0.1:") + m_server->portText();
+        QCOMPARE(m_ui->status.last().Caption, QStringLiteral("Disconnected ") + address);
+
+        QTRY_VERIFY(project->Ready());
+        QCOMPARE(m_connectedChanged, 1);
+        const TStatusPanelView connected = m_ui->status.last();
+        QCOMPARE(connected.Caption, QStringLiteral("Connected ") + address);
+        QCOMPARE(connected.FontColor, clBlack);
+        QCOMPARE(connected.Image, 1);
+        QVERIFY(connected.ActionVarListEnabled);
+
+        QTRY_VERIFY(m_server->hasClient());
+        m_server->dropClient();
+        QTRY_COMPARE(m_connectedChanged, 2);
+        QVERIFY(!project->Ready());
+        const TStatusPanelView lost = m_ui->status.last();
+        QCOMPARE(lost.Caption, QStringLiteral("Disconnected ") + address);
+        QCOMPARE(lost.FontColor, Red);
+        QCOMPARE(lost.Image, 0);
+        QVERIFY(!lost.ActionVarListEnabled);
+        QCOMPARE(m_dialRequests, 0);
+    }
+
+    void modemProjectDialsAndBecomesReady()
+    {
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText() + QStringLiteral("/M"));
+        tree.modem = true;
+        tree.dialNumber = QStringLiteral("0,0049w555");
+        TMonitorModul* link = project->OpenFromTree(&tree);
+        QVERIFY(link);
+        QCOMPARE(project->Port(), m_server->portText());
+        QVERIFY(project->ViaModem());
+        QVERIFY(m_ui->modem.ToolbarVisible);
+        QCOMPARE(m_ui->modem.PanelCaption, QStringLiteral("Modem Disconnected"));
+        QCOMPARE(m_ui->modem.PanelImage, 2);
+        QCOMPARE(m_ui->modem.DialNumber, QStringLiteral("0,0049w555"));
+        QVERIFY(m_ui->modem.ModemOnlineEnabled && m_ui->modem.ModemCancelEnabled && !m_ui->modem.ModemOfflineEnabled);
+
+        // The parser's part: "MODEM CONNECT" sets the modem state.
+        link->SetLineHandler([](TMonitorModul* sender, const QByteArray& line) {
+            if (line.startsWith("MODEM CONNECT"))
+                sender->SetModemConnected(true);
+        });
+
+        QTRY_COMPARE(m_dialRequests, 1);
+        QTRY_VERIFY(m_server->lines.contains("MODEM DIAL 0,0049w555"));
+        QVERIFY(!project->Ready());
+        QCOMPARE(m_connectedChanged, 0);
+
+        m_server->write("MODEM CONNECT 555\r\n");
+        QTRY_VERIFY(project->Ready());
+        QCOMPARE(m_connectedChanged, 1);
+        QCOMPARE(m_dialRequests, 1);
+        QCOMPARE(m_ui->modem.PanelCaption, QStringLiteral("Modem Connected"));
+        QCOMPARE(m_ui->modem.PanelImage, 3);
+        QVERIFY(!m_ui->modem.ModemOnlineEnabled && m_ui->modem.ModemOfflineEnabled);
+    }
+
+    // The demo scan and the demo are stopped before the connection goes.
+    void closingSendsTheStopLinesFirst_data()
+    {
+        QTest::addColumn<bool>("demoPort");
+        QTest::addColumn<QByteArrayList>("stopLines");
+        QTest::newRow("demo server") << true << QByteArrayList{"CAMPUSSCAN STOP", "DEMO STOP"};
+        QTest::newRow("server") << false << QByteArrayList{"CAMPUSSCAN STOP"};
+    }
+    void closingSendsTheStopLinesFirst()
+    {
+        QFETCH(bool, demoPort);
+        QFETCH(QByteArrayList, stopLines);
+        writeSettings(demoPort ? m_server->portText() : QStringLiteral("3000"));
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText(), QString(), true);
+        QVERIFY(project->OpenFromTree(&tree));
+        QTRY_VERIFY(project->Ready());
+        QTRY_VERIFY(m_server->hasClient());
+
+        QVERIFY(!project->OpenFromTree(nullptr));
+        QVERIFY(!project->IsOpen());
+        QVERIFY(!project->MonitorModul());
+        QVERIFY(project->Host().isEmpty() && project->Port().isEmpty() && project->ProjectDir().isEmpty());
+        QCOMPARE(m_ui->status.last().Caption, QStringLiteral("Disconnected"));
+        QTRY_COMPARE(m_server->disconnections, 1);
+        QCOMPARE(m_server->lines, stopLines);
+        QCOMPARE(IniFile(tree.path + QStringLiteral("project.dat"))
+                     .readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1),
+                 77);
+    }
+
+    // Opening another project frees the old connection without the stop lines.
+    void openingAnotherProjectReplacesTheConnection()
+    {
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText());
+        QVERIFY(project->OpenFromTree(&tree));
+        QTRY_VERIFY(project->Ready());
+        QTRY_VERIFY(m_server->hasClient());
+        QVERIFY(project->OpenFromTree(&tree));
+        QTRY_COMPARE(m_server->connections, 2);
+        QVERIFY(!m_server->lines.contains("CAMPUSSCAN STOP"));
+    }
+
+    // A demo port that is not a number stops the opening before anything changes:
+    // no project is left open without a connection.
+    void demoPortThatIsNoNumberOpensNothing()
+    {
+        writeSettings(QStringLiteral("30x0"));
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText());
+        QVERIFY(!project->OpenFromTree(&tree));
+        QVERIFY(!project->IsOpen());
+        QVERIFY(!project->MonitorModul());
+        QVERIFY(project->ProjectName().isEmpty());
+        QVERIFY(project->LastError().contains(QLatin1String("30x0")));
+        QVERIFY(!project->OpenFolder(tree.path));
+        QVERIFY(!project->IsOpen());
+        // Closing needs no number.
+        QVERIFY(!project->OpenFromTree(nullptr));
+    }
+
+    void treeWithoutCampusCloses()
+    {
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText());
+        QVERIFY(project->OpenFromTree(&tree));
+        tree.loadState = 1;
+        QVERIFY(!project->OpenFromTree(&tree));
+        QVERIFY(!project->IsOpen());
+    }
+
+    void projectConnectsItsDatabase()
+    {
+        const QString path = copyMadeDatabase(*m_dir);
+        QVERIFY(!path.isEmpty());
+        // DB-CONNECTION of the project (a bare path: embedded) wins over the client's setting.
+        m_ui->dbName = QStringLiteral("/nowhere/ele.fdb");
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText() + QStringLiteral("/M"), path);
+        tree.modem = true;
+        tree.dialNumber = QStringLiteral("0,0777");
+        QVERIFY(project->OpenFromTree(&tree));
+        QVERIFY(EleDB);
+        QVERIFY(EleDB->Connected());
+        QCOMPARE(EleDB->Port(), m_server->port());
+        QCOMPARE(EleDB->BusId(), 777);
+        QCOMPARE(EleDB->GetEventName(1024), QStringLiteral("Normal")); // texts loaded
+
+        QVERIFY(!project->OpenFromTree(nullptr));
+        QVERIFY(EleDB);
+        QVERIFY(!EleDB->Connected());
+    }
+
+    void databaseFailureIsSwallowed()
+    {
+        m_ui->dbName = QStringLiteral("/nowhere/ele.fdb");
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText(), QStringLiteral("/nowhere/either.fdb"));
+        QVERIFY(project->OpenFromTree(&tree));
+        QVERIFY(project->IsOpen());
+        QVERIFY(EleDB && !EleDB->Connected());
+        QTRY_VERIFY(project->Ready());
+    }
+
+    void noDatabaseSettingNoModule()
+    {
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        FakeTree tree;
+        tree.path = writeProject(m_server->portText());
+        QVERIFY(project->OpenFromTree(&tree));
+        QVERIFY(!EleDB);
+    }
+
+    void openFolderReadsProjectDatAlone()
+    {
+        const QString path = copyMadeDatabase(*m_dir);
+        m_ui->dbName = path;
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        const QString folder =
+            writeProject(m_server->portText() + QStringLiteral("/M"), path, false, QStringLiteral("0,0123"));
+        QVERIFY(project->OpenFolder(folder.chopped(1)));
+        QVERIFY(project->IsOpen());
+        QCOMPARE(project->ProjectName(), QStringLiteral("Tower by folder"));
+        QCOMPARE(project->ProjectDir(), folder);
+        QVERIFY(project->ViaModem());
+        QCOMPARE(project->DialNumber(), QStringLiteral("0,0123"));
+        QCOMPARE(project->Port(), m_server->portText());
+        QVERIFY(!EleDB); // no database connection
+        QTRY_COMPARE(m_dialRequests, 1);
+
+        // The new-project flow connects the database by the same rule afterwards.
+        QString error;
+        QVERIFY2(project->ConnectDatabase(&error), qPrintable(error));
+        QVERIFY(EleDB && EleDB->Connected());
+        QCOMPARE(EleDB->BusId(), 123);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_uCurrentProject)
+#include "tst_uCurrentProject.moc"

@@ -1,0 +1,206 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>uMonitorModul</name>
+    <message>
+        <source>TCP/IP Connection Error: &lt;%s&gt;</source>
+        <translation>TCP/IP Verbindungsfehler: &lt;%s&gt;</translation>
+    </message>
+    <message>
+        <source>Most likely something went wrong in the Zarn-Server, please look there in the Log-Window !</source>
+        <translation>Höchstwahrscheinlich ist im Zarn-Server etwas schiefgegangen, bitte dort im Log-Fenster nachsehen !</translation>
+    </message>
+</context>
+<context>
+    <name>uMonitorModulTxt</name>
+    <message>
+        <source>Normal </source>
+        <translation>Normal </translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>System-Stop</source>
+        <translation>System-Stopp</translation>
+    </message>
+    <message>
+        <source>SYS.STOP</source>
+        <translation>SYS.STOPP</translation>
+    </message>
+    <message>
+        <source>Emergency Halt</source>
+        <translation>Nothalt</translation>
+    </message>
+    <message>
+        <source>EM.HLT</source>
+        <translation>NOTHALT</translation>
+    </message>
+    <message>
+        <source>Inspection</source>
+        <translation>Revision</translation>
+    </message>
+    <message>
+        <source>INSP.</source>
+        <translation>REV.</translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>Hilfsbetrieb </translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>HILF</translation>
+    </message>
+    <message>
+        <source>LSU </source>
+        <translation>LSU </translation>
+    </message>
+    <message>
+        <source>LSU</source>
+        <translation>LSU</translation>
+    </message>
+    <message>
+        <source>Fire </source>
+        <translation>Brand </translation>
+    </message>
+    <message>
+        <source>FIRE</source>
+        <translation>BRAND</translation>
+    </message>
+    <message>
+        <source>Fireman </source>
+        <translation>Feuerwehr </translation>
+    </message>
+    <message>
+        <source>FIREMAN</source>
+        <translation>FEUERWEHR</translation>
+    </message>
+    <message>
+        <source>Overload </source>
+        <translation>Überlast </translation>
+    </message>
+    <message>
+        <source>OVERLOAD</source>
+        <translation>ÜBERLAST</translation>
+    </message>
+    <message>
+        <source>Full Load</source>
+        <translation>Volllast</translation>
+    </message>
+    <message>
+        <source>FULL</source>
+        <translation>VOLL</translation>
+    </message>
+    <message>
+        <source>Lift Off </source>
+        <translation>Aufzug Aus </translation>
+    </message>
+    <message>
+        <source>Lift Off</source>
+        <translation>Aufzug Aus</translation>
+    </message>
+    <message>
+        <source>Car-Prio </source>
+        <translation>Innen-Prio </translation>
+    </message>
+    <message>
+        <source>Car-Prio</source>
+        <translation>Innen-Prio</translation>
+    </message>
+    <message>
+        <source>Landing-Prio</source>
+        <translation>Außen-Prio</translation>
+    </message>
+    <message>
+        <source>Land.Prio</source>
+        <translation>Außen.Prio</translation>
+    </message>
+    <message>
+        <source>Land.Calls Off</source>
+        <translation>Außenrufe Aus</translation>
+    </message>
+    <message>
+        <source>LC Off</source>
+        <translation>AR Aus</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>CALIBR</source>
+        <translation>KALIBR</translation>
+    </message>
+    <message>
+        <source>Evacuation</source>
+        <translation>Evakuierung</translation>
+    </message>
+    <message>
+        <source>EVAC</source>
+        <translation>EVAK</translation>
+    </message>
+    <message>
+        <source>Parking </source>
+        <translation>Parken </translation>
+    </message>
+    <message>
+        <source>Parking</source>
+        <translation>Parken</translation>
+    </message>
+    <message>
+        <source>VIP-Mode</source>
+        <translation>VIP-Betrieb</translation>
+    </message>
+    <message>
+        <source>VIP</source>
+        <translation>VIP</translation>
+    </message>
+    <message>
+        <source>Rescue-Drive</source>
+        <translation>Rettungsfahrt</translation>
+    </message>
+    <message>
+        <source>Start-Delay</source>
+        <translation>Startverzögerung</translation>
+    </message>
+    <message>
+        <source>Boarding</source>
+        <translation>Einsteigen</translation>
+    </message>
+    <message>
+        <source>Safety-Operation</source>
+        <translation>Sicherheitsbetrieb</translation>
+    </message>
+    <message>
+        <source>Intrusion §8-Line</source>
+        <translation>Eindringen §8-Linie</translation>
+    </message>
+    <message>
+        <source>Loading-Mode</source>
+        <translation>Ladebetrieb</translation>
+    </message>
+    <message>
+        <source>Fire</source>
+        <translation>Brand</translation>
+    </message>
+    <message>
+        <source>Car-Priority</source>
+        <translation>Innenruf-Vorrang</translation>
+    </message>
+    <message>
+        <source>Sluice</source>
+        <translation>Schleuse</translation>
+    </message>
+    <message>
+        <source>Escalator Failure</source>
+        <translation>Fahrtreppe gestört</translation>
+    </message>
+    <message>
+        <source>Failure</source>
+        <translation>Störung</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,288 @@
+#include "client/core/uCurrentProject.h"
+
+#include <QFile>
+
+#include "client/core/ClientConvert.h"
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/uEleDb.h"
+#include "shared/FirebirdDatabase.h"
+#include "shared/IniFile.h"
+
+namespace {
+
+// Windows colour order: $00BBGGRR.
+constexpr TColor DisconnectedColor = 0x0000FF;
+const QString ProjectFileName = QStringLiteral("project.dat");
+const QString General = QStringLiteral("GENERAL");
+const QString Server = QStringLiteral("SERVER");
+const QString ModemMark = QStringLiteral("/M");
+
+QString withSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+TCurrentProject::TCurrentProject(const QString& IniFileName, TProjectEvent OnConnectedChanged,
+                                 TProjectEvent OnDialRequest, TCurrentProjectUi* Ui, QObject* parent)
+    : QObject(parent), OnConnectedChanged(std::move(OnConnectedChanged)), OnDialRequest(std::move(OnDialRequest)),
+      m_ui(Ui)
+{
+    const SkyvaneSettings settings(IniFileName);
+    m_language = settings.language();
+    // Kept as text: it is converted strictly only when a connection is created.
+    m_demoPort =
+        settings.ini().readString(QStringLiteral("DEMOSERVER"), QStringLiteral("PORT"), QStringLiteral("3000"));
+    OpenFromTree(nullptr);
+}
+
+TCurrentProject::~TCurrentProject()
+{
+    delete m_monitorModul;
+    m_monitorModul = nullptr;
+}
+
+bool TCurrentProject::SplitModemPort(const QString& PortText, QString& Port)
+{
+    const qsizetype mark = PortText.indexOf(ModemMark);
+    Port = mark < 0 ? PortText : PortText.left(mark);
+    return mark >= 0;
+}
+
+bool TCurrentProject::DbHasHost(const QString& DbName)
+{
+    const std::optional<FirebirdTarget> target = FirebirdDatabase::parseSetting(DbName);
+    if (!target || target->isEmbedded())
+        return false;
+    // "c:\db\ele.fdb" is a path with a drive letter, not a server called "c".
+    return !(target->host.size() == 1 && target->host.at(0).isLetter() && target->port == -1);
+}
+
+QString TCurrentProject::DatabaseName(const QString& ProjectConnection, const QString& DbName,
+                                      const QString& ServerHost)
+{
+    if (!ProjectConnection.trimmed().isEmpty())
+        return ProjectConnection.trimmed();
+    if (DbHasHost(DbName))
+        return DbName;
+    return ServerHost + QLatin1Char(':') + DbName;
+}
+
+TCurrentProject::ServerSettings TCurrentProject::readServerSettings(const QString& projectFile)
+{
+    const IniFile ini(projectFile);
+    ServerSettings settings;
+    settings.host = ini.readString(Server, QStringLiteral("HOST")).trimmed();
+    settings.portText = ini.readString(Server, QStringLiteral("PORT")).trimmed();
+    settings.autoReconnect = ini.readInteger(Server, QStringLiteral("AUTORECONNECT"), 60);
+    settings.dbConnection = ini.readString(Server, QStringLiteral("DB-CONNECTION")).trimmed();
+    return settings;
+}
+
+bool TCurrentProject::checkDemoPort(int& demoPort)
+{
+    // Checked before anything of the open project is touched, so a bad setting
+    // cannot leave a project that is open without a connection.
+    if (ClientConvert::tryStrToInt(m_demoPort.trimmed(), demoPort)) {
+        m_lastError.clear();
+        return true;
+    }
+    m_lastError = QStringLiteral("The demo server port \"%1\" is not a number").arg(m_demoPort);
+    qCWarning(lcClientDb) << m_lastError << "- the project is not opened";
+    return false;
+}
+
+void TCurrentProject::createConnection(const QString& portText, int demoPort, int autoReconnect)
+{
+    delete m_monitorModul;
+    m_monitorModul = nullptr;
+    // The connection does not use the language; the project keeps it as a code.
+    m_monitorModul = new TMonitorModul(
+        m_host, portText, 0, demoPort,
+        [this](TMonitorModul* sender, TMonitorStates oldState, TMonitorStates newState) {
+            MonitorStateChanged(sender, oldState, newState);
+        },
+        autoReconnect, this);
+}
+
+TMonitorModul* TCurrentProject::OpenFromTree(const AbstractProjectTree* Tree)
+{
+    const bool opening = Tree && Tree->LoadState() == AbstractProjectTree::CampusLoaded;
+    int demoPort = 0;
+    if (opening && !checkDemoPort(demoPort))
+        return m_monitorModul;
+
+    m_ready = false;
+    m_isOpen = opening;
+    if (!m_isOpen) {
+        close();
+        showClosedPanels();
+        return m_monitorModul;
+    }
+
+    m_projectName = Tree->GetProjectName();
+    m_projectDir = withSlash(Tree->GetProjectPath());
+    m_viaModem = Tree->GetProjectIsModem();
+    m_dialNumber = m_viaModem ? Tree->GetProjectDialNumber() : QString();
+
+    const ServerSettings settings = readServerSettings(m_projectDir + ProjectFileName);
+    m_host = settings.host;
+    m_dbConnection = settings.dbConnection;
+    SplitModemPort(settings.portText, m_port);
+    createConnection(settings.portText, demoPort, settings.autoReconnect);
+
+    if (m_ui && !m_ui->DbName().isEmpty()) {
+        QString error;
+        if (!ConnectDatabase(&error))
+            qCWarning(lcClientDb) << "the project works without its database:" << error;
+    }
+
+    UpdateModemToolbar(m_viaModem, false, m_dialNumber);
+    UpdateStatusPanel(false, m_host, m_port);
+    return m_monitorModul;
+}
+
+TMonitorModul* TCurrentProject::OpenFolder(const QString& Folder)
+{
+    int demoPort = 0;
+    if (!checkDemoPort(demoPort))
+        return m_monitorModul;
+
+    m_ready = false;
+    m_isOpen = true;
+    const QString folder = withSlash(Folder);
+    const QString projectFile = folder + ProjectFileName;
+    const ServerSettings settings = readServerSettings(projectFile);
+    const IniFile ini(projectFile);
+    m_projectName = ini.readString(General, QStringLiteral("ProjectName"));
+    m_projectDir = folder;
+    m_host = settings.host;
+    m_dbConnection = settings.dbConnection;
+    m_viaModem = SplitModemPort(settings.portText, m_port);
+    m_dialNumber = m_viaModem ? ini.readString(General, QStringLiteral("DIALNUMBER")) : QString();
+    createConnection(settings.portText, demoPort, settings.autoReconnect);
+
+    UpdateModemToolbar(m_viaModem, false, m_dialNumber);
+    UpdateStatusPanel(false, m_host, m_port);
+    return m_monitorModul;
+}
+
+bool TCurrentProject::ConnectDatabase(QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!m_ui || m_ui->DbName().trimmed().isEmpty())
+        return fail(QStringLiteral("No database is set"));
+    TEleDB* db = CreateEleDB();
+    if (db->Connected())
+        db->Disconnect();
+    const QString name = DatabaseName(m_dbConnection, m_ui->DbName().trimmed(), m_host);
+    QString text;
+    if (!db->Connect(m_ui->DbProtocol(), name, m_ui->DbUser(), m_ui->DbPassword(), &text))
+        return fail(text);
+    int port = 0;
+    if (!ClientConvert::tryStrToInt(m_port, port))
+        return fail(QStringLiteral("The project port \"%1\" is not a number").arg(m_port));
+    db->SetBus(port, m_dialNumber);
+    db->LoadTexts();
+    return true;
+}
+
+void TCurrentProject::close()
+{
+    if (!m_projectDir.isEmpty()) {
+        const QString projectFile = m_projectDir + ProjectFileName;
+        if (QFile::exists(projectFile)) {
+            IniFile ini(projectFile);
+            if (ini.readBool(General, QStringLiteral("ShowVars"), false) && m_ui) {
+                ini.writeInteger(General, QStringLiteral("ShowVarsHeight"), m_ui->ActionVarListHeight());
+                QString error;
+                if (!ini.save(&error))
+                    qCWarning(lcClientDb) << "cannot write" << projectFile << ":" << error;
+            }
+        }
+    }
+    if (m_monitorModul) {
+        m_monitorModul->StopCampusScan();
+        if (m_port == m_demoPort)
+            m_monitorModul->DemoStop();
+    }
+    if (EleDB && EleDB->Connected())
+        EleDB->Disconnect();
+    // The connection sends its stop lines and lets them reach the server before it closes.
+    delete m_monitorModul;
+    m_monitorModul = nullptr;
+    m_projectName.clear();
+    m_projectDir.clear();
+    m_viaModem = false;
+    m_dialNumber.clear();
+    m_host.clear();
+    m_port.clear();
+    m_dbConnection.clear();
+}
+
+void TCurrentProject::showClosedPanels()
+{
+    UpdateModemToolbar(m_viaModem, false, m_dialNumber);
+    UpdateStatusPanel(false, m_host, m_port);
+}
+
+void TCurrentProject::MonitorStateChanged(TMonitorModul* Sender, TMonitorStates OldState, TMonitorStates NewState)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(OldState);
+    const bool wasReady = m_ready;
+    const bool connected = NewState.testFlag(TMonitorState::msConnected);
+    const bool modemConnected = NewState.testFlag(TMonitorState::msModemConnected);
+    m_ready = connected && (!m_viaModem || modemConnected);
+
+    UpdateModemToolbar(m_viaModem, modemConnected, m_dialNumber);
+    UpdateStatusPanel(connected, m_host, m_port);
+
+    if (!wasReady && m_viaModem && connected && !modemConnected && OnDialRequest)
+        OnDialRequest(this);
+    if (m_ready != wasReady && OnConnectedChanged)
+        OnConnectedChanged(this);
+}
+
+void TCurrentProject::UpdateModemToolbar(bool ViaModem, bool ModemConnected, const QString& DialNumber)
+{
+    TModemToolbarView view;
+    view.DialNumber = DialNumber;
+    view.DialNumberEnabled = ViaModem;
+    view.ToolbarVisible = ViaModem;
+    if (ViaModem && ModemConnected) {
+        view.PanelEnabled = true;
+        view.ModemOfflineEnabled = true;
+        view.PanelCaption = tr("Modem Connected");
+        view.PanelImage = 3;
+    } else if (ViaModem) {
+        view.PanelEnabled = true;
+        view.ModemOnlineEnabled = true;
+        view.ModemCancelEnabled = true;
+        view.PanelCaption = tr("Modem Disconnected");
+        view.PanelImage = 2;
+    } else {
+        view.PanelCaption = tr("No Modem");
+        view.PanelImage = -1;
+    }
+    if (m_ui)
+        m_ui->UpdateModemToolbar(view);
+}
+
+void TCurrentProject::UpdateStatusPanel(bool Connected, const QString& Host, const QString& Port)
+{
+    TStatusPanelView view;
+    view.Caption = Connected ? tr("Connected") : tr("Disconnected");
+    if (!Host.isEmpty() && !Port.isEmpty())
+        view.Caption += QLatin1Char(' ') + Host + QLatin1Char(':') + Port;
+    view.Image = Connected ? 1 : 0;
+    view.FontColor = Connected ? clBlack : DisconnectedColor;
+    view.ActionVarListEnabled = Connected;
+    if (m_ui)
+        m_ui->UpdateStatusPanel(view);
+}

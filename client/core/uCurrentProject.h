@@ -1,0 +1,166 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "client/core/MonitorPictures.h"
+#include "client/core/uMonitorModul.h"
+
+class TCurrentProject;
+
+// What the open project reads of the project tree.
+class AbstractProjectTree
+{
+public:
+    static constexpr int CampusLoaded = 2;
+
+    virtual ~AbstractProjectTree() = default;
+
+    // CampusLoaded once the campus description of the project is loaded.
+    virtual int LoadState() const = 0;
+    virtual QString GetProjectName() const = 0;
+    // The project folder with a trailing '/'.
+    virtual QString GetProjectPath() const = 0;
+    virtual bool GetProjectIsModem() const = 0;
+    virtual QString GetProjectDialNumber() const = 0;
+};
+
+// The main window's modem toolbar and status panel 1 as the project sets them.
+struct TModemToolbarView
+{
+    QString DialNumber;             // TBXEditDialNumber
+    bool DialNumberEnabled = false; // TBXLabelDialNumber and TBXEditDialNumber
+    bool ToolbarVisible = false;    // TBXModemToolbar
+    bool ModemOnlineEnabled = false;
+    bool ModemCancelEnabled = false;
+    bool ModemOfflineEnabled = false;
+    bool PanelEnabled = false; // status panel 1
+    QString PanelCaption;
+    int PanelImage = -1; // -1: no image
+};
+
+// Status panel 0 of the main window and the action-variable list.
+struct TStatusPanelView
+{
+    QString Caption;
+    int Image = 0;
+    TColor FontColor = clBlack;
+    bool ActionVarListEnabled = false; // clbActionVar
+};
+
+// What the open project asks of the main window: its database settings and the
+// controls that show the connection.
+class TCurrentProjectUi
+{
+public:
+    virtual ~TCurrentProjectUi() = default;
+
+    // TMainForm.DbProtocol, DbName, DbUser, DbPassword ([GENERAL] DB, DB_USER and
+    // DB_PASS of Skyvane.ini).
+    virtual int DbProtocol() const = 0;
+    virtual QString DbName() const = 0;
+    virtual QString DbUser() const = 0;
+    virtual QString DbPassword() const = 0;
+
+    virtual void UpdateModemToolbar(const TModemToolbarView& View) = 0;
+    virtual void UpdateStatusPanel(const TStatusPanelView& View) = 0;
+    // The current height of clbActionVar.
+    virtual int ActionVarListHeight() const = 0;
+};
+
+using TProjectEvent = std::function<void(TCurrentProject* Sender)>;
+
+// The client's open server project: reads project.dat, owns the connection to the
+// server, connects the database module and turns the connection states into the
+// main window's status panel and modem toolbar.
+class TCurrentProject : public QObject
+{
+    Q_OBJECT
+public:
+    // IniFileName: Skyvane.ini. Ui may be null (no window to update, no database).
+    TCurrentProject(const QString& IniFileName, TProjectEvent OnConnectedChanged, TProjectEvent OnDialRequest,
+                    TCurrentProjectUi* Ui, QObject* parent = nullptr);
+    // Frees the connection.
+    ~TCurrentProject() override;
+
+    // [GENERAL] LANGUAGE: the language code, in the one form the start-up and the
+    // settings dialog use too.
+    QString Language() const { return m_language; }
+    QString DemoPort() const { return m_demoPort; }
+    bool IsOpen() const { return m_isOpen; }
+    bool Ready() const { return m_ready; }
+    bool ViaModem() const { return m_viaModem; }
+    QString DialNumber() const { return m_dialNumber; }
+    QString ProjectName() const { return m_projectName; }
+    QString ProjectDir() const { return m_projectDir; }
+    QString Host() const { return m_host; }
+    QString Port() const { return m_port; }
+    TMonitorModul* MonitorModul() const { return m_monitorModul; }
+    // project.dat [SERVER] DB-CONNECTION of the open project.
+    QString DbConnection() const { return m_dbConnection; }
+    QStringList& ViewLlis() { return m_viewLlis; }
+    // Why the last opening failed; '' after one that worked.
+    QString LastError() const { return m_lastError; }
+
+    TProjectEvent OnConnectedChanged;
+    TProjectEvent OnDialRequest;
+
+    // Opens the project of Tree when its campus description is loaded, else closes
+    // the open project. Returns the connection (null when closed). An opening that
+    // cannot start (a demo port that is not a number) changes nothing.
+    TMonitorModul* OpenFromTree(const AbstractProjectTree* Tree);
+    // Opens a project folder by its project.dat alone, without a database connection.
+    TMonitorModul* OpenFolder(const QString& Folder);
+    // Connects the database module (created when missing) for the open project by
+    // the one rule of DatabaseName, sets its bus and loads its texts. False when
+    // there is no database setting or the connection failed.
+    bool ConnectDatabase(QString* error = nullptr);
+
+    void MonitorStateChanged(TMonitorModul* Sender, TMonitorStates OldState, TMonitorStates NewState);
+    void UpdateModemToolbar(bool ViaModem, bool ModemConnected, const QString& DialNumber);
+    void UpdateStatusPanel(bool Connected, const QString& Host, const QString& Port);
+
+    // A port text that contains "/M" marks a project reached through the server's
+    // modem; the port is the text before it. The connection cuts it the same way.
+    static bool SplitModemPort(const QString& PortText, QString& Port);
+    // The database setting names a server: "host:path", "host/port:path", or the
+    // form "host:c:\path" with a drive letter. A bare path does not.
+    static bool DbHasHost(const QString& DbName);
+    // The one rule for the database of a project: the project's DB-CONNECTION when
+    // set; else the client's DB when it names a server; else the DB path on the
+    // project's server host.
+    static QString DatabaseName(const QString& ProjectConnection, const QString& DbName, const QString& ServerHost);
+
+private:
+    struct ServerSettings
+    {
+        QString host;
+        QString portText;
+        int autoReconnect = 60;
+        QString dbConnection;
+    };
+    static ServerSettings readServerSettings(const QString& projectFile);
+    bool checkDemoPort(int& demoPort);
+    void createConnection(const QString& portText, int demoPort, int autoReconnect);
+    void close();
+    void showClosedPanels();
+
+    TCurrentProjectUi* m_ui;
+    QString m_language;
+    QString m_demoPort;
+    bool m_isOpen = false;
+    bool m_ready = false;
+    bool m_viaModem = false;
+    QString m_dialNumber;
+    QString m_projectName;
+    QString m_projectDir;
+    QString m_host;
+    QString m_port;
+    QString m_dbConnection;
+    TMonitorModul* m_monitorModul = nullptr;
+    QStringList m_viewLlis;
+    QString m_lastError;
+};

@@ -1,0 +1,399 @@
+#include "client/core/uMonitorModul.h"
+
+#include <exception>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include "client/core/ClientConvert.h"
+#include "client/core/ClientLog.h"
+#include "client/core/ClientUi.h"
+#include "client/core/uGlobal.h"
+#include "client/core/uZarnServer.h"
+#include "shared/EConvertError.h"
+#include "shared/Win1252.h"
+
+TMonitorObject::TMonitorObject(QObject* picture) : QObject(picture) {}
+
+TMonitorModul::TMonitorModul(const QString& Host, const QString& Port, int Language, int DemoPort,
+                             TMonitorStateEvent OnStateChange, int AutoReconnect, QObject* parent)
+    : QObject(parent)
+{
+    Q_UNUSED(Language);
+    if (ClientUi* ui = clientUi())
+        m_tooltipManager = ui->TooltipManager();
+
+    QString port = Port;
+    const qsizetype modemMark = port.indexOf(QLatin1String("/M"));
+    m_viaModem = modemMark >= 0;
+    if (m_viaModem)
+        port.truncate(modemMark);
+    m_port = port;
+    m_host = Host;
+    m_isDemoServer = ClientConvert::StrToIntDef(m_port, 3000) == DemoPort;
+
+    // The client does not wait for the server it starts: a first connect that fails
+    // is retried by the reconnect timer.
+    if (m_host == QLatin1String("127.0.0.1"))
+        StartServerBefore(m_port);
+    // Gives the server's modem side a moment before the socket connects.
+    if (m_viaModem)
+        QThread::msleep(1000);
+
+    this->OnStateChange = std::move(OnStateChange);
+
+    // The queue timer runs only while lines are waiting; a line is still worked off
+    // on the tick after it arrived.
+    m_queueTimer = new QTimer(this);
+    m_queueTimer->setInterval(1);
+    connect(m_queueTimer, &QTimer::timeout, this, &TMonitorModul::QueueTimerTimer);
+
+    m_blinkTimer = new QTimer(this);
+    m_blinkTimer->setInterval(1000);
+    connect(m_blinkTimer, &QTimer::timeout, this, &TMonitorModul::BlinkTimerTimer);
+    m_blinkTimer->start();
+
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QAbstractSocket::stateChanged, this, &TMonitorModul::SocketChangeState);
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { SocketSessionConnected(0, QString()); });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (m_connecting)
+            SocketSessionConnected(int(error) + 1, m_socket->errorString());
+    });
+    connect(m_socket, &QIODevice::readyRead, this, &TMonitorModul::SocketDataAvailable);
+
+    Connect();
+
+    if (AutoReconnect > 0) {
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setInterval(AutoReconnect * 1000);
+        connect(m_reconnectTimer, &QTimer::timeout, this, &TMonitorModul::ReconnectTimerTimer);
+        m_reconnectTimer->start();
+    }
+}
+
+TMonitorModul::~TMonitorModul()
+{
+    StopAll();
+    closeSocket();
+}
+
+void TMonitorModul::closeSocket()
+{
+    // The owner goes away: no more state reports to it.
+    disconnect(m_socket, nullptr, this, nullptr);
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+        // The stop lines written just before (unsubscribes, "CAMPUSSCAN STOP",
+        // "DEMO STOP") must reach the server; an abort would drop them.
+        const QDeadlineTimer deadline(CloseFlushTimeoutMs);
+        while (m_socket->bytesToWrite() > 0 && !deadline.hasExpired()) {
+            if (!m_socket->waitForBytesWritten(int(deadline.remainingTime())))
+                break;
+        }
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->waitForDisconnected(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    m_socket->abort();
+}
+
+QList<AbstractMonitorImage*> TMonitorModul::Images() const
+{
+    QList<AbstractMonitorImage*> images;
+    for (const ImageEntry& entry : m_images) {
+        if (entry.object)
+            images.append(entry.image);
+    }
+    return images;
+}
+
+QList<AbstractKeypadImage*> TMonitorModul::Keypads() const
+{
+    QList<AbstractKeypadImage*> keypads;
+    for (const KeypadEntry& entry : m_keypads) {
+        if (entry.object)
+            keypads.append(entry.keypad);
+    }
+    return keypads;
+}
+
+void TMonitorModul::pruneLists()
+{
+    m_images.removeIf([](const ImageEntry& entry) { return entry.object.isNull(); });
+    m_keypads.removeIf([](const KeypadEntry& entry) { return entry.object.isNull(); });
+}
+
+int TMonitorModul::indexOfImage(const AbstractMonitorImage* image) const
+{
+    for (int i = 0; i < m_images.size(); ++i) {
+        if (m_images[i].image == image && m_images[i].object)
+            return i;
+    }
+    return -1;
+}
+
+int TMonitorModul::indexOfKeypad(const AbstractKeypadImage* keypad) const
+{
+    for (int i = 0; i < m_keypads.size(); ++i) {
+        if (m_keypads[i].keypad == keypad && m_keypads[i].object)
+            return i;
+    }
+    return -1;
+}
+
+void TMonitorModul::SplitTokens(const QByteArray& Line)
+{
+    m_tokens = ProtocolLine::split(Line);
+}
+
+void TMonitorModul::ProcessLine(const QByteArray& Line)
+{
+    m_parsing = true;
+    const auto done = qScopeGuard([this] { m_parsing = false; });
+    SplitTokens(Line);
+    if (m_lineHandler)
+        m_lineHandler(this, Line);
+}
+
+void TMonitorModul::Connect()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    bool ok = false;
+    const int port = m_port.toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        qCWarning(lcClientNet) << "cannot connect: the port is not a number:" << m_port;
+        return;
+    }
+    m_connecting = true;
+    m_framer.clear();
+    m_socket->connectToHost(m_host, quint16(port));
+}
+
+void TMonitorModul::Disconnect()
+{
+    m_socket->disconnectFromHost();
+}
+
+bool TMonitorModul::isOneLine(const QByteArray& line)
+{
+    // A CR or LF inside the text would let an argument add a command of its own.
+    return line.endsWith("\r\n") && line.indexOf('\r') == line.size() - 2 && line.indexOf('\n') == line.size() - 1;
+}
+
+bool TMonitorModul::SendLine(const QByteArray& Line)
+{
+    if (!isOneLine(Line)) {
+        qCWarning(lcClientNet) << "refused to send a line with a line break inside:" << Line.left(80);
+        return false;
+    }
+    if (!isReady() || m_playback)
+        return false;
+    return m_socket->write(Line) != -1;
+}
+
+bool TMonitorModul::send(const QString& line)
+{
+    return SendLine(Win1252::fromUnicode(line) + "\r\n");
+}
+
+bool TMonitorModul::sendDirect(const QString& line)
+{
+    const QByteArray bytes = Win1252::fromUnicode(line) + "\r\n";
+    if (!isOneLine(bytes)) {
+        qCWarning(lcClientNet) << "refused to send a line with a line break inside:" << bytes.left(80);
+        return false;
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    return m_socket->write(bytes) != -1;
+}
+
+void TMonitorModul::changeState(TMonitorStates newState)
+{
+    const TMonitorStates old = m_state;
+    m_state = newState;
+    if (OnStateChange)
+        OnStateChange(this, old, newState);
+}
+
+void TMonitorModul::SocketChangeState(QAbstractSocket::SocketState NewState)
+{
+    const bool wasConnected = m_socketState == QAbstractSocket::ConnectedState;
+    const bool isConnected = NewState == QAbstractSocket::ConnectedState;
+    m_socketState = NewState;
+    TMonitorStates next = m_state;
+    if (wasConnected && !isConnected) {
+        next.setFlag(TMonitorState::msConnected, false);
+        // The server hangs its modem up when its last client leaves and reports
+        // modem states only on change, so after a lost socket the modem call is
+        // gone or unknown: the project has to dial again.
+        next.setFlag(TMonitorState::msModemConnected, false);
+    } else if (!wasConnected && isConnected) {
+        next.setFlag(TMonitorState::msConnected, true);
+    }
+    if (next == m_state)
+        return;
+    next.setFlag(TMonitorState::msReady, next.testFlag(TMonitorState::msConnected) &&
+                                             (!m_viaModem || next.testFlag(TMonitorState::msModemConnected)));
+    changeState(next);
+}
+
+void TMonitorModul::SetModemConnected(bool Connected)
+{
+    if (!m_viaModem)
+        return;
+    TMonitorStates next = m_state;
+    if (Connected) {
+        next.setFlag(TMonitorState::msModemConnected, true);
+        next.setFlag(TMonitorState::msReady, next.testFlag(TMonitorState::msConnected));
+    } else {
+        next.setFlag(TMonitorState::msModemConnected, false);
+        next.setFlag(TMonitorState::msReady, false);
+    }
+    if (next != m_state)
+        changeState(next);
+}
+
+void TMonitorModul::SocketSessionConnected(int ErrCode, const QString& ErrorText)
+{
+    m_connecting = false;
+    if (ErrCode == 0) {
+        m_connectErrorShown = false;
+        return;
+    }
+    qCInfo(lcClientNet) << "connect to" << m_host << m_port << "failed:" << ErrorText;
+    ClientUi* ui = clientUi();
+    if (!ui || !ui->ShowConnectError() || m_playback)
+        return;
+    if (m_connectErrorShown)
+        return;
+    // Set before the box: it may run a message loop in which the next retry fails.
+    m_connectErrorShown = true;
+    const QString text =
+        QCoreApplication::translate("uMonitorModul", "TCP/IP Connection Error: <%s>")
+            .replace(QLatin1String("%s"), ErrorText) +
+        QStringLiteral("\r\n") +
+        QCoreApplication::translate("uMonitorModul",
+                                    "Most likely something went wrong in the Zarn-Server, please look there in the "
+                                    "Log-Window !");
+    ui->ShowConnectErrorBox(text);
+}
+
+void TMonitorModul::SocketDataAvailable()
+{
+    const bool fits = m_framer.feed(m_socket->readAll());
+    while (m_framer.hasLine()) {
+        QByteArray line = m_framer.takeLine();
+        if (!line.isEmpty())
+            m_lineQueue.enqueue(std::move(line));
+    }
+    if (!m_lineQueue.isEmpty() && !m_queueTimer->isActive())
+        m_queueTimer->start();
+    if (!fits) {
+        qCWarning(lcClientNet) << "received a line longer than" << MaxLineLength << "bytes; dropping the connection";
+        m_socket->abort();
+    }
+}
+
+void TMonitorModul::QueueTimerTimer()
+{
+    m_queueTimer->stop();
+    const auto again = qScopeGuard([this] {
+        if (!m_lineQueue.isEmpty())
+            m_queueTimer->start();
+    });
+    while (!m_lineQueue.isEmpty() && !m_parsing) {
+        const QByteArray line = m_lineQueue.dequeue();
+        if (m_playback)
+            continue;
+        try {
+            ProcessLine(line);
+        } catch (const EConvertError& error) {
+            qCWarning(lcClientNet) << "line" << line.left(80) << "failed:" << error.message();
+            if (ClientUi* ui = clientUi())
+                ui->ShowErrorBox(error.message());
+        } catch (const std::exception& error) {
+            qCWarning(lcClientNet) << "line" << line.left(80) << "failed:" << error.what();
+            if (ClientUi* ui = clientUi())
+                ui->ShowErrorBox(QString::fromLocal8Bit(error.what()));
+        }
+    }
+}
+
+void TMonitorModul::BlinkTimerTimer()
+{
+    m_blinkTimer->stop();
+    m_blinkTag = m_blinkTag == 0 ? 1 : 0;
+    for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
+        const ImageEntry entry = m_images.value(i);
+        if (!entry.object || entry.image->imageKind() != AbstractMonitorImage::Kind::MiniElevatorImage)
+            continue;
+        if (AbstractElevatorControl* lift = entry.image->elevatorControl())
+            lift->BlinkTick(m_blinkTag);
+    }
+    m_blinkTimer->start();
+}
+
+void TMonitorModul::ReconnectTimerTimer()
+{
+    m_reconnectTimer->stop();
+    Connect();
+    m_reconnectTimer->start();
+}
+
+void TMonitorModul::RegisterImages(AbstractImageContainer* Container)
+{
+    pruneLists();
+    registerContainer(Container);
+}
+
+void TMonitorModul::registerContainer(AbstractImageContainer* container)
+{
+    if (!container)
+        return;
+    for (AbstractMonitorImage* image : container->monitorImages()) {
+        if (!image || indexOfImage(image) >= 0)
+            continue;
+        QObject* object = image->imageObject();
+        if (!image->MonitorObject())
+            image->SetMonitorObject(new TMonitorObject(object));
+        if (!m_playback)
+            image->SetEnabled(false);
+        m_images.append(ImageEntry{object, image});
+    }
+    for (AbstractImageContainer* nested : container->nestedContainers())
+        registerContainer(nested);
+}
+
+void TMonitorModul::RemoveTooltip(QObject* Handle)
+{
+    if (m_tooltipManager && Handle && m_tooltipManager->HasTooltip(Handle))
+        m_tooltipManager->RemoveTooltip(Handle);
+}
+
+void TMonitorModul::SetTooltip(QObject* Handle, const QString& Html)
+{
+    RemoveTooltip(Handle);
+    if (!m_tooltipManager || !Handle || Html.isEmpty())
+        return;
+    if (m_tooltipManager->HasTooltip(Handle))
+        m_tooltipManager->UpdateTooltip(Handle, Html);
+    else
+        m_tooltipManager->AddTooltip(Handle, Html);
+}
+
+bool TMonitorModul::StoreCampusXml(QByteArrayView Hex)
+{
+    if (m_campusXmlFile.isEmpty()) {
+        qCWarning(lcClientNet) << "ignored a campus description nobody asked for";
+        return false;
+    }
+    const QString target = std::exchange(m_campusXmlFile, QString());
+    return HexStrToFile(target, Hex);
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+#include <functional>
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QFlags>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+
+#include "client/core/MonitorPictures.h"
+#include "shared/ProtocolLine.h"
+
+class QTcpSocket;
+class QTimer;
+class AbstractTooltipManager;
+
+// Hung on every registered picture; the parser marks the pictures a line is for.
+// A child of the picture's object, so it goes with the picture.
+class TMonitorObject : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMonitorObject(QObject* picture);
+
+    bool Matched = false;
+};
+
+enum class TMonitorState : quint8 {
+    msConnected = 0x01,      // the socket is connected
+    msModemConnected = 0x02, // the server reported "MODEM CONNECT" (modem projects only)
+    msReady = 0x04,          // commands may be sent
+};
+Q_DECLARE_FLAGS(TMonitorStates, TMonitorState)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMonitorStates)
+
+class TMonitorModul;
+using TMonitorStateEvent = std::function<void(TMonitorModul* Sender, TMonitorStates OldState, TMonitorStates NewState)>;
+// Kind 1: a progress text of the server; kind 2: the requested campus file was written.
+using TReceiveProgressEvent = std::function<void(TMonitorModul* Sender, int Kind, const QString& Text)>;
+// Works one received line; Tokens() holds its words.
+using TLineHandler = std::function<void(TMonitorModul* Sender, const QByteArray& Line)>;
+
+// The client's one link to a server: the socket, the queue of received lines that
+// a 1 ms timer hands to the parser one by one, the states that decide whether
+// commands may go out, the reconnect timer, the blink tick of the overview boxes and
+// the registered pictures. Every command of the protocol is one method.
+class TMonitorModul : public QObject
+{
+    Q_OBJECT
+public:
+    // Port may end in "/M" (a server reached through its modem). For the host
+    // "127.0.0.1" the local server is started first. AutoReconnect: seconds between
+    // connect attempts, 0 = none. Language is kept for the caller's sake only.
+    TMonitorModul(const QString& Host, const QString& Port, int Language, int DemoPort,
+                  TMonitorStateEvent OnStateChange, int AutoReconnect, QObject* parent = nullptr);
+    // Sends the stop lines of every subscription and lets them reach the server
+    // before the socket closes.
+    ~TMonitorModul() override;
+
+    // The receive cap: a longer line drops the connection.
+    static constexpr qsizetype MaxLineLength = LineFramer::DefaultMaxLineLength;
+    // Longest wait for unsent lines when the link closes.
+    static constexpr int CloseFlushTimeoutMs = 2000;
+
+    TMonitorStates State() const { return m_state; }
+    bool IsDemoServer() const { return m_isDemoServer; }
+    QString Host() const { return m_host; }
+    QString Port() const { return m_port; }
+    bool ViaModem() const { return m_viaModem; }
+    const QList<QByteArray>& Tokens() const { return m_tokens; }
+    bool Parsing() const { return m_parsing; }
+    QString CampusXmlFile() const { return m_campusXmlFile; }
+    AbstractTooltipManager* TooltipManager() const { return m_tooltipManager; }
+    QTimer* ReconnectTimer() const { return m_reconnectTimer; }
+    QTimer* QueueTimer() const { return m_queueTimer; }
+    QTimer* BlinkTimer() const { return m_blinkTimer; }
+    int QueuedLineCount() const { return int(m_lineQueue.size()); }
+
+    // Registered pictures that still exist, in registration order.
+    QList<AbstractMonitorImage*> Images() const;
+    QList<AbstractKeypadImage*> Keypads() const;
+
+    bool Playback() const { return m_playback; }
+    void SetPlayback(bool on) { m_playback = on; }
+    bool ViewReloading() const { return m_viewReloading; }
+    void SetViewReloading(bool on) { m_viewReloading = on; }
+
+    TMonitorStateEvent OnStateChange;
+    TReceiveProgressEvent OnReceiveProgress;
+
+    // The parser's entry; the queue timer and recording playback call it.
+    void SetLineHandler(TLineHandler handler) { m_lineHandler = std::move(handler); }
+    void ProcessLine(const QByteArray& Line);
+    void SplitTokens(const QByteArray& Line);
+
+    void Connect();
+    void Disconnect();
+    // Line ends with CR LF and holds no other CR or LF. Sent only while ready and
+    // not in playback; true unless refused or the socket failed.
+    bool SendLine(const QByteArray& Line);
+    void SetModemConnected(bool Connected);
+    void RegisterImages(AbstractImageContainer* Container);
+    void SetTooltip(QObject* Handle, const QString& Html);
+    void RemoveTooltip(QObject* Handle);
+
+    // The reply "FILE CAMPUS.XML <hex>": written to CampusXmlFile only when a request
+    // named one, and only once per request. False when nobody asked or writing
+    // failed; throws EConvertError on a bad hex text (the old file stays).
+    bool StoreCampusXml(QByteArrayView Hex);
+
+    // Subscriptions.
+    void StartMonitoring(AbstractImageContainer* Container);
+    void StopImage(AbstractMonitorImage* Image);
+    void StopAll();
+    bool StartKeypad(AbstractKeypadImage* Keypad);
+    bool StopKeypad(AbstractKeypadImage* Keypad);
+    bool Refresh(int Lli);
+    bool StartRecvBrief();
+    bool RequestCampusXml(const QString& FileName, bool Invalidate);
+
+    // Lift commands. Door 0 = A, 1 = B. PlaceCall Kind: 0 car call, 1 up, 2 down, 3 stop.
+    bool PlaceCall(AbstractMonitorImage* Image, int Floor, int Door, int Kind);
+    bool LockCall(AbstractMonitorImage* Image, bool Lock, bool CarCall, int Door, int Floor);
+    bool PlaceDestCall(int Lli, int FromFloor, int FromDoor, int DestFloor, int DestDoor, int Preselect, int Special);
+    bool KeypadPress(int LiftId, TKeyPadKeys Keys);
+    bool DebugPress(int Lli, quint8 Key);
+    bool RemoteOff(int Lli, bool Active, bool Hard);
+    bool ClearStats(int Lli);
+    bool SetLandingCalls(int Lli, bool On);
+    bool SetVipModeParam(int Lli, bool On, const QString& Param);
+    bool SetVipMode(int Lli, bool On);
+    bool SetDoorLock(int Lli, bool On);
+    bool GoParking(int Lli, int Floor);
+    bool SetParkFloor(int Lli, int Floor, bool On);
+    bool SetGroupMode(int GroupLli, int Mode);
+    bool FetchErrors(int Lli);
+    bool SendCus(int Lli, quint8 Mode, quint8 OnOff, quint8 Extra);
+    bool RecStart(int Lli, int Filter, bool Restart);
+    bool RecStop(int Lli);
+    bool RecStatus(int Lli);
+    bool FileGet(int Lli, const QString& Name, const QString& P1, const QString& P2);
+    // False, and nothing sent, when FileName cannot be read.
+    bool FilePut(int Lli, const QString& Name, const QString& P1, const QString& P2, const QString& FileName);
+    bool ReadEscalatorErrors(int Lli, quint16 FirstRegister);
+    bool ReadEscalatorOpData(int Lli);
+    bool DoAction(const QString& Text);
+    bool SetVar(const QString& A, const QString& B, const QString& C, const QString& D);
+
+    // Server and campus commands.
+    bool StartLog();
+    bool StopLog();
+    bool StatLog();
+    bool StatReset();
+    bool ResetServer();
+    bool SetTime();
+    bool StopCampusScan();
+    bool DemoLoadXml(const QString& FileName);
+    bool DemoStart();
+    bool DemoStop();
+    // Written directly, whatever the state: the dial has to go out before the
+    // modem connects.
+    bool ModemDial(const QString& Number);
+    bool ModemDialCancel();
+    bool ModemHangup();
+    void GetModemLog();
+    void DeleteModemLog();
+
+private slots:
+    void SocketChangeState(QAbstractSocket::SocketState NewState);
+    void SocketSessionConnected(int ErrCode, const QString& ErrorText);
+    void SocketDataAvailable();
+    void QueueTimerTimer();
+    void BlinkTimerTimer();
+    void ReconnectTimerTimer();
+
+private:
+    struct ImageEntry
+    {
+        QPointer<QObject> object;
+        AbstractMonitorImage* image = nullptr;
+    };
+    struct KeypadEntry
+    {
+        QPointer<QObject> object;
+        AbstractKeypadImage* keypad = nullptr;
+    };
+
+    void pruneLists();
+    int indexOfImage(const AbstractMonitorImage* image) const;
+    int indexOfKeypad(const AbstractKeypadImage* keypad) const;
+    void registerContainer(AbstractImageContainer* container);
+    bool isReady() const { return m_state.testFlag(TMonitorState::msReady); }
+    bool send(const QString& line);
+    bool sendDirect(const QString& line);
+    static bool isOneLine(const QByteArray& line);
+    void changeState(TMonitorStates newState);
+    void closeSocket();
+
+    TMonitorStates m_state;
+    bool m_isDemoServer = false;
+    QString m_host;
+    QString m_port;
+    bool m_viaModem = false;
+    QList<ImageEntry> m_images;
+    QList<KeypadEntry> m_keypads;
+    QList<QByteArray> m_tokens;
+    bool m_parsing = false;
+    QTimer* m_queueTimer = nullptr;
+    QTimer* m_blinkTimer = nullptr;
+    QTimer* m_reconnectTimer = nullptr;
+    int m_blinkTag = 0;
+    QQueue<QByteArray> m_lineQueue;
+    QString m_campusXmlFile;
+    AbstractTooltipManager* m_tooltipManager = nullptr;
+    QTcpSocket* m_socket = nullptr;
+    QAbstractSocket::SocketState m_socketState = QAbstractSocket::UnconnectedState;
+    bool m_connecting = false;
+    // The connect-error box is shown once per outage, not on every retry.
+    bool m_connectErrorShown = false;
+    LineFramer m_framer{MaxLineLength};
+    bool m_playback = false;
+    bool m_viewReloading = false;
+    TLineHandler m_lineHandler;
+};
