@@ -4,21 +4,6 @@
 
 namespace BusMessageDecoder {
 
-quint8 byteAt(QByteArrayView record, int offset)
-{
-    return offset >= 0 && offset < record.size() ? quint8(record[offset]) : 0;
-}
-
-quint16 word16At(QByteArrayView record, int offset)
-{
-    return quint16(byteAt(record, offset) | (byteAt(record, offset + 1) << 8));
-}
-
-quint32 word32At(QByteArrayView record, int offset)
-{
-    return quint32(word16At(record, offset)) | (quint32(word16At(record, offset + 2)) << 16);
-}
-
 quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16)
 {
     quint32 status = b14 & 0x0F;

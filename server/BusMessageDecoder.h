@@ -11,10 +11,19 @@ class MonItemTarget;
 // item. Bytes beyond the end of a short record read as 0.
 namespace BusMessageDecoder {
 
-// Little-endian fields of a record.
-quint8 byteAt(QByteArrayView record, int offset);
-quint16 word16At(QByteArrayView record, int offset);
-quint32 word32At(QByteArrayView record, int offset);
+// Little-endian fields of a record (inline: every item of a controller reads them).
+inline quint8 byteAt(QByteArrayView record, int offset)
+{
+    return offset >= 0 && offset < record.size() ? quint8(record[offset]) : 0;
+}
+inline quint16 word16At(QByteArrayView record, int offset)
+{
+    return quint16(byteAt(record, offset) | (byteAt(record, offset + 1) << 8));
+}
+inline quint32 word32At(QByteArrayView record, int offset)
+{
+    return quint32(word16At(record, offset)) | (quint32(word16At(record, offset + 2)) << 16);
+}
 
 inline quint32 kindOf(QByteArrayView record)
 {

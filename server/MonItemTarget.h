@@ -15,6 +15,10 @@ public:
     virtual ~MonItemTarget() = default;
 
     virtual Kind itemKind() const = 0;
+    // The lines of one delivery go out together: between these two calls the
+    // item collects them, and the second sends what it collected.
+    virtual void BeginLines() {}
+    virtual void EndLines() {}
     // A message for the item's controller arrived at tick (ms).
     virtual void AliveTick(qint64 tick) = 0;
 

@@ -1,55 +1,395 @@
 #include "server/TSrvMonList.h"
 
-#include <QStringList>
+#include <algorithm>
+
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QtEndian>
+
+#include "server/BusKernel.h"
+#include "server/TCampusScan.h"
+#include "server/TEscalatorMonItem.h"
+#include "server/TGroupMonItem.h"
+#include "server/TKeypadMonItem.h"
+#include "server/TSingleMonItem.h"
+#include "server/TTcpDaemon.h"
+
+Q_LOGGING_CATEGORY(lcServerMon, "server.mon")
+
+namespace {
+
+// Kernel jobs of the subscriptions
+enum Job {
+    JobStateStart = 30,
+    JobStateStop = 31,
+    JobLandingLocksStart = 56,
+    JobCarLocksStart = 57,
+    JobCarLocksStop = 58,
+    JobLandingLocksStop = 59,
+    JobKeypadStart = 70,
+    JobKeypadStop = 71,
+};
+// message 302: the controller sends every polled state again
+constexpr quint16 MsgSendAgain = 302;
+
+// The payload of a call-mask read: the 16-bit request 210, then five zero bytes.
+QByteArray callReadPayload()
+{
+    QByteArray payload(7, '\0');
+    qToLittleEndian<quint16>(210, payload.data());
+    return payload;
+}
+
+TBasicMonItem* basic(const std::unique_ptr<MonItemTarget>& item)
+{
+    return dynamic_cast<TBasicMonItem*>(item.get());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- entries
+
+MonEntries::Items& MonEntries::operator[](const QString& key)
+{
+    auto it = m_items.find(key);
+    if (it == m_items.end()) {
+        it = m_items.emplace(key, Items()).first;
+        m_keys.append(key);
+    }
+    return it->second;
+}
+
+MonEntries::Items* MonEntries::find(const QString& key)
+{
+    const auto it = m_items.find(key);
+    return it == m_items.end() ? nullptr : &it->second;
+}
+
+void MonEntries::erase(const QString& key)
+{
+    if (m_items.erase(key) > 0)
+        m_keys.removeOne(key);
+}
+
+void MonEntries::clear()
+{
+    m_items.clear();
+    m_keys.clear();
+}
+
+// ---------------------------------------------------------------- list
 
 TSrvMonList::TSrvMonList(int kind, TCampusScan* campus, TTcpDaemon* window, QObject* parent)
     : QObject(parent), m_kind(kind), m_campus(campus), m_window(window)
 {
+    if (m_window)
+        m_kernel = m_window->Kernel();
 }
 
-TSrvMonList::~TSrvMonList() = default;
+TSrvMonList::~TSrvMonList()
+{
+    delete m_watchdog;
+    m_watchdog = nullptr;
+    // The service may already be gone: only the kernel is still reached.
+    m_window = nullptr;
+    const QStringList keys = m_entries.keys();
+    for (const QString& key : keys)
+        StopPolling(key);
+    m_entries.clear();
+}
+
+void TSrvMonList::LogServer(const QString& text)
+{
+    if (m_window)
+        m_window->LogServer(text);
+    else
+        qCWarning(lcServerMon) << text;
+}
+
+void TSrvMonList::StartJob(int lli, int job, int mode, QByteArrayView payload)
+{
+    if (!m_kernel)
+        return;
+    try {
+        m_kernel->startZarnJob(quint16(lli), job, mode, payload);
+    } catch (const std::exception& e) {
+        LogServer(QStringLiteral("knl_StartZarnJob: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TSrvMonList::SendRefreshMessage(int lli)
+{
+    if (!m_kernel)
+        return;
+    QByteArray message(7, '\0');
+    qToLittleEndian<quint16>(MsgSendAgain, message.data());
+    message[6] = 1;
+    try {
+        m_kernel->sendZarnMessage(quint16(lli), 0, message);
+    } catch (const std::exception& e) {
+        LogServer(QStringLiteral("knl_SendZarnMessage: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TSrvMonList::ReadCalls(int lli)
+{
+    const QByteArray payload = callReadPayload();
+    if (m_kind == Lifts) {
+        for (int job : {60, 62, 63, 64, 66, 67})
+            StartJob(lli, job, 0, payload);
+    } else if (m_kind == Groups) {
+        for (int job : {62, 63, 66, 67})
+            StartJob(lli, job, 2, payload);
+    }
+}
+
+TSrvMonList::NodeInfo TSrvMonList::NodeOf(int lli) const
+{
+    NodeInfo info;
+    const CampusNode* node = m_campus ? m_campus->FindNode(lli) : nullptr;
+    if (!node)
+        return info;
+    info.found = true;
+    info.groupLift = node->Kind == CampusNode::GroupLift;
+    info.foreign = node->IsForeign;
+    info.groupOffset = node->GroupOffset;
+    for (qint64 position : node->FloorPos)
+        info.floorPositions << int(position);
+    return info;
+}
+
+void TSrvMonList::AddSubscriberCount(int lli, int delta)
+{
+    if (!m_campus)
+        return;
+    if (m_kind == Keypads)
+        m_campus->AddKeypadCount(lli, delta);
+    else
+        m_campus->AddMonitorCount(lli, delta);
+}
+
+TBasicMonItem* TSrvMonList::CreateItem(int lli, TTcpSrvClient* client)
+{
+    switch (m_kind) {
+    case Lifts: {
+        auto* item = new TSingleMonItem(lli, m_window, client);
+        const NodeInfo node = NodeOf(lli);
+        item->SetFloorOffset(node.found ? node.groupOffset : 0);
+        if (node.found && node.foreign)
+            item->SetPosTable(node.floorPositions);
+        return item;
+    }
+    case Keypads:
+        return new TKeypadMonItem(lli, m_window, client);
+    case Groups:
+        return new TGroupMonItem(lli, m_window, client);
+    case Escalators:
+        return new TEscalatorMonItem(lli, m_window, client);
+    default:
+        return nullptr;
+    }
+}
 
 void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
 {
-    Q_UNUSED(lliText)
-    Q_UNUSED(client)
+    bool ok = false;
+    const int lli = lliText.toInt(&ok);
+    if (!ok || !client)
+        return;
+    Items& items = m_entries[lliText];
+    TBasicMonItem* existing = nullptr;
+    for (const auto& item : items) {
+        TBasicMonItem* b = basic(item);
+        if (b && b->Client() == client) {
+            existing = b;
+            break;
+        }
+    }
+    if (existing) {
+        existing->Reset();
+    } else {
+        TBasicMonItem* item = CreateItem(lli, client);
+        if (!item) {
+            if (items.empty())
+                m_entries.erase(lliText);
+            return;
+        }
+        AddSubscriberCount(lli, 1);
+        items.emplace_back(item);
+        if (items.size() == 1)
+            StartPolling(lliText);
+    }
+    ReadCalls(lli);
 }
 
 void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
 {
-    Q_UNUSED(lliText)
-    Q_UNUSED(client)
+    Items* items = m_entries.find(lliText);
+    if (!items)
+        return;
+    const auto it = std::find_if(items->begin(), items->end(), [client](const std::unique_ptr<MonItemTarget>& item) {
+        const TBasicMonItem* b = basic(item);
+        return b && b->Client() == client;
+    });
+    if (it == items->end())
+        return;
+    if (items->size() == 1)
+        StopPolling(lliText);
+    const int lli = static_cast<TBasicMonItem*>(it->get())->Lli();
+    items->erase(it);
+    AddSubscriberCount(lli, -1);
+    if (items->empty())
+        m_entries.erase(lliText);
 }
 
 void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
 {
-    Q_UNUSED(lliText)
-    Q_UNUSED(client)
+    try {
+        Items* items = m_entries.find(lliText);
+        if (!items)
+            return;
+        for (const auto& item : *items) {
+            TBasicMonItem* b = basic(item);
+            if (!b || b->Client() != client)
+                continue;
+            b->Reset();
+            if (m_kind == Lifts)
+                SendRefreshMessage(b->Lli());
+            ReadCalls(b->Lli());
+            break;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcServerMon) << "refresh:" << e.what();
+    }
 }
 
 void TSrvMonList::RemoveClient(TTcpSrvClient* client)
 {
-    QStringList keys;
-    for (const auto& entry : m_entries)
-        keys.append(entry.first);
+    const QStringList keys = m_entries.keys();
     for (auto it = keys.crbegin(); it != keys.crend(); ++it)
         Remove(*it, client);
 }
 
+void TSrvMonList::StartPolling(const QString& lliText)
+{
+    bool ok = false;
+    const int lli = lliText.toInt(&ok);
+    if (!ok || lli == -1)
+        return;
+    switch (m_kind) {
+    case Lifts: {
+        const bool groupLift = NodeOf(lli).groupLift;
+        StartJob(lli, JobStateStart, groupLift ? 1 : 0);
+        StartJob(lli, JobCarLocksStart, 0);
+        if (!groupLift)
+            StartJob(lli, JobLandingLocksStart, 0);
+        SendRefreshMessage(lli);
+        break;
+    }
+    case Keypads:
+        StartJob(lli, JobKeypadStart, 0);
+        break;
+    case Groups:
+        StartJob(lli & 0xFF10, JobStateStart, 2);
+        StartJob(lli, JobLandingLocksStart, 2);
+        break;
+    default: // escalators are polled by the campus model
+        break;
+    }
+}
+
+void TSrvMonList::StopPolling(const QString& lliText)
+{
+    bool ok = false;
+    const int lli = lliText.toInt(&ok);
+    if (!ok || lli == -1)
+        return;
+    switch (m_kind) {
+    case Lifts:
+        StartJob(lli, JobStateStop, 0);
+        StartJob(lli, JobCarLocksStop, 0);
+        StartJob(lli, JobLandingLocksStop, 0);
+        break;
+    case Keypads:
+        StartJob(lli, JobKeypadStop, 0);
+        break;
+    case Groups:
+        // the state reports were started at the group's own address: stop them there
+        StartJob(lli & 0xFF10, JobStateStop, 2);
+        StartJob(lli, JobLandingLocksStop, 2);
+        break;
+    default:
+        break;
+    }
+}
+
 void TSrvMonList::ForEachItem(const QString& lliText, const std::function<void(MonItemTarget&)>& handler)
 {
-    const auto entry = m_entries.find(lliText);
-    if (entry == m_entries.end())
+    Items* items = m_entries.find(lliText);
+    if (!items)
         return;
-    // by index: a handler may not add items, but keep the walk safe anyway
-    for (std::size_t i = 0; i < entry->second.size(); ++i)
-        handler(*entry->second[i]);
+    // by index: a handler adds no items, but keep the walk safe anyway
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        MonItemTarget& item = *(*items)[i];
+        item.BeginLines();
+        handler(item);
+        item.EndLines();
+    }
 }
 
 QString TSrvMonList::GetKeys() const
 {
-    QStringList keys;
-    for (const auto& entry : m_entries)
-        keys.append(entry.first);
-    return keys.join(QLatin1Char(','));
+    return m_entries.keys().join(QLatin1Char(','));
+}
+
+int TSrvMonList::ItemCount(const QString& lliText)
+{
+    Items* items = m_entries.find(lliText);
+    return items ? int(items->size()) : 0;
+}
+
+void TSrvMonList::SetAliveTimeout(int ms)
+{
+    m_aliveTimeout = ms;
+    if (ms <= 0) {
+        delete m_watchdog;
+        m_watchdog = nullptr;
+        return;
+    }
+    if (m_watchdog)
+        return;
+    m_watchdog = new QTimer(this);
+    m_watchdog->setInterval(m_watchdogInterval);
+    connect(m_watchdog, &QTimer::timeout, this, [this] {
+        m_watchdog->stop();
+        CheckAlive(m_aliveTimeout);
+        if (m_watchdog)
+            m_watchdog->start();
+    });
+    m_watchdog->start();
+}
+
+void TSrvMonList::SetWatchdogInterval(int ms)
+{
+    m_watchdogInterval = ms;
+    if (m_watchdog)
+        m_watchdog->setInterval(ms);
+}
+
+void TSrvMonList::CheckAlive(int timeout)
+{
+    if (!m_window)
+        return;
+    const qint64 now = m_window->tickCount();
+    const QStringList keys = m_entries.keys();
+    for (const QString& key : keys) {
+        Items* items = m_entries.find(key);
+        if (!items)
+            continue;
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            TBasicMonItem* item = basic((*items)[i]);
+            if (item && now - item->LastTick() >= timeout)
+                item->SetAlive(false);
+        }
+    }
 }

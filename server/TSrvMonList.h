@@ -1,31 +1,55 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "server/MonItemTarget.h"
 
+class BusKernel;
+class QTimer;
+class TBasicMonItem;
 class TCampusScan;
 class TTcpDaemon;
 class TTcpSrvClient;
 
+// The subscriptions of one list: controller identifier (decimal text) to its
+// items, at most one per client, kept in the order the identifiers came.
+class MonEntries
+{
+public:
+    using Items = std::vector<std::unique_ptr<MonItemTarget>>;
+
+    // The items of key; an empty entry is added when there is none.
+    Items& operator[](const QString& key);
+    Items* find(const QString& key);
+    void erase(const QString& key);
+    void clear();
+    const QStringList& keys() const { return m_keys; }
+
+private:
+    std::unordered_map<QString, Items> m_items;
+    QStringList m_keys;
+};
+
 // The subscriptions of one kind of monitor item: which clients watch which
-// controller, keyed by the identifier's decimal text.
-//
-// The service routes the MON commands and a leaving client here and fans the
-// bus messages out through ForEachItem. Creating the items, polling and the
-// alive watchdog belong to the subscription work (Add, Remove, Refresh); until
-// it lands the lists stay empty.
+// controller. Creates and frees the items, starts the controller's polling
+// jobs with its first subscriber and stops them when the last one leaves, asks
+// for the current calls on every subscription and refresh, and runs the alive
+// watchdog of its items.
 class TSrvMonList : public QObject
 {
     Q_OBJECT
 public:
     enum ListKind { Lifts = 0, Keypads = 1, Groups = 2, Escalators = 4 };
+    static constexpr int WatchdogIntervalMs = 1200;
 
     TSrvMonList(int kind, TCampusScan* campus, TTcpDaemon* window, QObject* parent = nullptr);
     ~TSrvMonList() override;
@@ -43,16 +67,46 @@ public:
     void ForEachItem(const QString& lliText, const std::function<void(MonItemTarget&)>& handler);
     // The keys as comma text.
     QString GetKeys() const;
+    int ItemCount(const QString& lliText);
 
-    virtual void SetAliveTimeout(int ms) { m_aliveTimeout = ms; }
+    // 0 stops the watchdog.
+    virtual void SetAliveTimeout(int ms);
     int AliveTimeout() const { return m_aliveTimeout; }
+    void SetWatchdogInterval(int ms);
+    // Items whose controller said nothing for timeout ms are told so.
+    void CheckAlive(int timeout);
+
+    // What the list needs of a controller's campus node.
+    struct NodeInfo
+    {
+        bool found = false;
+        bool groupLift = false;
+        bool foreign = false;
+        int groupOffset = 0;
+        QList<int> floorPositions;
+    };
 
 protected:
-    using Items = std::vector<std::unique_ptr<MonItemTarget>>;
+    using Items = MonEntries::Items;
+
+    virtual NodeInfo NodeOf(int lli) const;
+    // The node's monitor (keypads: keypad) count, never below 0.
+    virtual void AddSubscriberCount(int lli, int delta);
+
+    TBasicMonItem* CreateItem(int lli, TTcpSrvClient* client);
+    void StartPolling(const QString& lliText);
+    void StopPolling(const QString& lliText);
+    void ReadCalls(int lli);
+    void SendRefreshMessage(int lli);
+    void StartJob(int lli, int job, int mode, QByteArrayView payload = {});
+    void LogServer(const QString& text);
 
     int m_kind;
     TCampusScan* m_campus;
     TTcpDaemon* m_window;
+    QPointer<BusKernel> m_kernel;
     int m_aliveTimeout = 0;
-    std::map<QString, Items> m_entries;
+    int m_watchdogInterval = WatchdogIntervalMs;
+    QTimer* m_watchdog = nullptr;
+    MonEntries m_entries;
 };

@@ -96,6 +96,8 @@ TTcpDaemon::TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* win
     });
     m_readyTimer = new QTimer(this);
     m_readyTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; lines must never run before the delay.
+    m_readyTimer->setTimerType(Qt::PreciseTimer);
     connect(m_readyTimer, &QTimer::timeout, this, &TTcpDaemon::ReadyTimer);
     connect(m_kernel, &BusKernel::noticeReceived, this, &TTcpDaemon::onKernelNotice);
 
@@ -118,6 +120,7 @@ TTcpDaemon::TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* win
     m_groupList = makeList(TSrvMonList::Groups);
     m_escalatorList = makeList(TSrvMonList::Escalators);
     m_encoder.reset(parts.encoder ? parts.encoder(m_kernel, m_campus) : new BusCommandEncoder(m_kernel, m_campus));
+    m_encoder->SetWindow(m_window);
     m_vktDebug = new ControllerDebugLog(this);
 }
 
@@ -144,6 +147,12 @@ void TTcpDaemon::setModemInit(const QString& init)
 {
     const QByteArray trimmed = Win1252::fromUnicode(init.trimmed());
     m_modemInit = trimmed.isEmpty() ? QByteArray() : trimmed + "\r\n";
+}
+
+void TTcpDaemon::setDatabase(ServerDatabase* database)
+{
+    m_database = database;
+    m_encoder->SetDatabase(database);
 }
 
 bool TTcpDaemon::isListening() const
@@ -182,6 +191,11 @@ void TTcpDaemon::sleepMs(int ms)
 void TTcpDaemon::LogTraffic(const QString& text)
 {
     m_window->AddTrafficLog(text);
+}
+
+bool TTcpDaemon::TrafficLogWanted() const
+{
+    return m_window->TrafficLogWanted();
 }
 
 void TTcpDaemon::LogServer(const QString& text)
@@ -585,8 +599,9 @@ void TTcpDaemon::ExecuteSetVar(const QByteArray& line, const QList<QByteArray>& 
         LogServer(QStringLiteral("Request dropped, not a number: ") + text(line));
         return;
     }
-    m_encoder->SetActionVar(id, value, text(words[4]), lli);
-    m_campus->SendVar(nullptr, id, value);
+    // Only a value that reached its row is reported.
+    if (m_encoder->SetActionVar(id, value, text(words[4]), lli))
+        m_campus->SendVar(nullptr, id, value);
 }
 
 void TTcpDaemon::ExecuteDoAction(const QByteArray& line, const QList<QByteArray>& words)

@@ -90,7 +90,8 @@ public:
     int minPosChange() const { return m_minPosChange; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
     void setMsgBrief(bool on) { m_msgBrief = on; }
-    void setDatabase(ServerDatabase* database) { m_database = database; }
+    void setDatabase(ServerDatabase* database);
+    ServerDatabase* Database() const { return m_database; }
     void setTimings(const DaemonTimings& timings) { m_timings = timings; }
     // Blocking waits of the main thread (ms).
     void setSleeper(std::function<void(int)> sleeper) { m_sleep = std::move(sleeper); }
@@ -125,6 +126,8 @@ public:
     void SendToAll(const QByteArray& line);
     void SendToAllQuiet(const QByteArray& line);
     void LogTraffic(const QString& text);
+    // Whether a traffic-log line would go anywhere; lets senders skip building it.
+    bool TrafficLogWanted() const;
     void LogServer(const QString& text);
     void ProcessRequests(TTcpSrvClient* client);
 

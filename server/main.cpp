@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "server/LibraryBusKernel.h"
+#include "server/TEleDB.h"
 #include "server/widgets/TForm1.h"
 
 namespace {
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     env.arguments = app.arguments().mid(1);
     env.kernel = &kernel;
     env.interactive = interactive;
+    env.databaseFactory = [] { return std::unique_ptr<ServerDatabase>(new TEleDB); };
     TForm1 form(env);
     app.form = &form;
 

@@ -132,9 +132,10 @@ public:
     {
         m_log->calls << QStringLiteral("encoder DoAction %1 '%2' '%3'").arg(itemId).arg(params, lliList);
     }
-    void SetActionVar(int varId, int value, const QString& params, int lli) override
+    bool SetActionVar(int varId, int value, const QString& params, int lli) override
     {
         m_log->calls << QStringLiteral("encoder SetActionVar %1 %2 '%3' %4").arg(varId).arg(value).arg(params).arg(lli);
+        return true;
     }
 
 private:

@@ -6,27 +6,48 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QThread>
+#include <QTreeView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "server/BusCommandEncoder.h"
+#include "server/CampusNode.h"
+#include "server/ControllerDebugLog.h"
 #include "server/KernelDebugCopies.h"
 #include "server/ServerDatabase.h"
 #include "server/ServerLogBook.h"
 #include "server/ServerSettings.h"
 #include "server/ServerStartup.h"
 #include "server/SingleInstanceLock.h"
+#include "server/TCampusScan.h"
+#include "server/TEvacControl.h"
+#include "server/TFileTransfer.h"
+#include "server/TSrvMonList.h"
+#include "server/TTcpSrvClient.h"
+#include "server/widgets/CampusTreeModel.h"
+#include "server/widgets/PingTest.h"
+#include "server/widgets/ServiceWatch.h"
 #include "server/widgets/TfrmPortDialog.h"
 #include "shared/IniFile.h"
 #include "shared/uTools.h"
@@ -51,9 +72,12 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), m_env(st
         m_env.sleeper = [](int ms) { QThread::msleep(ulong(ms)); };
     if (m_env.programFolder.isEmpty())
         m_env.programFolder = QCoreApplication::applicationDirPath();
+    m_clock.start();
     m_logBook = new ServerLogBook(this);
     buildUi();
-    connect(m_logBook, &ServerLogBook::lineAdded, m_logMemo, &QPlainTextEdit::appendPlainText);
+    // The report's CR LF become the page's own line breaks.
+    connect(m_logBook, &ServerLogBook::lineAdded, this,
+            [this](const QString& line) { m_logMemo->appendPlainText(QString(line).remove(QLatin1Char('\r'))); });
     connect(m_logBook, &ServerLogBook::cleared, m_logMemo, &QPlainTextEdit::clear);
     connect(m_logBook, &ServerLogBook::serverMessageReady, this, [this](const QByteArray& line) {
         if (m_daemon)
@@ -106,10 +130,26 @@ void TForm1::buildUi()
     logLayout->addLayout(bar);
     m_logMemo = new QPlainTextEdit(m_logPage);
     m_logMemo->setReadOnly(true);
+    // The statistics report lines up its values in columns.
+    m_logMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_logMemo->viewport()->installEventFilter(this);
     logLayout->addWidget(m_logMemo);
+
     // The byte statistics of the kernel's debug copies; shown only while they are received.
     m_pnlByteStat = new QWidget(m_logPage);
+    auto* statLayout = new QHBoxLayout(m_pnlByteStat);
+    statLayout->setContentsMargins(0, 0, 0, 0);
+    const char* const statCaptions[] = {"Recv Packets:", "Sent Packets:", "Bytes/Sec   :", "Avg:"};
+    for (int i = 0; i < 4; ++i) {
+        statLayout->addWidget(new QLabel(QString::fromLatin1(statCaptions[i]), m_pnlByteStat));
+        m_byteStatValues[size_t(i)] = new QLabel(QStringLiteral("0"), m_pnlByteStat);
+        m_byteStatValues[size_t(i)]->setMinimumWidth(60);
+        statLayout->addWidget(m_byteStatValues[size_t(i)]);
+    }
+    auto* btnResetStat = new QPushButton(QStringLiteral("Reset Stat."), m_pnlByteStat);
+    statLayout->addWidget(btnResetStat);
+    statLayout->addStretch();
+    connect(btnResetStat, &QPushButton::clicked, this, &TForm1::btnResetByteStatClick);
     m_pnlByteStat->hide();
     logLayout->addWidget(m_pnlByteStat);
     m_pages->addTab(m_logPage, QStringLiteral("Log1"));
@@ -119,7 +159,22 @@ void TForm1::buildUi()
     connect(m_btnStart, &QPushButton::clicked, this, &TForm1::btnStartServerClick);
     connect(m_btnStop, &QPushButton::clicked, this, &TForm1::btnStopServerClick);
     connect(m_btnStatistics, &QPushButton::clicked, this, &TForm1::btnStatistikServerClick);
+
+    m_executeMenu = new QMenu(QStringLiteral("Execute"), this);
+    m_pages->addTab(buildCampusPage(), QStringLiteral("Campus"));
+    m_pages->addTab(buildCampusXmlPage(), QStringLiteral("Campus.Xml"));
+    m_pages->addTab(buildDatabasePage(), QStringLiteral("Database"));
+    m_pages->addTab(buildOptionsPage(), QStringLiteral("Options"));
+    m_pages->addTab(buildEvacuationPage(), QStringLiteral("Evacuation"));
+
+    m_glProgressFile = new QProgressBar(central);
+    m_glProgressFile->setRange(0, 100);
+    m_glProgressFile->setValue(0);
+    m_glProgressFile->setFormat(QString());
+    m_glProgressFile->setTextVisible(true);
+    layout->addWidget(m_glProgressFile);
     setCentralWidget(central);
+    resize(1000, 640);
 
     m_timerRestart = new QTimer(this);
     m_timerRestart->setInterval(m_env.restartIntervalMs);
@@ -129,9 +184,14 @@ void TForm1::buildUi()
     m_timerService = new QTimer(this);
     m_timerService->setInterval(30000);
     connect(m_timerService, &QTimer::timeout, this, &TForm1::TimerServiceTimer);
+    m_serviceWatch = new ServiceWatch(QStringLiteral("ZarnServer_IOModul"), this);
+    m_serviceWatch->setProgram(m_env.serviceProgram);
+    connect(m_serviceWatch, &ServiceWatch::restarted, this,
+            [this] { AddServerLog(QStringLiteral("Restarted Service ZarnServerIOModul")); });
 
     m_tray = new QSystemTrayIcon(this);
     m_tray->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowIcon(m_tray->icon());
     m_trayMenu = new QMenu(this);
     m_trayPortItem = m_trayMenu->addAction(QString());
     m_trayPortItem->setEnabled(false);
@@ -141,13 +201,39 @@ void TForm1::buildUi()
     });
     connect(m_trayMenu->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
     m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) {
+            showNormal();
+            activateWindow();
+        }
+    });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_logMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        m_logBook->clear();
-        return true;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_logMemo->viewport()) {
+            m_logBook->clear();
+            return true;
+        }
+        if (watched == m_memoEvacLog->viewport()) {
+            m_memoEvacLog->clear();
+            m_evacLogSize = 0;
+            return true;
+        }
+        if (watched == m_logMemoVkt->viewport()) {
+            if (m_daemon)
+                m_daemon->VktDebugLog()->clear();
+            m_logMemoVkt->clear();
+            return true;
+        }
+    }
+    if (watched == m_logMemoVkt && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && text.at(0).unicode() < 256) {
+            LogMemoVktKeyPress(char(text.at(0).unicode()));
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -214,6 +300,7 @@ bool TForm1::connectDatabase(const ServerSettings& settings)
     m_database = m_env.databaseFactory();
     if (!m_database)
         return true;
+    m_database->SetHooks(databaseHooks());
     try {
         m_database->Connect(db, settings.dbUser(), settings.dbPass(), m_port);
     } catch (const std::exception&) {
@@ -250,15 +337,22 @@ TForm1::StartResult TForm1::FormCreate()
     if (!settings.portSectionExists(m_port))
         return {StartStatus::EndWithMessage, ServerStartup::missingSectionMessage(m_portSection, settings.path())};
 
-    m_logBook->setDeleteLogSize(settings.deleteLogSize());
+    m_deleteLogSize = settings.deleteLogSize();
+    m_logBook->setDeleteLogSize(m_deleteLogSize);
     if (!connectDatabase(settings))
         return result; // the window stays, without a service
 
+    m_glProgressFile->setFormat(QString());
+    loadOptions(settings);
     m_cbLog->setChecked(settings.logEnabled());
+    if (m_database) {
+        m_database->SetMailEventIds({m_opt.edSmtpErrorNumbers->text()});
+        m_database->SetMailSettings(mailSettings());
+    }
     if (settings.startOpc()) {
         const QString opc = QDir(m_env.programFolder).filePath(QStringLiteral("ZarnOpc"));
         if (QFileInfo(opc).isExecutable())
-            QProcess::startDetached(opc, {}, m_env.programFolder);
+            startDetached(opc);
     }
 
     QStringList rejected;
@@ -275,7 +369,7 @@ TForm1::StartResult TForm1::FormCreate()
     setup.port = QString::number(m_port);
     setup.liftLogPath = ServerStartup::normaliseFolder(settings.liftLogPath());
     setup.liftLogFile = settings.liftLogFile();
-    setup.aliveTimeoutMs = settings.optAliveTimeout() * 1000;
+    setup.aliveTimeoutMs = m_opt.udAliveTimeout->value() * 1000;
     setup.emergencyCallLogic = emergencyLogic;
     rejected.clear();
     setup.allowedClients = ServerStartup::parseAllowedClients(settings.allowedClients(m_port), &rejected);
@@ -286,15 +380,40 @@ TForm1::StartResult TForm1::FormCreate()
     m_daemon->setTimings(m_env.timings);
     m_daemon->setSleeper(m_env.sleeper);
     m_daemon->setDatabase(m_database.get());
+    m_daemon->Campus()->SetOptions(campusOptions());
     m_daemon->setModemLogFile(settings.modemLogFile());
     m_daemon->setComPort(settings.comPort(m_port));
     m_modemAllowed = settings.allowModem(m_port);
     m_daemon->setModemAllowed(m_modemAllowed);
     m_daemon->setRawIp(settings.rawIp());
     m_daemon->SetRawMode(settings.rawMode());
+    m_opt.cbRawMode->setChecked(m_daemon->RawMode());
     m_daemon->setMinPosChange(settings.minPosChange());
     m_daemon->setAutoQuit(settings.optAutoQuit());
     m_daemon->setMsgBrief(settings.optMsgBrief());
+
+    // The window follows the campus: its tree, its campus.xml page, the
+    // evacuation control built anew for every loaded campus.
+    TCampusScan* campus = m_daemon->Campus();
+    m_campusModel->setCampus(campus);
+    connect(campus, &TCampusScan::campusChanged, this, [this] {
+        m_memoCampus->setPlainText(m_daemon->Campus()->CampusPage().join(QLatin1Char('\n')));
+        m_vtCampus->expandAll();
+    });
+    connect(campus, &TCampusScan::campusLoaded, this, &TForm1::RebuildEvacControl);
+    connect(campus, &TCampusScan::progressCaption, this, [this](QString caption) {
+        // The scan's "%d%%" is the bar's percentage.
+        m_glProgressFile->setFormat(caption.replace(QStringLiteral("%d%%"), QStringLiteral("%p%")));
+    });
+    connect(m_daemon->FileTransfer(), &TFileTransfer::progressChanged, m_glProgressFile, &QProgressBar::setValue);
+    connect(m_daemon->FileTransfer(), &TFileTransfer::captionChanged, this, [this](const QString& caption) {
+        m_glProgressFile->setFormat(caption.isEmpty() ? QString() : caption + QStringLiteral(" progress...[%p%]"));
+    });
+    connect(m_daemon->VktDebugLog(), &ControllerDebugLog::changed, this, [this] {
+        m_logMemoVkt->setPlainText(m_daemon->VktDebugLog()->lines().join(QLatin1Char('\n')));
+        m_logMemoVkt->moveCursor(QTextCursor::End);
+    });
+    m_campusRefresh->start();
 
     if (settings.forceKernelUdpDebug()) {
         m_debugCopies = new KernelDebugCopies([this](const QString& line) { AddTrafficLog(line); }, this);
@@ -303,20 +422,25 @@ TForm1::StartResult TForm1::FormCreate()
         m_pnlByteStat->setVisible(ok);
         if (!ok)
             AddServerLog(QStringLiteral("cannot start debug-udp (ZarnServer already running?)"));
+        connect(m_debugCopies, &KernelDebugCopies::packetCounted, this, [this](bool received, int bytes) {
+            if (!m_pnlByteStat->isHidden()) {
+                m_byteStat.count(received, bytes);
+                DisplayByteStat();
+            }
+        });
     } else {
         m_pnlByteStat->hide();
     }
 
-    const int heartbeatMinutes = settings.heartbeatInterval();
-    if (!settings.heartbeatFile().isEmpty() && heartbeatMinutes > 0) {
-        m_heartBeatTimer->setInterval(heartbeatMinutes * 60000);
-        m_heartBeatTimer->start();
-    } else {
-        m_heartBeatTimer->stop();
-    }
+    applyHeartbeatTimer();
 
-    if (m_modemAllowed)
+    m_opt.edModemInit->setEnabled(m_modemAllowed);
+    m_opt.lbModemInit->setEnabled(m_modemAllowed);
+    m_opt.lbModemInitNote->setEnabled(m_modemAllowed);
+    if (m_modemAllowed) {
+        m_opt.edModemInit->setText(settings.modemInit(m_port).trimmed());
         m_daemon->setModemInit(settings.modemInit(m_port));
+    }
 
     m_pages->setTabText(m_pages->indexOf(m_logPage), settings.portName(m_port));
     const QString portText = QStringLiteral("COM:%1 / Port:%2").arg(m_daemon->comPort()).arg(m_port);
@@ -325,6 +449,10 @@ TForm1::StartResult TForm1::FormCreate()
     m_tray->setToolTip(windowTitle());
 
     btnStartServerClick();
+    if (m_database && m_database->Connected())
+        OpenDatabaseGrids();
+    if (settings.startRecorder())
+        btnLaunchZarnRecorderClick();
 
     // A raised priority needs rights an ordinary user lacks; then it stays as it is.
     setpriority(PRIO_PROCESS, 0, -5);
@@ -349,6 +477,54 @@ void TForm1::MinimizeToTray()
         hide();
     } else {
         showMinimized();
+    }
+}
+
+void TForm1::showMessage(const QString& text)
+{
+    if (m_env.showMessage)
+        m_env.showMessage(text);
+    else if (m_env.interactive)
+        QMessageBox::information(this, windowTitle(), text);
+    else
+        AddServerLog(text);
+}
+
+bool TForm1::startDetached(const QString& program)
+{
+    if (m_env.startDetached)
+        return m_env.startDetached(program, m_env.programFolder);
+    return QProcess::startDetached(program, {}, m_env.programFolder);
+}
+
+// ---------------------------------------------------------------- database module
+
+ServerDatabaseHooks TForm1::databaseHooks()
+{
+    ServerDatabaseHooks hooks;
+    hooks.log = [this](const QString& text) { AddServerLog(text); };
+    hooks.liftName = [this](int lli) { return GetNodeName(lli); };
+    hooks.setActionVar = [this](int id, int value) { SetActionVarAndReport(id, value); };
+    hooks.executeItems = [this](const QList<ActionItemEntry>& items) {
+        m_executeMenu->clear();
+        for (const ActionItemEntry& item : items) {
+            QAction* action = m_executeMenu->addAction(item.name);
+            action->setData(item.id);
+            connect(action, &QAction::triggered, this, [this, id = item.id] { SchedExecuteClick(id); });
+        }
+    };
+    return hooks;
+}
+
+void TForm1::SetActionVarAndReport(int id, int value)
+{
+    if (!m_daemon)
+        return;
+    try {
+        if (m_daemon->Encoder()->SetActionVar(id, value, QString(), -1))
+            m_daemon->Campus()->SendVar(nullptr, id, value);
+    } catch (const std::exception& e) {
+        AddServerLog(QString::fromUtf8(e.what()));
     }
 }
 
@@ -388,26 +564,57 @@ void TForm1::StartRestartTimer()
 
 void TForm1::WriteStatistics()
 {
-    // The statistics report belongs to the statistics work of the window.
+    if (!m_daemon)
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    const QString dashes = QString(55, QLatin1Char('-'));
+    QString text = crlf + dashes + crlf;
+    text += QStringLiteral("Statistik from        : ") +
+            QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) + crlf;
+    text += QStringLiteral("Comport               : ") +
+            (m_daemon->KernelOpen() ? QStringLiteral("Open") : QStringLiteral("Closed")) + crlf;
+    const QList<TTcpSrvClient*> clients = m_daemon->clients();
+    text += QStringLiteral("Connected Clients     : ") + QString::number(clients.size()) + crlf;
+    text += QStringLiteral("Single-Monitoring LLI : ") + m_daemon->LiftList()->GetKeys() + crlf;
+    text += QStringLiteral("Group-Monitoring  LLI : ") + m_daemon->GroupList()->GetKeys() + crlf;
+    text += QStringLiteral("Keypad-Monitoring LLI : ") + m_daemon->KeypadList()->GetKeys() + crlf;
+    for (int i = 0; i < clients.size(); ++i) {
+        const TTcpSrvClient* client = clients[i];
+        text += QStringLiteral("Client %1 : connected from %2:%3 since %4")
+                    .arg(i)
+                    .arg(client->peerAddr())
+                    .arg(client->peerPort())
+                    .arg(client->connectTime().toString(QStringLiteral("hh:mm:ss"))) +
+                crlf;
+    }
+    if (!m_pnlByteStat->isHidden()) {
+        text += QStringLiteral("Sent Packets          :  ") + m_byteStatValues[1]->text() + crlf;
+        text += QStringLiteral("Recv Packets          :  ") + m_byteStatValues[0]->text() + crlf;
+        text += QStringLiteral("Bytes/Sec             :  ") + m_byteStatValues[2]->text() + crlf;
+        text += QStringLiteral("Bytes/Sec Avg.        :  ") + m_byteStatValues[3]->text() + crlf;
+    }
+    text += dashes + crlf;
+    AddServerLog(text);
 }
 
 void TForm1::ResetByteStatistics()
 {
-    // The byte statistics belong to the statistics work of the window.
+    btnResetByteStatClick();
 }
 
-bool TForm1::EvacControlEnabled() const
+void TForm1::btnResetByteStatClick()
 {
-    // No evacuation control exists until the evacuation work of the window.
-    return false;
+    m_byteStat.reset(m_clock.elapsed());
+    DisplayByteStat();
 }
 
-void TForm1::SwitchEvacControlOff() {}
-
-void TForm1::EvacRequest(EvacCommand command, const QString& groups)
+void TForm1::DisplayByteStat()
 {
-    Q_UNUSED(command)
-    Q_UNUSED(groups)
+    m_byteStat.display(m_clock.elapsed());
+    m_byteStatValues[0]->setText(QString::number(m_byteStat.recvPackets()));
+    m_byteStatValues[1]->setText(QString::number(m_byteStat.sentPackets()));
+    m_byteStatValues[2]->setText(m_byteStat.bytesPerSecText());
+    m_byteStatValues[3]->setText(m_byteStat.averageText());
 }
 
 void TForm1::Terminate()
@@ -454,14 +661,37 @@ void TForm1::TimerRestartServerTimer()
     btnStartServerClick();
 }
 
+void TForm1::applyHeartbeatTimer()
+{
+    m_heartBeatTimer->stop();
+    const int minutes = m_opt.udHeartbeatInterval->value();
+    if (!m_opt.edHeartbeatFile->text().trimmed().isEmpty() && minutes > 0) {
+        m_heartBeatTimer->setInterval(minutes * 60000);
+        m_heartBeatTimer->start();
+    }
+}
+
 void TForm1::HeartBeatTimerTimer()
 {
-    // The heartbeat file belongs to the heartbeat work of the window.
+    m_heartBeatTimer->stop();
+    const QString path = ServerSettings::localPath(m_opt.edHeartbeatFile->text().trimmed());
+    QSaveFile file(path);
+    const QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hhmmss")).toLatin1() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit())
+        AddServerLog(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    m_heartBeatTimer->start();
 }
 
 void TForm1::TimerServiceTimer()
 {
-    // The IO-module service watch belongs to the service work of the window.
+    m_serviceWatch->check();
+}
+
+void TForm1::btnLaunchZarnRecorderClick()
+{
+    const QString recorder = QDir(m_env.programFolder).filePath(QStringLiteral("ZarnRecorder"));
+    if (QFileInfo(recorder).isExecutable())
+        startDetached(recorder);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -477,7 +707,15 @@ void TForm1::FormClose()
         return;
     m_closed = true;
     m_timerRestart->stop();
+    m_campusRefresh->stop();
+    if (m_pingTest)
+        m_pingTest->stop();
+    // The control goes before the service, while the kernel can still carry
+    // the release of its drive blocks.
+    m_evacControl.reset();
+    m_campusModel->setCampus(nullptr);
     m_daemon.reset();
+    CloseDatabaseGrids();
     if (m_database) {
         try {
             m_database->Disconnect();

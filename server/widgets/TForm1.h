@@ -1,32 +1,58 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 
 #include "server/IDaemonWindow.h"
+#include "server/ServerDatabase.h"
 #include "server/TTcpDaemon.h"
+#include "server/widgets/ByteStatistics.h"
 
 class BusKernel;
+class CampusTreeModel;
 class KernelDebugCopies;
+class PingTest;
+class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QSpinBox;
+class QSqlTableModel;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTextEdit;
 class QTimer;
+class QToolButton;
+class QTreeView;
 class QWidget;
 class ServerDatabase;
 class ServerLogBook;
 class ServerSettings;
+class ServiceWatch;
 class SingleInstanceLock;
+class TEvacControl;
+class TfrmActionVarID;
+class TfrmFileTransfer;
+struct CampusNode;
+struct CampusOptions;
 
-// The server's main window: owns the service (TTcpDaemon) and shows its log
-// page. Everything the service needs from it goes through IDaemonWindow.
+// The server's main window: owns the service (TTcpDaemon), the database
+// module and the evacuation control, and shows the logs, the campus tree,
+// campus.xml, the database grids, the options and the evacuation page.
+// Everything the service needs from it goes through IDaemonWindow.
 class TForm1 : public QMainWindow, public IDaemonWindow
 {
     Q_OBJECT
@@ -42,6 +68,17 @@ public:
         std::function<int(const ServerSettings&)> portDialog;             // none: TfrmPortDialog
         DaemonTimings timings;
         int restartIntervalMs = 1000;
+        // Outside programs: the service control (systemctl) and ping; tests give stand-ins.
+        QString serviceProgram = QStringLiteral("systemctl");
+        QString pingProgram = QStringLiteral("ping");
+        // Message boxes, the web browser and detached program starts; none: the desktop's.
+        std::function<void(const QString& text)> showMessage;
+        std::function<void(const QUrl& url)> openUrl;
+        std::function<bool(const QString& program, const QString& folder)> startDetached;
+        // Yes/no questions (deleting a grid row); none: a message box, or no without a screen.
+        std::function<bool(const QString& question)> confirm;
+        // The clock of the evacuation control (ms); none: a monotonic clock.
+        std::function<qint64()> evacClock;
     };
 
     enum class StartStatus { Running, EndSilently, EndWithMessage };
@@ -49,6 +86,74 @@ public:
     {
         StartStatus status = StartStatus::Running;
         QString message;
+    };
+
+    // The controls of the "Options" page.
+    struct OptionsUi
+    {
+        // General
+        QCheckBox* cbAutoQuit = nullptr;
+        QCheckBox* cbRawMode = nullptr;
+        QCheckBox* cbStartRecorder = nullptr;
+        QPushButton* btnLaunchZarnRecorder = nullptr;
+        QLabel* lbModemInit = nullptr;
+        QLabel* lbModemInitNote = nullptr;
+        QLineEdit* edModemInit = nullptr;
+        QLineEdit* edSchedRes = nullptr;
+        QCheckBox* cbSchedModemEnable = nullptr;
+        QCheckBox* cbScanAlways = nullptr;
+        QCheckBox* cbStartIoModul = nullptr;
+        QCheckBox* cbLoytec = nullptr;
+        QCheckBox* cbEtherKobs = nullptr;
+        QCheckBox* cbSmtpEnabled = nullptr;
+        QLineEdit* edSmtpServer = nullptr;
+        QLineEdit* edSmtpUser = nullptr;
+        QLineEdit* edSmtpPass = nullptr;
+        QLineEdit* edSmtpFrom = nullptr;
+        QLineEdit* edSmtpTo = nullptr;
+        QLineEdit* edSmtpErrorNumbers = nullptr;
+        // Monitoring
+        QSpinBox* udAliveTimeout = nullptr;
+        QSpinBox* udMinPosChange = nullptr;
+        QCheckBox* cbMsgBrief = nullptr;
+        QCheckBox* cbEmergencyCall = nullptr;
+        QComboBox* cbEmergencyCallLogic = nullptr;
+        QSpinBox* udScanMaxKob = nullptr;
+        QComboBox* cbScanMaxVkt = nullptr;
+        QSpinBox* udScanRepeat = nullptr;
+        QSpinBox* udDelayedScan = nullptr;
+        QCheckBox* cbScanHrwReset = nullptr;
+        // Zarn-Sense, MON-Mode, Stat-Brief, Keypad, Lock IDR, Lock ADR, HRW-Stat
+        std::array<QLineEdit*, 7> edRepeat{};
+        QPushButton* Button3 = nullptr; // "Restore Defaults"
+        QCheckBox* cbBuscoreDebug = nullptr;
+        QCheckBox* cbForceUdpDebug = nullptr;
+        // File-Output
+        QLineEdit* edLiftLog_Path = nullptr;
+        QLineEdit* edLiftLog_File = nullptr;
+        QLineEdit* edHeartbeatFile = nullptr;
+        QSpinBox* udHeartbeatInterval = nullptr;
+        QLineEdit* edModemLogFile = nullptr;
+        // Ethernet-KOB's
+        QTableWidget* sgEtherMap = nullptr;
+        QPushButton* Button2 = nullptr; // "Open selected KOB in Webbrowser"
+        QPushButton* PingButton = nullptr;
+        QTextEdit* PingMemo = nullptr;
+        QPushButton* Button1 = nullptr; // "Save all Options"
+    };
+
+    // The grids of the "Database" page.
+    struct DatabaseUi
+    {
+        QTabWidget* pages = nullptr;
+        QTableView* gridEvents = nullptr;
+        QTableView* gridActionItems = nullptr;
+        QTableView* gridActionVars = nullptr;
+        QTableView* gridSched = nullptr;
+        QSqlTableModel* q_events = nullptr;
+        QSqlTableModel* q_actionitem = nullptr;
+        QSqlTableModel* q_actionvars = nullptr;
+        QSqlTableModel* q_sched = nullptr;
     };
 
     explicit TForm1(Environment env, QWidget* parent = nullptr);
@@ -76,12 +181,85 @@ public:
     void btnStartServerClick();
     void btnStopServerClick();
     void btnStatistikServerClick();
+    void btnResetByteStatClick();
+    void DisplayByteStat();
     void TimerRestartServerTimer();
     void HeartBeatTimerTimer();
     void TimerServiceTimer();
+    void btnLaunchZarnRecorderClick();
     void MinimizeToTray();
 
+    // Campus page
+    void TBXItem3Click(); // "Re-Scan Campus"
+    void TBXItem1Click(); // "Read Events / Errors"
+    void FileUpload1Click();
+    void SchedExecuteClick(int actionItemId);
+    // A key typed on the controller debug page goes to the selected controller.
+    void LogMemoVktKeyPress(char key);
+    // Campus-tree look-ups by lift identifier (the first node in tree order).
+    const CampusNode* FindCampusNode(int lli) const;
+    bool IsGroupLift(int lli) const;
+    int GetGroupOffset(int lli) const;
+    bool IsForeignLift(int lli) const;
+    QString GetNodeName(int lli) const;
+    void GetFloorPositions(int lli, QStringList& list) const;
+    CampusTreeModel* campusModel() const { return m_campusModel; }
+    QTreeView* VTCampus() const { return m_vtCampus; }
+    QPlainTextEdit* LogMemoVkt() const { return m_logMemoVkt; }
+    QPlainTextEdit* MemoCampus() const { return m_memoCampus; }
+    QMenu* campusPopup() const { return m_campusPopup; }
+    QTimer* campusRefreshTimer() const { return m_campusRefresh; }
+    TfrmFileTransfer* fileTransferDialog() const { return m_fileTransferDialog; }
+
+    // Options page
+    void Button1Click(); // "Save all Options"
+    void Button2Click(); // "Open selected KOB in Webbrowser"
+    void Button3Click(); // "Restore Defaults"
+    void PingButtonClick();
+    void udAliveTimeoutChangingEx(int value);
+    void Load_BuscoreValues();
+    void Save_BuscoreValues();
+    // Action-variables grid: the id dialog for the id of a row.
+    void IB_Grid3EditButtonClick(int row);
+    const OptionsUi& options() const { return m_opt; }
+    PingTest* pingTest() const { return m_pingTest; }
+    TfrmActionVarID* actionVarIdDialog() const { return m_actionVarIdDialog; }
+    ServiceWatch* serviceWatch() const { return m_serviceWatch; }
+    QTimer* HeartBeatTimer() const { return m_heartBeatTimer; }
+    QTimer* TimerService() const { return m_timerService; }
+
+    // Database page (opened once the database module is connected)
+    const DatabaseUi& databaseUi() const { return m_db; }
+    void OpenDatabaseGrids();
+    void CloseDatabaseGrids();
+
+    // Evacuation page
+    void btEvacEnableClick();
+    void btEvacStartEmergencyClick();
+    void btEvacStartNormalClick();
+    void btEvacStopClick();
+    void btSaveEvacuationClick();
+    void AddEvacLog(const QString& text);
+    void SendIO(int io, int value, int extra = -1);
+    void EvacStarted();
+    void EvacComplete();
+    void EvacStopped();
+    TEvacControl* EvacControl() const { return m_evacControl.get(); }
+    QString EvacuationFile() const;
+    QToolButton* btEvacEnable() const { return m_btEvacEnable; }
+    QToolButton* btEvacStartEmergency() const { return m_btEvacStartEmergency; }
+    QToolButton* btEvacStartNormal() const { return m_btEvacStartNormal; }
+    QToolButton* btEvacStop() const { return m_btEvacStop; }
+    QPlainTextEdit* memoEvacLog() const { return m_memoEvacLog; }
+    QPlainTextEdit* MemoEvacuation() const { return m_memoEvacuation; }
+    QTabWidget* evacPages() const { return m_evacPages; }
+
     TTcpDaemon* Daemon() const { return m_daemon.get(); }
+    ServerDatabase* Database() const { return m_database.get(); }
+    // The campus tree's "Execute" menu: one item per action item (data = its id).
+    QMenu* ExecuteMenu() const { return m_executeMenu; }
+    // SETVAR of a variable without parameters or lift, then "CAMPUS VAR" to the campus clients.
+    void SetActionVarAndReport(int id, int value);
     ServerLogBook* logBook() const { return m_logBook; }
     QString PortSection() const { return m_portSection; }
     int port() const { return m_port; }
@@ -94,6 +272,9 @@ public:
     QTimer* TimerRestartServer() const { return m_timerRestart; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QWidget* pnlByteStat() const { return m_pnlByteStat; }
+    const ByteStatistics& byteStatistics() const { return m_byteStat; }
+    QLabel* byteStatLabel(int index) const { return m_byteStatValues[size_t(index)]; }
+    QProgressBar* glProgressFile() const { return m_glProgressFile; }
 
     static QString versionText();
 
@@ -103,19 +284,38 @@ protected:
 
 private:
     void buildUi();
+    QWidget* buildCampusPage();
+    QWidget* buildCampusXmlPage();
+    QWidget* buildDatabasePage();
+    QWidget* buildOptionsPage();
+    QWidget* buildEvacuationPage();
     void Set_BuscoreForceValues(const ServerSettings& settings);
     int choosePort(ServerSettings& settings, QString& portSection, StartResult& result);
     bool connectDatabase(const ServerSettings& settings);
     void FormClose();
+    ServerDatabaseHooks databaseHooks();
+    void loadOptions(const ServerSettings& settings);
+    CampusOptions campusOptions() const;
+    MailSettings mailSettings() const;
+    void applyHeartbeatTimer();
+    void RebuildEvacControl();
+    void setEvacControlOn(bool on);
+    void loadEvacuationMemo();
+    void showMessage(const QString& text);
+    bool startDetached(const QString& program);
+    void AddColoredString(const QString& text, const QColor& color);
+    CampusNode* selectedNode() const;
 
     Environment m_env;
     QString m_portSection;
     int m_port = 0;
     bool m_modemAllowed = false;
+    int m_deleteLogSize = 10240;
     ServerLogBook* m_logBook;
     std::unique_ptr<SingleInstanceLock> m_lock;
     std::unique_ptr<ServerDatabase> m_database;
     std::unique_ptr<TTcpDaemon> m_daemon;
+    std::unique_ptr<TEvacControl> m_evacControl;
     KernelDebugCopies* m_debugCopies = nullptr;
     bool m_closed = false;
 
@@ -128,6 +328,11 @@ private:
     QPushButton* m_btnStop = nullptr;
     QPushButton* m_btnStatistics = nullptr;
     QWidget* m_pnlByteStat = nullptr;
+    // Recv Packets, Sent Packets, Bytes/Sec, Avg
+    std::array<QLabel*, 4> m_byteStatValues{};
+    ByteStatistics m_byteStat;
+    QElapsedTimer m_clock;
+    QProgressBar* m_glProgressFile = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     QAction* m_trayPortItem = nullptr;
@@ -135,4 +340,34 @@ private:
     int m_restartTicks = 0;
     QTimer* m_heartBeatTimer = nullptr;
     QTimer* m_timerService = nullptr;
+    ServiceWatch* m_serviceWatch = nullptr;
+    QMenu* m_executeMenu = nullptr;
+
+    // Campus and campus.xml pages
+    QWidget* m_campusPage = nullptr;
+    QTreeView* m_vtCampus = nullptr;
+    CampusTreeModel* m_campusModel = nullptr;
+    QPlainTextEdit* m_logMemoVkt = nullptr;
+    QMenu* m_campusPopup = nullptr;
+    QTimer* m_campusRefresh = nullptr;
+    QPlainTextEdit* m_memoCampus = nullptr;
+    TfrmFileTransfer* m_fileTransferDialog = nullptr;
+
+    // Options page
+    OptionsUi m_opt;
+    PingTest* m_pingTest = nullptr;
+    TfrmActionVarID* m_actionVarIdDialog = nullptr;
+
+    // Database page
+    DatabaseUi m_db;
+
+    // Evacuation page
+    QToolButton* m_btEvacEnable = nullptr;
+    QToolButton* m_btEvacStartEmergency = nullptr;
+    QToolButton* m_btEvacStartNormal = nullptr;
+    QToolButton* m_btEvacStop = nullptr;
+    QTabWidget* m_evacPages = nullptr;
+    QPlainTextEdit* m_memoEvacLog = nullptr;
+    QPlainTextEdit* m_memoEvacuation = nullptr;
+    qsizetype m_evacLogSize = 0;
 };

@@ -1,0 +1,493 @@
+// The "Options" page of the main window: the settings of ZarnServer.ini and
+// buscore.ini, the Ethernet-KOB map with its ping test.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "server/CampusOptions.h"
+#include "server/ProtocolCommand.h"
+#include "server/ServerSettings.h"
+#include "server/TCampusScan.h"
+#include "server/TSrvMonList.h"
+#include "server/widgets/PingTest.h"
+#include "server/widgets/TForm1.h"
+#include "shared/IniFile.h"
+
+namespace {
+
+constexpr int KobRows = 254;
+constexpr int RepeatDefaults[7] = {45, 47, 49, 40, 51, 53, 55};
+const char* const RepeatKeys[7] = {"START_ZARN_SENSE", "START_MON_MODE",          "POLL_CAMPUS",
+                                   "START_VKT_KEYPAD", "START_GET_LOCKTABLE_IDR", "START_GET_LOCKTABLE_ADR",
+                                   "START_GET_HRWSTAT"};
+const char* const RepeatCaptions[7] = {
+    "Zarn-Sense:", "MON-Mode:", "Stat-Brief:", "Keypad:", "Lock IDR:", "Lock ADR:", "HRW-Stat:"};
+
+// An up-down whose number can only be stepped, not typed.
+class UpDownOnly : public QSpinBox
+{
+public:
+    explicit UpDownOnly(QWidget* parent) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
+};
+
+QSpinBox* spin(QWidget* parent, int min, int max)
+{
+    auto* box = new QSpinBox(parent);
+    box->setRange(min, max);
+    return box;
+}
+
+bool kobRowUsable(int kob)
+{
+    return kob != 125 && kob != 126;
+}
+
+} // namespace
+
+QWidget* TForm1::buildOptionsPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* tabs = new QTabWidget(page);
+    layout->addWidget(tabs);
+
+    // ---- General
+    auto* general = new QWidget(tabs);
+    auto* generalLayout = new QVBoxLayout(general);
+    auto* generalGrid = new QGridLayout;
+    int row = 0;
+    m_opt.cbAutoQuit = new QCheckBox(QStringLiteral("auto-quit if no more user(s) are connected :"), general);
+    generalGrid->addWidget(m_opt.cbAutoQuit, row++, 0, 1, 2);
+    m_opt.cbRawMode = new QCheckBox(QStringLiteral("allow Raw-Mode"), general);
+    generalGrid->addWidget(m_opt.cbRawMode, row++, 0, 1, 2);
+    m_opt.cbStartRecorder = new QCheckBox(QStringLiteral("auto-start ZarnRecorder"), general);
+    m_opt.btnLaunchZarnRecorder = new QPushButton(QStringLiteral("start Zarn-Recorder now"), general);
+    generalGrid->addWidget(m_opt.cbStartRecorder, row, 0);
+    generalGrid->addWidget(m_opt.btnLaunchZarnRecorder, row++, 1);
+    m_opt.lbModemInit = new QLabel(QStringLiteral("Modem-Initstring :"), general);
+    m_opt.edModemInit = new QLineEdit(general);
+    generalGrid->addWidget(m_opt.lbModemInit, row, 0);
+    generalGrid->addWidget(m_opt.edModemInit, row++, 1);
+    m_opt.lbModemInitNote = new QLabel(QStringLiteral("(only with a modem)"), general);
+    generalGrid->addWidget(m_opt.lbModemInitNote, row++, 1);
+    m_opt.edSchedRes = new QLineEdit(general);
+    generalGrid->addWidget(new QLabel(QStringLiteral("Scheduler Resolution (seconds)  :"), general), row, 0);
+    generalGrid->addWidget(m_opt.edSchedRes, row++, 1);
+    m_opt.cbSchedModemEnable = new QCheckBox(QStringLiteral("Enable Scheduler in Modem-Mode"), general);
+    generalGrid->addWidget(m_opt.cbSchedModemEnable, row++, 0, 1, 2);
+    m_opt.cbScanAlways = new QCheckBox(QStringLiteral("always a fresh Campusscan on startup"), general);
+    generalGrid->addWidget(m_opt.cbScanAlways, row++, 0, 1, 2);
+    m_opt.cbStartIoModul = new QCheckBox(QStringLiteral("Start ZarnServer-IOModul Service"), general);
+    generalGrid->addWidget(m_opt.cbStartIoModul, row++, 0, 1, 2);
+    m_opt.cbLoytec = new QCheckBox(QStringLiteral("allow Loytec-USB Device "), general);
+    generalGrid->addWidget(m_opt.cbLoytec, row++, 0, 1, 2);
+    m_opt.cbEtherKobs = new QCheckBox(QStringLiteral("allow Ethernet-Kobs"), general);
+    generalGrid->addWidget(m_opt.cbEtherKobs, row++, 0, 1, 2);
+    generalLayout->addLayout(generalGrid);
+
+    auto* mail = new QGroupBox(general);
+    auto* mailForm = new QFormLayout(mail);
+    m_opt.cbSmtpEnabled = new QCheckBox(QStringLiteral("Send  e-mails (smtp-server required)"), mail);
+    mailForm->addRow(m_opt.cbSmtpEnabled);
+    m_opt.edSmtpServer = new QLineEdit(mail);
+    m_opt.edSmtpUser = new QLineEdit(mail);
+    m_opt.edSmtpPass = new QLineEdit(mail);
+    m_opt.edSmtpPass->setEchoMode(QLineEdit::Password);
+    m_opt.edSmtpFrom = new QLineEdit(mail);
+    m_opt.edSmtpTo = new QLineEdit(mail);
+    m_opt.edSmtpErrorNumbers = new QLineEdit(mail);
+    mailForm->addRow(QStringLiteral("SMTP-Server:"), m_opt.edSmtpServer);
+    mailForm->addRow(QStringLiteral("SMTP-User:"), m_opt.edSmtpUser);
+    mailForm->addRow(QStringLiteral("SMTP-Password:"), m_opt.edSmtpPass);
+    mailForm->addRow(QStringLiteral("Mail From :"), m_opt.edSmtpFrom);
+    mailForm->addRow(QStringLiteral("Mail To,  multiple adresses separate with  ;  "), m_opt.edSmtpTo);
+    mailForm->addRow(QStringLiteral("Send Mail if these  errornumbers occur :"), m_opt.edSmtpErrorNumbers);
+    generalLayout->addWidget(mail);
+    generalLayout->addStretch();
+    tabs->addTab(general, QStringLiteral("General"));
+
+    // ---- Monitoring
+    auto* monitoring = new QWidget(tabs);
+    auto* monitoringLayout = new QHBoxLayout(monitoring);
+    auto* left = new QVBoxLayout;
+    auto* monForm = new QFormLayout;
+    m_opt.udAliveTimeout = new UpDownOnly(monitoring);
+    m_opt.udAliveTimeout->setRange(0, 40);
+    monForm->addRow(QStringLiteral("alive-timeout (sec.) :"), m_opt.udAliveTimeout);
+    m_opt.udMinPosChange = spin(monitoring, 0, 30000);
+    monForm->addRow(QStringLiteral("minimum position-change (mm) :"), m_opt.udMinPosChange);
+    m_opt.cbMsgBrief = new QCheckBox(QStringLiteral("send also brief-message"), monitoring);
+    monForm->addRow(m_opt.cbMsgBrief);
+    m_opt.cbEmergencyCall = new QCheckBox(monitoring);
+    monForm->addRow(QStringLiteral("use emergency-call detection:"), m_opt.cbEmergencyCall);
+    m_opt.cbEmergencyCallLogic = new QComboBox(monitoring);
+    m_opt.cbEmergencyCallLogic->addItems(
+        {QStringLiteral("Auto"), QStringLiteral("Positive"), QStringLiteral("Negative")});
+    monForm->addRow(QStringLiteral("emergency-call-logic:"), m_opt.cbEmergencyCallLogic);
+    left->addLayout(monForm);
+
+    auto* scan = new QGroupBox(monitoring);
+    auto* scanForm = new QFormLayout(scan);
+    m_opt.udScanMaxKob = spin(scan, 1, 254);
+    scanForm->addRow(QStringLiteral("scan Zarn-Bus from  KOB1 - KOB : "), m_opt.udScanMaxKob);
+    m_opt.cbScanMaxVkt = new QComboBox(scan);
+    for (char letter = 'A'; letter <= 'H'; ++letter)
+        m_opt.cbScanMaxVkt->addItem(QString(QLatin1Char(letter)));
+    scanForm->addRow(QStringLiteral("behind KOB's scan until VKT: "), m_opt.cbScanMaxVkt);
+    m_opt.udScanRepeat = spin(scan, 0, 100);
+    scanForm->addRow(QStringLiteral("Repeat Campusscan   :"), m_opt.udScanRepeat);
+    m_opt.udDelayedScan = spin(scan, 0, 1000);
+    scanForm->addRow(QStringLiteral("Delay (ms) between Kobs:"), m_opt.udDelayedScan);
+    m_opt.cbScanHrwReset = new QCheckBox(QStringLiteral("Reset HRW before Filetransfer"), scan);
+    scanForm->addRow(m_opt.cbScanHrwReset);
+    left->addWidget(scan);
+    left->addStretch();
+    monitoringLayout->addLayout(left);
+
+    auto* repeat = new QGroupBox(QStringLiteral("Internal Message-Repeat Values:"), monitoring);
+    auto* repeatForm = new QFormLayout(repeat);
+    for (int i = 0; i < 7; ++i) {
+        m_opt.edRepeat[size_t(i)] = new QLineEdit(repeat);
+        repeatForm->addRow(QString::fromLatin1(RepeatCaptions[i]), m_opt.edRepeat[size_t(i)]);
+    }
+    repeatForm->addRow(new QLabel(QStringLiteral("all values x 100 ms"), repeat));
+    m_opt.Button3 = new QPushButton(QStringLiteral("Restore Defaults"), repeat);
+    repeatForm->addRow(m_opt.Button3);
+    m_opt.cbBuscoreDebug = new QCheckBox(QStringLiteral("Buscore in Debug-Mode (UDP-Log)"), repeat);
+    repeatForm->addRow(m_opt.cbBuscoreDebug);
+    m_opt.cbForceUdpDebug = new QCheckBox(QStringLiteral("Force internal UDP-Debug (recommended)"), repeat);
+    repeatForm->addRow(m_opt.cbForceUdpDebug);
+    monitoringLayout->addWidget(repeat);
+    tabs->addTab(monitoring, QStringLiteral("Monitoring"));
+
+    // ---- File-Output
+    auto* files = new QWidget(tabs);
+    auto* filesLayout = new QVBoxLayout(files);
+    auto* filesForm = new QFormLayout;
+    filesForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    m_opt.edLiftLog_Path = new QLineEdit(files);
+    m_opt.edLiftLog_File = new QLineEdit(files);
+    m_opt.edHeartbeatFile = new QLineEdit(files);
+    m_opt.udHeartbeatInterval = spin(files, 0, 1440);
+    m_opt.edModemLogFile = new QLineEdit(files);
+    filesForm->addRow(QStringLiteral("Directory for all LOGF_xxxxxxxxxxxx.dat files :"), m_opt.edLiftLog_Path);
+    filesForm->addRow(QStringLiteral("1 Logfile for ALL Lifts (specify full filename):"), m_opt.edLiftLog_File);
+    filesForm->addRow(QStringLiteral("Heartbeat-File :"), m_opt.edHeartbeatFile);
+    filesForm->addRow(QStringLiteral("Write Interval (minutes, 0= do not write) :"), m_opt.udHeartbeatInterval);
+    filesForm->addRow(QStringLiteral("Modem-Connection Logfile :"), m_opt.edModemLogFile);
+    filesLayout->addLayout(filesForm);
+    filesLayout->addStretch();
+    tabs->addTab(files, QStringLiteral("File-Output"));
+
+    // ---- Ethernet-KOB's
+    auto* ether = new QWidget(tabs);
+    auto* etherLayout = new QHBoxLayout(ether);
+    m_opt.sgEtherMap = new QTableWidget(KobRows, 2, ether);
+    m_opt.sgEtherMap->horizontalHeader()->hide();
+    m_opt.sgEtherMap->verticalHeader()->hide();
+    m_opt.sgEtherMap->setColumnWidth(0, 90);
+    m_opt.sgEtherMap->setColumnWidth(1, 140);
+    m_opt.sgEtherMap->setMinimumWidth(260);
+    for (int kob = 1; kob <= KobRows; ++kob) {
+        auto* caption =
+            new QTableWidgetItem(kobRowUsable(kob) ? QStringLiteral("KOB %1 =").arg(kob) : QStringLiteral("Dont use!"));
+        caption->setFlags(Qt::ItemIsEnabled);
+        m_opt.sgEtherMap->setItem(kob - 1, 0, caption);
+        m_opt.sgEtherMap->setItem(kob - 1, 1, new QTableWidgetItem());
+    }
+    etherLayout->addWidget(m_opt.sgEtherMap);
+    auto* etherRight = new QVBoxLayout;
+    auto* note = new QLabel(
+        QStringLiteral(
+            "every ethernetkob must have a logical KOB-Number. Here you can specify which IP-Adress has which "
+            "kob-number. Every ethernetkob can be configured separately with an webbrowser. Click the "
+            "button below to open the selected ethernet-kob in your default-webbrowser. The default port "
+            "for communication is tcp-port 8001."),
+        ether);
+    note->setWordWrap(true);
+    etherRight->addWidget(note);
+    auto* etherButtons = new QHBoxLayout;
+    m_opt.Button2 = new QPushButton(QStringLiteral("Open selected KOB in Webbrowser"), ether);
+    m_opt.PingButton = new QPushButton(QStringLiteral("Ping-Test"), ether);
+    etherButtons->addWidget(m_opt.Button2);
+    etherButtons->addWidget(m_opt.PingButton);
+    etherButtons->addStretch();
+    etherRight->addLayout(etherButtons);
+    m_opt.PingMemo = new QTextEdit(ether);
+    m_opt.PingMemo->setReadOnly(true);
+    etherRight->addWidget(m_opt.PingMemo);
+    etherLayout->addLayout(etherRight, 1);
+    tabs->addTab(ether, QStringLiteral("Ethernet-KOB's"));
+
+    m_opt.Button1 = new QPushButton(QStringLiteral("Save all Options"), page);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(m_opt.Button1);
+    saveRow->addStretch();
+    layout->addLayout(saveRow);
+
+    m_pingTest = new PingTest(this);
+    m_pingTest->setProgram(m_env.pingProgram);
+    connect(m_pingTest, &PingTest::line, this, &TForm1::AddColoredString);
+
+    connect(m_opt.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(m_opt.Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(m_opt.Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(m_opt.PingButton, &QPushButton::clicked, this, &TForm1::PingButtonClick);
+    connect(m_opt.btnLaunchZarnRecorder, &QPushButton::clicked, this, &TForm1::btnLaunchZarnRecorderClick);
+    connect(m_opt.udAliveTimeout, &QSpinBox::valueChanged, this, &TForm1::udAliveTimeoutChangingEx);
+    // The event mails use the account as it stands in the edits.
+    for (QLineEdit* edit : {m_opt.edSmtpServer, m_opt.edSmtpUser, m_opt.edSmtpPass, m_opt.edSmtpFrom, m_opt.edSmtpTo})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (m_database)
+                m_database->SetMailSettings(mailSettings());
+        });
+    Button3Click();
+    return page;
+}
+
+void TForm1::loadOptions(const ServerSettings& settings)
+{
+    const QSignalBlocker alive(m_opt.udAliveTimeout);
+    m_opt.cbStartRecorder->setChecked(settings.startRecorder());
+    m_opt.cbSmtpEnabled->setChecked(settings.smtpEnabled());
+    m_opt.edSmtpServer->setText(settings.smtpServer());
+    m_opt.edSmtpUser->setText(settings.smtpUser());
+    m_opt.edSmtpPass->setText(settings.smtpPass());
+    m_opt.edSmtpFrom->setText(settings.smtpMailFrom());
+    m_opt.edSmtpTo->setText(settings.smtpMailTo());
+    m_opt.edSmtpErrorNumbers->setText(settings.smtpErrorNumbers());
+    m_opt.udScanMaxKob->setValue(settings.optScanMaxKob());
+    m_opt.udScanRepeat->setValue(settings.optScanRepeat());
+    m_opt.udDelayedScan->setValue(settings.optDelayedScan());
+    m_opt.cbScanHrwReset->setChecked(settings.optScanHrwReset());
+    m_opt.cbScanAlways->setChecked(settings.optScanAlways());
+    m_opt.cbScanMaxVkt->setCurrentIndex(qBound(0, settings.optScanMaxVkt(), 7));
+    m_opt.udAliveTimeout->setValue(settings.optAliveTimeout());
+    m_opt.cbAutoQuit->setChecked(settings.optAutoQuit());
+    m_opt.cbMsgBrief->setChecked(settings.optMsgBrief());
+    m_opt.cbEmergencyCall->setChecked(settings.optEmergencyCall());
+    m_opt.cbEmergencyCallLogic->setCurrentIndex(qBound(0, settings.optEmergencyCallLogic(), 2));
+    m_opt.edLiftLog_Path->setText(settings.liftLogPath());
+    m_opt.edLiftLog_File->setText(settings.liftLogFile());
+    m_opt.edModemLogFile->setText(settings.modemLogFile());
+    m_opt.cbStartIoModul->setChecked(settings.startIoModul());
+    m_opt.cbRawMode->setChecked(settings.rawMode());
+    m_opt.udMinPosChange->setValue(settings.minPosChange());
+    m_opt.edHeartbeatFile->setText(settings.heartbeatFile());
+    m_opt.udHeartbeatInterval->setValue(settings.heartbeatInterval());
+    m_opt.edSchedRes->setText(QString::number(settings.schedRes()));
+    m_opt.cbSchedModemEnable->setChecked(settings.schedModemEnable());
+    m_opt.cbForceUdpDebug->setChecked(settings.forceKernelUdpDebug());
+    Load_BuscoreValues();
+}
+
+CampusOptions TForm1::campusOptions() const
+{
+    CampusOptions options;
+    options.scanAlways = m_opt.cbScanAlways->isChecked();
+    options.delayedScan = m_opt.udDelayedScan->value();
+    options.scanRepeat = m_opt.udScanRepeat->value();
+    options.scanMaxVkt = m_opt.cbScanMaxVkt->currentIndex();
+    options.scanMaxKob = m_opt.udScanMaxKob->value();
+    options.scanHrwReset = m_opt.cbScanHrwReset->isChecked();
+    options.aliveTimeout = m_opt.udAliveTimeout->value();
+    options.emergencyCall = m_opt.cbEmergencyCall->isChecked();
+    options.emergencyCallLogic = m_opt.cbEmergencyCallLogic->currentIndex();
+    options.smtpEnabled = m_opt.cbSmtpEnabled->isChecked();
+    options.schedRes = ProtocolCommand::toIntDef(m_opt.edSchedRes->text().trimmed().toLatin1(), 0);
+    options.schedModemEnable = m_opt.cbSchedModemEnable->isChecked();
+    options.programFolder = m_env.programFolder;
+    return options;
+}
+
+MailSettings TForm1::mailSettings() const
+{
+    return {m_opt.edSmtpServer->text(), m_opt.edSmtpUser->text(), m_opt.edSmtpPass->text(), m_opt.edSmtpFrom->text(),
+            m_opt.edSmtpTo->text()};
+}
+
+void TForm1::Button1Click()
+{
+    ServerSettings settings;
+    const bool existed = QFileInfo::exists(settings.path());
+    IniFile& ini = settings.ini();
+    const QString d = QString::fromLatin1(ServerSettings::DefaultSection);
+    ini.writeInteger(d, QStringLiteral("OPT_SCANMAXKOB"), m_opt.udScanMaxKob->value());
+    ini.writeInteger(d, QStringLiteral("OPT_SCANREPEAT"), m_opt.udScanRepeat->value());
+    ini.writeInteger(d, QStringLiteral("OPT_DELAYEDSCAN"), m_opt.udDelayedScan->value());
+    ini.writeBool(d, QStringLiteral("OPT_SCANHRWRESET"), m_opt.cbScanHrwReset->isChecked());
+    ini.writeInteger(d, QStringLiteral("OPT_SCANMAXVKT"), m_opt.cbScanMaxVkt->currentIndex());
+    ini.writeInteger(d, QStringLiteral("OPT_ALIVETIMEOUT"), m_opt.udAliveTimeout->value());
+    ini.writeBool(d, QStringLiteral("OPT_AUTOQUIT"), m_opt.cbAutoQuit->isChecked());
+    ini.writeBool(d, QStringLiteral("OPT_MSG_BRIEF"), m_opt.cbMsgBrief->isChecked());
+    ini.writeBool(d, QStringLiteral("STARTRECORDER"), m_opt.cbStartRecorder->isChecked());
+    ini.writeBool(d, QStringLiteral("OPT_EMERGENCYCALL"), m_opt.cbEmergencyCall->isChecked());
+    ini.writeInteger(d, QStringLiteral("OPT_EMERGENCYCALL_LOGIC"), m_opt.cbEmergencyCallLogic->currentIndex());
+    ini.writeBool(d, QStringLiteral("RAW_MODE"), m_opt.cbRawMode->isChecked());
+    ini.writeInteger(d, QStringLiteral("MINPOSCHANGE"), m_opt.udMinPosChange->value());
+    ini.writeString(d, QStringLiteral("HEARTBEAT_FILE"), m_opt.edHeartbeatFile->text());
+    ini.writeInteger(d, QStringLiteral("HEARTBEAT_INTERVAL"), m_opt.udHeartbeatInterval->value());
+    ini.writeInteger(d, QStringLiteral("SCHED_RES"),
+                     ProtocolCommand::toIntDef(m_opt.edSchedRes->text().trimmed().toLatin1(), 0));
+    ini.writeBool(d, QStringLiteral("SCHED_MODEMENABLE"), m_opt.cbSchedModemEnable->isChecked());
+    ini.writeString(d, QStringLiteral("LIFTLOG_PATH"), m_opt.edLiftLog_Path->text());
+    ini.writeString(d, QStringLiteral("LIFTLOG_FILE"), m_opt.edLiftLog_File->text());
+    ini.writeString(d, QStringLiteral("MODEMLOG_FILE"), m_opt.edModemLogFile->text());
+    ini.writeBool(d, QStringLiteral("OPT_SCANALWAYS"), m_opt.cbScanAlways->isChecked());
+    ini.writeBool(d, QStringLiteral("FORCE_KERNEL_UDP_DEBUG"), m_opt.cbForceUdpDebug->isChecked());
+    ini.writeBool(d, QStringLiteral("START_ZARNSERVER_IOMODUL"), m_opt.cbStartIoModul->isChecked());
+    ini.writeBool(d, QStringLiteral("SMTP_ENABLED"), m_opt.cbSmtpEnabled->isChecked());
+    ini.writeString(d, QStringLiteral("SMTP_SERVER"), m_opt.edSmtpServer->text());
+    ini.writeString(d, QStringLiteral("SMTP_USER"), m_opt.edSmtpUser->text());
+    ini.writeString(d, QStringLiteral("SMTP_PASS"), m_opt.edSmtpPass->text());
+    ini.writeString(d, QStringLiteral("SMTP_MAILFROM"), m_opt.edSmtpFrom->text());
+    ini.writeString(d, QStringLiteral("SMTP_MAILTO"), m_opt.edSmtpTo->text());
+    ini.writeString(d, QStringLiteral("SMTP_ERRORNUMBERS"), m_opt.edSmtpErrorNumbers->text());
+    if (m_modemAllowed)
+        ini.writeString(m_portSection, QStringLiteral("MODEMINIT"), m_opt.edModemInit->text());
+    QString error;
+    if (!settings.save(&error))
+        AddServerLog(QStringLiteral("Cannot save %1: %2").arg(settings.path(), error));
+    else if (!existed)
+        // The file holds passwords: a new one is for its owner's eyes only.
+        QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Save_BuscoreValues();
+
+    // What takes effect at once.
+    if (m_opt.cbStartIoModul->isChecked())
+        m_timerService->start();
+    else
+        m_timerService->stop();
+    if (m_database) {
+        m_database->SetMailEventIds({m_opt.edSmtpErrorNumbers->text()});
+        m_database->SetMailSettings(mailSettings());
+    }
+    applyHeartbeatTimer();
+    if (m_daemon) {
+        m_daemon->setMinPosChange(m_opt.udMinPosChange->value());
+        m_daemon->SetRawMode(m_opt.cbRawMode->isChecked());
+        m_daemon->setAutoQuit(m_opt.cbAutoQuit->isChecked());
+        m_daemon->setMsgBrief(m_opt.cbMsgBrief->isChecked());
+        m_daemon->Campus()->SetOptions(campusOptions());
+        if (m_modemAllowed && !m_opt.edModemInit->text().trimmed().isEmpty())
+            m_daemon->setModemInit(m_opt.edModemInit->text());
+    }
+}
+
+void TForm1::udAliveTimeoutChangingEx(int value)
+{
+    if (!m_daemon)
+        return;
+    for (TSrvMonList* list :
+         {m_daemon->LiftList(), m_daemon->KeypadList(), m_daemon->GroupList(), m_daemon->EscalatorList()})
+        list->SetAliveTimeout(value * 1000);
+    m_daemon->Campus()->SetOptions(campusOptions());
+}
+
+void TForm1::Button3Click()
+{
+    for (int i = 0; i < 7; ++i)
+        m_opt.edRepeat[size_t(i)]->setText(QString::number(RepeatDefaults[i]));
+}
+
+void TForm1::Load_BuscoreValues()
+{
+    const QString path = ServerSettings::buscoreIniPath();
+    if (!QFileInfo::exists(path))
+        return;
+    const IniFile buscore(path);
+    const QString d = QStringLiteral("DEFAULT");
+    m_opt.cbLoytec->setChecked(buscore.readBool(d, QStringLiteral("UDP_ENABLED"), false) &&
+                               buscore.readBool(d, QStringLiteral("UDP_LOYTEC"), false));
+    m_opt.cbEtherKobs->setChecked(buscore.readBool(d, QStringLiteral("TCP_ENABLED"), false));
+    for (int kob = 1; kob <= KobRows; ++kob)
+        m_opt.sgEtherMap->item(kob - 1, 1)
+            ->setText(buscore.readString(QStringLiteral("KOB_MAPPING"), QString::number(kob)));
+    for (int i = 0; i < 7; ++i)
+        m_opt.edRepeat[size_t(i)]->setText(QString::number(
+            buscore.readInteger(QStringLiteral("REPEAT"), QString::fromLatin1(RepeatKeys[i]), RepeatDefaults[i])));
+    m_opt.cbBuscoreDebug->setChecked(buscore.readBool(QStringLiteral("UDP_LOG"), QStringLiteral("ENABLED"), false));
+}
+
+void TForm1::Save_BuscoreValues()
+{
+    const QString path = ServerSettings::buscoreIniPath();
+    if (!QFileInfo::exists(path))
+        return;
+    IniFile buscore(path);
+    const QString d = QStringLiteral("DEFAULT");
+    buscore.writeBool(d, QStringLiteral("UDP_ENABLED"), m_opt.cbLoytec->isChecked());
+    buscore.writeBool(d, QStringLiteral("UDP_LOYTEC"), m_opt.cbLoytec->isChecked());
+    buscore.writeBool(d, QStringLiteral("TCP_ENABLED"), m_opt.cbEtherKobs->isChecked());
+    for (int kob = 1; kob <= KobRows; ++kob)
+        buscore.writeString(QStringLiteral("KOB_MAPPING"), QString::number(kob),
+                            m_opt.sgEtherMap->item(kob - 1, 1)->text());
+    for (int i = 0; i < 7; ++i)
+        buscore.writeInteger(
+            QStringLiteral("REPEAT"), QString::fromLatin1(RepeatKeys[i]),
+            ProtocolCommand::toIntDef(m_opt.edRepeat[size_t(i)]->text().trimmed().toLatin1(), RepeatDefaults[i]));
+    buscore.writeBool(QStringLiteral("UDP_LOG"), QStringLiteral("ENABLED"), m_opt.cbBuscoreDebug->isChecked());
+    buscore.save();
+}
+
+void TForm1::Button2Click()
+{
+    const QTableWidgetItem* item = m_opt.sgEtherMap->currentItem();
+    const QString address = item ? item->text().trimmed() : QString();
+    // Only a host name or an address goes to the browser, nothing that could
+    // name another scheme, a path or a local file.
+    if (address.isEmpty() || !PingTest::isValidHost(address)) {
+        showMessage(QStringLiteral("Please select a valid KOB"));
+        return;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address);
+    if (m_env.openUrl)
+        m_env.openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void TForm1::PingButtonClick()
+{
+    m_opt.PingMemo->clear();
+    QList<QPair<int, QString>> targets;
+    for (int kob = 1; kob <= KobRows; ++kob) {
+        const QString address = m_opt.sgEtherMap->item(kob - 1, 1)->text().trimmed();
+        if (kobRowUsable(kob) && !address.isEmpty())
+            targets.append({kob, address});
+    }
+    m_pingTest->start(targets);
+}
+
+void TForm1::AddColoredString(const QString& text, const QColor& color)
+{
+    QTextCursor cursor(m_opt.PingMemo->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    format.setForeground(color);
+    if (!m_opt.PingMemo->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text, format);
+    m_opt.PingMemo->setTextCursor(cursor);
+    m_opt.PingMemo->viewport()->update();
+}
