@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+// The recorder's clock: wall time for stamps and time rules, and a tick count
+// (milliseconds, never wrapping) for intervals. Tests hand in their own.
+class RecorderClock
+{
+public:
+    RecorderClock();
+    virtual ~RecorderClock() = default;
+
+    virtual QDateTime now() const;
+    virtual qint64 ticks() const;
+
+    // The clock of a running program.
+    static RecorderClock* system();
+
+private:
+    QElapsedTimer m_started;
+};
