@@ -34,7 +34,10 @@ public:
     friend constexpr bool operator==(TColor32 a, TColor32 b) { return a.m_argb == b.m_argb; }
     friend constexpr bool operator!=(TColor32 a, TColor32 b) { return a.m_argb != b.m_argb; }
     // For QtTest failure messages.
-    friend char* toString(TColor32 color) { return qstrdup(QByteArray::number(color.m_argb, 16).prepend("$").constData()); }
+    friend char* toString(TColor32 color)
+    {
+        return qstrdup(QByteArray::number(color.m_argb, 16).prepend("$").constData());
+    }
 
 private:
     quint32 m_argb = 0;

@@ -11,6 +11,22 @@
         <source>Most likely something went wrong in the Zarn-Server, please look there in the Log-Window !</source>
         <translation>Höchstwahrscheinlich ist im Zarn-Server etwas schiefgegangen, bitte dort im Log-Fenster nachsehen !</translation>
     </message>
+    <message>
+        <source>Modem is allocated to another user. Please Retry later.</source>
+        <translation>Das Modem ist einem anderen Benutzer zugeteilt. Bitte später erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>UNBEKANNT</translation>
+    </message>
+    <message>
+        <source>Esc.</source>
+        <translation>Rolltr.</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Aufzug</translation>
+    </message>
 </context>
 <context>
     <name>uMonitorModulTxt</name>

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QString>
+
+// The windows the protocol parser hands received values to. The forms layer
+// implements them and registers each window with setMonitorWindows() while it
+// exists; a window that is not registered is one that does not exist, and the
+// parser leaves it out. Words the windows read as numbers reach them as the text
+// received: each window converts them itself.
+
+// The main window (TMainForm): alarms, failure lists, action variables.
+class AbstractMainWindow
+{
+public:
+    virtual ~AbstractMainWindow() = default;
+
+    // "CAMPUS BRIEF <key> <lli> <status> <floor> <direction>".
+    virtual void UpdateLiftFailure(const QString& Key, int Lli, int Status, int Floor, int Direction) = 0;
+    // "CAMPUS ESCALATOR <id> <state>".
+    virtual void UpdateEscalatorFailure(int Id, const QString& State) = 0;
+    // "CAMPUS EVENT <key> <lli> <time> <event id> <word 6>".
+    virtual void AddCriticalEvent(const QString& Key, int Lli, int EventId, const QString& EventTimeText,
+                                  const QString& Word6) = 0;
+    // "CAMPUS VAR <id> <value>".
+    virtual void SetActionVar(int Id, int Value) = 0;
+    // The check of the error-list menu item TBXItemEventViewer.
+    virtual bool EventViewerChecked() const = 0;
+    // A warning box with an OK button.
+    virtual void ShowWarning(const QString& Text) = 0;
+};
+
+// The wait notice (TfrmWait).
+class AbstractWaitNotice
+{
+public:
+    virtual ~AbstractWaitNotice() = default;
+
+    virtual void HideText() = 0;
+};
+
+// The modem dial error notice (TfrmModemAnwahl).
+class AbstractModemNotice
+{
+public:
+    virtual ~AbstractModemNotice() = default;
+
+    // Puts Text into the label lbText and shows the notice.
+    virtual void ShowText(const QString& Text) = 0;
+};
+
+// The server debugger window (TfrmDebug).
+class AbstractDebugWindow
+{
+public:
+    virtual ~AbstractDebugWindow() = default;
+
+    // Hex text, behind "NEWLINE" when it starts a new line.
+    virtual void AddLogLine(const QString& Text) = 0;
+    virtual void SetModemLog(const QString& HexText) = 0;
+};
+
+// The controller file window (TfrmFileTransfer).
+class AbstractFileTransferWindow
+{
+public:
+    virtual ~AbstractFileTransferWindow() = default;
+
+    virtual void SetTransferStatus(const QString& Status, const QString& Arg) = 0;
+};
+
+// The controller recording window (TfrmVktRec).
+class AbstractVktRecWindow
+{
+public:
+    virtual ~AbstractVktRecWindow() = default;
+
+    // The lift shown, -1 for none.
+    virtual int CurrentLLI() const = 0;
+    virtual void SetRecStatus(int State, int Percent, int Word5, int Filter, int Word7) = 0;
+};
+
+// The lift details window (TfrmDiagnose).
+class AbstractDiagnoseWindow
+{
+public:
+    virtual ~AbstractDiagnoseWindow() = default;
+
+    // The lift or group shown, -1 for none.
+    virtual int CurrentLLI() const = 0;
+    virtual void SetGroupMode(const QString& Value) = 0;
+    virtual void SetCounter(const QString& Seconds, const QString& Drives, const QString& CyclesA,
+                            const QString& CyclesB) = 0;
+    virtual void SetLoad(const QString& Text) = 0;
+    virtual void SetMsgCar(const QString& Value) = 0;
+    virtual void SetMsgDoor(const QString& Value) = 0;
+    virtual void SetSHK(const QString& Value) = 0;
+    virtual void SetPosMM(const QString& Text) = 0;
+    virtual void SetSysStat(const QString& Value) = 0;
+    virtual void SetSpecialMode(const QString& Mode, const QString& Floor1, const QString& Floor2) = 0;
+    // Hex text, behind "NEWLINE" when it starts a new line.
+    virtual void AddDebugLine(const QString& Text) = 0;
+};
+
+// The destination-call dialog (TfrmDestCallDlg).
+class AbstractDestCallDialog
+{
+public:
+    virtual ~AbstractDestCallDialog() = default;
+
+    virtual bool Visible() const = 0;
+    virtual void ShowResponse(int Lift, int Code) = 0;
+};
+
+// The escalator error list (TfrmEscalatorErrorlist).
+class AbstractEscalatorErrorList
+{
+public:
+    virtual ~AbstractEscalatorErrorList() = default;
+
+    virtual bool Visible() const = 0;
+    virtual int CurrentLLI() const = 0;
+    virtual void AddIOReply(const QString& Hex) = 0;
+};
+
+struct MonitorWindows
+{
+    AbstractMainWindow* MainForm = nullptr;
+    AbstractWaitNotice* frmWait = nullptr;
+    AbstractModemNotice* frmModemAnwahl = nullptr;
+    AbstractDebugWindow* frmDebug = nullptr;
+    AbstractFileTransferWindow* frmFileTransfer = nullptr;
+    AbstractVktRecWindow* frmVktRec = nullptr;
+    AbstractDiagnoseWindow* frmDiagnose = nullptr;
+    AbstractDestCallDialog* frmDestCallDlg = nullptr;
+    AbstractEscalatorErrorList* frmEscalatorErrorlist = nullptr;
+};
+
+// The windows registered now; all null while no user interface runs.
+const MonitorWindows& monitorWindows();
+void setMonitorWindows(const MonitorWindows& windows);

@@ -1,0 +1,889 @@
+#include "client/core/uMonitorModulParser.h"
+
+#include <optional>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QScopeGuard>
+
+#include "client/core/ClientConvert.h"
+#include "client/core/MonitorPictureDetails.h"
+#include "client/core/MonitorWindows.h"
+#include "client/core/uEleDb.h"
+#include "client/core/uMonitorModul.h"
+#include "client/core/uMonitorModulTxt.h"
+#include "shared/EConvertError.h"
+#include "shared/ProtocolWords.h"
+#include "shared/Win1252.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcClientParser, "client.parser")
+
+namespace W = ProtocolWords;
+
+constexpr int NoLift = -1;
+constexpr int NoFloor = -99;
+// The blink colour that stops an overview box from blinking.
+constexpr TColor32 NoBlink = 0xFF7F007Fu;
+
+constexpr int GroupBit = 0x10;
+
+bool isGroupId(int id)
+{
+    return (id & 0x1F) == GroupBit;
+}
+
+int pictureId(AbstractMonitorImage* image)
+{
+    if (AbstractElevatorControl* lift = image->elevatorControl())
+        return lift->LiftID();
+    if (AbstractEscalatorControl* escalator = image->escalatorControl())
+        return escalator->EscalatorID();
+    return NoLift;
+}
+
+// Hex6: the colour as RRGGBB.
+QString hex6(TColor32 color)
+{
+    return QStringLiteral("%1").arg(color.argb() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+TColor32 lighten(TColor32 color, int amount)
+{
+    const auto channel = [amount](int value) { return quint32(qBound(0, value + amount, 255)); };
+    return TColor32((quint32(color.alpha()) << 24) | (channel(color.red()) << 16) | (channel(color.green()) << 8) |
+                    channel(color.blue()));
+}
+
+// The part of a status text from its first " -" (a speed suffix) on; '' without one.
+QString statusTail(const QString& status)
+{
+    const qsizetype at = status.indexOf(QLatin1String(" -"));
+    return at >= 0 ? status.mid(at) : QString();
+}
+
+QString statusBase(const QString& status)
+{
+    const qsizetype at = status.indexOf(QLatin1String(" -"));
+    return at >= 0 ? status.left(at) : status;
+}
+
+template <class Table> bool hasRow(const Table& table, int index)
+{
+    return index >= 0 && index < table.size();
+}
+
+} // namespace
+
+TMonitorParser::TMonitorParser(TMonitorModul* Modul) : QObject(Modul), m_modul(Modul)
+{
+    m_modul->SetLineHandler([this](TMonitorModul*, const QByteArray& Line) { ProcessLine(Line); });
+}
+
+void TMonitorParser::ProcessLine(const QByteArray& Line)
+{
+    m_images.clear();
+    for (AbstractMonitorImage* image : m_modul->Images())
+        m_images.append(ImageEntry{image->imageObject(), image});
+    const auto release = qScopeGuard([this] { m_images.clear(); });
+    try {
+        dispatch();
+    } catch (const EConvertError& error) {
+        // One garbled line must not stop the lines behind it, nor ask the user
+        // about every such line.
+        qCWarning(lcClientParser).noquote() << "dropped the line" << Line.left(200) << "-" << error.message();
+    }
+}
+
+QByteArray TMonitorParser::token(int index) const
+{
+    return m_modul->Tokens().value(index);
+}
+
+QString TMonitorParser::text(int index) const
+{
+    return Win1252::toUnicode(token(index));
+}
+
+bool TMonitorParser::is(int index, const char* word) const
+{
+    return token(index) == word;
+}
+
+bool TMonitorParser::contains(int index, const char* part) const
+{
+    return token(index).contains(part);
+}
+
+int TMonitorParser::toInt(int index) const
+{
+    int value = 0;
+    if (!ClientConvert::tryStrToInt(QString::fromLatin1(token(index)), value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text(index)));
+    return value;
+}
+
+int TMonitorParser::toInt(int index, int def) const
+{
+    return ClientConvert::StrToIntDef(QString::fromLatin1(token(index)), def);
+}
+
+quint64 TMonitorParser::toInt64(int index) const
+{
+    QByteArray word = token(index).trimmed();
+    bool negative = false;
+    if (word.startsWith('-') || word.startsWith('+')) {
+        negative = word.startsWith('-');
+        word.remove(0, 1);
+    }
+    bool ok = false;
+    quint64 value = 0;
+    if (word.startsWith('$'))
+        value = word.mid(1).toULongLong(&ok, 16);
+    else if (word.startsWith("0x") || word.startsWith("0X"))
+        value = word.mid(2).toULongLong(&ok, 16);
+    else
+        value = word.toULongLong(&ok, 10);
+    if (!ok)
+        return 0;
+    return negative ? quint64(0) - value : value;
+}
+
+// --- Matching ---------------------------------------------------------------
+
+int TMonitorParser::MatchKeypads()
+{
+    const int id = toInt(0, NoLift);
+    if (id == NoLift)
+        return 0;
+    int count = 0;
+    const QList<AbstractKeypadImage*> keypads = m_modul->Keypads();
+    for (qsizetype i = keypads.size() - 1; i >= 0; --i) {
+        auto* display = dynamic_cast<AbstractKeypadDisplay*>(keypads[i]);
+        if (display && keypads[i]->LiftId() == id) {
+            display->SetProcessData(true);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int TMonitorParser::MatchImages()
+{
+    int id = toInt(0, NoLift);
+    if (id == NoLift || !is(1, W::Mon))
+        return 0;
+    int count = 0;
+    const auto mark = [&count](AbstractMonitorImage* image) {
+        if (TMonitorObject* object = image->MonitorObject()) {
+            object->Matched = true;
+            ++count;
+        }
+    };
+    if (is(2, W::Escalator)) {
+        for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
+            AbstractMonitorImage* image = m_images[i].image;
+            if (m_images[i].object && image->escalatorControl() && image->escalatorControl()->EscalatorID() == id)
+                mark(image);
+        }
+        return count;
+    }
+    bool group = isGroupId(id);
+    // A lift's landing-call line belongs to the group controller of its KOB.
+    if (!group && is(2, W::CallA)) {
+        id = (id & 0xFF00) | GroupBit;
+        group = true;
+    }
+    for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
+        if (!m_images[i].object)
+            continue;
+        const int picture = pictureId(m_images[i].image);
+        if (picture == id || (!group && picture == (id | GroupBit)) || (group && picture == (id & 0xFF0F)))
+            mark(m_images[i].image);
+    }
+    return count;
+}
+
+int TMonitorParser::MatchMiniLifts()
+{
+    const int id = toInt(3, NoLift);
+    if (id == NoLift)
+        return 0;
+    int count = 0;
+    for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
+        AbstractMonitorImage* image = m_images[i].image;
+        if (!m_images[i].object || image->imageKind() != AbstractMonitorImage::Kind::MiniElevatorImage)
+            continue;
+        TMonitorObject* object = image->MonitorObject();
+        if (object && image->elevatorControl() && (image->elevatorControl()->LiftID() & 0xFF0F) == (id & 0xFF0F)) {
+            object->Matched = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int TMonitorParser::MatchMiniEscalators()
+{
+    const int id = toInt(2, NoLift);
+    if (id == NoLift)
+        return 0;
+    int count = 0;
+    for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
+        AbstractMonitorImage* image = m_images[i].image;
+        if (!m_images[i].object || image->imageKind() != AbstractMonitorImage::Kind::MiniEscalatorImage)
+            continue;
+        TMonitorObject* object = image->MonitorObject();
+        if (object && image->escalatorControl() &&
+            (image->escalatorControl()->EscalatorID() & 0xFF0F) == (id & 0xFF0F)) {
+            object->Matched = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+void TMonitorParser::forEachMarked(int Count, const std::function<void(AbstractMonitorImage*, bool&)>& Handle)
+{
+    const auto clearLeftovers = qScopeGuard([this] {
+        for (const ImageEntry& entry : std::as_const(m_images)) {
+            if (entry.object && entry.image->MonitorObject())
+                entry.image->MonitorObject()->Matched = false;
+        }
+    });
+    int handled = 0;
+    for (qsizetype i = m_images.size() - 1; i >= 0 && handled < Count; --i) {
+        const ImageEntry entry = m_images[i];
+        if (!entry.object)
+            continue;
+        TMonitorObject* object = entry.image->MonitorObject();
+        if (!object || !object->Matched)
+            continue;
+        object->Matched = false;
+        ++handled;
+        bool stop = false;
+        Handle(entry.image, stop);
+        if (stop)
+            break;
+    }
+}
+
+// --- Dispatch ---------------------------------------------------------------
+
+void TMonitorParser::dispatch()
+{
+    const MonitorWindows& windows = monitorWindows();
+
+    if (is(0, W::MaxClientsConnected)) {
+        m_modul->Disconnect();
+        const QString text =
+            QCoreApplication::translate("uMonitorModul", "Modem is allocated to another user. Please Retry later.");
+        if (windows.MainForm)
+            windows.MainForm->ShowWarning(text);
+        else
+            qCWarning(lcClientParser).noquote() << text;
+        return;
+    }
+    if (is(0, W::Modem)) {
+        processModem();
+        return;
+    }
+    if (is(0, W::File)) {
+        processFile();
+        return;
+    }
+    if (is(0, W::FileStatus)) {
+        if (windows.frmFileTransfer)
+            windows.frmFileTransfer->SetTransferStatus(text(1), text(2));
+        return;
+    }
+    if (is(1, W::File)) {
+        // The hex text of a configuration file stands in word 3, that of any other file in word 5.
+        if (windows.frmFileTransfer)
+            windows.frmFileTransfer->SetTransferStatus(text(1), is(2, W::VktCfg) ? text(3) : text(5));
+        return;
+    }
+    if (is(2, "RECSTATUS")) {
+        if (windows.frmVktRec && windows.frmVktRec->CurrentLLI() == toInt(0, NoLift)) {
+            const int state = toInt(3);
+            const int percent = toInt(4);
+            const int word5 = toInt(5);
+            const int filter = toInt(6);
+            const int word7 = toInt(7);
+            windows.frmVktRec->SetRecStatus(state, percent, word5, filter, word7);
+        }
+    }
+    if (is(0, W::ServerMsg)) {
+        if (windows.frmDebug)
+            windows.frmDebug->AddLogLine(QStringLiteral("NEWLINE") + text(1));
+        return;
+    }
+    if (is(0, W::Campus)) {
+        processCampus();
+        return;
+    }
+    if (is(1, W::Keypad)) {
+        processKeypad();
+        return;
+    }
+
+    AbstractDiagnoseWindow* diagnose = windows.frmDiagnose;
+    const bool forDiagnose = diagnose && diagnose->CurrentLLI() == toInt(0, NoLift);
+    if (is(2, W::GroupMode)) {
+        if (forDiagnose)
+            diagnose->SetGroupMode(text(3));
+        return;
+    }
+    if (is(2, "COUNTER")) {
+        if (forDiagnose)
+            diagnose->SetCounter(text(3), text(4), text(5), text(6));
+        return;
+    }
+    if (is(2, "LOAD")) {
+        if (forDiagnose)
+            diagnose->SetLoad(text(3));
+        return;
+    }
+    if (is(2, "MSG_CAR")) {
+        if (forDiagnose)
+            diagnose->SetMsgCar(text(3));
+        return;
+    }
+    if (is(2, "MSG_DOOR")) {
+        if (forDiagnose)
+            diagnose->SetMsgDoor(text(3));
+        return;
+    }
+    if (forDiagnose) {
+        if (is(2, "SHK"))
+            diagnose->SetSHK(text(3));
+        else if (is(2, "POSMM"))
+            diagnose->SetPosMM(text(3));
+        else if (is(2, "SYSSTAT"))
+            diagnose->SetSysStat(text(3));
+    }
+    processPictures();
+}
+
+void TMonitorParser::processModem()
+{
+    const MonitorWindows& windows = monitorWindows();
+    if (windows.frmWait)
+        windows.frmWait->HideText();
+    if (is(1, W::Connect))
+        m_modul->SetModemConnected(true);
+    if (is(1, W::Disconnect))
+        m_modul->SetModemConnected(false);
+    if (is(1, W::DialError) && windows.frmModemAnwahl)
+        windows.frmModemAnwahl->ShowText(QStringLiteral("Modem Dial-Error / Wahlfehler"));
+    if (is(1, W::Busy) && windows.frmModemAnwahl)
+        windows.frmModemAnwahl->ShowText(QStringLiteral("Modem Busy / Besetzt"));
+}
+
+void TMonitorParser::processFile()
+{
+    if (is(1, W::CampusXmlFile)) {
+        // Only an answer to our own request is written, and only where that
+        // request asked for it.
+        if (m_modul->CampusXmlFile().isEmpty()) {
+            qCWarning(lcClientParser) << "ignored a campus description that was not asked for";
+            return;
+        }
+        if (!m_modul->StoreCampusXml(token(2)))
+            qCWarning(lcClientParser) << "could not write the campus description";
+        if (m_modul->OnReceiveProgress)
+            m_modul->OnReceiveProgress(m_modul, 2, QString());
+        return;
+    }
+    if (is(1, W::ModemLogFile)) {
+        if (AbstractDebugWindow* debug = monitorWindows().frmDebug)
+            debug->SetModemLog(text(2));
+    }
+}
+
+void TMonitorParser::processCampus()
+{
+    const MonitorWindows& windows = monitorWindows();
+
+    if (is(1, W::DebugMsg)) {
+        // "CAMPUS DEBUGMSG <lli> NEWLINE <hex>" carries its text in a word of its own.
+        const QString message = is(3, "NEWLINE") ? text(3) + text(4) : text(3);
+        if (windows.frmDiagnose)
+            windows.frmDiagnose->AddDebugLine(message);
+        if (windows.frmDebug)
+            windows.frmDebug->AddLogLine(message);
+        return;
+    }
+    if (is(1, W::Msg)) {
+        if (!m_modul->OnReceiveProgress)
+            return;
+        QString message;
+        const QList<QByteArray>& tokens = m_modul->Tokens();
+        for (qsizetype i = 2; i < tokens.size(); ++i)
+            message += Win1252::toUnicode(tokens[i]) + QLatin1Char(' ');
+        m_modul->OnReceiveProgress(m_modul, 1, message);
+        return;
+    }
+    if (is(1, W::FetchErrors)) {
+        if (is(2, W::Done)) {
+            if (windows.frmWait)
+                windows.frmWait->HideText();
+            if (windows.MainForm && windows.MainForm->EventViewerChecked() && EleDB)
+                EleDB->RefreshEventList();
+        }
+        return;
+    }
+    if (is(1, W::Event)) {
+        const int lli = toInt(3);
+        const int eventId = toInt(5);
+        if (windows.MainForm)
+            windows.MainForm->AddCriticalEvent(text(2), lli, eventId, text(4), text(6));
+        if (windows.MainForm && windows.MainForm->EventViewerChecked() && EleDB)
+            EleDB->RefreshEventListOf(toInt(3, 0));
+        return;
+    }
+    if (is(1, W::CusBrief)) {
+        forEachMarked(MatchMiniLifts(), [this](AbstractMonitorImage* image, bool&) { campusCusBrief(image); });
+        if (windows.frmDiagnose && windows.frmDiagnose->CurrentLLI() == toInt(3, 0))
+            windows.frmDiagnose->SetSpecialMode(text(4), text(5), text(6));
+        return;
+    }
+    if (is(1, W::Brief)) {
+        const int lli = toInt(3);
+        const int status = toInt(4);
+        const int floor = toInt(5);
+        const int direction = toInt(6);
+        if (windows.MainForm)
+            windows.MainForm->UpdateLiftFailure(text(2), lli, status, floor, direction);
+        forEachMarked(MatchMiniLifts(), [this](AbstractMonitorImage* image, bool&) { campusBrief(image); });
+        return;
+    }
+    if (is(1, W::Escalator)) {
+        const int id = toInt(2);
+        if (windows.MainForm)
+            windows.MainForm->UpdateEscalatorFailure(id, text(3));
+        if (is(3, "FAIL") || is(3, "OK")) {
+            const bool failed = is(3, "FAIL");
+            forEachMarked(MatchMiniEscalators(),
+                          [this, failed](AbstractMonitorImage* image, bool&) { miniEscalator(image, failed); });
+        }
+        return;
+    }
+    if (is(1, W::Var)) {
+        const int id = toInt(2);
+        const int value = toInt(3);
+        if (windows.MainForm)
+            windows.MainForm->SetActionVar(id, value);
+        return;
+    }
+    if (is(1, W::Alive) || is(1, W::NotAlive)) {
+        const bool alive = is(1, W::Alive);
+        forEachMarked(MatchMiniLifts(), [alive](AbstractMonitorImage* image, bool&) { image->SetEnabled(alive); });
+        return;
+    }
+    if (is(1, W::DestCallResp)) {
+        if (windows.frmDestCallDlg && windows.frmDestCallDlg->Visible())
+            windows.frmDestCallDlg->ShowResponse(toInt(2, 255), toInt(3, 255));
+    }
+}
+
+void TMonitorParser::refreshTooltip(AbstractMonitorImage* image)
+{
+    auto* box = dynamic_cast<AbstractMiniElevatorImage*>(image);
+    if (!box)
+        return;
+    const QString html = box->GetToolTipHtml();
+    m_modul->SetTooltip(image->imageObject(), html);
+    if (AbstractToolWin* tool = box->ToolWindow())
+        tool->SetText(html);
+}
+
+void TMonitorParser::campusCusBrief(AbstractMonitorImage* image)
+{
+    auto* texts = dynamic_cast<AbstractMonitorImageTexts*>(image);
+    int mode = toInt(4, 0);
+    // A special mode without a row of its own counts as none.
+    if (!hasRow(SpecialModeTxt, mode))
+        mode = 0;
+    if (mode > 0) {
+        image->SetExtendedState(TExtendedState::esSpecial);
+        if (texts) {
+            QString special = SpecialModeTxt[mode].Text;
+            if (mode == 3) {
+                // Boarding names its two floors; a floor that cannot be named leaves them out.
+                int from = 0;
+                int to = 0;
+                const auto* floors = dynamic_cast<AbstractElevatorFloorTexts*>(image);
+                const QStringList names = floors ? floors->FloorTextA() : QStringList();
+                if (ClientConvert::tryStrToInt(QString::fromLatin1(token(5)), from) &&
+                    ClientConvert::tryStrToInt(QString::fromLatin1(token(6)), to) && from >= 0 && from < names.size() &&
+                    to >= 0 && to < names.size())
+                    special += QStringLiteral(" [") + names[from].trimmed() + QStringLiteral("] - [") +
+                               names[to].trimmed() + QLatin1Char(']');
+            }
+            texts->SetSpecialText(special);
+            texts->SetSpecialTextColor(SpecialModeTxt[mode].TextColor);
+            texts->SetSpecialBkColor(SpecialModeTxt[mode].BkColor);
+        }
+    } else {
+        image->SetExtendedState(TExtendedState::esNormal);
+        if (texts)
+            texts->SetSpecialText(QString());
+    }
+    refreshTooltip(image);
+}
+
+void TMonitorParser::campusBrief(AbstractMonitorImage* image)
+{
+    auto* texts = dynamic_cast<AbstractMonitorImageTexts*>(image);
+    auto* box = dynamic_cast<AbstractMiniElevatorImage*>(image);
+    int mode = toInt(4, 0) & 0x1F;
+    // Modes without a row of their own count as normal operation.
+    if (!hasRow(LiftModeTxt, mode))
+        mode = 0;
+    QString current = image->GetStatusText();
+    if (current.contains(QLatin1String(" -")))
+        current = statusTail(current);
+    const TStatusTxt& row = LiftModeTxt[mode];
+    if (mode == 0) {
+        image->SetStatus(row.BkColor, row.TextColor, row.Text);
+        if (box)
+            box->SetBlinkColor(NoBlink);
+        if (texts)
+            texts->SetModeText(QString());
+        refreshTooltip(image);
+    } else if (current != row.Text) {
+        image->SetStatus(row.BkColor, row.TextColor, row.Text);
+        if (texts) {
+            texts->SetModeText(row.Text);
+            texts->SetModeTextColor(row.TextColor);
+            texts->SetModeBkColor(row.BkColor);
+        }
+        refreshTooltip(image);
+        if (box)
+            box->SetBlinkColor(row.MiniBkColor);
+    }
+    AbstractElevatorControl* lift = image->elevatorControl();
+    if (!lift)
+        return;
+    const int floor = toInt(5, NoFloor);
+    if (floor != NoFloor)
+        lift->SetFloor(floor);
+    switch (toInt(6, -1)) {
+    case 0:
+        lift->SetDirection(TDirection::dtDown);
+        break;
+    case 1:
+        lift->SetDirection(TDirection::dtUp);
+        break;
+    case 2:
+        lift->SetDirection(TDirection::dtNone);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMonitorParser::miniEscalator(AbstractMonitorImage* image, bool failed)
+{
+    auto* mini = dynamic_cast<AbstractMiniEscalatorImage*>(image);
+    AbstractToolWin* tool = mini ? mini->ToolWindow() : nullptr;
+    if (failed) {
+        const TStatusTxt& row = EscalatorStateTxt[int(TEscalatorStatus::esFailure)];
+        const auto* texts = dynamic_cast<AbstractMonitorImageTexts*>(image);
+        const QString html =
+            BuildTooltipHtml(row.Text, texts ? texts->NameText() : QString(), true, row.MiniTextColor, row.MiniBkColor);
+        if (tool)
+            tool->SetText(html);
+        m_modul->SetTooltip(image->imageObject(), html);
+    } else {
+        if (tool)
+            tool->SetText(QString());
+        m_modul->RemoveTooltip(image->imageObject());
+    }
+}
+
+QString TMonitorParser::BuildTooltipHtml(const QString& Title, const QString& Name, bool IsEscalator,
+                                         TColor32 TextColor, TColor32 BaseColor)
+{
+    const QString kind = IsEscalator ? QCoreApplication::translate("uMonitorModul", "Esc.")
+                                     : QCoreApplication::translate("uMonitorModul", "Lift");
+    return QStringLiteral("<body bgcolor=#") + hex6(lighten(BaseColor, -30)) + QStringLiteral(" gfc=#") +
+           hex6(lighten(BaseColor, 200)) + QStringLiteral(" grad=VERT>") +
+           QStringLiteral("<font face=\"Arial\" color=#") + hex6(TextColor) + QStringLiteral(" size=11>") +
+           QStringLiteral("<table><tr><td align=\"center\">") + QStringLiteral("<b>") + Title.toHtmlEscaped() +
+           QStringLiteral("</b></td></tr></table><hr></font>") +
+           QStringLiteral("<font face=\"Arial\" color=\"black\" size=9>") + kind + QStringLiteral(" :&tab ") +
+           Name.toHtmlEscaped() + QStringLiteral("<br></font>");
+}
+
+void TMonitorParser::processKeypad()
+{
+    const int count = MatchKeypads();
+    const QList<AbstractKeypadImage*> keypads = m_modul->Keypads();
+    const auto clearLeftovers = qScopeGuard([&keypads] {
+        for (AbstractKeypadImage* keypad : keypads) {
+            if (auto* display = dynamic_cast<AbstractKeypadDisplay*>(keypad))
+                display->SetProcessData(false);
+        }
+    });
+    int handled = 0;
+    for (qsizetype i = keypads.size() - 1; i >= 0 && handled < count; --i) {
+        auto* display = dynamic_cast<AbstractKeypadDisplay*>(keypads[i]);
+        if (!display || !display->ProcessData())
+            continue;
+        display->SetProcessData(false);
+        ++handled;
+        if (is(2, "TXT")) {
+            const int from = toInt(3);
+            const int to = toInt(4);
+            display->SetDisplayChars(from, to, text(5));
+        } else if (is(2, "CUR")) {
+            display->SetOverlayChars(0, 79, QString());
+            const int cell = toInt(3, 80);
+            // An underscore under the cursor cell.
+            if (cell >= 0 && cell <= 79)
+                display->SetOverlayChars(cell, cell, QStringLiteral("5F"));
+        }
+    }
+}
+
+// --- Picture lines ----------------------------------------------------------
+
+void TMonitorParser::processPictures()
+{
+    if (!is(1, W::Mon))
+        return;
+    forEachMarked(MatchImages(), [this](AbstractMonitorImage* image, bool& lineDone) {
+        if (is(2, W::Escalator))
+            processEscalator(image, lineDone);
+        else
+            processPicture(image);
+    });
+
+    // A lift that comes back after a silence reports ALIVE but not the values that
+    // did not change meanwhile, so the status just put on its pictures would claim
+    // normal operation. Its values are asked for again.
+    const int lli = toInt(0, NoLift);
+    if (is(2, W::NotAlive) && lli != NoLift)
+        m_notAlive.insert(lli);
+    if (is(2, W::Alive) && m_notAlive.remove(lli))
+        m_modul->Refresh(lli);
+}
+
+void TMonitorParser::processEscalator(AbstractMonitorImage* image, bool& lineDone)
+{
+    AbstractEscalatorControl* escalator = image->escalatorControl();
+    if (is(3, "IO")) {
+        AbstractEscalatorErrorList* list = monitorWindows().frmEscalatorErrorlist;
+        if (list && list->Visible() && list->CurrentLLI() == toInt(0, NoLift))
+            list->AddIOReply(text(4));
+        lineDone = true;
+        return;
+    }
+    if (!escalator)
+        return;
+    if (is(3, W::NotAlive))
+        image->SetEnabled(false);
+    if (is(3, W::Alive) && !image->Enabled())
+        image->SetEnabled(true);
+    if (is(3, "OK")) {
+        const TStatusTxt& row = EscalatorStateTxt[int(TEscalatorStatus::esOK)];
+        escalator->SetEscalatorStatus(TEscalatorStatus::esOK);
+        image->SetStatus(row.BkColor, row.TextColor, row.Text);
+    }
+    if (is(3, "FAIL")) {
+        const TStatusTxt& row = EscalatorStateTxt[int(TEscalatorStatus::esFailure)];
+        escalator->SetEscalatorStatus(TEscalatorStatus::esFailure);
+        image->SetStatus(row.BkColor, row.TextColor, row.ShortText);
+    }
+    if (is(4, W::Stop))
+        escalator->SetEscalatorDrive(TEscalatorDrive::edStop);
+    else if (is(5, W::Up))
+        escalator->SetEscalatorDrive(TEscalatorDrive::edUp);
+    else if (is(5, W::Down))
+        escalator->SetEscalatorDrive(TEscalatorDrive::edDown);
+}
+
+void TMonitorParser::processPicture(AbstractMonitorImage* image)
+{
+    AbstractElevatorControl* lift = image->elevatorControl();
+    auto* large = image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage
+                      ? dynamic_cast<AbstractElevatorImage*>(image)
+                      : nullptr;
+
+    if (is(2, W::NotAlive)) {
+        if (image->Enabled())
+            image->SetEnabled(false);
+        image->SetStatus(0xFFFF0000u, 0xFFFFFF, QCoreApplication::translate("uMonitorModul", "UNKNOWN"));
+        return;
+    }
+    if (is(2, W::Alive)) {
+        if (!image->Enabled())
+            image->SetEnabled(true);
+        const TStatusTxt& row = LiftModeTxt[0];
+        image->SetStatus(row.BkColor, row.TextColor, row.Text);
+        return;
+    }
+    if (is(2, "POSMM")) {
+        const int position = toInt(3, NoFloor);
+        if (position != NoFloor && lift)
+            lift->SetRealPos(lift->GrpOffsPos() + position);
+        return;
+    }
+    if (is(2, "SHK")) {
+        const int value = toInt(3, NoFloor);
+        if (value == NoFloor || !lift)
+            return;
+        // One setter call per member, so each change reaches the picture on its own.
+        const std::pair<int, TSikState> members[] = {{0x01, TSikState::sikNH},
+                                                     {0x02, TSikState::sikTC},
+                                                     {0x04, TSikState::sikTB},
+                                                     {0x08, TSikState::sikTA},
+                                                     {0x10, TSikState::sikTK}};
+        for (const auto& [bit, member] : members) {
+            const TSikStates memberBit = TSikStates(1u << int(member));
+            const TSikStates current = lift->SikState();
+            lift->SetSikState((value & bit) ? TSikStates(current | memberBit) : TSikStates(current & ~memberBit));
+        }
+        return;
+    }
+    if (!large)
+        return;
+
+    const auto setCabin = [large](TCabinStates add, TCabinStates remove) {
+        large->SetCabinState((large->CabinState() & ~remove) | add);
+    };
+    const auto direction = [this]() -> std::optional<TDirection> {
+        if (is(3, W::Up))
+            return TDirection::dtUp;
+        if (is(3, W::Down))
+            return TDirection::dtDown;
+        if (is(3, "NONE"))
+            return TDirection::dtNone;
+        return std::nullopt;
+    };
+
+    if (is(2, "DIRPHYS")) {
+        if (const auto value = direction(); value && lift)
+            lift->SetDirection(*value);
+    } else if (is(2, "DIREAZ")) {
+        if (const auto value = direction(); value && lift)
+            lift->SetDirectionEAZ(*value);
+    } else if (is(2, "FLOOR")) {
+        const int floor = toInt(3, NoFloor);
+        if (floor != NoFloor && lift)
+            lift->SetFloor(floor);
+    } else if (is(2, "DOORA") || is(2, "DOORB")) {
+        const bool doorA = is(2, "DOORA");
+        const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;
+        const TCabinState opening = doorA ? TCabinState::csOpeningDoorA : TCabinState::csOpeningDoorB;
+        const TCabinState closing = doorA ? TCabinState::csClosingDoorA : TCabinState::csClosingDoorB;
+        const TCabinState light = doorA ? TCabinState::csLightInterruptDoorA : TCabinState::csLightInterruptDoorB;
+        if (is(3, "LIGHTINTERRUPT")) {
+            if (is(4, W::On))
+                setCabin(light, {});
+            else
+                setCabin({}, light);
+        } else if (is(3, "CLOSING")) {
+            setCabin(closing, {});
+        } else if (is(3, "CLOSED")) {
+            setCabin({}, TCabinStates(open) | opening);
+        } else if (is(3, "OPENING")) {
+            setCabin(opening, closing);
+        } else if (is(3, "OPEN")) {
+            setCabin(open, closing);
+        }
+    } else if (is(2, W::DoorLock) || is(2, "LANDING")) {
+        const TCabinState flag = is(2, W::DoorLock) ? TCabinState::csDoorLocked : TCabinState::csLanding;
+        if (is(3, W::On))
+            setCabin(flag, {});
+        else if (is(3, W::Off))
+            setCabin({}, flag);
+    } else if (is(2, "SYSSTAT")) {
+        const QString tail = statusTail(image->GetStatusText());
+        const int status = toInt(3, 0);
+        const TStatusTxt& row = LiftModeTxt[status & 0x1F];
+        image->SetStatus(row.BkColor, row.TextColor, row.ShortText + tail);
+        if (lift && lift->LiftType() != TLiftType::ltSingleLift) {
+            if ((status & 0x3000) == 0x3000)
+                setCabin({}, TCabinState::csOutOfGroup);
+            else
+                setCabin(TCabinState::csOutOfGroup, {});
+        }
+    } else if (is(2, "SPEED")) {
+        const int speed = toInt(3, 0);
+        const QString base = statusBase(image->GetStatusText());
+        image->SetStatusText(speed != 0 ? base + QStringLiteral(" -V") + text(3) : base);
+    } else if (is(2, "CALLIBITS")) {
+        const quint64 mask = toInt64(4);
+        if (contains(3, "A"))
+            large->SetButtonsActive(0, TButtonType::btIDR, mask);
+        if (contains(3, "B"))
+            large->SetButtonsActive(1, TButtonType::btIDR, mask);
+    } else if (is(2, W::CallI)) {
+        if (is(5, W::AllOff)) {
+            if (contains(4, "A"))
+                large->SetAllButtonsActive(0, TButtonType::btIDR, false);
+            if (contains(4, "B"))
+                large->SetAllButtonsActive(1, TButtonType::btIDR, false);
+            return;
+        }
+        const int floor = toInt(3, NoFloor);
+        if (floor == NoFloor)
+            return;
+        if (contains(4, "A"))
+            large->SetButtonActive(floor, 0, TButtonType::btIDR, is(5, W::On));
+        if (contains(4, "B"))
+            large->SetButtonActive(floor, 1, TButtonType::btIDR, is(5, W::On));
+    } else if (is(2, "CALLABITS")) {
+        const quint64 mask = toInt64(5);
+        for (const int door : {0, 1}) {
+            if (!contains(3, door == 0 ? "A" : "B"))
+                continue;
+            if (contains(4, W::Up))
+                large->SetButtonsActive(door, TButtonType::btADRUp, mask);
+            if (contains(4, W::Down))
+                large->SetButtonsActive(door, TButtonType::btADRDn, mask);
+            large->SetButtonsActive(door, TButtonType::btAdrUpDown, mask);
+        }
+    } else if (is(2, W::CallA)) {
+        const bool allOff = is(6, W::AllOff);
+        const int floor = allOff ? 0 : toInt(3, NoFloor);
+        if (!allOff && floor == NoFloor)
+            return;
+        const bool on = is(6, W::On);
+        for (const int door : {0, 1}) {
+            if (!contains(4, door == 0 ? "A" : "B"))
+                continue;
+            if (allOff) {
+                if (contains(5, W::Up))
+                    large->SetAllButtonsActive(door, TButtonType::btADRUp, false);
+                if (contains(5, W::Down))
+                    large->SetAllButtonsActive(door, TButtonType::btADRDn, false);
+                large->SetAllButtonsActive(door, TButtonType::btAdrUpDown, false);
+            } else {
+                if (contains(5, W::Up))
+                    large->SetButtonActive(floor, door, TButtonType::btADRUp, on);
+                if (contains(5, W::Down))
+                    large->SetButtonActive(floor, door, TButtonType::btADRDn, on);
+                large->SetButtonActive(floor, door, TButtonType::btAdrUpDown, on);
+            }
+        }
+    } else if (is(2, "FLOCK")) {
+        const quint64 mask = toInt64(5);
+        const bool carCalls = is(3, "IDR");
+        if (carCalls || is(3, "ADR")) {
+            if (is(4, "A"))
+                large->SetButtonsLocked(0, carCalls, mask);
+            else if (is(4, "B"))
+                large->SetButtonsLocked(1, carCalls, mask);
+        }
+    } else if (is(2, "PARKFLOORS")) {
+        const quint64 mask = toInt64(3);
+        large->SetButtonsBoxed(0, false, mask);
+        large->SetButtonsBoxed(1, false, mask);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include "client/core/MonitorPictures.h"
+
+class TMonitorModul;
+
+// The client's reader of the server's line protocol. Installed on a connection,
+// it takes every line the connection hands on (from the server, or from recording
+// playback), finds the registered pictures, keypad pictures and windows the line
+// is for and calls their setters at once; it keeps no lift state of its own.
+//
+// A line whose strict number words are not numbers ends where the conversion
+// failed (what was called before stays done); it is logged and dropped, and the
+// lines behind it are worked as usual.
+class TMonitorParser : public QObject
+{
+    Q_OBJECT
+public:
+    // Becomes the line handler of Modul and goes with it.
+    explicit TMonitorParser(TMonitorModul* Modul);
+
+    // Works the words of one line (Modul->Tokens()).
+    void ProcessLine(const QByteArray& Line);
+
+    // Mark the pictures a line is for and answer how many were marked.
+    int MatchKeypads();
+    int MatchImages();
+    int MatchMiniLifts();
+    int MatchMiniEscalators();
+
+    // The HTML of an escalator failure tooltip. Title and Name are escaped.
+    static QString BuildTooltipHtml(const QString& Title, const QString& Name, bool IsEscalator, TColor32 TextColor,
+                                    TColor32 BaseColor);
+
+private:
+    struct ImageEntry
+    {
+        QPointer<QObject> object;
+        AbstractMonitorImage* image = nullptr;
+    };
+
+    void dispatch();
+    void processModem();
+    void processFile();
+    void processCampus();
+    void processKeypad();
+    void processPictures();
+    void processPicture(AbstractMonitorImage* image);
+    void processEscalator(AbstractMonitorImage* image, bool& lineDone);
+    void campusBrief(AbstractMonitorImage* image);
+    void campusCusBrief(AbstractMonitorImage* image);
+    void miniEscalator(AbstractMonitorImage* image, bool failed);
+    void refreshTooltip(AbstractMonitorImage* image);
+
+    // Walks the marked pictures from the last to the first, clearing each mark
+    // before the picture is handled; stops after Count pictures or when Handle
+    // sets its flag. Marks left over (by an error) are cleared on the way out.
+    void forEachMarked(int Count, const std::function<void(AbstractMonitorImage*, bool&)>& Handle);
+
+    QByteArray token(int index) const;
+    QString text(int index) const;
+    bool is(int index, const char* word) const;
+    bool contains(int index, const char* part) const;
+    // Strict: raises EConvertError for a word that is not a number.
+    int toInt(int index) const;
+    int toInt(int index, int def) const;
+    quint64 toInt64(int index) const;
+
+    TMonitorModul* m_modul;
+    QList<ImageEntry> m_images;
+    // Lifts reported NOTALIVE whose next ALIVE asks the server for all values again.
+    QSet<int> m_notAlive;
+};

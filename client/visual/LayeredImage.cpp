@@ -1,0 +1,301 @@
+#include "client/visual/LayeredImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+
+#include "client/visual/Color32.h"
+
+// --- ImageLayer -------------------------------------------------------------
+
+ImageLayer::ImageLayer(LayeredImage* owner) : m_owner(owner) {}
+
+ImageLayer::~ImageLayer() = default;
+
+void ImageLayer::setVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    changed();
+}
+
+QRect ImageLayer::location() const
+{
+    m_owner->ensureLayout();
+    return m_location;
+}
+
+void ImageLayer::setLocation(const QRect& location)
+{
+    if (m_location == location)
+        return;
+    m_location = location;
+    changed();
+}
+
+void ImageLayer::setMasterAlpha(int alpha)
+{
+    alpha = qBound(0, alpha, 255);
+    if (m_masterAlpha == alpha)
+        return;
+    m_masterAlpha = alpha;
+    changed();
+}
+
+int ImageLayer::index() const
+{
+    return m_owner->layerIndex(this);
+}
+
+void ImageLayer::bringToFront()
+{
+    m_owner->moveLayer(this, m_owner->layerCount() - 1);
+}
+
+void ImageLayer::sendToBack()
+{
+    m_owner->moveLayer(this, 0);
+}
+
+bool ImageLayer::hitTest(const QPoint& point) const
+{
+    return m_visible && m_mouseEvents && location().contains(point);
+}
+
+void ImageLayer::changed()
+{
+    m_owner->update();
+}
+
+// --- BitmapLayer ------------------------------------------------------------
+
+BitmapLayer::BitmapLayer(LayeredImage* owner) : ImageLayer(owner) {}
+
+void BitmapLayer::setBitmapSize(const QSize& size)
+{
+    m_bitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32);
+    m_bitmap.fill(Qt::transparent);
+    changed();
+}
+
+void BitmapLayer::paint(QPainter& painter)
+{
+    if (m_bitmap.isNull() || location().isEmpty())
+        return;
+    painter.save();
+    painter.setOpacity(masterAlpha() / 255.0);
+    painter.drawImage(location(), m_bitmap);
+    painter.restore();
+}
+
+// --- LayeredImage -----------------------------------------------------------
+
+LayeredImage::LayeredImage(QWidget* parent) : QWidget(parent) {}
+
+LayeredImage::~LayeredImage()
+{
+    // Layers may look at their owner while they go.
+    while (!m_layers.empty())
+        m_layers.pop_back();
+}
+
+void LayeredImage::setBitmapSize(const QSize& size)
+{
+    m_bitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32);
+    m_bitmap.fill(Qt::transparent);
+    bitmapChanged();
+}
+
+void LayeredImage::setBitmapFont(const PictureFont& font)
+{
+    m_bitmapFont = font;
+    update();
+}
+
+void LayeredImage::bitmapChanged()
+{
+    if (m_autoSize && !m_bitmap.isNull())
+        resize(m_bitmap.size());
+    update();
+}
+
+void LayeredImage::setColor(TColor color)
+{
+    m_color = color;
+    update();
+}
+
+void LayeredImage::setTransparent(bool on)
+{
+    m_transparent = on;
+    update();
+}
+
+void LayeredImage::setTransparentColor(TColor color)
+{
+    m_transparentColor = color;
+    update();
+}
+
+void LayeredImage::setAutoSizeToBitmap(bool on)
+{
+    m_autoSize = on;
+    bitmapChanged();
+}
+
+void LayeredImage::setBitmapAlign(TBitmapAlign align)
+{
+    m_bitmapAlign = align;
+    update();
+}
+
+void LayeredImage::setScaleMode(TScaleMode mode)
+{
+    m_scaleMode = mode;
+    update();
+}
+
+void LayeredImage::setScale(double scale)
+{
+    if (scale <= 0)
+        return;
+    m_scale = scale;
+    update();
+}
+
+QRect LayeredImage::bitmapRect() const
+{
+    if (m_bitmap.isNull())
+        return QRect();
+    const QSize control = size();
+    QSizeF drawn = m_bitmap.size();
+    const auto fit = [&] { drawn = QSizeF(m_bitmap.size()).scaled(QSizeF(control), Qt::KeepAspectRatio); };
+    switch (m_scaleMode) {
+    case TScaleMode::smNormal:
+        break;
+    case TScaleMode::smStretch:
+        return rect();
+    case TScaleMode::smScale:
+        drawn *= m_scale;
+        break;
+    case TScaleMode::smResize:
+        fit();
+        break;
+    case TScaleMode::smOptimal:
+        if (drawn.width() > control.width() || drawn.height() > control.height())
+            fit();
+        break;
+    case TScaleMode::smOptimalScaled:
+        drawn *= m_scale;
+        if (drawn.width() > control.width() || drawn.height() > control.height())
+            fit();
+        break;
+    }
+    const QSize whole(int(std::lround(drawn.width())), int(std::lround(drawn.height())));
+    if (m_bitmapAlign == TBitmapAlign::baCenter)
+        return QRect(QPoint((control.width() - whole.width()) / 2, (control.height() - whole.height()) / 2), whole);
+    return QRect(QPoint(0, 0), whole);
+}
+
+void LayeredImage::removeLayer(ImageLayer* layer)
+{
+    const auto it =
+        std::find_if(m_layers.begin(), m_layers.end(), [layer](const auto& own) { return own.get() == layer; });
+    if (it == m_layers.end())
+        return;
+    m_layers.erase(it);
+    update();
+}
+
+int LayeredImage::layerIndex(const ImageLayer* layer) const
+{
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        if (m_layers[i].get() == layer)
+            return int(i);
+    }
+    return -1;
+}
+
+void LayeredImage::moveLayer(ImageLayer* layer, int index)
+{
+    const int from = layerIndex(layer);
+    if (from < 0)
+        return;
+    index = qBound(0, index, layerCount() - 1);
+    if (from == index)
+        return;
+    std::unique_ptr<ImageLayer> own = std::move(m_layers[size_t(from)]);
+    m_layers.erase(m_layers.begin() + from);
+    m_layers.insert(m_layers.begin() + index, std::move(own));
+    update();
+}
+
+ImageLayer* LayeredImage::layerAt(const QPoint& point) const
+{
+    ensureLayout();
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+        if ((*it)->hitTest(point))
+            return it->get();
+    }
+    return nullptr;
+}
+
+void LayeredImage::addPaintStage(PaintStage stage)
+{
+    m_stages.push_back(std::move(stage));
+    update();
+}
+
+void LayeredImage::ensureLayout() const
+{
+    if (m_laidOutSize == size())
+        return;
+    m_laidOutSize = size();
+    // Placing layers changes what is drawn, not what the control is.
+    const_cast<LayeredImage*>(this)->Resized();
+}
+
+void LayeredImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ensureLayout();
+}
+
+QImage LayeredImage::composedImage() const
+{
+    ensureLayout();
+    QImage buffer(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    buffer.fill(m_transparent ? toColor32(m_transparentColor).argb() : toColor32(m_color).argb());
+    {
+        QPainter painter(&buffer);
+        if (m_bitmapAlign == TBitmapAlign::baTile && !m_bitmap.isNull())
+            painter.drawTiledPixmap(buffer.rect(), QPixmap::fromImage(m_bitmap));
+        else if (!m_bitmap.isNull())
+            painter.drawImage(bitmapRect(), m_bitmap);
+        for (const auto& layer : m_layers) {
+            if (layer->isVisible())
+                layer->paint(painter);
+        }
+    }
+    for (const PaintStage& stage : m_stages)
+        stage(buffer);
+    if (m_transparent) {
+        const QRgb key = toColor32(m_transparentColor).argb();
+        for (int y = 0; y < buffer.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y));
+            for (int x = 0; x < buffer.width(); ++x) {
+                if (line[x] == key)
+                    line[x] = 0;
+            }
+        }
+    }
+    return buffer;
+}
+
+void LayeredImage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, composedImage());
+}

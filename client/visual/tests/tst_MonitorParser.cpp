@@ -1,0 +1,442 @@
+// The protocol parser against real picture objects and fake windows: which
+// pictures and windows each line reaches, and what it calls there.
+#include <memory>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestPictures.h"
+#include "client/core/tests/FakeClientUi.h"
+#include "client/core/tests/LineServer.h"
+#include "client/core/uMonitorModulParser.h"
+#include "client/core/uMonitorModulTxt.h"
+
+class tst_MonitorParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lines_data();
+    void lines();
+    void escalatorFailureTooltip();
+    void campusMessageNeedsHandler();
+    void campusFileOnlyWhenRequested();
+    void malformedLinesAreDroppedAndQueueGoesOn();
+    void aliveAfterNotAliveAsksForAllValues();
+    void playbackWorksLinesAndSendsNothing();
+
+private:
+    void process(const QStringList& lines);
+
+    std::unique_ptr<FakeClientUi> m_ui;
+    std::unique_ptr<FakeWindows> m_windows;
+    std::unique_ptr<LineServer> m_server;
+    std::unique_ptr<TMonitorModul> m_link;
+    TMonitorParser* m_parser = nullptr;
+    QList<QObject*> m_pictures;
+    TestContainer m_view;
+    std::unique_ptr<TestKeypad> m_keypad;
+};
+
+void tst_MonitorParser::initTestCase()
+{
+    InitStatusTexts();
+}
+
+void tst_MonitorParser::init()
+{
+    m_ui = std::make_unique<FakeClientUi>();
+    m_windows = std::make_unique<FakeWindows>();
+    m_windows->currentLli = 512;
+    m_server = std::make_unique<LineServer>();
+    QVERIFY(m_server->listen());
+    m_link = std::make_unique<TMonitorModul>("localhost", m_server->portText(), 0, 3000, TMonitorStateEvent(), 0);
+    m_parser = new TMonitorParser(m_link.get());
+    QTRY_VERIFY(m_link->State().testFlag(TMonitorState::msReady));
+    QTRY_VERIFY(m_server->hasClient());
+
+    // Registration order decides the order of the calls: the parser walks the
+    // pictures from the last registered to the first.
+    auto* l12 = new TestElevatorImage("L12", 12, TLiftType::ltSingleLift);
+    auto* g28 = new TestElevatorImage("G28", 28, TLiftType::ltGroupController);
+    auto* m12 = new TestMiniElevatorImage("M12", 12);
+    auto* l512 = new TestElevatorImage("L512", 512, TLiftType::ltGroupLift);
+    l512->SetGrpOffsPos(1000);
+    auto* g528 = new TestElevatorImage("G528", 528, TLiftType::ltGroupController);
+    auto* l513 = new TestElevatorImage("L513", 513, TLiftType::ltGroupLift);
+    auto* m256 = new TestMiniElevatorImage("M256", 256);
+    m256->SetFloorText(0, {" E", " 1", " 2"});
+    auto* l5 = new TestElevatorImage("L5", 5, TLiftType::ltGroupLift);
+    l5->SetSikState(TSikStates((1u << int(TSikState::sikSP)) | (1u << int(TSikState::sikTC))));
+    auto* e768 = new TestEscalatorImage("E768", 768);
+    auto* me768 = new TestMiniEscalatorImage("ME768", 768);
+    m_view.pictures = {l12, g28, m12, l512, g528, l513, m256, l5, e768, me768};
+    for (AbstractMonitorImage* picture : m_view.pictures)
+        m_pictures.append(picture->imageObject());
+    m_link->RegisterImages(&m_view);
+    m_keypad = std::make_unique<TestKeypad>("K5", 5);
+    m_link->StartKeypad(m_keypad.get());
+    pictureLog().clear();
+}
+
+void tst_MonitorParser::cleanup()
+{
+    m_link.reset();
+    qDeleteAll(m_pictures);
+    m_pictures.clear();
+    m_view.pictures.clear();
+    m_keypad.reset();
+    m_server.reset();
+    m_windows.reset();
+    m_ui.reset();
+    pictureLog().clear();
+}
+
+void tst_MonitorParser::process(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        m_link->ProcessLine(line.toLatin1());
+}
+
+void tst_MonitorParser::lines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("calls");
+
+    // Addressing: a lift's pictures and its group controller's, overview boxes by
+    // their own lines only.
+    QTest::newRow("floor to lift and group controller")
+        << QStringList{"12 MON FLOOR 3"} << QStringList{"G28.SetFloor(3)", "L12.SetFloor(3)"};
+    QTest::newRow("position to every picture of the lift")
+        << QStringList{"12 MON POSMM 1500"}
+        << QStringList{"M12.SetRealPos(1500)", "G28.SetRealPos(1500)", "L12.SetRealPos(1500)"};
+    QTest::newRow("group lift position adds its offset")
+        << QStringList{"512 MON POSMM 2500"}
+        << QStringList{"frmDiagnose.SetPosMM(2500)", "G528.SetRealPos(2500)", "L512.SetRealPos(3500)"};
+    QTest::newRow("group landing call") << QStringList{"528 MON CALLA 2 A UP ON"}
+                                        << QStringList{"G528.SetButtonActive(2,0,btADRUp,1)",
+                                                       "G528.SetButtonActive(2,0,btAdrUpDown,1)",
+                                                       "L512.SetButtonActive(2,0,btADRUp,1)",
+                                                       "L512.SetButtonActive(2,0,btAdrUpDown,1)"};
+    QTest::newRow("lift landing call goes to its group")
+        << QStringList{"513 MON CALLA 2 B DOWN OFF"}
+        << QStringList{"G528.SetButtonActive(2,1,btADRDn,0)", "G528.SetButtonActive(2,1,btAdrUpDown,0)",
+                       "L512.SetButtonActive(2,1,btADRDn,0)", "L512.SetButtonActive(2,1,btAdrUpDown,0)"};
+    QTest::newRow("other lift lines stay with the lift")
+        << QStringList{"513 MON FLOOR 4"} << QStringList{"L513.SetFloor(4)"};
+    QTest::newRow("no picture, no number, no MON")
+        << QStringList{"99 MON FLOOR 3", "x MON FLOOR 3",     "12 XYZ FLOOR 3",
+                       "12 MON FLOOR x", "12 MON DOORC OPEN", "12 MON MSG_BRIEF $1"}
+        << QStringList{};
+
+    // Safety circuit: one call per member, sikSP kept.
+    QTest::newRow("SHK 9") << QStringList{"5 MON SHK 9"}
+                           << QStringList{"L5.SetSikState(35)", "L5.SetSikState(3)", "L5.SetSikState(3)",
+                                          "L5.SetSikState(11)", "L5.SetSikState(11)"};
+    QTest::newRow("SHK $1F") << QStringList{"5 MON SHK $1F"}
+                             << QStringList{"L5.SetSikState(35)", "L5.SetSikState(35)", "L5.SetSikState(51)",
+                                            "L5.SetSikState(59)", "L5.SetSikState(63)"};
+    QTest::newRow("SHK to the shown lift and its pictures")
+        << QStringList{"512 MON SHK 8"}
+        << QStringList{"frmDiagnose.SetSHK(8)", "G528.SetSikState(0)", "G528.SetSikState(0)", "G528.SetSikState(0)",
+                       "G528.SetSikState(8)",   "G528.SetSikState(8)", "L512.SetSikState(0)", "L512.SetSikState(0)",
+                       "L512.SetSikState(0)",   "L512.SetSikState(8)", "L512.SetSikState(8)"};
+
+    // Status: mode rows, the speed suffix, the out-of-group flag.
+    QTest::newRow("SYSSTAT in group") << QStringList{"5 MON SYSSTAT 12289", "5 MON SYSSTAT 1"}
+                                      << QStringList{"L5.SetStatus(FFFF0000,FFFF,SYS.STOP)", "L5.SetCabinState()",
+                                                     "L5.SetStatus(FFFF0000,FFFF,SYS.STOP)",
+                                                     "L5.SetCabinState(csOutOfGroup)"};
+    QTest::newRow("SYSSTAT single lift keeps out-of-group")
+        << QStringList{"12 MON SYSSTAT 1"}
+        << QStringList{"G28.SetStatus(FFFF0000,FFFF,SYS.STOP)", "G28.SetCabinState(csOutOfGroup)",
+                       "L12.SetStatus(FFFF0000,FFFF,SYS.STOP)"};
+    QTest::newRow("SYSSTAT mode without row shows normal")
+        << QStringList{"12 MON SYSSTAT 20"}
+        << QStringList{"G28.SetStatus(FF7F7F7F,FFFFFF,Normal)", "G28.SetCabinState(csOutOfGroup)",
+                       "L12.SetStatus(FF7F7F7F,FFFFFF,Normal)"};
+    QTest::newRow("speed suffix")
+        << QStringList{"5 MON SYSSTAT 3", "5 MON SPEED 3", "5 MON SPEED 0", "5 MON SPEED 3", "5 MON SYSSTAT 0"}
+        << QStringList{"L5.SetStatus(FF0000FF,FFFFFF,INSP.)",     "L5.SetCabinState(csOutOfGroup)",
+                       "L5.SetStatus(FF0000FF,FFFFFF,INSP. -V3)", "L5.SetStatus(FF0000FF,FFFFFF,INSP.)",
+                       "L5.SetStatus(FF0000FF,FFFFFF,INSP. -V3)", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal -V3)",
+                       "L5.SetCabinState(csOutOfGroup)"};
+    QTest::newRow("not alive, alive") << QStringList{"5 MON NOTALIVE", "5 MON ALIVE", "5 MON ALIVE", "5 MON NOTALIVE"}
+                                      << QStringList{"L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)",
+                                                     "L5.SetEnabled(1)",
+                                                     "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )",
+                                                     "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )",
+                                                     "L5.SetEnabled(0)",
+                                                     "L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)"};
+
+    // Cabin flags.
+    QTest::newRow("doors") << QStringList{"5 MON DOORA OPENING",
+                                          "5 MON DOORA OPEN",
+                                          "5 MON DOORA CLOSING",
+                                          "5 MON DOORA CLOSED",
+                                          "5 MON DOORB LIGHTINTERRUPT ON",
+                                          "5 MON DOORB LIGHTINTERRUPT OFF",
+                                          "5 MON DOORB OPEN"}
+                           << QStringList{"L5.SetCabinState(csOpeningDoorA)",
+                                          "L5.SetCabinState(csOpenDoorA+csOpeningDoorA)",
+                                          "L5.SetCabinState(csOpenDoorA+csOpeningDoorA+csClosingDoorA)",
+                                          "L5.SetCabinState(csClosingDoorA)",
+                                          "L5.SetCabinState(csClosingDoorA+csLightInterruptDoorB)",
+                                          "L5.SetCabinState(csClosingDoorA)",
+                                          "L5.SetCabinState(csOpenDoorB+csClosingDoorA)"};
+    QTest::newRow("door lock and landing")
+        << QStringList{"5 MON DOORLOCK ON", "5 MON LANDING ON", "5 MON DOORLOCK OFF", "5 MON LANDING MAYBE"}
+        << QStringList{"L5.SetCabinState(csDoorLocked)", "L5.SetCabinState(csLanding+csDoorLocked)",
+                       "L5.SetCabinState(csLanding)"};
+    QTest::newRow("directions") << QStringList{"5 MON DIRPHYS UP", "5 MON DIREAZ DOWN", "5 MON DIRPHYS NONE",
+                                               "5 MON DIRPHYS SIDEWAYS"}
+                                << QStringList{"L5.SetDirection(dtUp)", "L5.SetDirectionEAZ(dtDown)",
+                                               "L5.SetDirection(dtNone)"};
+
+    // Call buttons.
+    QTest::newRow("car calls") << QStringList{"5 MON CALLIBITS AB $5", "5 MON CALLI 3 A ON", "5 MON CALLI 0 AB ALLOFF",
+                                              "5 MON CALLI x A ON"}
+                               << QStringList{"L5.SetButtonsActive(0,btIDR,$5)", "L5.SetButtonsActive(1,btIDR,$5)",
+                                              "L5.SetButtonActive(3,0,btIDR,1)", "L5.SetAllButtonsActive(0,btIDR,0)",
+                                              "L5.SetAllButtonsActive(1,btIDR,0)"};
+    QTest::newRow("landing call bits and all off")
+        << QStringList{"528 MON CALLABITS B DOWN $6", "528 MON CALLA 0 A UP ALLOFF"}
+        << QStringList{"G528.SetButtonsActive(1,btADRDn,$6)",   "G528.SetButtonsActive(1,btAdrUpDown,$6)",
+                       "L512.SetButtonsActive(1,btADRDn,$6)",   "L512.SetButtonsActive(1,btAdrUpDown,$6)",
+                       "G528.SetAllButtonsActive(0,btADRUp,0)", "G528.SetAllButtonsActive(0,btAdrUpDown,0)",
+                       "L512.SetAllButtonsActive(0,btADRUp,0)", "L512.SetAllButtonsActive(0,btAdrUpDown,0)"};
+    QTest::newRow("floor locks and park floors")
+        << QStringList{"5 MON FLOCK IDR A $4", "5 MON FLOCK ADR B $8", "5 MON FLOCK XYZ A $8", "528 MON PARKFLOORS $3"}
+        << QStringList{"L5.SetButtonsLocked(0,1,$4)",  "L5.SetButtonsLocked(1,0,$8)",  "G528.SetButtonsBoxed(0,0,$3)",
+                       "G528.SetButtonsBoxed(1,0,$3)", "L512.SetButtonsBoxed(0,0,$3)", "L512.SetButtonsBoxed(1,0,$3)"};
+
+    // Escalators.
+    QTest::newRow("escalator state and drive")
+        << QStringList{"768 MON ESCALATOR OK DRIVE UP", "768 MON ESCALATOR FAIL STOP"}
+        << QStringList{"ME768.SetEscalatorStatus(esOK)",          "ME768.SetStatus(FF7F7F7F,FFFFFF,Normal )",
+                       "ME768.SetEscalatorDrive(edUp)",           "E768.SetEscalatorStatus(esOK)",
+                       "E768.SetStatus(FF7F7F7F,FFFFFF,Normal )", "E768.SetEscalatorDrive(edUp)",
+                       "ME768.SetEscalatorStatus(esFailure)",     "ME768.SetStatus(FFFF0000,FFFFFF,Failure)",
+                       "ME768.SetEscalatorDrive(edStop)",         "E768.SetEscalatorStatus(esFailure)",
+                       "E768.SetStatus(FFFF0000,FFFFFF,Failure)", "E768.SetEscalatorDrive(edStop)"};
+    QTest::newRow("escalator alive") << QStringList{"768 MON ESCALATOR ALIVE", "768 MON ESCALATOR NOTALIVE"}
+                                     << QStringList{"ME768.SetEnabled(1)", "E768.SetEnabled(1)", "ME768.SetEnabled(0)",
+                                                    "E768.SetEnabled(0)"};
+    QTest::newRow("escalator IO reply once")
+        << QStringList{"768 MON ESCALATOR IO 00019C410001", "1024 MON ESCALATOR IO 00019C410001"}
+        << QStringList{"frmEscalatorErrorlist.AddIOReply(00019C410001)"};
+
+    // Campus lines: overview boxes and the main window.
+    QTest::newRow("brief mode, same mode, normal")
+        << QStringList{"CAMPUS BRIEF 0001 256 3 4 1", "CAMPUS BRIEF 0001 256 3 5 0", "CAMPUS BRIEF 0001 256 0 4 2"}
+        << QStringList{"MainForm.UpdateLiftFailure(0001,256,3,4,1)",
+                       "M256.SetStatus(FF0000FF,FFFFFF,Inspection)",
+                       "M256.ToolWindow(mode=Inspection;special=)",
+                       "M256.SetBlinkColor(FFFFFF00)",
+                       "M256.SetFloor(4)",
+                       "M256.SetDirection(dtUp)",
+                       "MainForm.UpdateLiftFailure(0001,256,3,5,0)",
+                       "M256.SetFloor(5)",
+                       "M256.SetDirection(dtDown)",
+                       "MainForm.UpdateLiftFailure(0001,256,0,4,2)",
+                       "M256.SetStatus(FF7F7F7F,FFFFFF,Normal )",
+                       "M256.SetBlinkColor(FF7F007F)",
+                       "M256.ToolWindow()",
+                       "M256.SetFloor(4)",
+                       "M256.SetDirection(dtNone)"};
+    QTest::newRow("brief mode without row is normal")
+        << QStringList{"CAMPUS BRIEF 0001 256 20 -99 7"}
+        << QStringList{"MainForm.UpdateLiftFailure(0001,256,20,-99,7)", "M256.SetStatus(FF7F7F7F,FFFFFF,Normal )",
+                       "M256.SetBlinkColor(FF7F007F)", "M256.ToolWindow()"};
+    QTest::newRow("boarding names its floors")
+        << QStringList{"CAMPUS CUSBRIEF 0001 256 3 0 2", "CAMPUS CUSBRIEF 0001 256 3 0 9",
+                       "CAMPUS CUSBRIEF 0001 256 0 0 0"}
+        << QStringList{"M256.SetExtendedState(esSpecial)", "M256.ToolWindow(mode=;special=Boarding [E] - [2])",
+                       "M256.SetExtendedState(esSpecial)", "M256.ToolWindow(mode=;special=Boarding)",
+                       "M256.SetExtendedState(esNormal)",  "M256.ToolWindow()"};
+    QTest::newRow("special mode without row is none")
+        << QStringList{"CAMPUS CUSBRIEF 0001 256 12 0 0"}
+        << QStringList{"M256.SetExtendedState(esNormal)", "M256.ToolWindow()"};
+    QTest::newRow("special mode of the shown lift")
+        << QStringList{"CAMPUS CUSBRIEF 000000000000 512 6 0 0"} << QStringList{"frmDiagnose.SetSpecialMode(6,0,0)"};
+    QTest::newRow("campus alive") << QStringList{"CAMPUS ALIVE 0001 256", "CAMPUS NOTALIVE 0001 256"}
+                                  << QStringList{"M256.SetEnabled(1)", "M256.SetEnabled(0)"};
+    QTest::newRow("campus events, variables, escalators")
+        << QStringList{"CAMPUS EVENT 0001 512 01.03.2024_10:00:00 2048 x", "CAMPUS VAR 1048577 1",
+                       "CAMPUS ESCALATOR 1024 REPAIR"}
+        << QStringList{"MainForm.AddCriticalEvent(0001,512,2048,01.03.2024_10:00:00,x)",
+                       "MainForm.SetActionVar(1048577,1)", "MainForm.UpdateEscalatorFailure(1024,REPAIR)"};
+    QTest::newRow("debug messages keep their text")
+        << QStringList{"CAMPUS DEBUGMSG 512 NEWLINE 4142", "CAMPUS DEBUGMSG 512 4344"}
+        << QStringList{"frmDiagnose.AddDebugLine(NEWLINE4142)", "frmDebug.AddLogLine(NEWLINE4142)",
+                       "frmDiagnose.AddDebugLine(4344)", "frmDebug.AddLogLine(4344)"};
+    QTest::newRow("destination call response")
+        << QStringList{"CAMPUS DESTCALL_RESP 2 0", "CAMPUS DESTCALL_RESP x y"}
+        << QStringList{"frmDestCallDlg.ShowResponse(2,0)", "frmDestCallDlg.ShowResponse(255,255)"};
+    QTest::newRow("fetch errors done, unknown campus word")
+        << QStringList{"CAMPUS FETCHERRORS DONE", "CAMPUS FETCHERRORS 50", "CAMPUS FOO 1 2"}
+        << QStringList{"frmWait.HideText"};
+
+    // Service windows.
+    QTest::newRow("server log and file transfer")
+        << QStringList{"SERVERMSG 4142", "FILESTATUS PROGRESS 50", "512 FILE VKTCFG 0A0B",
+                       "512 FILE ERRPUB.DAT 1 2 0C0D", "FILE MODEMLOG.TXT 4142"}
+        << QStringList{"frmDebug.AddLogLine(NEWLINE4142)", "frmFileTransfer.SetTransferStatus(PROGRESS,50)",
+                       "frmFileTransfer.SetTransferStatus(FILE,0A0B)", "frmFileTransfer.SetTransferStatus(FILE,0C0D)",
+                       "frmDebug.SetModemLog(4142)"};
+    QTest::newRow("recording state of the shown lift")
+        << QStringList{"512 MON RECSTATUS 1 50 0 255 0", "513 MON RECSTATUS 1 50 0 255 0",
+                       "512 MON RECSTATUS 1 50 0 255"}
+        << QStringList{"frmVktRec.SetRecStatus(1,50,0,255,0)"};
+    QTest::newRow("details of the shown lift only")
+        << QStringList{"512 MON GROUPMODE 1", "512 MON COUNTER 1 2 3 4", "512 MON LOAD 60", "512 MON MSG_CAR $1",
+                       "512 MON MSG_DOOR $2", "513 MON GROUPMODE 1",     "513 MON LOAD 60", "512 MON SYSSTAT 0"}
+        << QStringList{"frmDiagnose.SetGroupMode(1)",
+                       "frmDiagnose.SetCounter(1,2,3,4)",
+                       "frmDiagnose.SetLoad(60)",
+                       "frmDiagnose.SetMsgCar($1)",
+                       "frmDiagnose.SetMsgDoor($2)",
+                       "frmDiagnose.SetSysStat(0)",
+                       "G528.SetStatus(FF7F7F7F,FFFFFF,Normal)",
+                       "G528.SetCabinState(csOutOfGroup)",
+                       "L512.SetStatus(FF7F7F7F,FFFFFF,Normal)",
+                       "L512.SetCabinState(csOutOfGroup)"};
+    QTest::newRow("keypad display") << QStringList{"5 KEYPAD TXT 0 1 4142", "5 KEYPAD CUR 80", "5 KEYPAD CUR 3",
+                                                   "6 KEYPAD TXT 0 1 41"}
+                                    << QStringList{"K5.SetDisplayChars(0,1,4142)", "K5.SetOverlayChars(0,79,)",
+                                                   "K5.SetOverlayChars(0,79,)", "K5.SetOverlayChars(3,3,5F)"};
+    QTest::newRow("modem replies on a direct project")
+        << QStringList{"MODEM CONNECT 123456789", "MODEM DIALERROR", "MODEM BUSY"}
+        << QStringList{"frmWait.HideText", "frmWait.HideText", "frmModemAnwahl.ShowText(Modem Dial-Error / Wahlfehler)",
+                       "frmWait.HideText", "frmModemAnwahl.ShowText(Modem Busy / Besetzt)"};
+    QTest::newRow("server full")
+        << QStringList{"MAX_CLIENTS_CONNECTED"}
+        << QStringList{"MainForm.ShowWarning(Modem is allocated to another user. Please Retry later.)"};
+
+    // Strict numbers: the line ends where a word is not one.
+    QTest::newRow("strict words drop the line") << QStringList{"CAMPUS VAR x 1",
+                                                               "CAMPUS BRIEF 0001 256 3 4 x",
+                                                               "CAMPUS EVENT 0001 x 01.03.2024 2048 x",
+                                                               "CAMPUS ESCALATOR x FAIL",
+                                                               "5 KEYPAD TXT a 1 41",
+                                                               "CAMPUS VAR 7 0"}
+                                                << QStringList{"MainForm.SetActionVar(7,0)"};
+}
+
+void tst_MonitorParser::lines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, calls);
+    process(lines);
+    QCOMPARE(pictureLog(), calls);
+    QVERIFY(m_ui->errorBoxes.isEmpty());
+}
+
+void tst_MonitorParser::escalatorFailureTooltip()
+{
+    auto* overview = dynamic_cast<TestMiniEscalatorImage*>(m_view.pictures.last());
+    QVERIFY(overview);
+    overview->SetControlName(QStringLiteral("Mall <Up> & Co"));
+
+    process({"CAMPUS ESCALATOR 768 FAIL"});
+    // Failure row: base colour $FFFF0000, title colour $FFFFFFFF; the name is escaped.
+    const QString html = "<body bgcolor=#E10000 gfc=#FFC8C8 grad=VERT><font face=\"Arial\" color=#FFFFFF size=11>"
+                         "<table><tr><td align=\"center\"><b>Escalator Failure</b></td></tr></table><hr></font>"
+                         "<font face=\"Arial\" color=\"black\" size=9>Esc. :&tab Mall &lt;Up&gt; &amp; Co<br></font>";
+    QCOMPARE(overview->tool.text, html);
+    QCOMPARE(m_ui->tooltipManager.tooltips.value(overview), html);
+    QCOMPARE(pictureLog().first(), QStringLiteral("MainForm.UpdateEscalatorFailure(768,FAIL)"));
+
+    process({"CAMPUS ESCALATOR 768 OK"});
+    QCOMPARE(overview->tool.text, QString());
+    QVERIFY(!m_ui->tooltipManager.HasTooltip(overview));
+
+    // The tooltip of an overview lift box is kept in the manager as well.
+    process({"CAMPUS BRIEF 0001 256 7 1 1"});
+    QCOMPARE(m_ui->tooltipManager.tooltips.value(m_view.pictures[6]->imageObject()),
+             QStringLiteral("mode=Fireman ;special="));
+}
+
+void tst_MonitorParser::campusMessageNeedsHandler()
+{
+    process({"CAMPUS MSG Scanning KOB 3"});
+    QStringList texts;
+    m_link->OnReceiveProgress = [&](TMonitorModul*, int kind, const QString& text) {
+        texts << QString::number(kind) + ":" + text;
+    };
+    process({"CAMPUS MSG Scanning KOB 3"});
+    // Every word from the third on is followed by a blank, the padding words too.
+    QCOMPARE(texts, QStringList{"1:Scanning KOB 3   "});
+}
+
+void tst_MonitorParser::campusFileOnlyWhenRequested()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("campus.xml");
+    QList<int> progress;
+    m_link->OnReceiveProgress = [&](TMonitorModul*, int kind, const QString&) { progress << kind; };
+
+    process({"FILE CAMPUS.XML 3C433E"});
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(progress.isEmpty());
+
+    QVERIFY(m_link->RequestCampusXml(target, false));
+    process({"FILE CAMPUS.XML 3C433E", "FILE CAMPUS.XML 3C443E"});
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("<C>"));
+    QCOMPARE(progress, QList<int>{2});
+}
+
+void tst_MonitorParser::malformedLinesAreDroppedAndQueueGoesOn()
+{
+    // Through the socket and the queue, as the server sends them: the bad lines
+    // are logged and dropped without asking the user, the rest is worked.
+    m_server->write("CAMPUS VAR 1 1\r\n5 KEYPAD TXT 0 x 41\r\n512 MON RECSTATUS 1 2 3 4\r\n"
+                    "CAMPUS BRIEF 0001 256 3 x 1\r\nCAMPUS VAR 2 0\r\n");
+    QTRY_COMPARE(pictureLog().size(), 2);
+    QCOMPARE(pictureLog(), (QStringList{"MainForm.SetActionVar(1,1)", "MainForm.SetActionVar(2,0)"}));
+    QVERIFY(m_ui->errorBoxes.isEmpty());
+    QCOMPARE(m_link->QueuedLineCount(), 0);
+}
+
+void tst_MonitorParser::aliveAfterNotAliveAsksForAllValues()
+{
+    // The first ALIVE after a subscription comes with every value anyway.
+    m_server->write("512 MON ALIVE\r\n513 MON NOTALIVE\r\n");
+    QTRY_COMPARE(pictureLog().size(), 5);
+    // After a silence the server reports only what changed, so the ALIVE that ends
+    // it asks for all values again, once.
+    m_server->write("513 MON ALIVE\r\n513 MON ALIVE\r\n528 MON ALIVE\r\n");
+    QTRY_COMPARE(pictureLog().size(), 10);
+    QVERIFY(m_link->SendLine("CAMPUS STOP_RECV_BRIEF\r\n"));
+    QTRY_VERIFY(m_server->lines.contains("CAMPUS STOP_RECV_BRIEF"));
+    QCOMPARE(m_server->lines.count("513 MON REFRESH"), 1);
+    QVERIFY(!m_server->lines.contains("512 MON REFRESH"));
+    QVERIFY(!m_server->lines.contains("528 MON GROUP REFRESH"));
+    QCOMPARE(pictureLog().mid(5, 2), (QStringList{"L513.SetEnabled(1)", "L513.SetStatus(FF7F7F7F,FFFFFF,Normal )"}));
+}
+
+void tst_MonitorParser::playbackWorksLinesAndSendsNothing()
+{
+    m_link->SetPlayback(true);
+    // Lines from the server are dropped unparsed.
+    m_server->write("12 MON FLOOR 3\r\n");
+    QTRY_COMPARE(m_link->QueuedLineCount(), 0);
+    QVERIFY(pictureLog().isEmpty());
+    // Playback feeds the parser itself.
+    process({"513 MON NOTALIVE", "513 MON ALIVE", "513 MON FLOOR 2"});
+    QCOMPARE(pictureLog(), (QStringList{"L513.SetStatus(FFFF0000,FFFFFF,UNKNOWN)", "L513.SetEnabled(1)",
+                                        "L513.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L513.SetFloor(2)"}));
+    m_link->SetPlayback(false);
+    QVERIFY(m_link->SendLine("CAMPUS STOP_RECV_BRIEF\r\n"));
+    QTRY_VERIFY(m_server->lines.contains("CAMPUS STOP_RECV_BRIEF"));
+    QVERIFY(!m_server->lines.contains("513 MON REFRESH"));
+}
+
+QTEST_MAIN(tst_MonitorParser)
+#include "tst_MonitorParser.moc"

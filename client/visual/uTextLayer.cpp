@@ -1,0 +1,267 @@
+#include "client/visual/uTextLayer.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "client/visual/Color32.h"
+#include "client/visual/uMonitorImage.h"
+
+namespace {
+
+// The direction glyphs of the indicator font lead the text in their own colours.
+constexpr QChar ArrowUp(0xE1);
+constexpr QChar ArrowDown(0xE0);
+
+PictureFont defaultFont()
+{
+    PictureFont font;
+    font.Name = QStringLiteral("Arial");
+    font.SetSize(10);
+    font.Style = PictureFont::fsBold;
+    return font;
+}
+
+} // namespace
+
+TTextLayer::TTextLayer(LayeredImage* owner) : BitmapLayer(owner), m_font(defaultFont()) {}
+
+void TTextLayer::SetUseParentColor(bool value)
+{
+    m_useParentColor = value;
+    Redraw();
+}
+
+void TTextLayer::SetColor(TColor32 value)
+{
+    m_color = value;
+    m_txtBGColor = value;
+    Redraw();
+}
+
+void TTextLayer::SetFont(const PictureFont& value)
+{
+    m_font = value;
+    Redraw();
+}
+
+void TTextLayer::SetFontColor(TColor value)
+{
+    m_font.Color = value;
+    Redraw();
+}
+
+void TTextLayer::SetRenderQuality(int value)
+{
+    m_renderQuality = value;
+    Redraw();
+}
+
+void TTextLayer::SetBounds(int Left, int Top, int Width, int Height)
+{
+    m_left = Left;
+    m_top = Top;
+    m_width = qMax(0, Width);
+    m_height = qMax(0, Height);
+    Place();
+}
+
+void TTextLayer::SetText(const QString& value)
+{
+    m_text = value;
+    Redraw();
+}
+
+void TTextLayer::SetAutoWidth(bool value)
+{
+    m_autoWidth = value;
+    Redraw();
+}
+
+void TTextLayer::SetCenterText(bool value)
+{
+    m_centerText = value;
+    Redraw();
+}
+
+void TTextLayer::SetRaiseRect(int value)
+{
+    m_raiseRect = value;
+    Redraw();
+}
+
+void TTextLayer::SetAutoFontSize(bool value)
+{
+    m_autoFontSize = value;
+    Redraw();
+}
+
+void TTextLayer::SetTextOffset(int value)
+{
+    m_textOffset = value;
+    Redraw();
+}
+
+void TTextLayer::SetTextLength(int value)
+{
+    m_textLength = value;
+    Redraw();
+}
+
+void TTextLayer::SetTxtBGColor(TColor32 value)
+{
+    m_txtBGColor = value;
+    Redraw();
+}
+
+void TTextLayer::Assign(const TTextLayer& Other)
+{
+    m_useParentColor = Other.m_useParentColor;
+    m_color = Other.m_color;
+    m_font = Other.m_font;
+    m_renderQuality = Other.m_renderQuality;
+    m_text = Other.m_text;
+    m_autoWidth = Other.m_autoWidth;
+    m_centerText = Other.m_centerText;
+    m_raiseRect = Other.m_raiseRect;
+    m_autoFontSize = Other.m_autoFontSize;
+    m_textOffset = Other.m_textOffset;
+    m_textLength = Other.m_textLength;
+    m_txtBGColor = Other.m_txtBGColor;
+    setVisible(Other.isVisible());
+    SetBounds(Other.m_left, Other.m_top, Other.m_width, Other.m_height);
+}
+
+void TTextLayer::Place()
+{
+    const int top = m_top < 0 ? owner()->height() + m_top : m_top;
+    setLocation(QRect(m_left, top, m_width, m_height));
+    if (bitmap().size() != QSize(m_width, m_height))
+        setBitmapSize(QSize(m_width, m_height));
+    Redraw();
+}
+
+void TTextLayer::Redraw()
+{
+    QImage& image = bitmap();
+    if (image.isNull() || image.width() == 0 || image.height() == 0) {
+        changed();
+        return;
+    }
+    TColor32 background = m_color;
+    if (m_useParentColor) {
+        if (const auto* picture = dynamic_cast<const TMonitorImage*>(owner())) {
+            if (const auto parent = picture->ParentColorBG())
+                background = *parent;
+        }
+    }
+    const int length = m_textLength > 0 ? m_textLength : m_width - m_textOffset;
+
+    image.fill(background.argb());
+    QPainter painter(&image);
+    if (m_textOffset > 0)
+        painter.fillRect(QRect(QPoint(m_textOffset, 3), QPoint(m_textOffset + length, m_height - 2)),
+                         toQColor(m_txtBGColor));
+
+    static constexpr quint32 FrameColors[] = {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF007F00u,
+                                              0xFF00FF00u, 0xFFFFFF00u, 0xFF0000FFu};
+    const QRect whole(0, 0, m_width, m_height);
+    if (m_raiseRect >= 200 && m_raiseRect <= 206) {
+        painter.setPen(toQColor(TColor32(FrameColors[m_raiseRect - 200])));
+        painter.drawRect(whole.adjusted(0, 0, -1, -1));
+    } else if (m_raiseRect != 0) {
+        const int contrast = qAbs(m_raiseRect);
+        const QColor light = toQColor(lighten(background, contrast));
+        const QColor dark = toQColor(lighten(background, -contrast));
+        const QColor& topLeft = m_raiseRect > 0 ? light : dark;
+        const QColor& bottomRight = m_raiseRect > 0 ? dark : light;
+        painter.setPen(topLeft);
+        painter.drawLine(0, 0, m_width - 1, 0);
+        painter.drawLine(0, 0, 0, m_height - 1);
+        painter.setPen(bottomRight);
+        painter.drawLine(0, m_height - 1, m_width - 1, m_height - 1);
+        painter.drawLine(m_width - 1, 0, m_width - 1, m_height - 1);
+    }
+
+    if (length > 0 && !m_text.isEmpty()) {
+        PictureFont font = m_font;
+        QFont qfont = font.toQFont();
+        int textWidth = QFontMetrics(qfont).horizontalAdvance(m_text);
+        if (m_autoFontSize) {
+            while (textWidth >= length - 2) {
+                font.SetSize(font.Size() - 1);
+                qfont = font.toQFont();
+                textWidth = QFontMetrics(qfont).horizontalAdvance(m_text);
+                if (font.Size() < 6)
+                    break;
+            }
+        }
+        m_drawnFontSize = font.Size();
+        const QFontMetrics metrics(qfont);
+        const int row = qMax(1, (m_height - metrics.height()) / 2) + 1;
+        const int column =
+            m_centerText ? qMax(m_textOffset + 1, m_textOffset + (length - textWidth) / 2) : m_textOffset + 1;
+        if (m_renderQuality <= 0)
+            qfont.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(qfont);
+        painter.setRenderHint(QPainter::TextAntialiasing, m_renderQuality > 0);
+        QPoint at(column, row + metrics.ascent());
+        QString rest = m_text;
+        if (rest.startsWith(ArrowUp) || rest.startsWith(ArrowDown)) {
+            const QString glyph = rest.left(1);
+            painter.setPen(QColor::fromRgba(rest.startsWith(ArrowUp) ? 0xFF00FF00u : 0xFFFF0000u));
+            painter.drawText(at, glyph);
+            at.rx() += metrics.horizontalAdvance(glyph);
+            rest.remove(0, 1);
+        }
+        painter.setPen(toQColor(m_font.Color));
+        painter.drawText(at, rest);
+    }
+    painter.end();
+    changed();
+}
+
+QList<PropertyInfo> TTextLayer::publishedProperties()
+{
+    using namespace Published;
+    return {
+        boolean(
+            QStringLiteral("UseParentColor"), [this] { return m_useParentColor; },
+            [this](bool v) { SetUseParentColor(v); }, true),
+        color32(
+            QStringLiteral("Color"), [this] { return m_color; }, [this](TColor32 v) { SetColor(v); },
+            TColor32(0xFF7F7F7Fu)),
+        font(
+            QStringLiteral("Font"), [this] { return m_font; }, [this](const PictureFont& v) { SetFont(v); }),
+        integer(
+            QStringLiteral("RenderQuality"), [this] { return m_renderQuality; }, [this](int v) { SetRenderQuality(v); },
+            4),
+        integer(
+            QStringLiteral("Left"), [this] { return m_left; }, [this](int v) { SetLeft(v); }),
+        integer(
+            QStringLiteral("Top"), [this] { return m_top; }, [this](int v) { SetTop(v); }),
+        integer(
+            QStringLiteral("Width"), [this] { return m_width; }, [this](int v) { SetWidth(v); }),
+        integer(
+            QStringLiteral("Height"), [this] { return m_height; }, [this](int v) { SetHeight(v); }),
+        string(
+            QStringLiteral("Text"), [this] { return m_text; }, [this](const QString& v) { SetText(v); }),
+        boolean(
+            QStringLiteral("AutoWidth"), [this] { return m_autoWidth; }, [this](bool v) { SetAutoWidth(v); }, true),
+        boolean(
+            QStringLiteral("CenterText"), [this] { return m_centerText; }, [this](bool v) { SetCenterText(v); }, true),
+        integer(
+            QStringLiteral("RaiseRect"), [this] { return m_raiseRect; }, [this](int v) { SetRaiseRect(v); }),
+        boolean(
+            QStringLiteral("AutoFontSize"), [this] { return m_autoFontSize; }, [this](bool v) { SetAutoFontSize(v); },
+            true),
+        integer(
+            QStringLiteral("TextOffset"), [this] { return m_textOffset; }, [this](int v) { SetTextOffset(v); }),
+        integer(
+            QStringLiteral("TextLength"), [this] { return m_textLength; }, [this](int v) { SetTextLength(v); }),
+        color32(
+            QStringLiteral("TxtBGColor"), [this] { return m_txtBGColor; }, [this](TColor32 v) { SetTxtBGColor(v); },
+            TColor32(0xFF7F7F7Fu)),
+        boolean(
+            QStringLiteral("Visible"), [this] { return isVisible(); }, [this](bool v) { setVisible(v); }),
+    };
+}
