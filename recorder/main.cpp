@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "recorder/InstanceLock.h"
+#include "shared/SingleInstanceLock.h"
 #include "recorder/TerminationSignals.h"
 #include "recorder/Unit1.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     TerminationSignals::blockInAllThreads();
 
     // One recorder per machine: a second one ends at once, without a word.
-    InstanceLock mutex(QStringLiteral("ZarnRecorder"));
+    SingleInstanceLock mutex(QStringLiteral("ZarnRecorder"));
     if (!mutex.tryLock())
         return 0;
 

@@ -5,6 +5,7 @@
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/uEleDb.h"
+#include "client/core/uMonitorModulParser.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 
@@ -104,6 +105,8 @@ void TCurrentProject::createConnection(const QString& portText, int demoPort, in
             MonitorStateChanged(sender, oldState, newState);
         },
         autoReconnect, this);
+    // Every received line reaches the pictures and windows through the parser.
+    new TMonitorParser(m_monitorModul);
 }
 
 TMonitorModul* TCurrentProject::OpenFromTree(const AbstractProjectTree* Tree)

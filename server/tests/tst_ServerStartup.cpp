@@ -2,7 +2,7 @@
 
 #include "server/ServerSettings.h"
 #include "server/ServerStartup.h"
-#include "server/SingleInstanceLock.h"
+#include "shared/SingleInstanceLock.h"
 
 using EmergencyLogic = QList<QPair<int, int>>;
 

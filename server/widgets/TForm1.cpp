@@ -39,7 +39,7 @@
 #include "server/ServerLogBook.h"
 #include "server/ServerSettings.h"
 #include "server/ServerStartup.h"
-#include "server/SingleInstanceLock.h"
+#include "shared/SingleInstanceLock.h"
 #include "server/TCampusScan.h"
 #include "server/TEvacControl.h"
 #include "server/TFileTransfer.h"

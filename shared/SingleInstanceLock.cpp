@@ -1,4 +1,4 @@
-#include "server/SingleInstanceLock.h"
+#include "shared/SingleInstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
