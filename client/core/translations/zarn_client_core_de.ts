@@ -219,4 +219,34 @@
         <translation>Störung</translation>
     </message>
 </context>
+<context>
+    <name>TCurrentProject</name>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Modem Connected</source>
+        <translation>Modem verbunden</translation>
+    </message>
+    <message>
+        <source>Modem Disconnected</source>
+        <translation>Modem getrennt</translation>
+    </message>
+    <message>
+        <source>No Modem</source>
+        <translation>Kein Modem</translation>
+    </message>
+</context>
+<context>
+    <name>uEleDb</name>
+    <message>
+        <source>Fetching Recording-Records</source>
+        <translation>Aufzeichnungen werden geladen</translation>
+    </message>
+</context>
 </TS>
