@@ -46,4 +46,11 @@ bool tryStrToInt(QStringView text, int& value)
     return true;
 }
 
+bool SplitModemPort(const QString& PortText, QString& Port)
+{
+    const qsizetype mark = PortText.indexOf(QLatin1String("/M"));
+    Port = mark < 0 ? PortText : PortText.left(mark);
+    return mark >= 0;
+}
+
 } // namespace ClientConvert

@@ -14,4 +14,8 @@ inline int StrToIntDef(QStringView text, int def)
     return tryStrToInt(text, value) ? value : def;
 }
 
+// A project port such as "2000/M": Port gets the text before the first "/M";
+// true when the mark was there, i.e. the server is reached by modem.
+bool SplitModemPort(const QString& PortText, QString& Port);
+
 } // namespace ClientConvert

@@ -16,7 +16,6 @@ constexpr TColor DisconnectedColor = 0x0000FF;
 const QString ProjectFileName = QStringLiteral("project.dat");
 const QString General = QStringLiteral("GENERAL");
 const QString Server = QStringLiteral("SERVER");
-const QString ModemMark = QStringLiteral("/M");
 
 QString withSlash(const QString& folder)
 {
@@ -46,9 +45,7 @@ TCurrentProject::~TCurrentProject()
 
 bool TCurrentProject::SplitModemPort(const QString& PortText, QString& Port)
 {
-    const qsizetype mark = PortText.indexOf(ModemMark);
-    Port = mark < 0 ? PortText : PortText.left(mark);
-    return mark >= 0;
+    return ClientConvert::SplitModemPort(PortText, Port);
 }
 
 bool TCurrentProject::DbHasHost(const QString& DbName)

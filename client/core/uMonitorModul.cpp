@@ -28,12 +28,7 @@ TMonitorModul::TMonitorModul(const QString& Host, const QString& Port, int Langu
     if (ClientUi* ui = clientUi())
         m_tooltipManager = ui->TooltipManager();
 
-    QString port = Port;
-    const qsizetype modemMark = port.indexOf(QLatin1String("/M"));
-    m_viaModem = modemMark >= 0;
-    if (m_viaModem)
-        port.truncate(modemMark);
-    m_port = port;
+    m_viaModem = ClientConvert::SplitModemPort(Port, m_port);
     m_host = Host;
     m_isDemoServer = ClientConvert::StrToIntDef(m_port, 3000) == DemoPort;
 
