@@ -89,6 +89,15 @@ quint8 controllerBit(int lli)
     return controller > 7 ? 0 : quint8(1u << controller);
 }
 
+// A function message to the controllers of bit, the function number set.
+QByteArray liftFunction(quint8 bit, quint8 function)
+{
+    QByteArray message = buffer(MsgFunction, 18);
+    message[6] = char(bit);
+    message[7] = char(function);
+    return message;
+}
+
 bool isGroupController(int lli)
 {
     return (lli & 0xFF) == 16;
@@ -316,9 +325,7 @@ void BusCommandEncoder::SendRemoteOff(int lli, QByteArrayView onOff, QByteArrayV
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[6] = char(bit);
-    message[7] = char(FnRemoteOff);
+    QByteArray message = liftFunction(bit, FnRemoteOff);
     message[8] = char(on);
     message[9] = char(hard == QByteArrayView(ProtocolWords::Hard) ? 1 : 0);
     SendMessage(liftOf(lli), 0, message);
@@ -330,9 +337,7 @@ void BusCommandEncoder::SendCarCallPriority(int lli, QByteArrayView onOff)
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[6] = char(bit);
-    message[7] = char(FnCarCallPriority);
+    QByteArray message = liftFunction(bit, FnCarCallPriority);
     message[8] = char(on);
     SendMessage(liftOf(lli), 0, message);
 }
@@ -343,9 +348,7 @@ void BusCommandEncoder::SendLandingCalls(int lli, QByteArrayView onOff)
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[6] = char(bit);
-    message[7] = char(FnLandingCalls);
+    QByteArray message = liftFunction(bit, FnLandingCalls);
     message[8] = char(on ? 0 : 1); // the controller is told to switch them off
     SendMessage(liftOf(lli), 0, message);
 }
@@ -356,9 +359,7 @@ void BusCommandEncoder::SendVipMode(int lli, QByteArrayView onOff, QByteArrayVie
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[6] = char(bit);
-    message[7] = char(FnPriorityDrive);
+    QByteArray message = liftFunction(bit, FnPriorityDrive);
     if (on) {
         message[9] = char(numberOrRaise(value));
         message[8] = 1;
@@ -372,9 +373,7 @@ void BusCommandEncoder::SendDoorLock(int lli, QByteArrayView onOff)
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[6] = char(bit);
-    message[7] = char(FnDoorLock);
+    QByteArray message = liftFunction(bit, FnDoorLock);
     message[8] = char(on);
     SendMessage(liftOf(lli), 0, message);
 }
@@ -385,9 +384,7 @@ void BusCommandEncoder::SendGoParking(int lli, QByteArrayView floor)
     const quint8 bit = controllerBit(lli);
     if (!number(floor, &f) || bit == 0)
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[6] = char(bit);
-    message[7] = char(FnParkDrive);
+    QByteArray message = liftFunction(bit, FnParkDrive);
     message[8] = char(f);
     message[9] = 4;
     message[10] = 16;
