@@ -1,32 +1,15 @@
 #include <QtTest>
 
+#include "BusRecordBuilder.h"
+
 #include "RecordingMonItem.h"
 #include "server/BusMessageDecoder.h"
 
+using BusRecordBuilder::record;
+using BusRecordBuilder::bytes;
+
 using Kind = MonItemTarget::Kind;
 Q_DECLARE_METATYPE(MonItemTarget::Kind)
-
-namespace {
-
-// A bus-message record: kind, identifier, message id, then bytes from offset 14.
-QByteArray record(quint32 kind, quint32 lli, quint16 msgId, const QByteArray& payload = {})
-{
-    QByteArray r(14, '\0');
-    qToLittleEndian(kind, r.data());
-    qToLittleEndian(lli, r.data() + 4);
-    qToLittleEndian(msgId, r.data() + 8);
-    return r + payload;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
-} // namespace
 
 // Decoding of the kernel's bus-message records into monitor-item values.
 class tst_BusMessageDecoder : public QObject

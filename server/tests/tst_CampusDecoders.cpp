@@ -1,30 +1,13 @@
 #include <QtTest>
 
+#include "BusRecordBuilder.h"
+
 #include "server/CampusDecoders.h"
 
+using BusRecordBuilder::record;
+using BusRecordBuilder::bytes;
+
 using namespace CampusDecoders;
-
-namespace {
-
-// A bus-message record: kind, identifier, message id, then bytes from offset 14.
-QByteArray record(quint32 kind, quint32 lli, quint16 msgId, const QByteArray& payload = {})
-{
-    QByteArray r(14, '\0');
-    qToLittleEndian(kind, r.data());
-    qToLittleEndian(lli, r.data() + 4);
-    qToLittleEndian(msgId, r.data() + 8);
-    return r + payload;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
-} // namespace
 
 // The campus model's decoders of brief states, events, group modes, escalator
 // bytes, special modes and the controllers' date and time.

@@ -2,21 +2,15 @@
 
 #include <QTemporaryDir>
 
+#include "BusRecordBuilder.h"
 #include "FakeBusKernel.h"
 #include "server/CampusXmlBuilder.h"
 #include "server/TCampusBusScan.h"
 #include "shared/CampusXmlReader.h"
 
-namespace {
+using BusRecordBuilder::record;
 
-QByteArray record(quint32 kind, quint32 lli, quint16 msgId, const QByteArray& payload = {})
-{
-    QByteArray r(14, '\0');
-    qToLittleEndian(kind, r.data());
-    qToLittleEndian(lli, r.data() + 4);
-    qToLittleEndian(msgId, r.data() + 8);
-    return r + payload;
-}
+namespace {
 
 // "module found": group flag, member count, neuron id, module type
 QByteArray found(int lli, bool group, int members, const QByteArray& neuronHex, int type = 0)

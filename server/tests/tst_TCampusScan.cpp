@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "BusRecordBuilder.h"
+
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -13,6 +15,9 @@
 #include "server/TCampusScan.h"
 #include "server/TTcpDaemon.h"
 #include "server/TTcpSrvClient.h"
+
+using BusRecordBuilder::record;
+using BusRecordBuilder::bytes;
 
 namespace {
 
@@ -117,23 +122,6 @@ public:
 
     QStringList starting(const QString& prefix) const { return calls.filter(QRegularExpression('^' + prefix)); }
 };
-
-QByteArray record(quint32 kind, quint32 lli, quint16 msgId, const QByteArray& payload = {})
-{
-    QByteArray r(14, '\0');
-    qToLittleEndian(kind, r.data());
-    qToLittleEndian(lli, r.data() + 4);
-    qToLittleEndian(msgId, r.data() + 8);
-    return r + payload;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
 
 // floor, direction, status, emergency bit
 QByteArray brief(int lli, int floor, int dir = 0, int status = 0, bool emergency = false, int b16 = 0)

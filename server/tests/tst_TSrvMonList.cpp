@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "BusRecordBuilder.h"
 #include "FakeBusKernel.h"
 #include "FakeDaemonWindow.h"
 #include "platform/buscore/buscore.h"
@@ -12,6 +13,8 @@
 #include "server/TSrvMonList.h"
 #include "server/TTcpDaemon.h"
 #include "server/TTcpSrvClient.h"
+
+using BusRecordBuilder::record;
 
 namespace {
 
@@ -73,15 +76,6 @@ public:
     using TCampusScan::TCampusScan;
     void LoadOrScan(const QString& fileName) override { Q_UNUSED(fileName) }
 };
-
-QByteArray record(quint32 kind, quint32 lli, quint16 msgId, const QByteArray& payload)
-{
-    QByteArray r(14, '\0');
-    qToLittleEndian(kind, r.data());
-    qToLittleEndian(lli, r.data() + 4);
-    qToLittleEndian(msgId, r.data() + 8);
-    return r + payload;
-}
 
 const QString callRead = QStringLiteral("d20000000000"
                                         "00");
