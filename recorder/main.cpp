@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "shared/SingleInstanceLock.h"
-#include "recorder/TerminationSignals.h"
+#include "shared/TerminationSignals.h"
 #include "recorder/Unit1.h"
 
 int main(int argc, char* argv[])

@@ -1,4 +1,4 @@
-#include "recorder/TerminationSignals.h"
+#include "shared/TerminationSignals.h"
 
 #include <csignal>
 #include <sys/signalfd.h>
