@@ -7,6 +7,7 @@
 #include "server/LibraryBusKernel.h"
 #include "server/TEleDB.h"
 #include "server/widgets/TForm1.h"
+#include "shared/TerminationSignals.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ public:
 
 int main(int argc, char* argv[])
 {
+    TerminationSignals::blockInAllThreads();
+
     ZarnServerApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     const QString platform = QGuiApplication::platformName();
@@ -57,6 +60,13 @@ int main(int argc, char* argv[])
             QMessageBox::critical(nullptr, QStringLiteral("Zarn-Server"), start.message);
         return 1;
     }
+    // A stop request ends the server as "Quit" does, also when the database could
+    // not be opened at start: the window's end below closes service, kernel and
+    // database, exit code 0. The loop is left first, as the request may come while
+    // the service lets the loop run inside a step of its own (closing the kernel),
+    // which closing the window right there would pull out from under it.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
     form.showAtStart();
     const int rc = app.exec();
     app.form = nullptr;

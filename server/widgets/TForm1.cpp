@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -50,6 +49,7 @@
 #include "server/widgets/ServiceWatch.h"
 #include "server/widgets/TfrmPortDialog.h"
 #include "shared/IniFile.h"
+#include "shared/TerminationSignals.h"
 #include "shared/uTools.h"
 
 namespace {
@@ -494,7 +494,7 @@ bool TForm1::startDetached(const QString& program)
 {
     if (m_env.startDetached)
         return m_env.startDetached(program, m_env.programFolder);
-    return QProcess::startDetached(program, {}, m_env.programFolder);
+    return TerminationSignals::startDetached(program, {}, m_env.programFolder);
 }
 
 // ---------------------------------------------------------------- database module

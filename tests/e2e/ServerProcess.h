@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,19 @@ public:
     }
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    bool sendSignal(int number) const
+    {
+        const qint64 pid = m_process.processId();
+        return pid > 0 && ::kill(pid_t(pid), number) == 0;
+    }
+    // The exit code once the server ended by itself within the time; -1 when
+    // it is still running, -2 when it crashed or was killed.
+    int waitForExit(int timeoutMs)
+    {
+        if (isRunning() && !m_process.waitForFinished(timeoutMs))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
     bool acceptsConnections() const
     {
         QTcpSocket probe;
