@@ -15,7 +15,7 @@
 
 #include "platform/buscore/Scenario.h"
 #include "platform/buscore/SimCampus.h"
-#include "shared/IniFile.h"
+#include "shared/BuscoreSettings.h"
 #include "shared/_uTools.h"
 
 Q_LOGGING_CATEGORY(lcBusCore, "platform.buscore")
@@ -77,27 +77,25 @@ KernelSettings KernelSettings::read()
 {
     const QString file = path();
     const QString folder = QFileInfo(file).absolutePath();
-    const IniFile ini(file);
-    const QString section = QStringLiteral("SIMULATION");
+    const BuscoreSettings ini(file);
     auto resolved = [&](const QString& value) {
         if (value.isEmpty() || QFileInfo(value).isAbsolute())
             return value;
         return QDir(folder).filePath(value);
     };
     KernelSettings s;
-    s.scenario = resolved(ini.readString(section, QStringLiteral("SCENARIO")).trimmed());
+    s.scenario = resolved(ini.scenario());
     bool ok = false;
-    const double speed = ini.readString(section, QStringLiteral("SPEED")).trimmed().toDouble(&ok);
+    const double speed = ini.speed().toDouble(&ok);
     s.speed = ok && speed > 0 ? qBound(0.01, speed, 100000.0) : 1.0;
-    const quint64 seed = ini.readString(section, QStringLiteral("SEED")).trimmed().toULongLong(&ok);
+    const quint64 seed = ini.seed().toULongLong(&ok);
     s.seedGiven = ok;
     s.seed = ok ? seed : QRandomGenerator::global()->generate64();
-    s.journal = resolved(ini.readString(section, QStringLiteral("JOURNAL")).trimmed());
-    const QString udp = QStringLiteral("UDP_LOG");
-    s.udpLog = ini.readBool(udp, QStringLiteral("ENABLED"), false);
-    s.udpHost = ini.readString(udp, QStringLiteral("HOST"), s.udpHost).trimmed();
-    s.udpGetPort = quint16(ini.readInteger(udp, QStringLiteral("GETPORT"), s.udpGetPort));
-    s.udpPutPort = quint16(ini.readInteger(udp, QStringLiteral("PUTPORT"), s.udpPutPort));
+    s.journal = resolved(ini.journal());
+    s.udpLog = ini.udpLogEnabled();
+    s.udpHost = ini.udpLogSendTo();
+    s.udpGetPort = ini.udpLogPortGet();
+    s.udpPutPort = ini.udpLogPortPut();
     return s;
 }
 
@@ -169,7 +167,7 @@ void BusKernel::openUdpLog()
         return;
     in_addr address{};
     if (inet_pton(AF_INET, m_settings.udpHost.toLatin1().constData(), &address) != 1) {
-        qCWarning(lcBusCore) << "UDP_LOG HOST is no IPv4 address:" << m_settings.udpHost;
+        qCWarning(lcBusCore) << "UDP_LOG SENDTO is no IPv4 address:" << m_settings.udpHost;
         return;
     }
     m_udpAddress = ntohl(address.s_addr);

@@ -25,9 +25,9 @@ struct KernelSettings
     bool seedGiven = false;
     QString journal;     // file that gets one line per call; empty = none
     bool udpLog = false; // copies of every packet go out by UDP
-    QString udpHost = QStringLiteral("127.0.0.1");
-    quint16 udpGetPort = 9999; // packets received from the bus
-    quint16 udpPutPort = 8888; // packets sent to the bus
+    QString udpHost;
+    quint16 udpGetPort = 0; // packets received from the bus
+    quint16 udpPutPort = 0; // packets sent to the bus
 
     static QString path();
     static KernelSettings read();

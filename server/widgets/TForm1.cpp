@@ -48,6 +48,7 @@
 #include "server/widgets/PingTest.h"
 #include "server/widgets/ServiceWatch.h"
 #include "server/widgets/TfrmPortDialog.h"
+#include "shared/BuscoreSettings.h"
 #include "shared/IniFile.h"
 #include "shared/TerminationSignals.h"
 #include "shared/uTools.h"
@@ -243,12 +244,11 @@ void TForm1::Set_BuscoreForceValues(const ServerSettings& settings)
     const QString path = ServerSettings::buscoreIniPath();
     if (!settings.forceKernelUdpDebug() || !QFileInfo::exists(path))
         return;
-    IniFile buscore(path);
-    const QString section = QStringLiteral("UDP_LOG");
-    buscore.writeInteger(section, QStringLiteral("ENABLED"), 1);
-    buscore.writeString(section, QStringLiteral("PORT_GET"), settings.portKernelUdpGet());
-    buscore.writeString(section, QStringLiteral("PORT_PUT"), settings.portKernelUdpPut());
-    buscore.writeString(section, QStringLiteral("SENDTO"), QStringLiteral("127.0.0.1"));
+    BuscoreSettings buscore(path);
+    buscore.setUdpLogEnabled(true);
+    buscore.setUdpLogPortGet(settings.portKernelUdpGet());
+    buscore.setUdpLogPortPut(settings.portKernelUdpPut());
+    buscore.setUdpLogSendTo(QStringLiteral("127.0.0.1"));
     buscore.save();
 }
 

@@ -28,6 +28,7 @@
 #include "server/TSrvMonList.h"
 #include "server/widgets/PingTest.h"
 #include "server/widgets/TForm1.h"
+#include "shared/BuscoreSettings.h"
 #include "shared/IniFile.h"
 
 namespace {
@@ -423,7 +424,7 @@ void TForm1::Load_BuscoreValues()
     for (int i = 0; i < 7; ++i)
         m_opt.edRepeat[size_t(i)]->setText(QString::number(
             buscore.readInteger(QStringLiteral("REPEAT"), QString::fromLatin1(RepeatKeys[i]), RepeatDefaults[i])));
-    m_opt.cbBuscoreDebug->setChecked(buscore.readBool(QStringLiteral("UDP_LOG"), QStringLiteral("ENABLED"), false));
+    m_opt.cbBuscoreDebug->setChecked(BuscoreSettings(path).udpLogEnabled());
 }
 
 void TForm1::Save_BuscoreValues()
@@ -443,8 +444,11 @@ void TForm1::Save_BuscoreValues()
         buscore.writeInteger(
             QStringLiteral("REPEAT"), QString::fromLatin1(RepeatKeys[i]),
             ProtocolCommand::toIntDef(m_opt.edRepeat[size_t(i)]->text().trimmed().toLatin1(), RepeatDefaults[i]));
-    buscore.writeBool(QStringLiteral("UDP_LOG"), QStringLiteral("ENABLED"), m_opt.cbBuscoreDebug->isChecked());
-    buscore.save();
+    if (!buscore.save())
+        return;
+    BuscoreSettings debugCopies(path);
+    debugCopies.setUdpLogEnabled(m_opt.cbBuscoreDebug->isChecked());
+    debugCopies.save();
 }
 
 void TForm1::Button2Click()

@@ -1074,8 +1074,8 @@ void tst_BusCore::udpCopies()
     QUdpSocket put;
     QVERIFY(get.bind(QHostAddress::LocalHost, 0));
     QVERIFY(put.bind(QHostAddress::LocalHost, 0));
-    openKernel({}, "[UDP_LOG]\r\nENABLED=1\r\nGETPORT=" + QByteArray::number(get.localPort()) +
-                       "\r\nPUTPORT=" + QByteArray::number(put.localPort()) + "\r\n");
+    openKernel({}, "[UDP_LOG]\r\nENABLED=1\r\nPORT_GET=" + QByteArray::number(get.localPort()) +
+                       "\r\nPORT_PUT=" + QByteArray::number(put.localPort()) + "\r\n");
     const QByteArray call = message(322, QByteArray::fromHex("4338"), 8);
     sendMessage(512, call);
     startJob(512, 34);
