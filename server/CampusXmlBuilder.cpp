@@ -12,11 +12,14 @@ constexpr int GenericBlock10Size = 32;
 constexpr int GenericBlock11Size = 32;
 constexpr int GenericFloorBlockSize = 8;
 
-// Reads data bytes behind the block header; every read is bounded by the data.
+// Reads data bytes behind the block header; every read is bounded by the data,
+// and a byte behind its end reads as zero. It keeps its own copy of the bytes,
+// so a block made on the fly cannot go away under it.
 class Data
 {
 public:
-    explicit Data(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit Data(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    explicit Data(QByteArrayView bytes) : m_bytes(bytes.toByteArray()) {}
 
     quint8 at(int k) const { return k >= 0 && k < m_bytes.size() ? quint8(m_bytes[k]) : 0; }
     quint32 u32(int k) const
@@ -27,7 +30,7 @@ public:
     {
         if (k < 0 || k >= m_bytes.size())
             return {};
-        return m_bytes.sliced(k, qMin<qsizetype>(count, m_bytes.size() - k));
+        return QByteArrayView(m_bytes).sliced(k, qMin<qsizetype>(count, m_bytes.size() - k));
     }
     // count characters, cut at the first zero byte
     QString text(int k, int count) const
@@ -44,7 +47,7 @@ public:
     static QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 private:
-    QByteArrayView m_bytes;
+    QByteArray m_bytes;
 };
 
 void set(TXMLTag* tag, const char* name, const QString& value)
@@ -217,8 +220,8 @@ bool addSingleLift(TXMLTag* root, QByteArrayView file, int lli, const Message& m
 
 void addForeignLift(TXMLTag* root, const QMap<int, QByteArray>& blocks, int lli, const Message& message)
 {
-    const Data b10(blocks.value(10).leftJustified(GenericBlock10Size, '\0', true));
-    const Data b11(blocks.value(11).leftJustified(GenericBlock11Size, '\0', true));
+    const Data b10(blocks.value(10).left(GenericBlock10Size));
+    const Data b11(blocks.value(11).left(GenericBlock11Size));
     QString type = b10.at(0) == 1   ? QStringLiteral("KST")
                    : b10.at(0) == 2 ? QStringLiteral("GENERIC")
                                     : QStringLiteral("OTHER");
@@ -247,7 +250,7 @@ void addForeignLift(TXMLTag* root, const QMap<int, QByteArray>& blocks, int lli,
     set(lift, "Auftrag-Text", b11.text(11, 10));
     set(lift, "FriendlyName", QStringLiteral("F.LIFT-") + QString::number(kob));
     for (int i = 0; i <= koFloor; ++i) {
-        const Data f(blocks.value(12 + i).leftJustified(GenericFloorBlockSize, '\0', true));
+        const Data f(blocks.value(12 + i).left(GenericFloorBlockSize));
         addFloor(lift, i, f.text(1, 2), f.u32(3), f.at(0) >> 4, f.at(0) & 15);
     }
 }

@@ -77,6 +77,31 @@ QByteArray sidFile(int koFloor)
     return withHeader(s);
 }
 
+// The blocks 10.. of a generic interface: a Schindler Eurolift KST with doors on
+// both sides, koFloor + 1 floors whose blocks exist up to the interface's last.
+QMap<int, QByteArray> foreignBlocks(int koFloor)
+{
+    QMap<int, QByteArray> blocks;
+    QByteArray b10(32, '\0');
+    b10[0] = 1;
+    b10[1] = 1;
+    b10[6] = char(0x11);
+    blocks.insert(10, b10);
+    QByteArray b11(32, '\0');
+    b11[0] = char(koFloor);
+    put(b11, 1, "Car park");
+    put(b11, 11, "GEN-7");
+    blocks.insert(11, b11);
+    for (int i = 0; i <= qMin(koFloor, MaxGenericFloorIndex); ++i) {
+        QByteArray f(8, '\0');
+        f[0] = char(0x21);
+        put(f, 1, QByteArray::number(i).rightJustified(2, '0'));
+        put32(f, 3, quint32(i * 3000));
+        blocks.insert(12 + i, f);
+    }
+    return blocks;
+}
+
 const CampusXmlElement* child(const CampusXmlElement& parent, const QString& name, int index = 0)
 {
     int seen = 0;
@@ -110,6 +135,8 @@ private slots:
     void shortFilesAreRefused_data();
     void shortFilesAreRefused();
     void foreignLift();
+    void foreignLiftMissingAndShortBlocks_data();
+    void foreignLiftMissingAndShortBlocks();
     void escalator();
     void friendlyNames_data();
     void friendlyNames();
@@ -280,25 +307,8 @@ void tst_CampusXmlBuilder::shortFilesAreRefused()
 
 void tst_CampusXmlBuilder::foreignLift()
 {
-    QMap<int, QByteArray> blocks;
-    QByteArray b10(32, '\0');
-    b10[0] = 1;
-    b10[1] = 1;
-    b10[6] = char(0x11);
-    blocks.insert(10, b10);
-    QByteArray b11(32, '\0');
-    b11[0] = char(50); // more floors than the blocks hold
-    put(b11, 1, "Car park");
-    put(b11, 11, "GEN-7");
-    blocks.insert(11, b11);
-    for (int i = 0; i < 48; ++i) {
-        QByteArray f(8, '\0');
-        f[0] = char(0x21);
-        put(f, 1, QByteArray::number(i).rightJustified(2, ' '));
-        put32(f, 3, quint32(i * 3000));
-        blocks.insert(12 + i, f);
-    }
-    blocks.insert(13, QByteArray(1, char(0x32))); // a short block reads zeros behind its end
+    QMap<int, QByteArray> blocks = foreignBlocks(50); // more floors than the blocks hold
+    blocks.insert(13, QByteArray(1, char(0x32)));     // a short block reads zeros behind its end
     addForeignLift(m_root.get(), blocks, 0x0300, m_message);
     const CampusXmlElement root = written();
     const CampusXmlElement* s = child(root, QStringLiteral("SINGLELIFT"));
@@ -317,6 +327,72 @@ void tst_CampusXmlBuilder::foreignLift()
     QCOMPARE(f47->attribute(QStringLiteral("RelPos")), QStringLiteral("141000"));
     QCOMPARE(m_messages.first(), QStringLiteral("Foreignlift Data received. Type=KST (SCHINDLER-EUROLIFT)"));
     QCOMPARE(m_messages.size(), 2); // and the floor limit
+}
+
+void tst_CampusXmlBuilder::foreignLiftMissingAndShortBlocks_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lift");
+    QTest::addColumn<QStringList>("floors"); // EAZText RelPos RufeProg DoorProg
+
+    const QStringList lift{"FOREIGNTYPE=KST (SCHINDLER-EUROLIFT)", "DoorCount=2", "KOFloor=2", "Anlage-Text=Car park",
+                           "Auftrag-Text=GEN-7"};
+    const QStringList floors{"00 0 2 1", "01 3000 2 1", "02 6000 2 1"};
+    const auto with = [](QStringList list, int at, const QString& value) {
+        list[at] = value;
+        return list;
+    };
+    QTest::newRow("all blocks") << 10 << true << foreignBlocks(2).value(10) << lift << floors;
+    QTest::newRow("block 10 missing") << 10 << false << QByteArray()
+                                      << with(with(lift, 0, "FOREIGNTYPE=OTHER"), 1, "DoorCount=0") << floors;
+    QTest::newRow("block 10 short") << 10 << true << QByteArray("\x02", 1)
+                                    << with(with(lift, 0, "FOREIGNTYPE=GENERIC"), 1, "DoorCount=0") << floors;
+    QTest::newRow("block 10 long") << 10 << true << foreignBlocks(2).value(10) + QByteArray(40, '\xFF') << lift
+                                   << floors;
+    QTest::newRow("block 11 missing") << 11 << false << QByteArray()
+                                      << with(with(with(lift, 2, "KOFloor=0"), 3, "Anlage-Text="), 4, "Auftrag-Text=")
+                                      << floors.first(1);
+    QTest::newRow("block 11 short") << 11 << true << QByteArray(1, char(1)) + "Car"
+                                    << with(with(with(lift, 2, "KOFloor=1"), 3, "Anlage-Text=Car"), 4, "Auftrag-Text=")
+                                    << floors.first(2);
+    QTest::newRow("floor block missing") << 13 << false << QByteArray() << lift
+                                         << with(floors, 1, QStringLiteral(" 0 0 0"));
+    QTest::newRow("floor block short") << 13 << true << QByteArray(1, char(0x32)) + "7" << lift
+                                       << with(floors, 1, QStringLiteral("7 0 3 2"));
+}
+
+// A block that is missing or shorter than its width reads as zeros behind its
+// end; one that is longer is read up to its width.
+void tst_CampusXmlBuilder::foreignLiftMissingAndShortBlocks()
+{
+    QFETCH(int, block);
+    QFETCH(bool, present);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lift);
+    QFETCH(QStringList, floors);
+    QMap<int, QByteArray> blocks = foreignBlocks(2);
+    if (present)
+        blocks.insert(block, bytes);
+    else
+        blocks.remove(block);
+    addForeignLift(m_root.get(), blocks, 0x0300, m_message);
+
+    const CampusXmlElement root = written();
+    const CampusXmlElement* s = child(root, QStringLiteral("SINGLELIFT"));
+    QVERIFY(s);
+    QStringList attributes;
+    for (const char* name : {"FOREIGNTYPE", "DoorCount", "KOFloor", "Anlage-Text", "Auftrag-Text"})
+        attributes << QString::fromLatin1(name) + u'=' + s->attribute(QString::fromLatin1(name));
+    QCOMPARE(attributes, lift);
+    QStringList got;
+    for (const CampusXmlElement& f : s->children) {
+        got << QStringList{f.attribute(QStringLiteral("EAZText")), f.attribute(QStringLiteral("RelPos")),
+                           f.attribute(QStringLiteral("RufeProg")), f.attribute(QStringLiteral("DoorProg"))}
+                   .join(u' ');
+    }
+    QCOMPARE(got, floors);
 }
 
 void tst_CampusXmlBuilder::escalator()
