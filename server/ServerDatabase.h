@@ -111,8 +111,9 @@ public:
     }
     // The error-file scan's entry store calls this in place of StoreEvent: an
     // entry whose row is already in EVENTLIST (an earlier scan read the same
-    // ring) is skipped whole, so it neither doubles the row nor sets its
-    // signal variable back to an old value. Never mails.
+    // ring) gets no second row, but its signal variable goes into the list all
+    // the same, so every scan ends with the signals the ring reports last.
+    // Never mails.
     virtual void StoreErrorEntry(int lli, int errorNumber, const QDateTime& time, const QString& data,
                                  ActionVarList* varList)
     {

@@ -362,6 +362,7 @@ void TEleDB::storeEvent(int lli, int eventId, const QDateTime& eventTime, const 
     }
 
     const QVariant ts = timestampValue(eventTime);
+    bool stored = false;
     if (skipIfStored) {
         const QString sameTime =
             eventTime.isValid() ? QStringLiteral("event_ts=?") : QStringLiteral("event_ts is null");
@@ -375,15 +376,17 @@ void TEleDB::storeEvent(int lli, int eventId, const QDateTime& eventTime, const 
                         sameTime + QStringLiteral(" and event_id=? and etage=? and sigvirt=? and sigreal=? and info=?"),
                     key))
             return;
-        if (q.next())
-            return; // read by an earlier scan
+        stored = q.next(); // read by an earlier scan
     }
 
-    const int rows = ExecSQL(QStringLiteral("INSERT INTO EVENTLIST (PORT,BUSID,LLI,EVENT_TS,EVENT_ID,ETAGE,SIGVIRT,"
-                                            "SIGREAL,INFO) VALUES(?,?,?,?,?,?,?,?,?)"),
-                             {m_port, m_busId, lli, ts, eventId, floor, sigVirt, sigReal, info});
+    const int rows = stored ? 0
+                            : ExecSQL(QStringLiteral("INSERT INTO EVENTLIST (PORT,BUSID,LLI,EVENT_TS,EVENT_ID,ETAGE,"
+                                                     "SIGVIRT,SIGREAL,INFO) VALUES(?,?,?,?,?,?,?,?,?)"),
+                                      {m_port, m_busId, lli, ts, eventId, floor, sigVirt, sigReal, info});
 
-    if (eventId == SignalEventId && rows >= 1) {
+    // An entry read again keeps its one row but still sets its signal: the
+    // variable may have been set otherwise since the earlier scan.
+    if (eventId == SignalEventId && (rows >= 1 || stored)) {
         try {
             const int v = info.toInt(nullptr, 16);
             const int varId = SignalVariableBase + (v & 15) * 65536 + lli;
@@ -399,7 +402,7 @@ void TEleDB::storeEvent(int lli, int eventId, const QDateTime& eventTime, const 
         }
     }
 
-    if (sendMail && m_mailEventIds.contains(idText)) {
+    if (sendMail && !stored && m_mailEventIds.contains(idText)) {
         try {
             SendEventMail(lli, idText, name, eventTime, floor, sigVirt, sigReal, info);
         } catch (const std::exception& e) {

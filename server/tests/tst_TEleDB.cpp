@@ -306,12 +306,13 @@ void tst_TEleDB::errorEntriesAreStoredOnce()
     m_db->StoreErrorEntry(257, 146, t2, QStringLiteral("11000000"), &first);
     QCOMPARE(first, (ActionVarList{{varId, 1}}));
 
-    // The next scan reads the same ring again, plus one new entry.
+    // The next scan reads the same ring again, plus one new entry: no row is
+    // doubled, but the stored signal entry sets its variable again.
     ActionVarList second;
     m_db->StoreErrorEntry(257, 12, t1, QStringLiteral("00040000"), &second);
     m_db->StoreErrorEntry(257, 146, t2, QStringLiteral("11000000"), &second);
     m_db->StoreErrorEntry(257, 12, t1.addMSecs(1), QStringLiteral("00040000"), &second);
-    QVERIFY(second.isEmpty());
+    QCOMPARE(second, (ActionVarList{{varId, 1}}));
     QCOMPARE(count(QStringLiteral("select count(*) from eventlist where lli=257 and event_id=12")), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from eventlist where lli=257 and event_id=146")), 1);
     // an unknown number is compared in its stored form

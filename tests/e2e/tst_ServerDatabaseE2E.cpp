@@ -19,7 +19,8 @@ namespace {
 const QString DbConnection = QStringLiteral("e2e");
 
 // One single lift on KOB 1 (identifier 256) that raises the listed events
-// quickly, with three entries in its public error list.
+// quickly, with four entries in its public error list, the last one a change
+// of input signal 5 to 2.
 const char* const Scenario = R"([CAMPUS]
 CYCLE=2
 XFERRATE=200
@@ -33,6 +34,7 @@ EVENTRATE=%1
 ERROR1=14.02 06:55:01.500 31 00000000
 ERROR2=14.02 09:41:17.030 10 00050000
 ERROR3=21.02 16:02:44.870 6 00080000
+ERROR4=22.02 07:30:00.000 146 25000000
 )";
 
 // The real ZarnServer with the real database (a copy of ele.fdb, opened
@@ -418,11 +420,17 @@ void tst_ServerDatabaseE2E::fetchErrors()
 {
     m_server = std::make_unique<DbServer>();
     m_server->setup();
+    const int signal5 = 1048576 + 5 * 65536 + 256;
+    QVERIFY(
+        m_server->exec(QStringLiteral("insert into actionvars (id, name, v_value) values (?, 'in 5', 0)"), {signal5}));
+    FirebirdDatabase::close(DbConnection);
     QVERIFY(m_server->start());
     ProtocolClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS START_RECV_BRIEF\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(client, QStringLiteral("CAMPUS BRIEF 0100A3C4D510 256 ")).isEmpty(), 60000);
+    const QString signalSet = QStringLiteral("CAMPUS VAR %1 2").arg(signal5);
+    QCOMPARE(client.count(signalSet), 0);
 
     client.send("256 FETCHERRORS\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(client.count(QStringLiteral("CAMPUS FETCHERRORS DONE")), 1, 60000);
@@ -433,11 +441,23 @@ void tst_ServerDatabaseE2E::fetchErrors()
     QCOMPARE(m_server->count(QStringLiteral("select etage from eventlist where port=? and lli=256 and event_id=10"),
                              {m_server->port}),
              5);
+    // the signal entry set its variable, reported before the end of the scan
+    QCOMPARE(client.count(signalSet), 1);
+    const QString signalValue = QStringLiteral("select v_value from actionvars where id=?");
+    QCOMPARE(m_server->count(signalValue, {signal5}), 2);
 
-    // the whole campus, read again: nothing is stored twice
+    // the whole campus, read again: nothing is stored twice, but the signal is
+    // set and reported again, though the variable changed meanwhile
+    QVERIFY(m_server->exec(QStringLiteral("update actionvars set v_value=0 where id=?"), {signal5}));
     client.send("CAMPUS FETCHERRORS\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(client.count(QStringLiteral("CAMPUS FETCHERRORS DONE")), 2, 60000);
     QCOMPARE(m_server->count(entries, {m_server->port}), 3);
+    QCOMPARE(m_server->count(QStringLiteral("select count(*) from eventlist where port=? and lli=256 and "
+                                            "event_id=146"),
+                             {m_server->port}),
+             1);
+    QCOMPARE(client.count(signalSet), 2);
+    QCOMPARE(m_server->count(signalValue, {signal5}), 2);
     QVERIFY(QFile::exists(m_server->tmpFolder() + QStringLiteral("errpub0100.dat")));
 }
 
