@@ -81,7 +81,12 @@ QString ServerSettings::localPath(const QString& path)
     return result;
 }
 
-ServerSettings::ServerSettings(const QString& path) : m_ini(path) {}
+ServerSettings::ServerSettings(const QString& path) : m_ini(path)
+{
+    // DB_PASS and SMTP_PASS live here: every save writes the file for its owner
+    // only, an existing one included.
+    m_ini.setPrivate(true);
+}
 
 QString ServerSettings::readString(const char* key, const QString& def) const
 {

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "server/ServerSettings.h"
 #include "server/ServerStartup.h"
 #include "shared/SingleInstanceLock.h"
@@ -22,6 +24,8 @@ private slots:
     void messages();
     void settingsDefaults();
     void settingsValues();
+    void settingsFileIsOwnerOnly_data();
+    void settingsFileIsOwnerOnly();
     void lockIsExclusive();
 };
 
@@ -180,6 +184,48 @@ void tst_ServerStartup::settingsValues()
     s.setDefaultPort(2005);
     QVERIFY(s.save());
     QCOMPARE(ServerSettings(path).defaultPort(), 2005);
+}
+
+void tst_ServerStartup::settingsFileIsOwnerOnly_data()
+{
+    QTest::addColumn<int>("mode"); // of the file before the save; -1: no file yet
+    QTest::newRow("new file") << -1;
+    QTest::newRow("existing 0644") << 0644;
+    QTest::newRow("existing 0666") << 0666;
+    QTest::newRow("existing 0600") << 0600;
+}
+
+// The file holds the database and mail passwords.
+void tst_ServerStartup::settingsFileIsOwnerOnly()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZarnServer.ini"));
+    const QByteArray localPath = QFile::encodeName(path);
+    if (mode >= 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[DEFAULT]\r\nDB_PASS=old\r\nDB=ele.fdb\r\n");
+        file.close();
+        QCOMPARE(::chmod(localPath.constData(), mode_t(mode)), 0);
+    }
+    // Nothing the process's mask leaves open may reach the file.
+    const mode_t mask = ::umask(0);
+    ServerSettings s(path);
+    s.ini().writeString(QStringLiteral("DEFAULT"), QStringLiteral("DB_PASS"), QStringLiteral("s3cret"));
+    s.ini().writeString(QStringLiteral("DEFAULT"), QStringLiteral("SMTP_PASS"), QStringLiteral("m4il"));
+    QString error;
+    const bool saved = s.save(&error);
+    ::umask(mask);
+    QVERIFY2(saved, qPrintable(error));
+
+    struct stat st = {};
+    QCOMPARE(::stat(localPath.constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 0777, 8), QStringLiteral("600"));
+    const ServerSettings again(path);
+    QCOMPARE(again.dbPass(), QStringLiteral("s3cret"));
+    QCOMPARE(again.smtpPass(), QStringLiteral("m4il"));
+    QCOMPARE(again.db(), mode >= 0 ? QStringLiteral("ele.fdb") : QStringLiteral("c:\\firebird\\db\\ele.fdb"));
 }
 
 void tst_ServerStartup::lockIsExclusive()

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -327,7 +326,6 @@ MailSettings TForm1::mailSettings() const
 void TForm1::Button1Click()
 {
     ServerSettings settings;
-    const bool existed = QFileInfo::exists(settings.path());
     IniFile& ini = settings.ini();
     const QString d = QString::fromLatin1(ServerSettings::DefaultSection);
     ini.writeInteger(d, QStringLiteral("OPT_SCANMAXKOB"), m_opt.udScanMaxKob->value());
@@ -366,9 +364,6 @@ void TForm1::Button1Click()
     QString error;
     if (!settings.save(&error))
         AddServerLog(QStringLiteral("Cannot save %1: %2").arg(settings.path(), error));
-    else if (!existed)
-        // The file holds passwords: a new one is for its owner's eyes only.
-        QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Save_BuscoreValues();
 
     // What takes effect at once.
