@@ -18,7 +18,8 @@ QByteArray found(int lli, bool group, int members, const QByteArray& neuronHex, 
     QByteArray p(9, '\0');
     p[0] = char(group ? 1 : 0);
     p[1] = char(members);
-    const QByteArray neuron = QByteArray::fromHex(neuronHex);
+    // a module without a neuron id reports zeros
+    const QByteArray neuron = QByteArray::fromHex(neuronHex).leftJustified(6, '\0', true);
     for (int i = 0; i < 6; ++i)
         p[2 + i] = neuron[i];
     p[8] = char(type);
