@@ -22,26 +22,35 @@ public:
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 m_client = socket;
                 m_framer = std::make_shared<LineFramer>();
-                ++connections;
+                // The newest connection is told by its number, not by comparing pointers.
+                const int number = ++connections;
                 const auto framer = m_framer;
-                const auto take = [this, socket, framer] {
+                const auto take = [this, socket, framer, number] {
                     if (socket->isOpen())
                         framer->feed(socket->readAll());
                     while (framer->hasLine()) {
                         const QByteArray line = framer->takeLine();
-                        if (socket == m_client)
+                        if (number == connections)
                             lines.append(line);
                     }
                 };
                 QObject::connect(socket, &QTcpSocket::readyRead, this, take);
-                QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket, take] {
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket, take, number] {
                     take();
-                    if (socket == m_client)
+                    if (number == connections)
                         ++disconnections;
                     socket->deleteLater();
                 });
             }
         });
+    }
+    ~LineServer() override
+    {
+        // Sockets still open die with m_server and say "disconnected" from
+        // their destructors, half torn down and after m_client is gone: the
+        // handlers must not hear that.
+        for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+            socket->disconnect(this);
     }
 
     bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
