@@ -486,7 +486,7 @@ void tst_uVktRecorderTools::timeWindowFeedsEarlierRecords()
 
     // The first written row's state holds the car call recorded before the window.
     TVktRecSnapshot state(0, rows[0][2].section(' ', 2, 2));
-    QCOMPARE(state.State.CarCallsA, quint64(1) << 3);
+    QCOMPARE(quint64(state.State.CarCallsA), quint64(1) << 3); // a copy: the packed field is not aligned
     QCOMPARE(int(state.State.LiftMode), 3);
 }
 
