@@ -13,7 +13,10 @@ settings="$COMMON_APPDATA/Brightmoor/Zarn-Server"
 database="$COMMON_APPDATA/Brightmoor/ele.fdb"
 mkdir -p "$settings"
 [ -f "$database" ] || bash db/make-db.sh "$database"
-[ -f "$settings/ZarnServer.ini" ] || sed "s|@DB@|$database|" demo/ZarnServer.ini >"$settings/ZarnServer.ini"
+if [ ! -f "$settings/ZarnServer.ini" ]; then
+    # It will hold the database and mail passwords: readable by its owner only.
+    (umask 077 && sed "s|@DB@|$database|" demo/ZarnServer.ini >"$settings/ZarnServer.ini")
+fi
 [ -f "$settings/buscore.ini" ] || cp demo/buscore.ini "$settings/buscore.ini"
 if [ ! -f "$settings/ZarnRecorder.ini" ]; then
     # It names the database password: readable by its owner only.
