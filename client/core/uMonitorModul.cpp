@@ -383,12 +383,17 @@ void TMonitorModul::SetTooltip(QObject* Handle, const QString& Html)
         m_tooltipManager->AddTooltip(Handle, Html);
 }
 
-bool TMonitorModul::StoreCampusXml(QByteArrayView Hex)
+bool TMonitorModul::StoreCampusXml(QByteArrayView Hex, QString* Error)
 {
     if (m_campusXmlFile.isEmpty()) {
         qCWarning(lcClientNet) << "ignored a campus description nobody asked for";
         return false;
     }
     const QString target = std::exchange(m_campusXmlFile, QString());
-    return HexStrToFile(target, Hex);
+    QString reason;
+    if (HexStrToFile(target, Hex, &reason))
+        return true;
+    if (Error)
+        *Error = QCoreApplication::translate("uMonitorModul", "Cannot write %1: %2").arg(target, reason);
+    return false;
 }

@@ -109,8 +109,9 @@ public:
 
     // The reply "FILE CAMPUS.XML <hex>": written to CampusXmlFile only when a request
     // named one, and only once per request. False when nobody asked or writing
-    // failed; throws EConvertError on a bad hex text (the old file stays).
-    bool StoreCampusXml(QByteArrayView Hex);
+    // failed; for a failed write Error gets the text to show the user. Throws
+    // EConvertError on a bad hex text (the old file stays).
+    bool StoreCampusXml(QByteArrayView Hex, QString* Error = nullptr);
 
     // Subscriptions.
     void StartMonitoring(AbstractImageContainer* Container);

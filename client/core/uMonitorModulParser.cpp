@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include "client/core/ClientConvert.h"
+#include "client/core/ClientUi.h"
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/uEleDb.h"
@@ -391,8 +392,14 @@ void TMonitorParser::processFile()
             qCWarning(lcClientParser) << "ignored a campus description that was not asked for";
             return;
         }
-        if (!m_modul->StoreCampusXml(token(2)))
-            qCWarning(lcClientParser) << "could not write the campus description";
+        QString error;
+        if (!m_modul->StoreCampusXml(token(2), &error)) {
+            // Not "received": the project would go on with a file it does not have.
+            // The user is told as of any other write that failed.
+            if (ClientUi* ui = clientUi())
+                ui->ShowErrorBox(error);
+            return;
+        }
         if (m_modul->OnReceiveProgress)
             m_modul->OnReceiveProgress(m_modul, 2, QString());
         return;

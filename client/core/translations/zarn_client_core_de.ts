@@ -27,6 +27,10 @@
         <source>Lift</source>
         <translation>Aufzug</translation>
     </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>uMonitorModulTxt</name>

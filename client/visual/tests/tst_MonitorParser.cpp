@@ -25,6 +25,8 @@ private slots:
     void escalatorFailureTooltip();
     void campusMessageNeedsHandler();
     void campusFileOnlyWhenRequested();
+    void campusFileWriteFailureIsReported_data();
+    void campusFileWriteFailureIsReported();
     void malformedLinesAreDroppedAndQueueGoesOn();
     void aliveAfterNotAliveAsksForAllValues();
     void playbackWorksLinesAndSendsNothing();
@@ -390,6 +392,40 @@ void tst_MonitorParser::campusFileOnlyWhenRequested()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("<C>"));
     QCOMPARE(progress, QList<int>{2});
+}
+
+void tst_MonitorParser::campusFileWriteFailureIsReported_data()
+{
+    // Each row makes the project folder unwritable in a way that holds for root too.
+    QTest::addColumn<QString>("target");
+    QTest::newRow("folder gone") << "gone/campus.xml";
+    QTest::newRow("folder is a file") << "file/campus.xml";
+    QTest::newRow("campus.xml is a folder") << "folder/campus.xml";
+}
+
+void tst_MonitorParser::campusFileWriteFailureIsReported()
+{
+    QFETCH(QString, target);
+    QTemporaryDir root;
+    QFile file(root.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QDir(root.path()).mkpath("folder/campus.xml"));
+    const QString path = root.filePath(target);
+    QList<int> progress;
+    m_link->OnReceiveProgress = [&](TMonitorModul*, int kind, const QString&) { progress << kind; };
+
+    QVERIFY(m_link->RequestCampusXml(path, false));
+    process({"FILE CAMPUS.XML 3C433E"});
+    // Not reported as received; the user sees why, with the file's name.
+    QVERIFY(progress.isEmpty());
+    QCOMPARE(m_ui->errorBoxes.size(), 1);
+    QVERIFY2(m_ui->errorBoxes[0].startsWith("Cannot write " + path + ": "), qPrintable(m_ui->errorBoxes[0]));
+    QVERIFY(!QFileInfo(path).isFile());
+    // The request is used up: a late second reply changes nothing.
+    process({"FILE CAMPUS.XML 3C433E"});
+    QVERIFY(progress.isEmpty());
+    QCOMPARE(m_ui->errorBoxes.size(), 1);
 }
 
 void tst_MonitorParser::malformedLinesAreDroppedAndQueueGoesOn()
