@@ -100,7 +100,7 @@ void TMonitorModul::closeSocket()
 QList<AbstractMonitorImage*> TMonitorModul::Images() const
 {
     QList<AbstractMonitorImage*> images;
-    for (const ImageEntry& entry : m_images) {
+    for (const RegisteredImage& entry : m_images) {
         if (entry.object)
             images.append(entry.image);
     }
@@ -119,8 +119,46 @@ QList<AbstractKeypadImage*> TMonitorModul::Keypads() const
 
 void TMonitorModul::pruneLists()
 {
-    m_images.removeIf([](const ImageEntry& entry) { return entry.object.isNull(); });
+    if (m_images.removeIf([](const RegisteredImage& entry) { return entry.object.isNull(); }) > 0)
+        rebuildImageIndex();
     m_keypads.removeIf([](const KeypadEntry& entry) { return entry.object.isNull(); });
+}
+
+std::array<int, 2> TMonitorModul::imageKeys(AbstractMonitorImage* image)
+{
+    // The parser matches lift pictures by their lift id and escalator pictures by
+    // their escalator id; a picture that offered both is found under either.
+    AbstractElevatorControl* lift = image->elevatorControl();
+    AbstractEscalatorControl* escalator = image->escalatorControl();
+    const int first = ImageKey(lift ? lift->LiftID() : escalator ? escalator->EscalatorID() : -1);
+    const int second = lift && escalator ? ImageKey(escalator->EscalatorID()) : NoImageKey;
+    return {first, second == first ? NoImageKey : second};
+}
+
+void TMonitorModul::rebuildImageIndex()
+{
+    m_imageIndex.clear();
+    for (RegisteredImage& entry : m_images) {
+        if (!entry.object)
+            continue;
+        entry.keys = imageKeys(entry.image);
+        for (const int key : entry.keys) {
+            if (key != NoImageKey)
+                m_imageIndex[key].append(ImageEntry{entry.object, entry.image});
+        }
+    }
+}
+
+void TMonitorModul::unindexImage(const RegisteredImage& entry)
+{
+    for (const int key : entry.keys) {
+        const auto bucket = m_imageIndex.find(key);
+        if (bucket == m_imageIndex.end())
+            continue;
+        bucket->removeIf([&entry](const ImageEntry& indexed) { return indexed.image == entry.image; });
+        if (bucket->isEmpty())
+            m_imageIndex.erase(bucket);
+    }
 }
 
 int TMonitorModul::indexOfImage(const AbstractMonitorImage* image) const
@@ -326,7 +364,7 @@ void TMonitorModul::BlinkTimerTimer()
     m_blinkTimer->stop();
     m_blinkTag = m_blinkTag == 0 ? 1 : 0;
     for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
-        const ImageEntry entry = m_images.value(i);
+        const RegisteredImage entry = m_images.value(i);
         if (!entry.object || entry.image->imageKind() != AbstractMonitorImage::Kind::MiniElevatorImage)
             continue;
         if (AbstractElevatorControl* lift = entry.image->elevatorControl())
@@ -346,6 +384,8 @@ void TMonitorModul::RegisterImages(AbstractImageContainer* Container)
 {
     pruneLists();
     registerContainer(Container);
+    // Also takes the ids of pictures registered before anew.
+    rebuildImageIndex();
 }
 
 void TMonitorModul::registerContainer(AbstractImageContainer* container)
@@ -360,7 +400,7 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
             image->SetMonitorObject(new TMonitorObject(object));
         if (!m_playback)
             image->SetEnabled(false);
-        m_images.append(ImageEntry{object, image});
+        m_images.append(RegisteredImage{object, image, {NoImageKey, NoImageKey}});
     }
     for (AbstractImageContainer* nested : container->nestedContainers())
         registerContainer(nested);

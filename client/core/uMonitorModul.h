@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -83,6 +85,24 @@ public:
     // Registered pictures that still exist, in registration order.
     QList<AbstractMonitorImage*> Images() const;
     QList<AbstractKeypadImage*> Keypads() const;
+
+    // A registered picture as the parser reaches it; a null object means the
+    // picture has been destroyed and must not be touched.
+    struct ImageEntry
+    {
+        QPointer<QObject> object;
+        AbstractMonitorImage* image = nullptr;
+    };
+    // A lift or escalator id without bits 4..7: a lift, its group controller (bit 4)
+    // and the overview boxes of both share one key, so every picture a line can be
+    // for is found under the key of the line's id.
+    static constexpr int ImageKey(int Id) { return Id & 0xFF0F; }
+    // The registered pictures whose lift or escalator id has Key, in registration
+    // order (destroyed ones included, with a null object). The ids are taken when
+    // the pictures are registered: a picture whose id changes is found under its
+    // new id after the next RegisterImages. The list is a snapshot: registering
+    // and unregistering meanwhile leave it as it is.
+    QList<ImageEntry> ImagesOf(int Key) const { return m_imageIndex.value(Key); }
 
     bool Playback() const { return m_playback; }
     void SetPlayback(bool on) { m_playback = on; }
@@ -179,10 +199,12 @@ private slots:
     void ReconnectTimerTimer();
 
 private:
-    struct ImageEntry
+    struct RegisteredImage
     {
         QPointer<QObject> object;
         AbstractMonitorImage* image = nullptr;
+        // Its keys in m_imageIndex; NoImageKey where there is none.
+        std::array<int, 2> keys{};
     };
     struct KeypadEntry
     {
@@ -190,7 +212,11 @@ private:
         AbstractKeypadImage* keypad = nullptr;
     };
 
+    static constexpr int NoImageKey = -1;
+    static std::array<int, 2> imageKeys(AbstractMonitorImage* image);
     void pruneLists();
+    void rebuildImageIndex();
+    void unindexImage(const RegisteredImage& entry);
     int indexOfImage(const AbstractMonitorImage* image) const;
     int indexOfKeypad(const AbstractKeypadImage* keypad) const;
     void registerContainer(AbstractImageContainer* container);
@@ -206,7 +232,10 @@ private:
     QString m_host;
     QString m_port;
     bool m_viaModem = false;
-    QList<ImageEntry> m_images;
+    QList<RegisteredImage> m_images;
+    // The registered pictures by ImageKey, each list in registration order: a line
+    // reaches its few pictures without a walk over all of them.
+    QHash<int, QList<ImageEntry>> m_imageIndex;
     QList<KeypadEntry> m_keypads;
     QList<QByteArray> m_tokens;
     bool m_parsing = false;

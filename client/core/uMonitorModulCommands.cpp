@@ -99,6 +99,7 @@ void TMonitorModul::StopImage(AbstractMonitorImage* Image)
                 send(line({num(id), W::Mon, W::Group, W::Stop}));
         }
     }
+    unindexImage(m_images.at(index));
     m_images.removeAt(index);
 }
 
@@ -113,6 +114,7 @@ void TMonitorModul::StopAll()
             send(line({num(keypads[i]->LiftId()), W::Mon, W::Keypad, W::Stop}));
     }
     m_images.clear();
+    m_imageIndex.clear();
     m_keypads.clear();
 }
 

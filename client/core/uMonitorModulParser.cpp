@@ -86,8 +86,6 @@ TMonitorParser::TMonitorParser(TMonitorModul* Modul) : QObject(Modul), m_modul(M
 void TMonitorParser::ProcessLine(const QByteArray& Line)
 {
     m_images.clear();
-    for (AbstractMonitorImage* image : m_modul->Images())
-        m_images.append(ImageEntry{image->imageObject(), image});
     const auto release = qScopeGuard([this] { m_images.clear(); });
     try {
         dispatch();
@@ -173,6 +171,7 @@ int TMonitorParser::MatchKeypads()
 
 int TMonitorParser::MatchImages()
 {
+    m_images.clear();
     int id = toInt(0, NoLift);
     if (id == NoLift || !is(1, W::Mon))
         return 0;
@@ -184,9 +183,11 @@ int TMonitorParser::MatchImages()
         }
     };
     if (is(2, W::Escalator)) {
+        m_images = m_modul->ImagesOf(TMonitorModul::ImageKey(id));
         for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
-            AbstractMonitorImage* image = m_images[i].image;
-            if (m_images[i].object && image->escalatorControl() && image->escalatorControl()->EscalatorID() == id)
+            const ImageEntry& entry = m_images.at(i);
+            AbstractMonitorImage* image = entry.image;
+            if (entry.object && image->escalatorControl() && image->escalatorControl()->EscalatorID() == id)
                 mark(image);
         }
         return count;
@@ -197,25 +198,31 @@ int TMonitorParser::MatchImages()
         id = (id & 0xFF00) | GroupBit;
         group = true;
     }
+    // Each of the ids compared here has the key of id.
+    m_images = m_modul->ImagesOf(TMonitorModul::ImageKey(id));
     for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
-        if (!m_images[i].object)
+        const ImageEntry& entry = m_images.at(i);
+        if (!entry.object)
             continue;
-        const int picture = pictureId(m_images[i].image);
+        const int picture = pictureId(entry.image);
         if (picture == id || (!group && picture == (id | GroupBit)) || (group && picture == (id & 0xFF0F)))
-            mark(m_images[i].image);
+            mark(entry.image);
     }
     return count;
 }
 
 int TMonitorParser::MatchMiniLifts()
 {
+    m_images.clear();
     const int id = toInt(3, NoLift);
     if (id == NoLift)
         return 0;
     int count = 0;
+    m_images = m_modul->ImagesOf(TMonitorModul::ImageKey(id));
     for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
-        AbstractMonitorImage* image = m_images[i].image;
-        if (!m_images[i].object || image->imageKind() != AbstractMonitorImage::Kind::MiniElevatorImage)
+        const ImageEntry& entry = m_images.at(i);
+        AbstractMonitorImage* image = entry.image;
+        if (!entry.object || image->imageKind() != AbstractMonitorImage::Kind::MiniElevatorImage)
             continue;
         TMonitorObject* object = image->MonitorObject();
         if (object && image->elevatorControl() && (image->elevatorControl()->LiftID() & 0xFF0F) == (id & 0xFF0F)) {
@@ -228,13 +235,16 @@ int TMonitorParser::MatchMiniLifts()
 
 int TMonitorParser::MatchMiniEscalators()
 {
+    m_images.clear();
     const int id = toInt(2, NoLift);
     if (id == NoLift)
         return 0;
     int count = 0;
+    m_images = m_modul->ImagesOf(TMonitorModul::ImageKey(id));
     for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
-        AbstractMonitorImage* image = m_images[i].image;
-        if (!m_images[i].object || image->imageKind() != AbstractMonitorImage::Kind::MiniEscalatorImage)
+        const ImageEntry& entry = m_images.at(i);
+        AbstractMonitorImage* image = entry.image;
+        if (!entry.object || image->imageKind() != AbstractMonitorImage::Kind::MiniEscalatorImage)
             continue;
         TMonitorObject* object = image->MonitorObject();
         if (object && image->escalatorControl() &&
@@ -256,7 +266,7 @@ void TMonitorParser::forEachMarked(int Count, const std::function<void(AbstractM
     });
     int handled = 0;
     for (qsizetype i = m_images.size() - 1; i >= 0 && handled < Count; --i) {
-        const ImageEntry entry = m_images[i];
+        const ImageEntry entry = m_images.at(i);
         if (!entry.object)
             continue;
         TMonitorObject* object = entry.image->MonitorObject();

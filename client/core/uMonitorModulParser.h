@@ -10,8 +10,7 @@
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
-
-class TMonitorModul;
+#include "client/core/uMonitorModul.h"
 
 // The client's reader of the server's line protocol. Installed on a connection,
 // it takes every line the connection hands on (from the server, or from recording
@@ -42,11 +41,7 @@ public:
                                     TColor32 BaseColor);
 
 private:
-    struct ImageEntry
-    {
-        QPointer<QObject> object;
-        AbstractMonitorImage* image = nullptr;
-    };
+    using ImageEntry = TMonitorModul::ImageEntry;
 
     void dispatch();
     void processModem();
@@ -76,6 +71,8 @@ private:
     quint64 toInt64(int index) const;
 
     TMonitorModul* m_modul;
+    // The pictures the last Match call looked at, in registration order: those
+    // under the key of the line's id. Held for the line only.
     QList<ImageEntry> m_images;
     // Lifts reported NOTALIVE whose next ALIVE asks the server for all values again.
     QSet<int> m_notAlive;

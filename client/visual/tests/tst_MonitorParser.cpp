@@ -22,6 +22,8 @@ private slots:
 
     void lines_data();
     void lines();
+    void pictureListChanges_data();
+    void pictureListChanges();
     void escalatorFailureTooltip();
     void campusMessageNeedsHandler();
     void campusFileOnlyWhenRequested();
@@ -131,8 +133,8 @@ void tst_MonitorParser::lines_data()
     QTest::newRow("other lift lines stay with the lift")
         << QStringList{"513 MON FLOOR 4"} << QStringList{"L513.SetFloor(4)"};
     QTest::newRow("no picture, no number, no MON")
-        << QStringList{"99 MON FLOOR 3", "x MON FLOOR 3",     "12 XYZ FLOOR 3",
-                       "12 MON FLOOR x", "12 MON DOORC OPEN", "12 MON MSG_BRIEF $1"}
+        << QStringList{"99 MON FLOOR 3",    "x MON FLOOR 3",       "12 XYZ FLOOR 3", "12 MON FLOOR x",
+                       "12 MON DOORC OPEN", "12 MON MSG_BRIEF $1", "44 MON FLOOR 3"}
         << QStringList{};
 
     // Safety circuit: one call per member, sikSP kept.
@@ -336,6 +338,73 @@ void tst_MonitorParser::lines()
     process(lines);
     QCOMPARE(pictureLog(), calls);
     QVERIFY(m_ui->errorBoxes.isEmpty());
+}
+
+void tst_MonitorParser::pictureListChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("destroyed before the line") << "destroy L12" << QStringList{"12 MON POSMM 1500"}
+                                               << QStringList{"M12.SetRealPos(1500)", "G28.SetRealPos(1500)"};
+    // The walk goes from the last registered picture to the first.
+    QTest::newRow("destroyed by an earlier picture of the same line")
+        << "M12 destroys L12" << QStringList{"12 MON POSMM 1500", "12 MON FLOOR 2"}
+        << QStringList{"M12.SetRealPos(1500)", "G28.SetRealPos(1500)", "G28.SetFloor(2)"};
+    QTest::newRow("unregistered") << "stop L12" << QStringList{"12 MON POSMM 1500"}
+                                  << QStringList{"M12.SetRealPos(1500)", "G28.SetRealPos(1500)"};
+    // An id is taken when its picture is registered.
+    QTest::newRow("new id after registering again")
+        << "L513 becomes 514" << QStringList{"513 MON FLOOR 4", "514 MON FLOOR 5"} << QStringList{"L513.SetFloor(5)"};
+    QTest::newRow("registered later, handled first")
+        << "register L12b" << QStringList{"12 MON FLOOR 3"}
+        << QStringList{"L12b.SetFloor(3)", "G28.SetFloor(3)", "L12.SetFloor(3)"};
+}
+
+void tst_MonitorParser::pictureListChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, calls);
+    const auto picture = [this](const QString& name) {
+        for (AbstractMonitorImage* image : std::as_const(m_view.pictures)) {
+            if (image->imageObject()->objectName() == name)
+                return image;
+        }
+        return static_cast<AbstractMonitorImage*>(nullptr);
+    };
+    const auto destroy = [this, picture](const QString& name) {
+        AbstractMonitorImage* image = picture(name);
+        m_pictures.removeOne(image->imageObject());
+        m_view.pictures.removeOne(image);
+        delete image->imageObject();
+    };
+    TestContainer more;
+    QMetaObject::Connection destroyer;
+    if (change == "destroy L12") {
+        destroy("L12");
+    } else if (change == "M12 destroys L12") {
+        auto* box = dynamic_cast<TMonitorImage*>(picture("M12"));
+        destroyer = connect(box, &TMonitorImage::stateChanged, this, [&] {
+            if (picture("L12"))
+                destroy("L12");
+        });
+    } else if (change == "stop L12") {
+        m_link->StopImage(picture("L12"));
+    } else if (change == "L513 becomes 514") {
+        dynamic_cast<TElevatorControl*>(picture("L513"))->SetLiftID(514);
+        m_link->RegisterImages(&m_view);
+    } else if (change == "register L12b") {
+        auto* late = new TestElevatorImage("L12b", 12, TLiftType::ltSingleLift);
+        m_pictures.append(late);
+        more.pictures = {late};
+        m_link->RegisterImages(&more);
+    }
+    pictureLog().clear();
+    process(lines);
+    disconnect(destroyer);
+    QCOMPARE(pictureLog(), calls);
 }
 
 void tst_MonitorParser::escalatorFailureTooltip()
