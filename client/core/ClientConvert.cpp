@@ -1,25 +1,35 @@
 #include "client/core/ClientConvert.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace ClientConvert {
 
-bool tryStrToInt(QStringView text, int& value)
+namespace {
+
+// One reading for text and for Latin-1 bytes: each unit is a character code below 256
+// or, in text, above it.
+template <class View> bool readInt(View text, int& value)
 {
+    const auto at = [&text](qsizetype i) -> uint {
+        if constexpr (std::is_same_v<View, QStringView>)
+            return text[i].unicode();
+        else
+            return uchar(text[i]);
+    };
     qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
+    while (i < text.size() && at(i) == ' ')
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
+    if (i < text.size() && (at(i) == '-' || at(i) == '+')) {
+        negative = at(i) == '-';
         ++i;
     }
     int base = 10;
-    if (i < text.size() && text[i] == QLatin1Char('$')) {
+    if (i < text.size() && at(i) == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == QLatin1Char('0') &&
-               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < text.size() && at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X')) {
         base = 16;
         i += 2;
     }
@@ -27,11 +37,11 @@ bool tryStrToInt(QStringView text, int& value)
         return false;
     qint64 result = 0;
     for (; i < text.size(); ++i) {
-        const int digit =
-            QChar(text[i]).isDigit() && text[i].unicode() < 128                        ? text[i].unicode() - '0'
-            : base == 16 && text[i] >= QLatin1Char('a') && text[i] <= QLatin1Char('f') ? text[i].unicode() - 'a' + 10
-            : base == 16 && text[i] >= QLatin1Char('A') && text[i] <= QLatin1Char('F') ? text[i].unicode() - 'A' + 10
-                                                                                       : -1;
+        const uint c = at(i);
+        const int digit = c >= '0' && c <= '9'                 ? int(c - '0')
+                          : base == 16 && c >= 'a' && c <= 'f' ? int(c - 'a' + 10)
+                          : base == 16 && c >= 'A' && c <= 'F' ? int(c - 'A' + 10)
+                                                               : -1;
         if (digit < 0 || digit >= base)
             return false;
         result = result * base + digit;
@@ -44,6 +54,18 @@ bool tryStrToInt(QStringView text, int& value)
     }
     value = negative ? int(-result) : int(qint32(quint32(result)));
     return true;
+}
+
+} // namespace
+
+bool tryStrToInt(QStringView text, int& value)
+{
+    return readInt(text, value);
+}
+
+bool tryStrToInt(QByteArrayView text, int& value)
+{
+    return readInt(text, value);
 }
 
 bool SplitModemPort(const QString& PortText, QString& Port)

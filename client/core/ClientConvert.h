@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Number conversions as the client reads protocol words and settings: decimal, or
@@ -7,8 +8,16 @@
 namespace ClientConvert {
 
 bool tryStrToInt(QStringView text, int& value);
+// The same for Latin-1 bytes (protocol words), without a conversion to text first.
+bool tryStrToInt(QByteArrayView text, int& value);
 
 inline int StrToIntDef(QStringView text, int def)
+{
+    int value = 0;
+    return tryStrToInt(text, value) ? value : def;
+}
+
+inline int StrToIntDef(QByteArrayView text, int def)
 {
     int value = 0;
     return tryStrToInt(text, value) ? value : def;

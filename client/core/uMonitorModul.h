@@ -19,6 +19,9 @@
 class QTcpSocket;
 class QTimer;
 class AbstractTooltipManager;
+class AbstractElevatorImage;
+class AbstractMiniElevatorImage;
+class AbstractMonitorImageTexts;
 
 // Hung on every registered picture; the parser marks the pictures a line is for.
 // A child of the picture's object, so it goes with the picture.
@@ -29,6 +32,18 @@ public:
     explicit TMonitorObject(QObject* picture);
 
     bool Matched = false;
+
+    // The parts of MonitorPictureDetails.h the parser asks a picture for on most
+    // lines. What a picture offers never changes while it lives, so the parser
+    // asks once and keeps the answer here, where it goes with the picture.
+    struct Offers
+    {
+        bool known = false;
+        AbstractElevatorImage* elevatorImage = nullptr;
+        AbstractMiniElevatorImage* miniElevatorImage = nullptr;
+        AbstractMonitorImageTexts* texts = nullptr;
+    };
+    Offers offers;
 };
 
 enum class TMonitorState : quint8 {
@@ -67,6 +82,8 @@ public:
     static constexpr qsizetype MaxLineLength = LineFramer::DefaultMaxLineLength;
     // Longest wait for unsent lines when the link closes.
     static constexpr int CloseFlushTimeoutMs = 2000;
+    // A word buffer larger than this is not reused for a shorter word.
+    static constexpr qsizetype ReusedWordCapacity = 4096;
 
     TMonitorStates State() const { return m_state; }
     bool IsDemoServer() const { return m_isDemoServer; }

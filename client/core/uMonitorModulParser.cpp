@@ -96,42 +96,27 @@ void TMonitorParser::ProcessLine(const QByteArray& Line)
     }
 }
 
-QByteArray TMonitorParser::token(int index) const
-{
-    return m_modul->Tokens().value(index);
-}
-
 QString TMonitorParser::text(int index) const
 {
     return Win1252::toUnicode(token(index));
 }
 
-bool TMonitorParser::is(int index, const char* word) const
-{
-    return token(index) == word;
-}
-
-bool TMonitorParser::contains(int index, const char* part) const
-{
-    return token(index).contains(part);
-}
-
 int TMonitorParser::toInt(int index) const
 {
     int value = 0;
-    if (!ClientConvert::tryStrToInt(QString::fromLatin1(token(index)), value))
+    if (!ClientConvert::tryStrToInt(token(index), value))
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text(index)));
     return value;
 }
 
 int TMonitorParser::toInt(int index, int def) const
 {
-    return ClientConvert::StrToIntDef(QString::fromLatin1(token(index)), def);
+    return ClientConvert::StrToIntDef(token(index), def);
 }
 
 quint64 TMonitorParser::toInt64(int index) const
 {
-    QByteArray word = token(index).trimmed();
+    QByteArray word = token(index).toByteArray().trimmed();
     bool negative = false;
     if (word.startsWith('-') || word.startsWith('+')) {
         negative = word.startsWith('-');
@@ -506,9 +491,24 @@ void TMonitorParser::processCampus()
     }
 }
 
+TMonitorObject::Offers TMonitorParser::offers(AbstractMonitorImage* image)
+{
+    TMonitorObject* object = image->MonitorObject();
+    if (object && object->offers.known)
+        return object->offers;
+    TMonitorObject::Offers found;
+    found.known = true;
+    found.elevatorImage = dynamic_cast<AbstractElevatorImage*>(image);
+    found.miniElevatorImage = dynamic_cast<AbstractMiniElevatorImage*>(image);
+    found.texts = dynamic_cast<AbstractMonitorImageTexts*>(image);
+    if (object)
+        object->offers = found;
+    return found;
+}
+
 void TMonitorParser::refreshTooltip(AbstractMonitorImage* image)
 {
-    auto* box = dynamic_cast<AbstractMiniElevatorImage*>(image);
+    AbstractMiniElevatorImage* box = offers(image).miniElevatorImage;
     if (!box)
         return;
     const QString html = box->GetToolTipHtml();
@@ -519,7 +519,7 @@ void TMonitorParser::refreshTooltip(AbstractMonitorImage* image)
 
 void TMonitorParser::campusCusBrief(AbstractMonitorImage* image)
 {
-    auto* texts = dynamic_cast<AbstractMonitorImageTexts*>(image);
+    AbstractMonitorImageTexts* texts = offers(image).texts;
     int mode = toInt(4, 0);
     // A special mode without a row of its own counts as none.
     if (!hasRow(SpecialModeTxt, mode))
@@ -534,9 +534,8 @@ void TMonitorParser::campusCusBrief(AbstractMonitorImage* image)
                 int to = 0;
                 const auto* floors = dynamic_cast<AbstractElevatorFloorTexts*>(image);
                 const QStringList names = floors ? floors->FloorTextA() : QStringList();
-                if (ClientConvert::tryStrToInt(QString::fromLatin1(token(5)), from) &&
-                    ClientConvert::tryStrToInt(QString::fromLatin1(token(6)), to) && from >= 0 && from < names.size() &&
-                    to >= 0 && to < names.size())
+                if (ClientConvert::tryStrToInt(token(5), from) && ClientConvert::tryStrToInt(token(6), to) &&
+                    from >= 0 && from < names.size() && to >= 0 && to < names.size())
                     special += QStringLiteral(" [") + names[from].trimmed() + QStringLiteral("] - [") +
                                names[to].trimmed() + QLatin1Char(']');
             }
@@ -554,8 +553,9 @@ void TMonitorParser::campusCusBrief(AbstractMonitorImage* image)
 
 void TMonitorParser::campusBrief(AbstractMonitorImage* image)
 {
-    auto* texts = dynamic_cast<AbstractMonitorImageTexts*>(image);
-    auto* box = dynamic_cast<AbstractMiniElevatorImage*>(image);
+    const TMonitorObject::Offers parts = offers(image);
+    AbstractMonitorImageTexts* texts = parts.texts;
+    AbstractMiniElevatorImage* box = parts.miniElevatorImage;
     int mode = toInt(4, 0) & 0x1F;
     // Modes without a row of their own count as normal operation.
     if (!hasRow(LiftModeTxt, mode))
@@ -727,9 +727,8 @@ void TMonitorParser::processEscalator(AbstractMonitorImage* image, bool& lineDon
 void TMonitorParser::processPicture(AbstractMonitorImage* image)
 {
     AbstractElevatorControl* lift = image->elevatorControl();
-    auto* large = image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage
-                      ? dynamic_cast<AbstractElevatorImage*>(image)
-                      : nullptr;
+    AbstractElevatorImage* large =
+        image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage ? offers(image).elevatorImage : nullptr;
 
     if (is(2, W::NotAlive)) {
         if (image->Enabled())

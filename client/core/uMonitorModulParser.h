@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -55,16 +56,25 @@ private:
     void campusCusBrief(AbstractMonitorImage* image);
     void miniEscalator(AbstractMonitorImage* image, bool failed);
     void refreshTooltip(AbstractMonitorImage* image);
+    // What the picture offers beyond MonitorPictures.h, asked once per picture.
+    static TMonitorObject::Offers offers(AbstractMonitorImage* image);
 
     // Walks the marked pictures from the last to the first, clearing each mark
     // before the picture is handled; stops after Count pictures or when Handle
     // sets its flag. Marks left over (by an error) are cleared on the way out.
     void forEachMarked(int Count, const std::function<void(AbstractMonitorImage*, bool&)>& Handle);
 
-    QByteArray token(int index) const;
+    // A view, not a copy: a line is asked for its words many times over. Valid
+    // while the line is worked; empty past its last word.
+    QByteArrayView token(int index) const
+    {
+        const QList<QByteArray>& tokens = m_modul->Tokens();
+        return index >= 0 && index < tokens.size() ? QByteArrayView(tokens.at(index)) : QByteArrayView();
+    }
     QString text(int index) const;
-    bool is(int index, const char* word) const;
-    bool contains(int index, const char* part) const;
+    // Words are given as literals, so their length is known when this is compiled.
+    bool is(int index, QByteArrayView word) const { return token(index) == word; }
+    bool contains(int index, QByteArrayView part) const { return token(index).contains(part); }
     // Strict: raises EConvertError for a word that is not a number.
     int toInt(int index) const;
     int toInt(int index, int def) const;

@@ -33,6 +33,7 @@ void tst_ClientConvert::strToIntDef_data()
     QTest::newRow("too large") << "2147483648" << -99;
     QTest::newRow("hex too large") << "$100000000" << -99;
     QTest::newRow("arabic digit") << QString::fromUtf8("\u0663") << -99;
+    QTest::newRow("superscript two") << QString::fromUtf8("\u00B2") << -99;
 }
 
 void tst_ClientConvert::strToIntDef()
@@ -40,6 +41,8 @@ void tst_ClientConvert::strToIntDef()
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(ClientConvert::StrToIntDef(text, -99), value);
+    // Protocol words are read as bytes, with the same result.
+    QCOMPARE(ClientConvert::StrToIntDef(QByteArrayView(text.toLatin1()), -99), value);
 }
 
 QTEST_GUILESS_MAIN(tst_ClientConvert)

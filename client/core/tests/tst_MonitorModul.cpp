@@ -12,6 +12,7 @@
 #include "LineServer.h"
 #include "client/core/uMonitorModul.h"
 #include "shared/EConvertError.h"
+#include "shared/ProtocolLine.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ private slots:
     void init();
 
     void readyStateAndLinesInOrder();
+    void wordsAsTheProtocolSplitsThem();
     void parserRunsOneLineAtATime();
     void playbackDropsLinesAndSendsNothing();
     void failingLineShowsErrorAndQueueGoesOn();
@@ -135,6 +137,30 @@ void tst_MonitorModul::readyStateAndLinesInOrder()
 
     QVERIFY(link->SendLine("CAMPUS START_RECV_BRIEF\r\n"));
     QTRY_COMPARE(server.lines, QByteArrayList({"CAMPUS START_RECV_BRIEF"}));
+}
+
+void tst_MonitorModul::wordsAsTheProtocolSplitsThem()
+{
+    // One link for all lines: each line's words are written over the last line's.
+    TMonitorModul link("localhost", "1", 0, 3000, TMonitorStateEvent(), 0);
+    Recorder recorder;
+    recorder.attach(link);
+    const QByteArray hugeWord(100000, 'A');
+    const QByteArrayList lines = {"1 2 3 4 5 6 7 8 9 10 11 12",
+                                  "256 MON FLOOR 3",
+                                  "",
+                                  " lead  double trail ",
+                                  "FILE CAMPUS.XML " + hugeWord,
+                                  "CAMPUS BRIEF A00000010000 256 0 0 0 x",
+                                  "12 MON POSMM 1500",
+                                  "12 MON POSMM 15"};
+    for (const QByteArray& line : lines)
+        link.ProcessLine(line);
+    QCOMPARE(recorder.tokens.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(recorder.tokens[i], ProtocolLine::split(lines[i]));
+    QCOMPARE(link.Tokens(), ProtocolLine::split(lines.last()));
+    QVERIFY(link.Tokens()[2].capacity() <= TMonitorModul::ReusedWordCapacity);
 }
 
 void tst_MonitorModul::parserRunsOneLineAtATime()
