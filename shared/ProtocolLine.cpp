@@ -1,6 +1,7 @@
 #include "shared/ProtocolLine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace ProtocolLine {
@@ -8,19 +9,42 @@ namespace ProtocolLine {
 QList<QByteArray> split(QByteArrayView line)
 {
     QList<QByteArray> words;
+    splitInto(line, words);
+    return words;
+}
+
+void splitInto(QByteArrayView line, QList<QByteArray>& words)
+{
+    // A slot that once held a long word (a file in hex) is not kept for the short
+    // lines after it.
+    qsizetype count = 0;
+    const auto put = [&words, &count](QByteArrayView word) {
+        if (count == words.size()) {
+            words.append(word.toByteArray());
+        } else if (QByteArray& slot = words[count];
+                   slot.capacity() > ReusedWordCapacity && word.size() <= ReusedWordCapacity) {
+            slot = word.toByteArray();
+        } else {
+            slot.resize(word.size());
+            if (!word.isEmpty())
+                std::memcpy(slot.data(), word.data(), size_t(word.size()));
+        }
+        ++count;
+    };
     QByteArrayView rest = line;
     while (!rest.isEmpty()) {
         const qsizetype blank = rest.indexOf(' ');
         if (blank < 0) {
-            words.append(rest.toByteArray());
+            put(rest);
             break;
         }
-        words.append(rest.first(blank).toByteArray());
+        put(rest.first(blank));
         rest = rest.sliced(blank + 1);
     }
-    while (words.size() < MinWords)
-        words.append(QByteArray());
-    return words;
+    while (count < MinWords)
+        put(QByteArrayView());
+    if (words.size() > count)
+        words.resize(count);
 }
 
 } // namespace ProtocolLine

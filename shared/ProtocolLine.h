@@ -17,6 +17,14 @@ constexpr qsizetype MinWords = 7;
 // word. The result is padded with empty words to at least MinWords entries.
 QList<QByteArray> split(QByteArrayView line);
 
+// A word buffer larger than this is not reused by splitInto for a shorter word.
+constexpr qsizetype ReusedWordCapacity = 4096;
+
+// The same words written over those already in `words`, reusing their buffers:
+// once the words have grown to their usual lengths a line is split without an
+// allocation. Copies of the words taken before stay as they were (implicit sharing).
+void splitInto(QByteArrayView line, QList<QByteArray>& words);
+
 } // namespace ProtocolLine
 
 // Collects received bytes and hands out complete lines. Only CR LF ends a line;

@@ -1,6 +1,5 @@
 #include "client/core/uMonitorModul.h"
 
-#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -182,39 +181,8 @@ int TMonitorModul::indexOfKeypad(const AbstractKeypadImage* keypad) const
 
 void TMonitorModul::SplitTokens(const QByteArray& Line)
 {
-    // The words of ProtocolLine::split, written over those of the line before so
-    // that their buffers are reused: once the words have grown to their usual
-    // lengths a line is split without an allocation. A copy of Tokens() taken
-    // before stays as it was (the words are implicitly shared).
-    qsizetype count = 0;
-    const auto put = [this, &count](QByteArrayView word) {
-        if (count == m_tokens.size()) {
-            m_tokens.append(word.toByteArray());
-        } else if (QByteArray& slot = m_tokens[count];
-                   slot.capacity() > ReusedWordCapacity && word.size() <= ReusedWordCapacity) {
-            // A long word (a file in hex) is not held on to for the short lines after it.
-            slot = word.toByteArray();
-        } else {
-            slot.resize(word.size());
-            if (!word.isEmpty())
-                std::memcpy(slot.data(), word.data(), size_t(word.size()));
-        }
-        ++count;
-    };
-    QByteArrayView rest = Line;
-    while (!rest.isEmpty()) {
-        const qsizetype blank = rest.indexOf(' ');
-        if (blank < 0) {
-            put(rest);
-            break;
-        }
-        put(rest.first(blank));
-        rest = rest.sliced(blank + 1);
-    }
-    while (count < ProtocolLine::MinWords)
-        put(QByteArrayView());
-    if (m_tokens.size() > count)
-        m_tokens.resize(count);
+    // Written over the words of the line before, so that their buffers are reused.
+    ProtocolLine::splitInto(Line, m_tokens);
 }
 
 void TMonitorModul::ProcessLine(const QByteArray& Line)

@@ -82,8 +82,6 @@ public:
     static constexpr qsizetype MaxLineLength = LineFramer::DefaultMaxLineLength;
     // Longest wait for unsent lines when the link closes.
     static constexpr int CloseFlushTimeoutMs = 2000;
-    // A word buffer larger than this is not reused for a shorter word.
-    static constexpr qsizetype ReusedWordCapacity = 4096;
 
     TMonitorStates State() const { return m_state; }
     bool IsDemoServer() const { return m_isDemoServer; }

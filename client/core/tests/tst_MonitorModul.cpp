@@ -160,7 +160,7 @@ void tst_MonitorModul::wordsAsTheProtocolSplitsThem()
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(recorder.tokens[i], ProtocolLine::split(lines[i]));
     QCOMPARE(link.Tokens(), ProtocolLine::split(lines.last()));
-    QVERIFY(link.Tokens()[2].capacity() <= TMonitorModul::ReusedWordCapacity);
+    QVERIFY(link.Tokens()[2].capacity() <= ProtocolLine::ReusedWordCapacity);
 }
 
 void tst_MonitorModul::parserRunsOneLineAtATime()
