@@ -43,6 +43,12 @@ void TTcpSrvClient::SendStr(QByteArrayView bytes)
         m_socket->write(bytes.data(), bytes.size());
 }
 
+void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
+{
+    if (isConnected() && !lineWithCrLf.isEmpty())
+        m_socket->write(lineWithCrLf);
+}
+
 void TTcpSrvClient::SendLine(QByteArrayView text)
 {
     if (!isConnected())

@@ -29,6 +29,9 @@ public:
     void SendStr(QByteArrayView bytes);
     // Writes a line and its CR LF.
     void SendLine(QByteArrayView text);
+    // Writes lines already framed with their CR LF; the bytes may be shared
+    // with other clients.
+    void SendFramed(const QByteArray& lineWithCrLf);
 
     QQueue<QByteArray>& requests() { return m_requests; }
     bool hasRequests() const { return !m_requests.isEmpty(); }
