@@ -177,12 +177,17 @@ void TCampusScan::ServerLog(const QString& text)
 
 CampusNode* TCampusScan::FindNode(int lli) const
 {
-    CampusNode* found = nullptr;
-    forEachNode(m_nodes, [&](CampusNode* node) {
-        if (!found && node->Kind != CampusNode::Entry && node->Lli == lli)
-            found = node;
-    });
-    return found;
+    if (!m_nodeIndexValid) {
+        m_nodeIndex.clear();
+        // try_emplace keeps the first of equal identifiers in depth-first order
+        forEachNode(m_nodes, [this](CampusNode* node) {
+            if (node->Kind != CampusNode::Entry)
+                m_nodeIndex.try_emplace(node->Lli, node);
+        });
+        m_nodeIndexValid = true;
+    }
+    const auto it = m_nodeIndex.find(lli);
+    return it == m_nodeIndex.end() ? nullptr : it->second;
 }
 
 QList<CampusNode*> TCampusScan::Controllers() const
@@ -247,6 +252,7 @@ CampusNode* TCampusScan::AddGroup(const QString& neuronId, const QString& friend
     if (ServerDatabase* db = ConnectedDatabase())
         db->EnsureLiftRow(lli, QString(), neuronId);
     m_nodes.push_back(std::move(node));
+    NodesChanged();
     return m_nodes.back().get();
 }
 
@@ -261,6 +267,7 @@ CampusNode* TCampusScan::AddGroupLift(CampusNode* group, const QString& neuronId
     if (ServerDatabase* db = ConnectedDatabase())
         db->EnsureLiftRow(lli, QString(), neuronId);
     group->Children.push_back(std::move(node));
+    NodesChanged();
     return group->Children.back().get();
 }
 
@@ -276,6 +283,7 @@ CampusNode* TCampusScan::AddSingleLift(const QString& neuronId, const QString& f
     if (ServerDatabase* db = ConnectedDatabase())
         db->EnsureLiftRow(lli, QString(), neuronId);
     m_nodes.push_back(std::move(node));
+    NodesChanged();
     return m_nodes.back().get();
 }
 
@@ -286,6 +294,7 @@ CampusNode* TCampusScan::AddForeignLift(int lli, const QString& friendlyName)
     node->AliveSeconds = 20;
     node->SpecialMode = 0;
     m_nodes.push_back(std::move(node));
+    NodesChanged();
     return m_nodes.back().get();
 }
 
@@ -295,6 +304,7 @@ CampusNode* TCampusScan::AddEscalator(int lli, const QString& friendlyName)
     node->AliveSeconds = 20;
     node->SpecialMode = 0;
     m_nodes.push_back(std::move(node));
+    NodesChanged();
     return m_nodes.back().get();
 }
 
@@ -446,6 +456,7 @@ void TCampusScan::Load(const QString& fileName)
         return;
     m_polarityDecided = false;
     m_nodes.clear();
+    NodesChanged();
     QFile file(fileName);
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     m_campusPage = pageLines(content);
@@ -533,6 +544,7 @@ void TCampusScan::Clear()
     }
     m_campusPage.clear();
     m_nodes.clear();
+    NodesChanged();
     emit campusChanged();
 }
 

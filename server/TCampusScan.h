@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
@@ -73,6 +74,7 @@ public:
     // ---- the nodes
     const std::vector<std::unique_ptr<CampusNode>>& Nodes() const { return m_nodes; }
     // First node (depth first from the root) with that identifier; entries are skipped.
+    // Found by key: every bus message asks for its node.
     CampusNode* FindNode(int lli) const;
     // Every group controller, lift and escalator, depth first.
     QList<CampusNode*> Controllers() const;
@@ -145,6 +147,8 @@ private:
     CampusNode* AddEscalator(int lli, const QString& friendlyName);
     std::unique_ptr<CampusNode> NewNode(int kind, int lli, const QString& neuronId, const QString& friendlyName);
     CampusNode* TopLevelWithNeuronId(const QString& neuronId) const;
+    // A controller node came or the tree was emptied: the index is built anew on the next look-up.
+    void NodesChanged() { m_nodeIndexValid = false; }
     void StartPolling(const CampusNode& node);
     void StopPolling(const CampusNode& node);
     void StartJob(int lli, int job, int mode);
@@ -189,6 +193,10 @@ private:
     LiftLog m_liftLog;
 
     std::vector<std::unique_ptr<CampusNode>> m_nodes;
+    // Identifier to the first controller node with it; entries are never indexed,
+    // so they come and go without touching it.
+    mutable std::unordered_map<int, CampusNode*> m_nodeIndex;
+    mutable bool m_nodeIndexValid = false;
     QStringList m_campusPage;
     QPointer<TCampusBusScan> m_busScan;
     QPointer<TCampusErrScan> m_errScan;

@@ -16,8 +16,8 @@
 #include "server/TTcpDaemon.h"
 #include "server/TTcpSrvClient.h"
 
-using BusRecordBuilder::record;
 using BusRecordBuilder::bytes;
+using BusRecordBuilder::record;
 
 namespace {
 
@@ -184,6 +184,7 @@ private slots:
 
     void loadBuildsTheNodes();
     void loadWithoutDatabaseWritesNoRows();
+    void findNodeAfterChanges();
     void getXmlSendsTheFile();
     void badNumberKeepsTheNodesSoFar();
     void startRecvBrief_data();
@@ -353,6 +354,35 @@ void tst_TCampusScan::loadWithoutDatabaseWritesNoRows()
     start();
     QCOMPARE(campus()->Nodes().size(), size_t(4));
     QVERIFY(m_db->calls.isEmpty());
+}
+
+void tst_TCampusScan::findNodeAfterChanges()
+{
+    // a single lift with the identifier of a group lift: the first in tree order wins
+    QByteArray xml(CampusXml);
+    xml.replace("<SINGLELIFT NeuronId=\"0900000000AA\" VKT-Nr=\"0\"",
+                "<SINGLELIFT NeuronId=\"0900000000AA\" KOB=\"1\" VKT-Nr=\"0\"");
+    start(xml);
+    QCOMPARE(campus()->Nodes().size(), size_t(5));
+    QCOMPARE(campus()->FindNode(256)->Kind, int(CampusNode::GroupLift));
+    QCOMPARE(campus()->FindNode(256)->Name, QStringLiteral("VKT-A"));
+    QCOMPARE(campus()->FindNode(1282)->Parent, campus()->Nodes()[0].get());
+
+    campus()->Clear();
+    QVERIFY(!campus()->FindNode(256));
+    QVERIFY(!campus()->FindNode(512));
+
+    // loaded again from a file without the group
+    QByteArray single(CampusXml);
+    single.remove(single.indexOf("  <GROUP "), single.indexOf("  <SINGLELIFT") - single.indexOf("  <GROUP "));
+    QFile file(m_daemon->TmpFolder() + QStringLiteral("other.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(single);
+    file.close();
+    campus()->Load(file.fileName());
+    QVERIFY(!campus()->FindNode(256));
+    QCOMPARE(campus()->FindNode(512)->Name, QStringLiteral("VKT-A"));
+    QCOMPARE(campus()->FindNode(512), campus()->Nodes()[0].get());
 }
 
 void tst_TCampusScan::getXmlSendsTheFile()
