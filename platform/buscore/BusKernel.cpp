@@ -130,10 +130,15 @@ void BusKernel::ensureSettings()
     }
 }
 
-void BusKernel::journal(const QByteArray& line)
+bool BusKernel::journaling()
 {
     ensureSettings();
-    if (!m_journal.isOpen())
+    return m_journal.isOpen();
+}
+
+void BusKernel::journal(const QByteArray& line)
+{
+    if (!journaling())
         return;
     m_journal.write(line + '\n');
     m_journal.flush();
@@ -313,12 +318,14 @@ int BusKernel::registerZarnModule(KNL_HWND window, const uint16_t* moduleIds, in
 int BusKernel::sendZarnMessage(uint16_t lli, int mode, const uint8_t* buffer, int length)
 {
     std::unique_lock lock(m_mutex);
-    journal("knl_SendZarnMessage" + number("lli", lli) + number("mode", mode) + hex("buffer", buffer, length) +
-            number("length", length));
+    if (journaling())
+        journal("knl_SendZarnMessage" + number("lli", lli) + number("mode", mode) + hex("buffer", buffer, length) +
+                number("length", length));
     if (!m_open)
         return 0;
-    copyPacket(bytes(buffer, length), false);
-    const int result = m_campus->sendMessage(lli, mode, bytes(buffer, length)) ? 1 : 0;
+    const QByteArray message = bytes(buffer, length);
+    copyPacket(message, false);
+    const int result = m_campus->sendMessage(lli, mode, message) ? 1 : 0;
     wake();
     return result;
 }
@@ -327,8 +334,10 @@ int BusKernel::startZarnJob(int reserved, uint16_t lli, int jobNumber, int mode,
                             int payloadLength)
 {
     std::unique_lock lock(m_mutex);
-    journal("knl_StartZarnJob" + number("reserved", reserved) + number("lli", lli) + number("jobNumber", jobNumber) +
-            number("mode", mode) + hex("payload", payload, payloadLength) + number("payloadLength", payloadLength));
+    if (journaling())
+        journal("knl_StartZarnJob" + number("reserved", reserved) + number("lli", lli) +
+                number("jobNumber", jobNumber) + number("mode", mode) + hex("payload", payload, payloadLength) +
+                number("payloadLength", payloadLength));
     if (!m_open)
         return 0;
     const int result = m_campus->startJob(lli, jobNumber, mode, bytes(payload, payloadLength)) ? 1 : 0;

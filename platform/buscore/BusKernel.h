@@ -61,6 +61,8 @@ private:
     BusKernel() = default;
     void ensureSettings();
     void journal(const QByteArray& line);
+    // Whether calls are journalled: the frequent calls build their line only then.
+    bool journaling();
     void wake();
     void run(std::stop_token stop);
     void stopThread(std::unique_lock<std::mutex>& lock);
