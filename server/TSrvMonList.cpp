@@ -53,28 +53,86 @@ MonEntries::Items& MonEntries::operator[](const QString& key)
 {
     auto it = m_items.find(key);
     if (it == m_items.end()) {
-        it = m_items.emplace(key, Items()).first;
-        m_keys.append(key);
+        it = m_items.emplace(key, Entry()).first;
+        it->second.order = m_nextOrder++;
+        m_order.emplace(it->second.order, key);
     }
-    return it->second;
+    return it->second.items;
 }
 
 MonEntries::Items* MonEntries::find(const QString& key)
 {
     const auto it = m_items.find(key);
-    return it == m_items.end() ? nullptr : &it->second;
+    return it == m_items.end() ? nullptr : &it->second.items;
 }
 
 void MonEntries::erase(const QString& key)
 {
-    if (m_items.erase(key) > 0)
-        m_keys.removeOne(key);
+    const auto it = m_items.find(key);
+    if (it == m_items.end())
+        return;
+    m_order.erase(it->second.order);
+    m_items.erase(it);
 }
 
 void MonEntries::clear()
 {
     m_items.clear();
-    m_keys.clear();
+    m_order.clear();
+    m_byClient.clear();
+}
+
+QStringList MonEntries::keys() const
+{
+    QStringList keys;
+    keys.reserve(qsizetype(m_order.size()));
+    for (const auto& [order, key] : m_order)
+        keys.append(key);
+    return keys;
+}
+
+TBasicMonItem* MonEntries::itemOf(const QString& key, const TTcpSrvClient* client) const
+{
+    const auto byClient = m_byClient.find(client);
+    if (byClient == m_byClient.end())
+        return nullptr;
+    const auto it = byClient->second.find(key);
+    return it == byClient->second.end() ? nullptr : it->second;
+}
+
+void MonEntries::setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item)
+{
+    m_byClient[client][key] = item;
+}
+
+void MonEntries::clearItemOf(const QString& key, const TTcpSrvClient* client)
+{
+    const auto byClient = m_byClient.find(client);
+    if (byClient == m_byClient.end())
+        return;
+    byClient->second.erase(key);
+    if (byClient->second.empty())
+        m_byClient.erase(byClient);
+}
+
+QStringList MonEntries::keysOf(const TTcpSrvClient* client) const
+{
+    const auto byClient = m_byClient.find(client);
+    if (byClient == m_byClient.end())
+        return {};
+    std::vector<std::pair<quint64, QString>> ordered;
+    ordered.reserve(byClient->second.size());
+    for (const auto& [key, item] : byClient->second) {
+        const auto it = m_items.find(key);
+        if (it != m_items.end())
+            ordered.emplace_back(it->second.order, key);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList keys;
+    keys.reserve(qsizetype(ordered.size()));
+    for (const auto& [order, key] : ordered)
+        keys.append(key);
+    return keys;
 }
 
 // ---------------------------------------------------------------- list
@@ -153,8 +211,12 @@ TSrvMonList::NodeInfo TSrvMonList::NodeOf(int lli) const
     info.groupLift = node->Kind == CampusNode::GroupLift;
     info.foreign = node->IsForeign;
     info.groupOffset = node->GroupOffset;
-    for (qint64 position : node->FloorPos)
-        info.floorPositions << int(position);
+    // only a foreign lift's item reads them; every subscription asks for the node
+    if (node->IsForeign) {
+        info.floorPositions.reserve(qsizetype(node->FloorPos.size()));
+        for (qint64 position : node->FloorPos)
+            info.floorPositions << int(position);
+    }
     return info;
 }
 
@@ -197,14 +259,10 @@ void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
     if (!ok || !client)
         return;
     Items& items = m_entries[lliText];
-    TBasicMonItem* existing = nullptr;
-    for (const auto& item : items) {
-        TBasicMonItem* b = basic(item);
-        if (b && b->Client() == client) {
-            existing = b;
-            break;
-        }
-    }
+    TBasicMonItem* existing = m_entries.itemOf(lliText, client);
+    // an item left behind by a client that went without leaving is not this client's
+    if (existing && existing->Client() != client)
+        existing = nullptr;
     if (existing) {
         existing->Reset();
     } else {
@@ -216,6 +274,7 @@ void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
         }
         AddSubscriberCount(lli, 1);
         items.emplace_back(item);
+        m_entries.setItemOf(lliText, client, item);
         if (items.size() == 1)
             StartPolling(lliText);
     }
@@ -227,15 +286,32 @@ void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
     Items* items = m_entries.find(lliText);
     if (!items)
         return;
-    const auto it = std::find_if(items->begin(), items->end(), [client](const std::unique_ptr<MonItemTarget>& item) {
-        const TBasicMonItem* b = basic(item);
-        return b && b->Client() == client;
-    });
+    TBasicMonItem* item = nullptr;
+    if (client) {
+        item = m_entries.itemOf(lliText, client);
+        if (item && item->Client() != client)
+            item = nullptr;
+    } else {
+        // the items of clients already gone
+        for (const auto& candidate : *items) {
+            TBasicMonItem* b = basic(candidate);
+            if (b && !b->Client()) {
+                item = b;
+                break;
+            }
+        }
+    }
+    if (!item)
+        return;
+    const auto it = std::find_if(items->begin(), items->end(),
+                                 [item](const std::unique_ptr<MonItemTarget>& p) { return p.get() == item; });
     if (it == items->end())
         return;
     if (items->size() == 1)
         StopPolling(lliText);
-    const int lli = static_cast<TBasicMonItem*>(it->get())->Lli();
+    const int lli = item->Lli();
+    if (client)
+        m_entries.clearItemOf(lliText, client);
     items->erase(it);
     AddSubscriberCount(lli, -1);
     if (items->empty())
@@ -245,19 +321,13 @@ void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
 void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
 {
     try {
-        Items* items = m_entries.find(lliText);
-        if (!items)
+        TBasicMonItem* item = m_entries.itemOf(lliText, client);
+        if (!item || item->Client() != client)
             return;
-        for (const auto& item : *items) {
-            TBasicMonItem* b = basic(item);
-            if (!b || b->Client() != client)
-                continue;
-            b->Reset();
-            if (m_kind == Lifts)
-                SendRefreshMessage(b->Lli());
-            ReadCalls(b->Lli());
-            break;
-        }
+        item->Reset();
+        if (m_kind == Lifts)
+            SendRefreshMessage(item->Lli());
+        ReadCalls(item->Lli());
     } catch (const std::exception& e) {
         qCWarning(lcServerMon) << "refresh:" << e.what();
     }
@@ -265,7 +335,7 @@ void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
 
 void TSrvMonList::RemoveClient(TTcpSrvClient* client)
 {
-    const QStringList keys = m_entries.keys();
+    const QStringList keys = m_entries.keysOf(client);
     for (auto it = keys.crbegin(); it != keys.crend(); ++it)
         Remove(*it, client);
 }

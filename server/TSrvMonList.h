@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,9 @@ class TTcpDaemon;
 class TTcpSrvClient;
 
 // The subscriptions of one list: controller identifier (decimal text) to its
-// items, at most one per client, kept in the order the identifiers came.
+// items, at most one per client, kept in the order the identifiers came. A
+// client's item of an identifier is found by key too: with every client
+// watching every lift, walking the items of each lift costs more than the lines.
 class MonEntries
 {
 public:
@@ -32,11 +35,27 @@ public:
     Items* find(const QString& key);
     void erase(const QString& key);
     void clear();
-    const QStringList& keys() const { return m_keys; }
+    // The identifiers in the order they came.
+    QStringList keys() const;
+
+    // The item of client under key, among those noted with setItemOf.
+    TBasicMonItem* itemOf(const QString& key, const TTcpSrvClient* client) const;
+    void setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item);
+    void clearItemOf(const QString& key, const TTcpSrvClient* client);
+    // The identifiers under which client has an item, in the order they came.
+    QStringList keysOf(const TTcpSrvClient* client) const;
 
 private:
-    std::unordered_map<QString, Items> m_items;
-    QStringList m_keys;
+    struct Entry
+    {
+        Items items;
+        quint64 order = 0;
+    };
+    std::unordered_map<QString, Entry> m_items;
+    // the order an identifier came in to the identifier
+    std::map<quint64, QString> m_order;
+    quint64 m_nextOrder = 0;
+    std::unordered_map<const TTcpSrvClient*, std::unordered_map<QString, TBasicMonItem*>> m_byClient;
 };
 
 // The subscriptions of one kind of monitor item: which clients watch which
@@ -83,7 +102,7 @@ public:
         bool groupLift = false;
         bool foreign = false;
         int groupOffset = 0;
-        QList<int> floorPositions;
+        QList<int> floorPositions; // of a foreign lift only
     };
 
 protected:

@@ -121,6 +121,7 @@ private slots:
     void twoClientsEachGetTheirLines();
     void watchdog();
     void keysInArrivalOrder();
+    void leavingClientStopsLastEntryFirst();
 
 private:
     std::unique_ptr<LineClient> connectClient();
@@ -372,6 +373,28 @@ void tst_TSrvMonList::keysInArrivalOrder()
     auto a = connectClient();
     a->send("513 MON START\r\n257 MON START\r\n1281 MON START\r\n");
     QTRY_COMPARE(m_daemon->LiftList()->GetKeys(), QStringLiteral("513,257,1281"));
+}
+
+void tst_TSrvMonList::leavingClientStopsLastEntryFirst()
+{
+    auto a = connectClient();
+    auto b = connectClient();
+    a->send("257 MON START\r\n258 MON START\r\n259 MON START\r\n");
+    b->send("258 MON START\r\n");
+    QTRY_COMPARE(m_daemon->LiftList()->ItemCount(QStringLiteral("258")), 2);
+    // stopped and started again, 257 comes in behind the others
+    a->send("257 MON STOP\r\n257 MON START\r\n");
+    QTRY_COMPARE(m_daemon->LiftList()->GetKeys(), QStringLiteral("258,259,257"));
+    takeCalls();
+    a->socket.disconnectFromHost();
+    QTRY_COMPARE(m_daemon->clients().size(), 1);
+    QCOMPARE(takeCalls(), (QStringList{job(257, 31, 0), job(257, 58, 0), job(257, 59, 0), job(259, 31, 0),
+                                       job(259, 58, 0), job(259, 59, 0)}));
+    QCOMPARE(m_daemon->LiftList()->GetKeys(), QStringLiteral("258"));
+    // the remaining client's item is still found
+    b->send("258 MON STOP\r\n");
+    QTRY_VERIFY(m_daemon->LiftList()->GetKeys().isEmpty());
+    QCOMPARE(takeCalls(), (QStringList{job(258, 31, 0), job(258, 58, 0), job(258, 59, 0)}));
 }
 
 QTEST_GUILESS_MAIN(tst_TSrvMonList)
