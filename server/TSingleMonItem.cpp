@@ -190,7 +190,7 @@ void TSingleMonItem::SetFloor(int floor)
     line.num(floor);
     SendLine(line.view());
     if (m_usePosTable && floor >= 0 && floor < 64)
-        SetPosition(quint32(m_posTable[floor]));
+        SetPosition(quint32((*m_posTable)[floor]));
 }
 
 void TSingleMonItem::SetDirEaz(int dir)
@@ -328,8 +328,9 @@ void TSingleMonItem::SendCallEvent(quint16 flags)
 void TSingleMonItem::SetPosTable(const QList<int>& positions)
 {
     m_usePosTable = true;
+    m_posTable = std::make_unique<std::array<int, 64>>();
     if (positions.isEmpty())
         return;
     for (int i = 0; i < 64; ++i)
-        m_posTable[i] = positions[qMin<qsizetype>(i, positions.size() - 1)];
+        (*m_posTable)[i] = positions[qMin<qsizetype>(i, positions.size() - 1)];
 }

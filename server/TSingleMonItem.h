@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QList>
 
@@ -92,7 +93,8 @@ private:
     std::array<quint32, 4> m_counters{};
     std::array<quint64, 4> m_floorLock{};
     std::array<quint64, 6> m_callMask{};
-    std::array<int, 64> m_posTable{};
+    // only lifts behind a generic interface have one: most items go without
+    std::unique_ptr<std::array<int, 64>> m_posTable;
     bool m_usePosTable = false;
 };
 
