@@ -19,6 +19,14 @@ public:
     // item collects them, and the second sends what it collected.
     virtual void BeginLines() {}
     virtual void EndLines() {}
+    // EndLines within a delivery to several items: lastLines holds what the item
+    // before sent. Equal lines go out as those very bytes; other lines take
+    // their place for the next item.
+    virtual void EndLinesSharing(QByteArray& lastLines)
+    {
+        Q_UNUSED(lastLines)
+        EndLines();
+    }
     // A message for the item's controller arrived at tick (ms).
     virtual void AliveTick(qint64 tick) = 0;
 

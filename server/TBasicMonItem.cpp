@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <QHash>
+
 #include "server/TTcpDaemon.h"
 #include "server/TTcpSrvClient.h"
 #include "shared/Win1252.h"
@@ -54,42 +56,114 @@ MonLine& MonLine::hex(quint64 value, int digits)
     return *this;
 }
 
-TBasicMonItem::TBasicMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client, QByteArrayView prefix)
-    : m_lli(lli), m_lliText(QString::number(lli)), m_client(client), m_window(window)
+namespace {
+
+// The lines of the delivery being collected. Deliveries run one after the other
+// on the main thread and one item collects at a time, so a single buffer that
+// keeps its capacity serves every item: with a hundred clients on every lift,
+// one buffer per subscription would hold more memory than all else.
+struct Collector
 {
-    m_linePrefix = m_lliText.toLatin1() + prefix.toByteArray();
+    QByteArray lines;
+    const TBasicMonItem* owner = nullptr;
+};
+
+Collector& collector()
+{
+    static Collector c;
+    return c;
+}
+
+// "<lli><prefix>" shared by the items of one controller.
+QByteArray sharedPrefix(int lli, QByteArrayView prefix)
+{
+    static QHash<QByteArray, QByteArray> prefixes;
+    const QByteArray text = QByteArray::number(lli) + prefix.toByteArray();
+    const auto it = prefixes.constFind(text);
+    if (it != prefixes.constEnd())
+        return *it;
+    prefixes.insert(text, text);
+    return text;
+}
+
+} // namespace
+
+TBasicMonItem::TBasicMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client, QByteArrayView prefix)
+    : m_lli(lli), m_linePrefix(sharedPrefix(lli, prefix)), m_client(client), m_window(window)
+{
     m_lastTick = window ? window->tickCount() : 0;
 }
 
-TBasicMonItem::~TBasicMonItem() = default;
+TBasicMonItem::~TBasicMonItem()
+{
+    Collector& c = collector();
+    if (c.owner == this) {
+        c.owner = nullptr;
+        c.lines.resize(0);
+    }
+}
 
 void TBasicMonItem::SendLine(QByteArrayView text)
 {
-    m_pending.append(m_linePrefix).append(text).append("\r\n", 2);
-    if (!m_collecting)
-        EndLines();
+    Collector& c = collector();
+    if (m_collecting && c.owner == this) {
+        c.lines.append(m_linePrefix).append(text).append("\r\n", 2);
+        return;
+    }
+    // a line on its own
+    QByteArray line;
+    line.reserve(m_linePrefix.size() + text.size() + 2);
+    line.append(m_linePrefix).append(text).append("\r\n", 2);
+    WriteLine(line);
 }
 
 void TBasicMonItem::BeginLines()
 {
     m_collecting = true;
+    Collector& c = collector();
+    if (!c.owner) {
+        c.owner = this;
+        c.lines.resize(0);
+    }
 }
 
 void TBasicMonItem::EndLines()
 {
     m_collecting = false;
-    if (m_pending.isEmpty())
+    Collector& c = collector();
+    if (c.owner != this)
         return;
-    WriteLine(m_pending);
-    m_pending.resize(0);
+    c.owner = nullptr;
+    if (c.lines.isEmpty())
+        return;
+    const QByteArray lines(c.lines.constData(), c.lines.size());
+    c.lines.resize(0);
+    WriteLine(lines);
 }
 
-void TBasicMonItem::WriteLine(QByteArrayView lines)
+void TBasicMonItem::EndLinesSharing(QByteArray& lastLines)
+{
+    m_collecting = false;
+    Collector& c = collector();
+    if (c.owner != this)
+        return;
+    c.owner = nullptr;
+    if (c.lines.isEmpty())
+        return;
+    // The subscribers of a controller mostly get the same lines: they all get
+    // the same bytes, copied only where an item's lines differ from those before.
+    if (c.lines != lastLines)
+        lastLines = QByteArray(c.lines.constData(), c.lines.size());
+    c.lines.resize(0);
+    WriteLine(lastLines);
+}
+
+void TBasicMonItem::WriteLine(const QByteArray& lines)
 {
     if (!m_client || !m_client->isConnected())
         return;
     // one write for all lines of a delivery
-    m_client->SendStr(lines);
+    m_client->SendFramed(lines);
     if (!m_window || !m_window->TrafficLogWanted())
         return;
     qsizetype start = 0;

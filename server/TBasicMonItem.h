@@ -42,7 +42,7 @@ public:
     ~TBasicMonItem() override;
 
     int Lli() const { return m_lli; }
-    const QString& LliText() const { return m_lliText; }
+    QString LliText() const { return QString::number(m_lli); }
     TTcpSrvClient* Client() const { return m_client.data(); }
     qint64 LastTick() const { return m_lastTick; }
     bool Alive() const { return m_alive; }
@@ -56,27 +56,27 @@ public:
     virtual void SendLine(QByteArrayView text);
     void BeginLines() override;
     void EndLines() override;
+    void EndLinesSharing(QByteArray& lastLines) override;
     void AliveTick(qint64 tick) override;
     virtual void SetAlive(bool value);
     // Marks every value as to be sent again.
     virtual void Reset() = 0;
 
 protected:
-    // Finished lines (each with its CR LF) to a connected client.
-    virtual void WriteLine(QByteArrayView lines);
+    // Finished lines (each with its CR LF) to a connected client; the bytes
+    // may be shared with the other subscribers of the controller.
+    virtual void WriteLine(const QByteArray& lines);
     void BaseAliveTick(qint64 tick);
     void BaseSetAlive(bool value) { m_alive = value; }
 
     int m_lli;
-    QString m_lliText;
-    QByteArray m_linePrefix; // "<lli><prefix>"
+    QByteArray m_linePrefix; // "<lli><prefix>", the same bytes for every item of the controller
     QPointer<TTcpSrvClient> m_client;
     TTcpDaemon* m_window;
     qint64 m_lastTick = 0;
     bool m_alive = false;
     bool m_notAliveSent = false;
     int m_floorOffset = 0;
-    // lines of the running delivery; keeps its capacity from one delivery to the next
-    QByteArray m_pending;
+    // between BeginLines and EndLines; the lines wait in one buffer for all items
     bool m_collecting = false;
 };

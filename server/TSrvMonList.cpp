@@ -398,12 +398,13 @@ void TSrvMonList::ForEachItem(const QString& lliText, const std::function<void(M
     Items* items = m_entries.find(lliText);
     if (!items)
         return;
+    QByteArray lastLines;
     // by index: a handler adds no items, but keep the walk safe anyway
     for (std::size_t i = 0; i < items->size(); ++i) {
         MonItemTarget& item = *(*items)[i];
         item.BeginLines();
         handler(item);
-        item.EndLines();
+        item.EndLinesSharing(lastLines);
     }
 }
 

@@ -17,7 +17,7 @@ public:
     QStringList lines;
 
 protected:
-    void WriteLine(QByteArrayView text) override
+    void WriteLine(const QByteArray& text) override
     {
         lines += QString::fromLatin1(text.chopped(2)).split(QStringLiteral("\r\n"));
     }
@@ -313,7 +313,7 @@ void tst_MonItems::linesOfOneDelivery()
     {
         Writes() : TSingleMonItem(257, nullptr, nullptr) {}
         QList<QByteArray> writes;
-        void WriteLine(QByteArrayView text) override { writes << text.toByteArray(); }
+        void WriteLine(const QByteArray& text) override { writes << text; }
     } item;
     item.BeginLines();
     item.AliveTick(0);

@@ -121,6 +121,7 @@ private slots:
     void twoClientsEachGetTheirLines();
     void watchdog();
     void keysInArrivalOrder();
+    void sharedLinesStayPerClient();
     void leavingClientStopsLastEntryFirst();
 
 private:
@@ -373,6 +374,38 @@ void tst_TSrvMonList::keysInArrivalOrder()
     auto a = connectClient();
     a->send("513 MON START\r\n257 MON START\r\n1281 MON START\r\n");
     QTRY_COMPARE(m_daemon->LiftList()->GetKeys(), QStringLiteral("513,257,1281"));
+}
+
+void tst_TSrvMonList::sharedLinesStayPerClient()
+{
+    // the subscribers of a lift share the bytes of equal lines; a client whose
+    // lines differ gets its own, and the one behind it its own again
+    auto a = connectClient();
+    auto b = connectClient();
+    auto c = connectClient();
+    for (LineClient* client : {a.get(), b.get(), c.get()})
+        client->send("257 MON START\r\n");
+    QTRY_COMPARE(m_daemon->LiftList()->ItemCount(QStringLiteral("257")), 3);
+    post(record(30, 257, 203, QByteArray("\x00\x03\x00\x00", 4)));
+    QTRY_VERIFY(c->lines.contains("257 MON FLOOR 3"));
+    QCOMPARE(a->lines, c->lines);
+    QCOMPARE(b->lines, c->lines);
+    const QStringList first = a->lines;
+
+    m_daemon->LiftList()->Refresh(QStringLiteral("257"), serverSide(1));
+    post(record(30, 257, 203, QByteArray("\x00\x04\x00\x00", 4)));
+    QTRY_VERIFY(c->lines.contains("257 MON FLOOR 4"));
+    QTRY_VERIFY(b->lines.contains("257 MON FLOOR 4"));
+    QTRY_VERIFY(a->lines.contains("257 MON FLOOR 4"));
+    const QStringList changed = a->lines.mid(first.size());
+    QVERIFY(changed.contains("257 MON FLOOR 4"));
+    QVERIFY(changed.size() < first.size() - 1);
+    QCOMPARE(c->lines, a->lines);
+    // after its refresh b gets every value of the message again (all but ALIVE)
+    QTRY_COMPARE(b->lines.size(), 2 * first.size() - 1);
+    const QStringList again = b->lines.mid(first.size());
+    for (const QString& line : changed)
+        QVERIFY2(again.contains(line), qPrintable(line));
 }
 
 void tst_TSrvMonList::leavingClientStopsLastEntryFirst()
