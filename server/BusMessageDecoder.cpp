@@ -176,7 +176,9 @@ void decodeKeypad(MonItemTarget& item, QByteArrayView r)
     }
 }
 
-int callMaskIndex(quint32 kind)
+} // namespace
+
+int callMaskSlot(quint32 kind)
 {
     switch (kind) {
     case 60:
@@ -194,8 +196,6 @@ int callMaskIndex(quint32 kind)
         return 5;
     }
 }
-
-} // namespace
 
 void deliverToItem(MonItemTarget& item, QByteArrayView r, qint64 tick, int minPosChange,
                    const std::function<void(const QString&)>& serverLog)
@@ -225,7 +225,7 @@ void deliverToItem(MonItemTarget& item, QByteArrayView r, qint64 tick, int minPo
         }
     } else if (kind >= 60 && kind <= 67) {
         if (msgId == 211 && isLiftOrGroup(item))
-            item.SetCallMask(callMaskIndex(kind), word32At(r, 15), word32At(r, 19));
+            item.SetCallMask(callMaskSlot(kind), word32At(r, 15), word32At(r, 19));
     } else if (kind == 36) {
         if (msgId == 312 && item.itemKind() == Kind::Group) {
             item.SetGroupMode(byteAt(r, 17));

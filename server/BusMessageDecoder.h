@@ -41,6 +41,9 @@ inline quint16 messageIdOf(QByteArrayView record)
 // The composite system status of message 204 from the record's bytes 14..16.
 quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16);
 
+// The call-mask slot (0..5) the items keep for a call-mask record of kind 60..67.
+int callMaskSlot(quint32 kind);
+
 // Which subscription lists see a record of this kind when no other part took it.
 bool forLifts(quint32 kind);
 bool forGroups(quint32 kind);

@@ -91,6 +91,12 @@ QStringList MonEntries::keys() const
     return keys;
 }
 
+MonEntries::Known* MonEntries::knownOf(const QString& key)
+{
+    const auto it = m_items.find(key);
+    return it == m_items.end() ? nullptr : &it->second.known;
+}
+
 TBasicMonItem* MonEntries::itemOf(const QString& key, const TTcpSrvClient* client) const
 {
     const auto byClient = m_byClient.find(client);
@@ -259,6 +265,8 @@ void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
     if (!ok || !client)
         return;
     Items& items = m_entries[lliText];
+    // a new item or a reset one holds nothing yet
+    m_entries.knownOf(lliText)->callMaskSlots = 0;
     TBasicMonItem* existing = m_entries.itemOf(lliText, client);
     // an item left behind by a client that went without leaving is not this client's
     if (existing && existing->Client() != client)
@@ -325,6 +333,7 @@ void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
         if (!item || item->Client() != client)
             return;
         item->Reset();
+        m_entries.knownOf(lliText)->callMaskSlots = 0;
         if (m_kind == Lifts)
             SendRefreshMessage(item->Lli());
         ReadCalls(item->Lli());
@@ -408,6 +417,26 @@ void TSrvMonList::ForEachItem(const QString& lliText, const std::function<void(M
     }
 }
 
+void TSrvMonList::ForEachItemCallMask(const QString& lliText, int slot, quint64 mask, qint64 tick,
+                                      const std::function<void(MonItemTarget&)>& handler)
+{
+    MonEntries::Known* known = m_entries.knownOf(lliText);
+    if (!known)
+        return;
+    const quint8 bit = quint8(1u << (slot & 7));
+    if ((known->callMaskSlots & bit) && known->callMasks[slot & 7] == mask) {
+        known->tick = qMax(known->tick, tick);
+        return;
+    }
+    ForEachItem(lliText, handler);
+    // the walk may have ended the entry (it does not today)
+    known = m_entries.knownOf(lliText);
+    if (!known)
+        return;
+    known->callMasks[slot & 7] = mask;
+    known->callMaskSlots |= bit;
+}
+
 QString TSrvMonList::GetKeys() const
 {
     return m_entries.keys().join(QLatin1Char(','));
@@ -455,12 +484,16 @@ void TSrvMonList::CheckAlive(int timeout)
     const QStringList keys = m_entries.keys();
     for (const QString& key : keys) {
         Items* items = m_entries.find(key);
-        if (!items)
+        MonEntries::Known* known = m_entries.knownOf(key);
+        if (!items || !known)
             continue;
         for (std::size_t i = 0; i < items->size(); ++i) {
             TBasicMonItem* item = basic((*items)[i]);
-            if (item && now - item->LastTick() >= timeout)
+            // a delivery that needed no item still counts as the controller's sign of life
+            if (item && now - qMax(item->LastTick(), known->tick) >= timeout) {
                 item->SetAlive(false);
+                known->callMaskSlots = 0;
+            }
         }
     }
 }

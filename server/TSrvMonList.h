@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,18 @@ public:
     // The identifiers in the order they came.
     QStringList keys() const;
 
+    // What every item of an identifier is known to hold: the call masks that
+    // reached all of them, with nothing since that marked or added an item or
+    // found one dead.
+    struct Known
+    {
+        std::array<quint64, 8> callMasks{};
+        quint8 callMaskSlots = 0; // bit per slot of callMasks
+        // The newest alive tick of deliveries that needed no item (-1: none).
+        qint64 tick = -1;
+    };
+    Known* knownOf(const QString& key);
+
     // The item of client under key, among those noted with setItemOf.
     TBasicMonItem* itemOf(const QString& key, const TTcpSrvClient* client) const;
     void setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item);
@@ -49,6 +62,7 @@ private:
     struct Entry
     {
         Items items;
+        Known known;
         quint64 order = 0;
     };
     std::unordered_map<QString, Entry> m_items;
@@ -84,6 +98,14 @@ public:
 
     // Calls handler for every item of the controller, in order.
     void ForEachItem(const QString& lliText, const std::function<void(MonItemTarget&)>& handler);
+    // ForEachItem for a call mask (slot 0..7) that the handler gives every
+    // item. An item says nothing while its mask stays; when every item already
+    // holds this mask and is alive, only the alive tick is noted, for the
+    // watchdog. A client's subscription asks for the masks, and each answer
+    // reaches every subscriber of the controller: a hundred clients made a
+    // hundred answers to a hundred items for every mask.
+    void ForEachItemCallMask(const QString& lliText, int slot, quint64 mask, qint64 tick,
+                             const std::function<void(MonItemTarget&)>& handler);
     // The keys as comma text.
     QString GetKeys() const;
     int ItemCount(const QString& lliText);

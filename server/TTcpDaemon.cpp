@@ -828,6 +828,13 @@ void TTcpDaemon::BusMessage(const QByteArray& record)
         const qint64 tick = tickCount();
         auto log = [this](const QString& line) { LogServer(line); };
         auto deliver = [&](MonItemTarget& item) { deliverToItem(item, record, tick, m_minPosChange, log); };
+        if (kind >= 60 && kind <= 67 && messageIdOf(record) == 211) {
+            const int slot = callMaskSlot(kind);
+            const quint64 mask = (quint64(word32At(record, 19)) << 32) | word32At(record, 15);
+            m_liftList->ForEachItemCallMask(lliText, slot, mask, tick, deliver);
+            m_groupList->ForEachItemCallMask(lliText, slot, mask, tick, deliver);
+            return;
+        }
         if (forLifts(kind))
             m_liftList->ForEachItem(lliText, deliver);
         if (forGroups(kind))

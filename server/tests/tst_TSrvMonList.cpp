@@ -123,6 +123,7 @@ private slots:
     void keysInArrivalOrder();
     void sharedLinesStayPerClient();
     void leavingClientStopsLastEntryFirst();
+    void repeatedCallMask();
 
 private:
     std::unique_ptr<LineClient> connectClient();
@@ -428,6 +429,53 @@ void tst_TSrvMonList::leavingClientStopsLastEntryFirst()
     b->send("258 MON STOP\r\n");
     QTRY_VERIFY(m_daemon->LiftList()->GetKeys().isEmpty());
     QCOMPARE(takeCalls(), (QStringList{job(258, 31, 0), job(258, 58, 0), job(258, 59, 0)}));
+}
+
+void tst_TSrvMonList::repeatedCallMask()
+{
+    // every answer to a call-mask read reaches every subscriber; a mask all
+    // of them hold already says nothing new, yet keeps the lift alive
+    auto a = connectClient();
+    auto b = connectClient();
+    TSrvMonList* lifts = m_daemon->LiftList();
+    lifts->SetWatchdogInterval(20);
+    lifts->SetAliveTimeout(300);
+    a->send("257 MON START\r\n");
+    b->send("257 MON START\r\n");
+    QTRY_COMPARE(lifts->ItemCount(QStringLiteral("257")), 2);
+    QByteArray mask(9, '\0');
+    mask[1] = 4; // floor 2
+    post(record(60, 257, 211, mask));
+    QTRY_VERIFY(a->lines.contains("257 MON CALLI 2 A ON"));
+    QTRY_VERIFY(b->lines.contains("257 MON CALLI 2 A ON"));
+    // longer than the alive time-out, the same mask only
+    for (int i = 0; i < 12; ++i) {
+        post(record(60, 257, 211, mask));
+        QTest::qWait(50);
+    }
+    post(record(30, 257, 203, QByteArray("\x00\x03\x00\x00", 4)));
+    QTRY_VERIFY(a->lines.contains("257 MON FLOOR 3"));
+    QTRY_VERIFY(b->lines.contains("257 MON FLOOR 3"));
+    for (LineClient* client : {a.get(), b.get()}) {
+        QCOMPARE(client->count("257 MON CALLI 2 A ON"), 1);
+        QCOMPARE(client->count("257 MON NOTALIVE"), 0);
+    }
+
+    // a refreshed client is told the mask again, the other is not
+    lifts->Refresh(QStringLiteral("257"), serverSide(1));
+    post(record(60, 257, 211, mask));
+    post(record(30, 257, 203, QByteArray("\x00\x04\x00\x00", 4)));
+    QTRY_VERIFY(a->lines.contains("257 MON FLOOR 4"));
+    QTRY_VERIFY(b->lines.contains("257 MON FLOOR 4"));
+    QCOMPARE(a->count("257 MON CALLI 2 A ON"), 1);
+    QCOMPARE(b->count("257 MON CALLI 2 A ON"), 2);
+
+    // a dead lift's repeated mask makes it alive again
+    lifts->SetWatchdogInterval(20);
+    QTRY_COMPARE(a->count("257 MON NOTALIVE"), 1);
+    post(record(60, 257, 211, mask));
+    QTRY_COMPARE(a->count("257 MON ALIVE"), 2);
+    QCOMPARE(a->count("257 MON CALLI 2 A ON"), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_TSrvMonList)
