@@ -149,7 +149,7 @@ bool SimCampus::silent(const Node& node) const
 void SimCampus::resetLink()
 {
     for (auto& node : m_nodes) {
-        node->polls.clear();
+        node->polls.reset();
         node->sent.clear();
         node->keypadCells.clear();
         node->keypadCursor = -1;
@@ -246,7 +246,7 @@ void SimCampus::debugText(quint16 lli, const QByteArray& text)
 void SimCampus::callChanged(quint16 lli, quint16 flags)
 {
     Node* node = find(lli);
-    if (!hears(node) || !node->polls.contains(30))
+    if (!hears(node) || !node->polls.test(30))
         return;
     QByteArray payload(2, '\0');
     Record::putU8(payload, 0, flags >> 8);
@@ -299,7 +299,7 @@ void SimCampus::errorRaised(quint16 lli, quint16 number, const QByteArray& data)
 
 void SimCampus::controllerEvent(Node& node, int number, int info, int floor, int sigVirt, int sigReal, int extra)
 {
-    if (!hears(&node) || !node.polls.contains(32))
+    if (!hears(&node) || !node.polls.test(32))
         return;
     const QDate d = date(node.lli);
     QByteArray payload(13, '\0');
@@ -384,7 +384,7 @@ bool SimCampus::sendMessage(quint16 lli, int mode, const QByteArray& b)
         destinationCall(node, b);
         break;
     case 480: // the generic interface ends its brief reports
-        node->polls.remove(25);
+        node->polls.reset(25);
         break;
     default:
         break;
@@ -422,7 +422,7 @@ bool SimCampus::startJob(quint16 lli, int job, int mode, const QByteArray& paylo
     }
     if (isPollJob(job)) {
         if (node) {
-            node->polls.insert(job);
+            node->polls.set(job);
             for (auto it = node->sent.begin(); it != node->sent.end();) {
                 if (int(it.key() >> 16) == job)
                     it = node->sent.erase(it);
@@ -438,7 +438,7 @@ bool SimCampus::startJob(quint16 lli, int job, int mode, const QByteArray& paylo
     }
     if (const int polled = polledBy(job)) {
         if (node) {
-            node->polls.remove(polled);
+            node->polls.reset(polled);
             if (polled == 70)
                 node->keypadCells.clear();
         }
@@ -887,15 +887,15 @@ void SimCampus::pollNode(Node& node, bool full)
         node.sent.insert(key, payload);
         post(quint32(job), node.lli, id, payload);
     };
-    if (node.polls.contains(32)) {
+    if (node.polls.test(32)) {
         QByteArray count(2, '\0');
         Record::putU16(count, 0, node.errorsWritten & 0xFFFF);
         send(32, EventPollId, count);
     }
     if (SimLift* lift = node.lift) {
-        if (node.polls.contains(25))
+        if (node.polls.test(25))
             send(25, 201, lift->brief());
-        if (node.polls.contains(30)) {
+        if (node.polls.test(30)) {
             send(30, 202, lift->doors());
             send(30, 203, lift->car());
             send(30, 204, lift->status());
@@ -904,19 +904,19 @@ void SimCampus::pollNode(Node& node, bool full)
                 send(30, 303, lift->counters());
             }
         }
-        if (node.polls.contains(56))
+        if (node.polls.test(56))
             send(56, 358, lift->floorLocks(true));
-        if (node.polls.contains(57))
+        if (node.polls.test(57))
             send(57, 358, lift->floorLocks(false));
-        if (node.polls.contains(70))
+        if (node.polls.test(70))
             pollKeypad(node, full);
     } else if (SimGroup* group = node.group) {
-        if (node.polls.contains(36))
+        if (node.polls.test(36))
             send(36, 312, group->groupMode());
-        if (node.polls.contains(56))
+        if (node.polls.test(56))
             send(56, 358, group->floorLocks());
     } else if (SimEscalator* escalator = node.escalator) {
-        if (node.polls.contains(103))
+        if (node.polls.test(103))
             send(103, EscalatorStateId, escalator->state());
     }
 }

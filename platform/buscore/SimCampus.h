@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <bitset>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -85,7 +86,7 @@ private:
         SimEscalator* escalator = nullptr;
         std::unique_ptr<SimKeypad> keypad;
         bool module = false;             // answers the probe (not a member behind its group)
-        QSet<int> polls;                 // polling jobs the kernel runs for it
+        std::bitset<128> polls;          // polling jobs the kernel runs for it (all below 128)
         QHash<quint32, QByteArray> sent; // last payload per (job, message id)
         qint64 nextCycle = 0;
         bool wasSilent = false;
