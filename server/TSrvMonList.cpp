@@ -121,6 +121,19 @@ void MonEntries::clearItemOf(const QString& key, const TTcpSrvClient* client)
         m_byClient.erase(byClient);
 }
 
+void MonEntries::forgetItem(const QString& key, const TBasicMonItem* item)
+{
+    for (auto byClient = m_byClient.begin(); byClient != m_byClient.end();) {
+        const auto it = byClient->second.find(key);
+        if (it != byClient->second.end() && it->second == item)
+            byClient->second.erase(it);
+        if (byClient->second.empty())
+            byClient = m_byClient.erase(byClient);
+        else
+            ++byClient;
+    }
+}
+
 QStringList MonEntries::keysOf(const TTcpSrvClient* client) const
 {
     const auto byClient = m_byClient.find(client);
@@ -320,6 +333,8 @@ void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
     const int lli = item->Lli();
     if (client)
         m_entries.clearItemOf(lliText, client);
+    else
+        m_entries.forgetItem(lliText, item);
     items->erase(it);
     AddSubscriberCount(lli, -1);
     if (items->empty())

@@ -55,6 +55,8 @@ public:
     TBasicMonItem* itemOf(const QString& key, const TTcpSrvClient* client) const;
     void setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item);
     void clearItemOf(const QString& key, const TTcpSrvClient* client);
+    // Drops whatever notes item under key, whoever its client was.
+    void forgetItem(const QString& key, const TBasicMonItem* item);
     // The identifiers under which client has an item, in the order they came.
     QStringList keysOf(const TTcpSrvClient* client) const;
 
