@@ -826,7 +826,8 @@ void TTcpDaemon::BusMessage(const QByteArray& record)
 
         const QString lliText = QString::number(lliOf(record));
         const qint64 tick = tickCount();
-        auto log = [this](const QString& line) { LogServer(line); };
+        // made once: every item of the controller is handed it
+        const std::function<void(const QString&)> log = [this](const QString& line) { LogServer(line); };
         auto deliver = [&](MonItemTarget& item) { deliverToItem(item, record, tick, m_minPosChange, log); };
         if (kind >= 60 && kind <= 67 && messageIdOf(record) == 211) {
             const int slot = callMaskSlot(kind);
