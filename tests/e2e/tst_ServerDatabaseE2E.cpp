@@ -277,8 +277,8 @@ void tst_ServerDatabaseE2E::eventsAreStoredReportedAndMailed()
             m_server->count(QStringLiteral("select count(*)") + where + QStringLiteral(" and event_id=146"), key) > 0,
         90000);
     // stored events are reported to the campus clients
-    QTRY_VERIFY(!linesStarting(client, QStringLiteral("CAMPUS EVENT 0100A3C4D510 256 ")).isEmpty());
-    QVERIFY(std::any_of(client.lines.cbegin(), client.lines.cend(), [](const QString& l) {
+    // (the report follows the row, so the row may be seen before the line arrives)
+    QTRY_VERIFY(std::any_of(client.lines.cbegin(), client.lines.cend(), [](const QString& l) {
         return l.startsWith(QStringLiteral("CAMPUS EVENT 0100A3C4D510 256 ")) && l.contains(QStringLiteral(" 17 "));
     }));
     // the ignored event leaves no row and sends no mail
