@@ -45,6 +45,7 @@ constexpr char kForceKernelUdpDebug[] = "FORCE_KERNEL_UDP_DEBUG";
 constexpr char kPortKernelUdpGet[] = "PORT_KERNEL_UDP_GET";
 constexpr char kPortKernelUdpPut[] = "PORT_KERNEL_UDP_PUT";
 constexpr char kStartIoModul[] = "START_ZARNSERVER_IOMODUL";
+constexpr char kMaxClientOutputKb[] = "MAX_CLIENT_OUTPUT_KB";
 
 constexpr char kComPort[] = "COMPORT";
 constexpr char kAllowModem[] = "ALLOWMODEM";
@@ -239,6 +240,12 @@ int ServerSettings::minPosChange() const
 {
     return qBound(0, readInteger(kMinPosChange, 0), 30000);
 }
+
+qint64 ServerSettings::maxClientOutput() const
+{
+    return qint64(qBound(64, readInteger(kMaxClientOutputKb, 8192), 1024 * 1024)) * 1024;
+}
+
 QString ServerSettings::heartbeatFile() const
 {
     return localPath(readString(kHeartbeatFile));

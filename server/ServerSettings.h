@@ -61,6 +61,8 @@ public:
     QString rawIp() const;
     bool rawMode() const;
     int minPosChange() const;
+    // Unsent bytes a client may have before it is dropped (MAX_CLIENT_OUTPUT_KB, in KiB; 8 MiB).
+    qint64 maxClientOutput() const;
     QString heartbeatFile() const;
     int heartbeatInterval() const;
     int schedRes() const;

@@ -77,7 +77,7 @@ TTcpDaemon::TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* win
                        QObject* parent)
     : QObject(parent), m_port(setup.port), m_kernel(kernel), m_window(window),
       m_sleep([](int ms) { QThread::msleep(ulong(ms)); }), m_allowedClients(setup.allowedClients),
-      m_maxLineLength(setup.maxLineLength)
+      m_maxLineLength(setup.maxLineLength), m_maxClientOutput(setup.maxClientOutput)
 {
     m_clock.start();
     m_tmpFolder = setup.tmpFolder;
@@ -301,8 +301,8 @@ void TTcpDaemon::ReadyTimer()
 void TTcpDaemon::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        auto* client =
-            new TTcpSrvClient(socket, m_maxLineLength > 0 ? m_maxLineLength : LineFramer::DefaultMaxLineLength, this);
+        auto* client = new TTcpSrvClient(
+            socket, m_maxLineLength > 0 ? m_maxLineLength : LineFramer::DefaultMaxLineLength, this, m_maxClientOutput);
         QHostAddress peer = socket->peerAddress();
         bool allowed = peer.isLoopback();
         for (const auto& subnet : std::as_const(m_allowedClients)) {
@@ -340,6 +340,10 @@ void TTcpDaemon::ClientConnect(TTcpSrvClient* client)
     });
     connect(client, &TTcpSrvClient::lineTooLong, this, [this](TTcpSrvClient* c) {
         LogServer(QStringLiteral("Client dropped, line too long: ") + c->peerText());
+        c->abort();
+    });
+    connect(client, &TTcpSrvClient::outputFull, this, [this](TTcpSrvClient* c) {
+        LogServer(QStringLiteral("Client dropped, output queue full: ") + c->peerText());
         c->abort();
     });
     m_window->ShowBalloon(QStringLiteral("Zarn-Connection-Report"), report);

@@ -68,6 +68,7 @@ public:
         // Further client addresses or subnets besides loopback.
         QList<QPair<QHostAddress, int>> allowedClients;
         qsizetype maxLineLength = 0; // 0: the framer's default
+        qint64 maxClientOutput = 0;  // unsent bytes a client may have; 0: the connection's default
     };
 
     TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* window, const DaemonParts& parts = {},
@@ -180,6 +181,7 @@ private:
     std::function<void(int)> m_sleep;
     QList<QPair<QHostAddress, int>> m_allowedClients;
     qsizetype m_maxLineLength = 0;
+    qint64 m_maxClientOutput = 0;
 
     QTcpServer* m_server;
     QList<QPointer<TTcpSrvClient>> m_clients;

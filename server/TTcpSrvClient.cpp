@@ -3,8 +3,9 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent)
-    : QObject(parent), m_socket(socket), m_framer(maxLineLength), m_connectTime(QDateTime::currentDateTime())
+TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent, qint64 maxOutput)
+    : QObject(parent), m_socket(socket), m_framer(maxLineLength), m_connectTime(QDateTime::currentDateTime()),
+      m_maxOutput(maxOutput > 0 ? maxOutput : DefaultMaxOutput)
 {
     m_socket->setParent(this);
     QHostAddress peer = m_socket->peerAddress();
@@ -34,27 +35,49 @@ QString TTcpSrvClient::peerText() const
 
 bool TTcpSrvClient::isConnected() const
 {
-    return !m_gone && m_socket->state() == QAbstractSocket::ConnectedState;
+    return !m_gone && !m_outputFull && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+qint64 TTcpSrvClient::unsentBytes() const
+{
+    return m_socket->bytesToWrite();
+}
+
+bool TTcpSrvClient::outputRoom()
+{
+    // Measured before the write, so that one line larger than the cap (a file
+    // in hex) still goes to a client that keeps up.
+    if (m_socket->bytesToWrite() <= m_maxOutput)
+        return true;
+    m_outputFull = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_gone)
+                emit outputFull(this);
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 void TTcpSrvClient::SendStr(QByteArrayView bytes)
 {
-    if (isConnected() && !bytes.isEmpty())
+    if (isConnected() && !bytes.isEmpty() && outputRoom())
         m_socket->write(bytes.data(), bytes.size());
-}
-
-void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
-{
-    if (isConnected() && !lineWithCrLf.isEmpty())
-        m_socket->write(lineWithCrLf);
 }
 
 void TTcpSrvClient::SendLine(QByteArrayView text)
 {
-    if (!isConnected())
+    if (!isConnected() || !outputRoom())
         return;
     m_socket->write(text.data(), text.size());
     m_socket->write("\r\n", 2);
+}
+
+void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
+{
+    if (isConnected() && !lineWithCrLf.isEmpty() && outputRoom())
+        m_socket->write(lineWithCrLf);
 }
 
 void TTcpSrvClient::close()

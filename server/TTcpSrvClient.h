@@ -12,11 +12,21 @@ class QTcpSocket;
 
 // One accepted client connection: owns its socket, cuts the received bytes into
 // lines and keeps the lines not yet executed in its request queue.
+//
+// Its output is capped: a client that stops reading while lines keep coming
+// would otherwise grow the server without limit. A write that finds the unsent
+// bytes over the cap is refused, the client counts as gone for every later
+// send, and outputFull is emitted once, on a later pass of the event
+// loop, so that the sender's loop over its subscribers never sees a client
+// vanish under it.
 class TTcpSrvClient : public QObject
 {
     Q_OBJECT
 public:
-    TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent);
+    static constexpr qint64 DefaultMaxOutput = 8 * 1024 * 1024;
+
+    // maxOutput: unsent bytes allowed; 0 or less means the default
+    TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent, qint64 maxOutput = 0);
 
     QString peerAddr() const { return m_peerAddr; }
     quint16 peerPort() const { return m_peerPort; }
@@ -24,13 +34,17 @@ public:
     QString peerText() const;
     QDateTime connectTime() const { return m_connectTime; }
     bool isConnected() const;
+    qint64 maxOutput() const { return m_maxOutput; }
+    // Bytes written but not yet taken by the system.
+    qint64 unsentBytes() const;
+    bool outputOverflowed() const { return m_outputFull; }
 
     // Writes bytes as they are (the caller ends a line with CR LF).
     void SendStr(QByteArrayView bytes);
     // Writes a line and its CR LF.
     void SendLine(QByteArrayView text);
-    // Writes lines already framed with their CR LF; the bytes may be shared
-    // with other clients.
+    // Writes lines already framed (each ending in CR LF); the bytes are shared
+    // with the socket's buffer where it can take them whole, not copied here.
     void SendFramed(const QByteArray& lineWithCrLf);
 
     QQueue<QByteArray>& requests() { return m_requests; }
@@ -45,11 +59,15 @@ signals:
     // One received line without its CR LF (possibly empty).
     void lineReceived(TTcpSrvClient* client, const QByteArray& line);
     void lineTooLong(TTcpSrvClient* client);
+    // The unsent output went over the cap; nothing more is sent.
+    void outputFull(TTcpSrvClient* client);
     void socketError(TTcpSrvClient* client, int code, const QString& text);
     void disconnected(TTcpSrvClient* client);
 
 private:
     void readLines();
+    // Whether the unsent bytes are within the cap; the first refusal marks the client full.
+    bool outputRoom();
 
     QTcpSocket* m_socket;
     LineFramer m_framer;
@@ -57,5 +75,7 @@ private:
     QDateTime m_connectTime;
     QString m_peerAddr;
     quint16 m_peerPort = 0;
+    qint64 m_maxOutput;
     bool m_gone = false;
+    bool m_outputFull = false;
 };

@@ -371,6 +371,7 @@ TForm1::StartResult TForm1::FormCreate()
     setup.liftLogFile = settings.liftLogFile();
     setup.aliveTimeoutMs = m_opt.udAliveTimeout->value() * 1000;
     setup.emergencyCallLogic = emergencyLogic;
+    setup.maxClientOutput = settings.maxClientOutput();
     rejected.clear();
     setup.allowedClients = ServerStartup::parseAllowedClients(settings.allowedClients(m_port), &rejected);
     for (const QString& entry : std::as_const(rejected))

@@ -104,6 +104,7 @@ public:
             return -1;
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
     }
+    qint64 pid() const { return m_process.processId(); }
     bool acceptsConnections() const
     {
         QTcpSocket probe;
