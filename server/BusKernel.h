@@ -52,6 +52,11 @@ public:
     virtual void modemHangup() = 0;
     virtual void cancelDialAnswer() = 0;
 
+    // Reports the server could not take in time and dropped, since the start.
+    virtual quint64 droppedNotices() const { return 0; }
+
 signals:
     void noticeReceived(const KernelNotice& notice);
+    // count dropped since the last such signal, total since the start
+    void noticesDropped(quint64 count, quint64 total);
 };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "server/KernelNoticeQueue.h"
+
 struct LibraryBusKernel::Table
 {
     decltype(&knl_OpenKernel) openKernel = nullptr;
@@ -26,9 +28,12 @@ struct LibraryBusKernel::Table
     decltype(&knl_CancelDialAnswer) cancelDialAnswer = nullptr;
 };
 
-LibraryBusKernel::LibraryBusKernel(const QStringList& folders, QObject* parent) : BusKernel(parent), m_folders(folders)
+LibraryBusKernel::LibraryBusKernel(const QStringList& folders, QObject* parent)
+    : BusKernel(parent), m_folders(folders), m_queue(new KernelNoticeQueue(this))
 {
     qRegisterMetaType<KernelNotice>();
+    connect(m_queue, &KernelNoticeQueue::noticeReceived, this, &BusKernel::noticeReceived);
+    connect(m_queue, &KernelNoticeQueue::noticesDropped, this, &BusKernel::noticesDropped);
     m_target.post = &LibraryBusKernel::post;
     m_target.context = this;
 }
@@ -109,7 +114,7 @@ void LibraryBusKernel::post(KnlNotifyTarget* self, uint32_t message, uintptr_t w
                             uint32_t length)
 {
     // May run on the library's own thread: copy the record now, hand it to the
-    // main thread as a queued call. A receiver deleted meanwhile drops it.
+    // main thread through the bounded queue.
     auto* kernel = static_cast<LibraryBusKernel*>(self->context);
     KernelNotice notice;
     notice.message = message;
@@ -117,8 +122,12 @@ void LibraryBusKernel::post(KnlNotifyTarget* self, uint32_t message, uintptr_t w
     notice.length = length;
     if (record && length > 0)
         notice.record = QByteArray(static_cast<const char*>(record), qsizetype(length));
-    QMetaObject::invokeMethod(
-        kernel, [kernel, notice] { emit kernel->noticeReceived(notice); }, Qt::QueuedConnection);
+    kernel->m_queue->push(std::move(notice));
+}
+
+quint64 LibraryBusKernel::droppedNotices() const
+{
+    return m_queue->dropped();
 }
 
 bool LibraryBusKernel::openKernel(int comPort)

@@ -6,6 +6,8 @@
 #include "platform/buscore/buscore.h"
 #include "server/BusKernel.h"
 
+class KernelNoticeQueue;
+
 // The bus kernel of libbuscore.so, loaded by name at the first open: from the
 // program folder first, then from the library path. A library that cannot be
 // loaded makes every call throw KernelError, so the kernel cannot open.
@@ -32,8 +34,12 @@ public:
     void modemHangup() override;
     void cancelDialAnswer() override;
 
+    quint64 droppedNotices() const override;
+
     // The file the library was loaded from; empty before a successful load.
     QString loadedFrom() const;
+    // The reports on their way to the main thread.
+    KernelNoticeQueue* noticeQueue() const { return m_queue; }
 
 private:
     struct Table;
@@ -44,5 +50,6 @@ private:
     QLibrary m_library;
     Table* m_table = nullptr;
     KnlNotifyTarget m_target{};
+    KernelNoticeQueue* m_queue;
     bool m_open = false;
 };

@@ -100,6 +100,9 @@ TTcpDaemon::TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* win
     m_readyTimer->setTimerType(Qt::PreciseTimer);
     connect(m_readyTimer, &QTimer::timeout, this, &TTcpDaemon::ReadyTimer);
     connect(m_kernel, &BusKernel::noticeReceived, this, &TTcpDaemon::onKernelNotice);
+    connect(m_kernel, &BusKernel::noticesDropped, this, [this](quint64 count, quint64 total) {
+        LogServer(QStringLiteral("Bus messages dropped, server overloaded: %1 (%2 since start)").arg(count).arg(total));
+    });
 
     m_fileTransfer = parts.fileTransfer ? parts.fileTransfer(m_tmpFolder, m_kernel, this)
                                         : new TFileTransfer(m_tmpFolder, m_kernel, this);

@@ -16,6 +16,7 @@ public:
     bool openResult = true;
     bool throwOnOpen = false;
     bool isOpen = false;
+    quint64 dropped = 0;
 
     void post(quint32 message, quintptr wParam, const QByteArray& record = {}, quint32 length = 0)
     {
@@ -23,6 +24,8 @@ public:
         QMetaObject::invokeMethod(
             this, [this, notice] { emit noticeReceived(notice); }, Qt::QueuedConnection);
     }
+
+    quint64 droppedNotices() const override { return dropped; }
 
     bool openKernel(int comPort) override
     {

@@ -333,10 +333,19 @@ void tst_ServerWindow::statisticsFromClients()
     QVERIFY(report.contains(QStringLiteral("Recv Packets          :  1")));
     QVERIFY(report.contains(QStringLiteral("Sent Packets          :  1")));
     QVERIFY(report.contains(QString(55, QLatin1Char('-'))));
+    QVERIFY(!report.contains(QStringLiteral("Dropped")));
     // the button writes the same report
     m_form->LogMemo1()->clear();
     m_form->btnStatistikServerClick();
     QVERIFY(log().contains(QStringLiteral("Client 1 : connected from 127.0.0.1:")));
+
+    // bus messages the server could not take in time are stated in the log and the report
+    m_kernel->dropped = 7;
+    emit m_kernel->noticesDropped(7, 7);
+    QVERIFY(log().contains(QStringLiteral("Bus messages dropped, server overloaded: 7 (7 since start)")));
+    m_form->LogMemo1()->clear();
+    m_form->btnStatistikServerClick();
+    QVERIFY(log().contains(QStringLiteral("Dropped Bus Messages  : 7")));
 
     b.send("STAT_RESET");
     QTRY_COMPARE(m_form->byteStatLabel(0)->text(), QStringLiteral("0"));

@@ -594,6 +594,9 @@ void TForm1::WriteStatistics()
         text += QStringLiteral("Bytes/Sec             :  ") + m_byteStatValues[2]->text() + crlf;
         text += QStringLiteral("Bytes/Sec Avg.        :  ") + m_byteStatValues[3]->text() + crlf;
     }
+    // Shown only after an overload, so the report of a healthy server stays as it is.
+    if (BusKernel* kernel = m_daemon->Kernel(); kernel && kernel->droppedNotices() > 0)
+        text += QStringLiteral("Dropped Bus Messages  : ") + QString::number(kernel->droppedNotices()) + crlf;
     text += dashes + crlf;
     AddServerLog(text);
 }
