@@ -1,5 +1,9 @@
 #include "server/KernelNoticeQueue.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -102,25 +106,29 @@ void KernelNoticeQueue::drain()
 {
     // A call posted while this one runs is delivered only in the next pass of
     // the event loop; that is what lets the sockets and timers run in between.
+    std::vector<KernelNotice> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto n = std::min(m_queue.size(), size_t(m_batchSize));
+        batch.reserve(n);
+        std::move(m_queue.begin(), m_queue.begin() + qsizetype(n), std::back_inserter(batch));
+        m_queue.erase(m_queue.begin(), m_queue.begin() + qsizetype(n));
+    }
     QPointer<KernelNoticeQueue> self(this);
     QElapsedTimer clock;
     clock.start();
-    for (int n = 0; n < m_batchSize && clock.elapsed() < BatchBudgetMs; ++n) {
-        KernelNotice notice;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_queue.empty())
-                break;
-            notice = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        emit noticeReceived(notice);
+    size_t done = 0;
+    while (done < batch.size() && (done == 0 || clock.elapsed() < BatchBudgetMs)) {
+        emit noticeReceived(batch[done++]);
         if (!self)
             return;
     }
     quint64 dropped = 0;
     {
         std::lock_guard lock(m_mutex);
+        // what the time budget left goes back to the front, in its order
+        m_queue.insert(m_queue.begin(), std::make_move_iterator(batch.begin() + qsizetype(done)),
+                       std::make_move_iterator(batch.end()));
         dropped = m_dropped;
         if (m_queue.empty())
             m_wakePending = false;
