@@ -1,10 +1,18 @@
 // Fan-out benchmark of ZarnServer: a simulated campus of many moving lifts,
 // the real server on the stand-in bus kernel, and C clients that each
-// subscribe to every lift. Reports the lines delivered per second, the
-// server's CPU seconds per million lines and its peak memory.
+// subscribe to every lift. Reports the lines delivered per second in the
+// steady state, the server's CPU seconds per million lines, its peak memory,
+// its CPU after the clients left, and the bus messages it had to drop.
+//
+// When the MQTT broker mosquitto is installed, the same load runs through it
+// side by side: one publisher at the server's bus rate (the lines per second
+// one client received), the same message size, one topic per lift, and C
+// subscribers to every topic. The broker side speaks MQTT 3.1.1 with QoS 0
+// over plain sockets, so the benchmark needs no MQTT library to build.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -13,12 +21,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -27,12 +38,15 @@ struct Options
     int couplers = 32;
     int liftsPerGroup = 8;
     int floors = 20;
-    double speed = 2;
+    QList<double> speeds{2};
     int trafficPerHour = 3000;
-    int warmupSeconds = 3;
+    int warmupSeconds = 5;      // at least this long after the subscriptions
+    int warmupMaxSeconds = 120; // the burst of initial values is over by then, or the run says so
     int measureSeconds = 10;
+    int afterSeconds = 5; // CPU is measured this long after the clients left
     QList<int> clientCounts{1, 10, 100};
     QString server = QStringLiteral(ZARNSERVER_BIN);
+    QString broker; // empty: no broker run
 };
 
 QString neuronId(int kob, int controller)
@@ -102,6 +116,16 @@ QByteArray campusXml(const Options& o)
     return x + "</CAMPUS>\r\n";
 }
 
+QList<int> liftIds(const Options& o)
+{
+    QList<int> ids;
+    for (int k = 1; k <= o.couplers; ++k) {
+        for (int c = 0; c < o.liftsPerGroup; ++c)
+            ids << k * 256 + c;
+    }
+    return ids;
+}
+
 quint16 freePort()
 {
     QTcpServer probe;
@@ -135,42 +159,219 @@ double peakMemoryMiB(qint64 pid)
     return 0;
 }
 
-// A client that counts the lines it receives.
-class CountingClient
+// Runs the event loop for ms milliseconds.
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void stopProcess(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+bool waitForPort(quint16 port, QProcess& process)
+{
+    for (int attempt = 0; attempt < 100 && process.state() == QProcess::Running; ++attempt) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (probe.waitForConnected(1000))
+            return true;
+        wait(100);
+    }
+    return false;
+}
+
+// A receiver that counts what arrives: protocol lines, or MQTT PUBLISH packets.
+class Receiver
 {
 public:
-    QTcpSocket socket;
-    qint64 lines = 0;
+    enum class Kind { Lines, Mqtt };
 
-    CountingClient()
+    QTcpSocket socket;
+    qint64 messages = 0;
+    qint64 bytes = 0;
+    bool subscribed = false; // MQTT: SUBACK seen
+
+    explicit Receiver(Kind kind) : m_kind(kind)
     {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            const QByteArray bytes = socket.readAll();
-            lines += bytes.count('\n');
-        });
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { read(); });
     }
+
+private:
+    void read()
+    {
+        const QByteArray data = socket.readAll();
+        bytes += data.size();
+        if (m_kind == Kind::Lines) {
+            messages += data.count('\n');
+            return;
+        }
+        m_pending += data;
+        qsizetype at = 0;
+        for (;;) {
+            // fixed header: type byte, remaining length as a base-128 number
+            qsizetype p = at + 1;
+            qint64 length = 0;
+            int shift = 0;
+            bool complete = false;
+            while (p < m_pending.size() && shift <= 21) {
+                const quint8 b = quint8(m_pending[p++]);
+                length |= qint64(b & 0x7F) << shift;
+                shift += 7;
+                if (!(b & 0x80)) {
+                    complete = true;
+                    break;
+                }
+            }
+            if (!complete || p + length > m_pending.size())
+                break;
+            const quint8 type = quint8(m_pending[at]) >> 4;
+            if (type == 3)
+                ++messages;
+            else if (type == 9)
+                subscribed = true;
+            at = p + length;
+        }
+        m_pending.remove(0, at);
+    }
+
+    Kind m_kind;
+    QByteArray m_pending;
 };
+
+// ---------------------------------------------------------------- MQTT 3.1.1 packets, QoS 0
+
+QByteArray mqttPacket(quint8 header, const QByteArray& body)
+{
+    QByteArray p(1, char(header));
+    qsizetype n = body.size();
+    do {
+        quint8 b = quint8(n % 128);
+        n /= 128;
+        if (n > 0)
+            b |= 0x80;
+        p += char(b);
+    } while (n > 0);
+    return p + body;
+}
+
+QByteArray mqttString(const QByteArray& s)
+{
+    return QByteArray(1, char(s.size() >> 8)) + char(s.size() & 0xFF) + s;
+}
+
+QByteArray mqttConnect(const QByteArray& clientId)
+{
+    // protocol name, level 4, clean session, keep-alive 600 s
+    const QByteArray body =
+        mqttString("MQTT") + char(4) + char(0x02) + char(600 >> 8) + char(600 & 0xFF) + mqttString(clientId);
+    return mqttPacket(0x10, body);
+}
+
+QByteArray mqttSubscribe(const QList<QByteArray>& topics)
+{
+    QByteArray body("\x00\x01", 2); // packet id
+    for (const QByteArray& t : topics)
+        body += mqttString(t) + char(0);
+    return mqttPacket(0x82, body);
+}
+
+QByteArray mqttPublish(const QByteArray& topic, const QByteArray& payload)
+{
+    return mqttPacket(0x30, mqttString(topic) + payload);
+}
+
+// ---------------------------------------------------------------- runs
 
 struct Result
 {
     int clients = 0;
     double linesPerSecond = 0;
+    double bytesPerLine = 0;
     double cpuPerMillion = 0;
-    double idleCpuPerSecond = 0;
+    double idleCpu = 0;  // CPU s/s before the subscriptions
+    double afterCpu = 0; // CPU s/s from afterSeconds after the clients left
     double peakMiB = 0;
+    double warmupSeconds = 0;
+    bool settled = true;
+    double droppedPerSecond = -1; // bus messages, in the measured window; -1: the server did not say
+    int droppedClients = 0;
 };
 
-void wait(int ms)
+// The server's count of dropped bus messages, from its statistics report
+// (STAT_LOG) in its log; -1 when no report came.
+qint64 droppedSoFar(QTcpSocket& control, const QString& logFile)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::usleep(200);
+    auto readLog = [&] {
+        QFile log(logFile);
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    };
+    const QString marker = QStringLiteral("Statistik from");
+    const qsizetype reports = readLog().count(marker);
+    control.write("STAT_LOG\r\n");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        wait(50);
+        const QString text = readLog();
+        if (text.count(marker) <= reports)
+            continue;
+        // the report ends with its line of dashes
+        const qsizetype start = text.lastIndexOf(marker);
+        const qsizetype end = text.indexOf(QStringLiteral("-----"), start);
+        if (end < 0)
+            continue;
+        static const QRegularExpression dropped(QStringLiteral("Dropped Bus Messages *: *(\\d+)"));
+        const QRegularExpressionMatch m = dropped.match(text.mid(start, end - start));
+        return m.hasMatch() ? m.captured(1).toLongLong() : 0;
     }
+    return -1;
 }
 
-Result runOnce(const Options& o, int clientCount)
+qint64 total(const std::vector<std::unique_ptr<Receiver>>& receivers, qint64 Receiver::*field)
+{
+    qint64 sum = 0;
+    for (const auto& r : receivers)
+        sum += (*r).*field;
+    return sum;
+}
+
+// Waits until the delivery rate has settled: three one-second windows in a row
+// within 10 % of each other, after at least the minimal warm-up. The burst of
+// initial values after the subscriptions is over by then.
+double warmUp(const Options& o, const std::vector<std::unique_ptr<Receiver>>& receivers, bool* settled)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<double> rates;
+    qint64 last = total(receivers, &Receiver::messages);
+    *settled = false;
+    while (clock.elapsed() < o.warmupMaxSeconds * 1000) {
+        wait(1000);
+        const qint64 now = total(receivers, &Receiver::messages);
+        rates << double(now - last);
+        last = now;
+        if (clock.elapsed() < o.warmupSeconds * 1000 || rates.size() < 3)
+            continue;
+        const auto tail = rates.mid(rates.size() - 3);
+        const double hi = *std::max_element(tail.begin(), tail.end());
+        const double lo = *std::min_element(tail.begin(), tail.end());
+        if (hi > 0 && lo >= 0.9 * hi) {
+            *settled = true;
+            break;
+        }
+    }
+    return clock.elapsed() / 1000.0;
+}
+
+Result runServer(const Options& o, double speed, int clientCount)
 {
     Result r;
     r.clients = clientCount;
@@ -182,7 +383,7 @@ Result runOnce(const Options& o, int clientCount)
     writeFile(settings + QStringLiteral("/bench.ini"), scenario(o));
     writeFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), campusXml(o));
     writeFile(settings + QStringLiteral("/buscore.ini"),
-              QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(o.speed).toLatin1());
+              QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
     writeFile(settings + QStringLiteral("/ZarnServer.ini"),
               QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
                   .arg(port)
@@ -193,25 +394,31 @@ Result runOnce(const Options& o, int clientCount)
     env.insert(QStringLiteral("COMMON_APPDATA"), appData.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), appData.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // the server log only: it states what was dropped
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=false\nserver.log.info=true"));
     server.setProcessEnvironment(env);
+    const QString logFile = appData.filePath(QStringLiteral("server.log"));
     server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
+    server.setStandardErrorFile(logFile);
     server.start(o.server, {QStringLiteral("PORT_%1").arg(port)});
     if (!server.waitForStarted(10000))
         qFatal("cannot start %s", qPrintable(o.server));
     const qint64 pid = server.processId();
+    if (!waitForPort(port, server))
+        qFatal("the server does not listen");
 
-    std::vector<std::unique_ptr<CountingClient>> clients;
+    // asks for the statistics; subscribes to nothing
+    QTcpSocket control;
+    control.connectToHost(QHostAddress::LocalHost, port);
+    if (!control.waitForConnected(5000))
+        qFatal("cannot connect to the server");
+    QObject::connect(&control, &QTcpSocket::readyRead, &control, [&control] { control.readAll(); });
+
+    std::vector<std::unique_ptr<Receiver>> clients;
     for (int i = 0; i < clientCount; ++i) {
-        auto client = std::make_unique<CountingClient>();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            client->socket.connectToHost(QHostAddress::LocalHost, port);
-            if (client->socket.waitForConnected(1000))
-                break;
-            client->socket.abort();
-            wait(100);
-        }
-        if (client->socket.state() != QAbstractSocket::ConnectedState)
+        auto client = std::make_unique<Receiver>(Receiver::Kind::Lines);
+        client->socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!client->socket.waitForConnected(5000))
             qFatal("cannot connect to the server");
         clients.push_back(std::move(client));
     }
@@ -219,42 +426,162 @@ Result runOnce(const Options& o, int clientCount)
     wait(3000);
     const double idleStart = cpuSeconds(pid);
     wait(2000);
-    r.idleCpuPerSecond = (cpuSeconds(pid) - idleStart) / 2.0;
+    r.idleCpu = (cpuSeconds(pid) - idleStart) / 2.0;
 
     QByteArray subscribe;
-    for (int k = 1; k <= o.couplers; ++k) {
-        for (int c = 0; c < o.liftsPerGroup; ++c)
-            subscribe += QByteArray::number(k * 256 + c) + " MON START\r\n";
-    }
-    for (auto& client : clients) {
-        client->socket.write(subscribe);
-        client->socket.flush();
-    }
-    wait(o.warmupSeconds * 1000);
-
-    qint64 linesBefore = 0;
+    for (int lli : liftIds(o))
+        subscribe += QByteArray::number(lli) + " MON START\r\n";
     for (auto& client : clients)
-        linesBefore += client->lines;
+        client->socket.write(subscribe);
+    r.warmupSeconds = warmUp(o, clients, &r.settled);
+
+    const qint64 droppedBefore = droppedSoFar(control, logFile);
+    const qint64 linesBefore = total(clients, &Receiver::messages);
+    const qint64 bytesBefore = total(clients, &Receiver::bytes);
     const double cpuBefore = cpuSeconds(pid);
     QElapsedTimer clock;
     clock.start();
     wait(o.measureSeconds * 1000);
     const double seconds = clock.elapsed() / 1000.0;
-    qint64 lines = -linesBefore;
-    for (auto& client : clients)
-        lines += client->lines;
+    const qint64 lines = total(clients, &Receiver::messages) - linesBefore;
+    const qint64 bytes = total(clients, &Receiver::bytes) - bytesBefore;
     const double cpu = cpuSeconds(pid) - cpuBefore;
     r.linesPerSecond = lines / seconds;
+    r.bytesPerLine = lines > 0 ? double(bytes) / double(lines) : 0;
     r.cpuPerMillion = lines > 0 ? cpu / (lines / 1e6) : 0;
     r.peakMiB = peakMemoryMiB(pid);
+    const qint64 droppedAfter = droppedSoFar(control, logFile);
+    if (droppedBefore >= 0 && droppedAfter >= 0)
+        r.droppedPerSecond = (droppedAfter - droppedBefore) / seconds;
 
     clients.clear();
-    server.terminate();
-    if (!server.waitForFinished(5000)) {
-        server.kill();
-        server.waitForFinished(5000);
-    }
+    wait(o.afterSeconds * 1000);
+    const double afterStart = cpuSeconds(pid);
+    wait(2000);
+    r.afterCpu = (cpuSeconds(pid) - afterStart) / 2.0;
+
+    control.abort();
+    stopProcess(server);
+    QFile log(logFile);
+    if (log.open(QIODevice::ReadOnly))
+        r.droppedClients =
+            int(QString::fromLocal8Bit(log.readAll()).count(QStringLiteral("Client dropped, output queue full")));
     return r;
+}
+
+struct BrokerResult
+{
+    double messagesPerSecond = 0;
+    double publishedPerSecond = 0;
+    double cpuPerMillion = 0;
+    double peakMiB = 0;
+};
+
+// The broker under the same load: a publisher at rate messages/s in all,
+// spread over the topics, payloads of messageSize bytes, and clientCount
+// subscribers to every topic.
+BrokerResult runBroker(const Options& o, int clientCount, double rate, int messageSize)
+{
+    BrokerResult r;
+    QTemporaryDir folder;
+    const quint16 port = freePort();
+    const QString config = folder.filePath(QStringLiteral("mosquitto.conf"));
+    writeFile(config,
+              QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n").arg(port).toLatin1());
+    QProcess broker;
+    broker.setStandardOutputFile(QProcess::nullDevice());
+    broker.setStandardErrorFile(QProcess::nullDevice());
+    broker.start(o.broker, {QStringLiteral("-c"), config});
+    if (!broker.waitForStarted(10000) || !waitForPort(port, broker)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(o.broker));
+        return r;
+    }
+    const qint64 pid = broker.processId();
+
+    QList<QByteArray> topics;
+    for (int lli : liftIds(o))
+        topics << "lift/" + QByteArray::number(lli);
+    std::vector<std::unique_ptr<Receiver>> subscribers;
+    for (int i = 0; i < clientCount; ++i) {
+        auto s = std::make_unique<Receiver>(Receiver::Kind::Mqtt);
+        s->socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!s->socket.waitForConnected(5000))
+            qFatal("cannot connect to the broker");
+        s->socket.write(mqttConnect("sub" + QByteArray::number(i)) + mqttSubscribe(topics));
+        subscribers.push_back(std::move(s));
+    }
+    QElapsedTimer subscribing;
+    subscribing.start();
+    while (subscribing.elapsed() < 30000 &&
+           !std::all_of(subscribers.begin(), subscribers.end(), [](const auto& s) { return s->subscribed; }))
+        wait(50);
+
+    // One prepared packet per topic; the payload is filler of the server line's size.
+    QList<QByteArray> packets;
+    for (const QByteArray& t : std::as_const(topics))
+        packets << mqttPublish(t, QByteArray(qMax(1, messageSize), 'x'));
+    QTcpSocket publisher;
+    publisher.connectToHost(QHostAddress::LocalHost, port);
+    if (!publisher.waitForConnected(5000))
+        qFatal("cannot connect to the broker");
+    publisher.write(mqttConnect("publisher"));
+    qint64 published = 0;
+    qsizetype next = 0;
+    QElapsedTimer since;
+    since.start();
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pace, &QTimer::timeout, &publisher, [&] {
+        const qint64 due = qint64(rate * since.elapsed() / 1000.0);
+        QByteArray batch;
+        while (published < due) {
+            // a broker that does not read fast enough is not fed faster than it takes
+            if (publisher.bytesToWrite() + batch.size() > 4 * 1024 * 1024) {
+                published = due;
+                break;
+            }
+            batch += packets[next];
+            next = (next + 1) % packets.size();
+            ++published;
+        }
+        publisher.write(batch);
+    });
+    pace.start(1);
+
+    wait(3000);
+    const qint64 before = total(subscribers, &Receiver::messages);
+    const qint64 publishedBefore = published;
+    const double cpuBefore = cpuSeconds(pid);
+    QElapsedTimer clock;
+    clock.start();
+    wait(o.measureSeconds * 1000);
+    const double seconds = clock.elapsed() / 1000.0;
+    const qint64 delivered = total(subscribers, &Receiver::messages) - before;
+    r.messagesPerSecond = delivered / seconds;
+    r.publishedPerSecond = (published - publishedBefore) / seconds;
+    r.cpuPerMillion = delivered > 0 ? (cpuSeconds(pid) - cpuBefore) / (delivered / 1e6) : 0;
+    r.peakMiB = peakMemoryMiB(pid);
+    pace.stop();
+    subscribers.clear();
+    publisher.abort();
+    stopProcess(broker);
+    return r;
+}
+
+QString findBroker()
+{
+    QString path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin")});
+    return path;
+}
+
+QList<double> numbers(const QString& list)
+{
+    QList<double> values;
+    for (const QString& v : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values << v.toDouble();
+    return values;
 }
 
 } // namespace
@@ -273,31 +600,81 @@ int main(int argc, char* argv[])
                                      QStringLiteral("list"), QStringLiteral("1,10,100"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Measuring time per run."),
                                      QStringLiteral("s"), QStringLiteral("10"));
-    const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("Simulated time per real second."),
-                                   QStringLiteral("x"), QStringLiteral("2"));
+    const QCommandLineOption warmup(QStringLiteral("warmup"),
+                                    QStringLiteral("Least warm-up after the subscriptions; it lasts until the rate "
+                                                   "has settled, at most --warmup-max."),
+                                    QStringLiteral("s"), QStringLiteral("5"));
+    const QCommandLineOption warmupMax(QStringLiteral("warmup-max"), QStringLiteral("Longest warm-up."),
+                                       QStringLiteral("s"), QStringLiteral("120"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   QStringLiteral("Simulated time per real second, comma-separated for several runs."),
+                                   QStringLiteral("list"), QStringLiteral("2"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The ZarnServer to measure."),
                                     QStringLiteral("path"), QStringLiteral(ZARNSERVER_BIN));
-    parser.addOptions({couplers, lifts, clients, seconds, speed, server});
+    const QCommandLineOption broker(QStringLiteral("broker"),
+                                    QStringLiteral("The mosquitto to compare with (default: from the path)."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption noBroker(QStringLiteral("no-broker"), QStringLiteral("Do not run the broker."));
+    parser.addOptions({couplers, lifts, clients, seconds, warmup, warmupMax, speed, server, broker, noBroker});
     parser.process(app);
 
     Options o;
     o.couplers = qBound(1, parser.value(couplers).toInt(), 254);
     o.liftsPerGroup = qBound(1, parser.value(lifts).toInt(), 8);
     o.measureSeconds = qMax(1, parser.value(seconds).toInt());
-    o.speed = qMax(0.1, parser.value(speed).toDouble());
+    o.warmupSeconds = qMax(0, parser.value(warmup).toInt());
+    o.warmupMaxSeconds = qMax(o.warmupSeconds, parser.value(warmupMax).toInt());
+    o.speeds.clear();
+    for (double s : numbers(parser.value(speed)))
+        o.speeds << qMax(0.1, s);
     o.server = parser.value(server);
+    if (!parser.isSet(noBroker))
+        o.broker = parser.isSet(broker) ? parser.value(broker) : findBroker();
     o.clientCounts.clear();
-    for (const QString& c : parser.value(clients).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        o.clientCounts << qMax(1, c.toInt());
+    for (double c : numbers(parser.value(clients)))
+        o.clientCounts << qMax(1, int(c));
 
-    std::printf("campus: %d couplers x %d lifts, simulation speed %.1f, %d s per run\n", o.couplers, o.liftsPerGroup,
-                o.speed, o.measureSeconds);
-    std::printf("%8s %14s %20s %16s %12s\n", "clients", "lines/s", "CPU s / 1M lines", "idle CPU s/s", "peak MiB");
-    for (int count : std::as_const(o.clientCounts)) {
-        const Result r = runOnce(o, count);
-        std::printf("%8d %14.0f %20.3f %16.3f %12.1f\n", r.clients, r.linesPerSecond, r.cpuPerMillion,
-                    r.idleCpuPerSecond, r.peakMiB);
-        std::fflush(stdout);
+    std::printf("campus: %d couplers x %d lifts, %d s per run, load average %s\n", o.couplers, o.liftsPerGroup,
+                o.measureSeconds,
+                [] {
+                    QFile f(QStringLiteral("/proc/loadavg"));
+                    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ').toStdString()
+                                                       : std::string("?");
+                }()
+                    .c_str());
+    std::printf("broker: %s\n",
+                o.broker.isEmpty() ? "not run (mosquitto not found or --no-broker)" : qPrintable(o.broker));
+    std::printf("%6s %7s %12s %8s %10s %9s %9s %9s %8s %9s %8s", "speed", "clients", "lines/s", "B/line", "CPU s/1M",
+                "idle s/s", "after s/s", "peak MiB", "warm-up", "drop/s", "cl.drop");
+    if (!o.broker.isEmpty())
+        std::printf(" %12s %10s %9s %8s", "broker msg/s", "CPU s/1M", "peak MiB", "ratio");
+    std::printf("\n");
+    std::fflush(stdout);
+    for (double s : std::as_const(o.speeds)) {
+        for (int count : std::as_const(o.clientCounts)) {
+            const Result r = runServer(o, s, count);
+            std::printf("%6.1f %7d %12.0f %8.1f %10.3f %9.3f %9.3f %9.1f %7.0fs%s %9.0f %8d", s, r.clients,
+                        r.linesPerSecond, r.bytesPerLine, r.cpuPerMillion, r.idleCpu, r.afterCpu, r.peakMiB,
+                        r.warmupSeconds, r.settled ? " " : "!", r.droppedPerSecond, r.droppedClients);
+            if (!o.broker.isEmpty() && r.linesPerSecond > 0) {
+                const BrokerResult b = runBroker(o, count, r.linesPerSecond / count, int(qRound(r.bytesPerLine)));
+                std::printf(" %12.0f %10.3f %9.1f %7.1fx", b.messagesPerSecond, b.cpuPerMillion, b.peakMiB,
+                            b.messagesPerSecond > 0 ? r.linesPerSecond / b.messagesPerSecond : 0.0);
+                if (b.publishedPerSecond < 0.95 * r.linesPerSecond / count)
+                    std::printf(" (published only %.0f/s)", b.publishedPerSecond);
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
     }
+    std::printf("lines/s, B/line, CPU s/1M: all clients together, steady state after the warm-up\n"
+                "idle s/s: server CPU before the subscriptions; after s/s: %d s after the clients left\n"
+                "drop/s: bus messages the server dropped (overload) in the measured window; cl.drop: clients "
+                "dropped at their output cap\n"
+                "warm-up ending in '!': the rate had not settled within --warmup-max\n",
+                o.afterSeconds);
+    if (!o.broker.isEmpty())
+        std::printf("broker: one publisher at the server's lines/s per client over one topic per lift, payload of "
+                    "B/line bytes; ratio = server lines/s / broker msg/s\n");
     return 0;
 }
