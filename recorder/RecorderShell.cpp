@@ -121,8 +121,17 @@ void RecorderShell::FormCreate()
         connect(m_dm, &Tdm::commitCounterChanged, this,
                 [this](int n) { emit commitCounterChanged(QString::number(n)); });
         connect(m_dm, &Tdm::connectedChanged, this, [this](bool connected) {
+            if (!connected)
+                return;
+            // Nobody may be at the machine to press "Record": recording that
+            // could not start with the database starts as soon as it is there.
+            if (m_recordOnConnect && !m_recording) {
+                AddLog(QStringLiteral("Database connected: recording started"));
+                Record();
+            }
+            m_recordOnConnect = false;
             // Lines kept during an outage are worked off once the database is back.
-            if (connected && !m_receiveQueue.isEmpty())
+            if (!m_receiveQueue.isEmpty())
                 startProcessTimer();
         });
         int value;
@@ -131,11 +140,13 @@ void RecorderShell::FormCreate()
         m_dm->setCommitCount(m_settings.commitCount());
         m_dm->setCommitTime(m_settings.commitTime());
         QString error;
-        if (!m_dm->Connect(m_database, m_dbUser, m_dbPassword, m_port, 0, &error)) {
+        if (m_dm->Connect(m_database, m_dbUser, m_dbPassword, m_port, 0, &error)) {
+            Record();
+        } else {
+            // The module keeps trying; the daily timers below run all the same.
             AddLog(QStringLiteral("Exception in Application :") + error);
-            return;
+            m_recordOnConnect = true;
         }
-        Record();
     }
     m_deleteTimer.start(m_timings.deleteFirstMs);
     if (m_options.dbChange)
@@ -276,6 +287,7 @@ void RecorderShell::Record()
         AddLog(QStringLiteral("No database set: recording not started"));
         return;
     }
+    m_recordOnConnect = false;
     m_recording = true;
     emit recordingChanged(true);
     m_link->connectTo(m_server, m_port);
@@ -284,6 +296,7 @@ void RecorderShell::Record()
 
 void RecorderShell::Stop()
 {
+    m_recordOnConnect = false;
     m_recording = false;
     emit recordingChanged(false);
     m_retryTimer.stop();

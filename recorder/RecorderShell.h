@@ -131,6 +131,7 @@ private:
 
     QString m_versionText;
     bool m_recording = false;
+    bool m_recordOnConnect = false; // the database was not there at start: record once it is
     bool m_closing = false;
     QQueue<QByteArray> m_receiveQueue; // ReceiveQueue: stamped lines
     QStringList m_liftList;            // LiftList

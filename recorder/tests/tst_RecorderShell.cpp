@@ -93,6 +93,8 @@ private slots:
     void exchangeWithoutTemplateKeepsDatabase();
     void reconnectAfterServerDrops();
     void linesKeptDuringDatabaseOutage();
+    void recordingStartsWhenDatabaseAppears_data();
+    void recordingStartsWhenDatabaseAppears();
     void closeWritesPending();
     void closeWithDatabaseDownFails();
     void saveOptions();
@@ -463,6 +465,43 @@ void tst_RecorderShell::linesKeptDuringDatabaseOutage()
     QTRY_COMPARE(f.recordings(), 21);
     QCOMPARE(f.shell->receiveQueueSize(), 0);
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(DISTINCT REC_TXT) FROM RECORDINGLIST")), 21);
+}
+
+void tst_RecorderShell::recordingStartsWhenDatabaseAppears_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("embedded file") << false;
+    QTest::newRow("file on the Firebird server") << true;
+}
+
+void tst_RecorderShell::recordingStartsWhenDatabaseAppears()
+{
+    QFETCH(bool, onServer);
+    Fixture f;
+    if (onServer) {
+        if (!serverListening() || serverPassword().isEmpty())
+            QSKIP("no Firebird server on loopback");
+        f.db.useServer(serverPassword());
+        f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DB"), f.db.setting());
+        f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DB_PASS"), f.db.password());
+    }
+    const QString away = f.db.path() + QStringLiteral(".away");
+    QVERIFY(QFile::rename(f.db.path(), away));
+    f.start();
+    QVERIFY(f.logText().contains(QStringLiteral("Exception in Application :")));
+    QVERIFY(!f.shell->dm()->Connected());
+    QVERIFY(!f.shell->isRecording());
+
+    QVERIFY(QFile::rename(away, f.db.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(f.shell->dm()->Connected(), 20000);
+    QVERIFY(f.logText().contains(QStringLiteral("Database connected: recording started")));
+    QVERIFY(f.shell->isRecording());
+    QTRY_COMPARE(f.server.received(), QList<QByteArray>{"CAMPUS GETXML"});
+    f.server.sendCampus(demoCampus());
+    QTRY_VERIFY(f.server.received().contains("$0A01 MON START"));
+    f.server.send("257 MON POSMM 7");
+    QTRY_COMPARE(f.recordings(), 1);
+    QCOMPARE(f.logText().count(QStringLiteral("recording started")), 1);
 }
 
 void tst_RecorderShell::closeWritesPending()

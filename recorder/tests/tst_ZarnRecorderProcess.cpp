@@ -94,6 +94,7 @@ private slots:
     void secondInstanceEndsAtOnce();
     void terminationWritesPendingRows();
     void terminationWithoutDatabaseFails();
+    void recordsOnceTheDatabaseIsThere();
 };
 
 void tst_ZarnRecorderProcess::secondInstanceEndsAtOnce()
@@ -143,6 +144,23 @@ void tst_ZarnRecorderProcess::terminationWithoutDatabaseFails()
     QCOMPARE(f.endWithSignal(SIGTERM), 1);
     QVERIFY(f.log().contains(QStringLiteral("Closing without database")));
     QVERIFY(f.db.bringOnline());
+}
+
+void tst_ZarnRecorderProcess::recordsOnceTheDatabaseIsThere()
+{
+    // Started unattended before its database exists: it must record as soon
+    // as the file is there, without anybody pressing "Record".
+    Fixture f;
+    const QString away = f.db.path() + QStringLiteral(".away");
+    QVERIFY(QFile::rename(f.db.path(), away));
+    f.start();
+    QTRY_VERIFY_WITH_TIMEOUT(f.log().contains(QStringLiteral("Exception in Application :")), 20000);
+    QCOMPARE(f.server.connections(), 0);
+    QVERIFY(QFile::rename(away, f.db.path()));
+    f.feed({"257 MON POSMM 1"});
+    QVERIFY(f.log().contains(QStringLiteral("Database connected: recording started")));
+    QCOMPARE(f.endWithSignal(SIGTERM), 0);
+    QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST")), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ZarnRecorderProcess)
