@@ -158,6 +158,7 @@ void tst_ZarnRecorderProcess::recordsOnceTheDatabaseIsThere()
     QCOMPARE(f.server.connections(), 0);
     QVERIFY(QFile::rename(away, f.db.path()));
     f.feed({"257 MON POSMM 1"});
+    QTRY_VERIFY_WITH_TIMEOUT(f.server.received().contains("CAMPUS GETXML"), 20000);
     QVERIFY(f.log().contains(QStringLiteral("Database connected: recording started")));
     QCOMPARE(f.endWithSignal(SIGTERM), 0);
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST")), 1);
