@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
 
@@ -13,6 +14,9 @@ public:
 
     virtual QDateTime now() const;
     virtual qint64 ticks() const;
+    // TimestampText of now() as Latin-1 bytes: the stamp put in front of every
+    // received line.
+    virtual QByteArray stampText() const;
 
     // The clock of a running program.
     static RecorderClock* system();

@@ -1,6 +1,7 @@
 #include "recorder/udm.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -46,6 +47,40 @@ QDateTime toSeconds(const QDateTime& time)
     QDateTime result = time;
     result.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
     return result;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int number(QByteArrayView text, qsizetype from, qsizetype length)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// The wall-clock fields of a stamp as the recorder writes it,
+// "dd.mm.yyyy hh:nn:ss.zzz"; nullopt for any other form.
+std::optional<QDateTime> ownStamp(QByteArrayView text)
+{
+    static constexpr char shape[] = "00.00.0000 00:00:00.000";
+    if (text.size() != qsizetype(sizeof(shape) - 1))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (shape[i] == '0' ? !isDigit(text[i]) : text[i] != shape[i])
+            return std::nullopt;
+    }
+    const QDate date(number(text, 6, 4), number(text, 3, 2), number(text, 0, 2));
+    const QTime time(number(text, 11, 2), number(text, 14, 2), number(text, 17, 2), number(text, 20, 3));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    // The row takes the fields as they are: a time without zone carries them
+    // to the driver without a time-zone look-up (the C library reads the zone
+    // file again for every local conversion).
+    return QDateTime(date, time, Qt::UTC);
 }
 
 qint64 millisecondsBetween(const QDateTime& a, const QDateTime& b)
@@ -417,7 +452,10 @@ void Tdm::ProcessLine(QByteArrayView stampedLine)
         }
 
         if (code != 0 && lli != -1) {
-            const QDateTime stamp = ParseTimestamp(QString::fromLatin1(stampText));
+            const bool call = code == RecCallI || code == RecCallA;
+            // Calls measure their length in local time, so they keep it.
+            const std::optional<QDateTime> own = call ? std::nullopt : ownStamp(stampText);
+            const QDateTime stamp = own ? *own : ParseTimestamp(QString::fromLatin1(stampText));
             if (!stamp.isValid())
                 return;
             if (!m_excludeRecIds.contains(lli)) {
