@@ -342,6 +342,11 @@ void TMainForm::addMemoLine(const QString& text)
     // Lines reach the memo in bunches: one append per line would cost more
     // than the recording itself under heavy traffic.
     m_pendingMemo.append(text);
+    if (m_pendingMemo.size() >= 2 * MaxMemoLinesPerFlush) {
+        // The loop is late: lines this old would not be shown anyway.
+        m_pendingMemo.remove(0, MaxMemoLinesPerFlush);
+        m_memoSkipped = true;
+    }
     if (!m_memoTimer.isActive())
         m_memoTimer.start();
 }
@@ -349,19 +354,39 @@ void TMainForm::addMemoLine(const QString& text)
 void TMainForm::flushMemo()
 {
     m_memoTimer.stop();
-    QString chunk;
-    for (const QString& line : std::as_const(m_pendingMemo)) {
-        if (m_memoChars > m_shell->deleteLogSize()) {
-            LogMemo->clear();
-            chunk.clear();
-            m_memoChars = 0;
+    // The memo is emptied whenever its text has grown past the log size; only
+    // the lines behind the last such point go in. Of those at most the newest
+    // MaxMemoLinesPerFlush: under heavy traffic the page shows the newest lines
+    // and leaves a gap rather than lay out thousands of lines nobody can read.
+    const qsizetype limit = m_shell->deleteLogSize();
+    bool clear = m_memoSkipped;
+    qsizetype first = 0;
+    qsizetype chars = m_memoChars;
+    for (qsizetype i = 0; i < m_pendingMemo.size(); ++i) {
+        if (chars > limit) {
+            clear = true;
+            first = i;
+            chars = 0;
         }
-        if (!chunk.isEmpty())
+        chars += m_pendingMemo.at(i).size() + 2;
+    }
+    if (m_pendingMemo.size() - first > MaxMemoLinesPerFlush) {
+        clear = true;
+        first = m_pendingMemo.size() - MaxMemoLinesPerFlush;
+    }
+    QString chunk;
+    if (clear)
+        m_memoChars = 0;
+    for (qsizetype i = first; i < m_pendingMemo.size(); ++i) {
+        if (i > first)
             chunk += QLatin1Char('\n');
-        chunk += line;
-        m_memoChars += line.size() + 2;
+        chunk += m_pendingMemo.at(i);
+        m_memoChars += m_pendingMemo.at(i).size() + 2;
     }
     m_pendingMemo.clear();
+    m_memoSkipped = false;
+    if (clear)
+        LogMemo->clear();
     if (!chunk.isEmpty())
         LogMemo->appendPlainText(chunk);
 }
@@ -386,6 +411,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == LogMemo->viewport()) {
             m_pendingMemo.clear();
+            m_memoSkipped = false;
             LogMemo->clear();
             m_memoChars = 0;
             return true;

@@ -104,8 +104,12 @@ private:
 
     RecorderShell* m_shell;
     QList<QWidget*> m_connectionControls; // disabled while the socket is connected
+    // The most lines one update of the memo takes in.
+    static constexpr qsizetype MaxMemoLinesPerFlush = 1000;
+
     qsizetype m_memoChars = 0;
     QStringList m_pendingMemo;
+    bool m_memoSkipped = false; // lines were left out: the memo starts again
     QTimer m_memoTimer;
     bool m_closed = false;
     int m_exitCode = 0;

@@ -8,7 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "recorder/RecorderShell.h"
@@ -62,6 +65,7 @@ private slots:
     void countersAndLists();
     void optionsPage();
     void memoFollowsShowLogAndSize();
+    void memoShowsNewestLinesInOneUpdate();
     void quitWritesAndEnds();
 };
 
@@ -193,6 +197,21 @@ void tst_TMainForm::memoFollowsShowLogAndSize()
 
     QTest::mouseDClick(f.form->LogMemo->viewport(), Qt::LeftButton);
     QVERIFY(f.form->LogMemo->toPlainText().isEmpty());
+}
+
+void tst_TMainForm::memoShowsNewestLinesInOneUpdate()
+{
+    Fixture f;
+    QTRY_VERIFY(!f.form->LogMemo->toPlainText().isEmpty());
+    QSignalSpy updates(f.form->LogMemo->document(), &QTextDocument::contentsChanged);
+    // More lines at once than one update takes in: the page starts again
+    // with the newest of them, in order, without a gap among them.
+    for (int i = 0; i < 2500; ++i)
+        f.form->shell()->AddLog(QStringLiteral("traffic line %1.").arg(i), true, true, false);
+    QTRY_VERIFY(f.form->LogMemo->toPlainText().endsWith(QStringLiteral("traffic line 2499.")));
+    QCOMPARE(f.form->LogMemo->blockCount(), 1000);
+    QCOMPARE(f.form->LogMemo->document()->firstBlock().text(), QStringLiteral("traffic line 1500."));
+    QVERIFY(updates.size() <= 2); // emptied, then the lines in one piece
 }
 
 void tst_TMainForm::quitWritesAndEnds()
