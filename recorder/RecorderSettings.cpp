@@ -24,6 +24,7 @@ const QString keyDbChange = QStringLiteral("DBCHANGE");
 const QString keyDbChangeTime = QStringLiteral("DBCHANGE_TIME");
 const QString keyDbChangeNewDb = QStringLiteral("DBCHANGE_NEW_DB");
 const QString keyDeleteLogSize = QStringLiteral("DELETELOGSIZE");
+const QString keyReceiveQueueLimit = QStringLiteral("RECEIVE_QUEUE_LIMIT");
 const QString keyLastDeleteCheck = QStringLiteral("LASTDELETECHECK");
 const QString keyLastDbChange = QStringLiteral("LASTDBCHANGE");
 const QString keyServer = QStringLiteral("SERVER");
@@ -160,6 +161,12 @@ int RecorderSettings::commitTime() const
 int RecorderSettings::deleteLogSize() const
 {
     return IniFile(iniPath()).readInteger(sectionDefault, keyDeleteLogSize, DefaultDeleteLogSize);
+}
+
+int RecorderSettings::receiveQueueLimit() const
+{
+    const int limit = IniFile(iniPath()).readInteger(sectionDefault, keyReceiveQueueLimit, DefaultReceiveQueueLimit);
+    return limit > 0 ? limit : DefaultReceiveQueueLimit;
 }
 
 int RecorderSettings::deleteAfterDays() const

@@ -36,6 +36,9 @@ public:
     static constexpr int DefaultDeleteLogSize = 1048576;
     static constexpr int DefaultMinCallMs = 2000;
     static constexpr int DefaultMaxCallMs = 300000;
+    // Received lines that may wait for the database (about 100 bytes each);
+    // more are dropped and counted.
+    static constexpr int DefaultReceiveQueueLimit = 500000;
 
     // The common application-data folder + "/Brightmoor/Zarn-Server/".
     static QString defaultFolder();
@@ -57,6 +60,8 @@ public:
     int commitCount() const;
     int commitTime() const;
     int deleteLogSize() const;
+    // RECEIVE_QUEUE_LIMIT: how many received lines may wait; not on the page.
+    int receiveQueueLimit() const;
     // The days in force: 0 (never) while the key is missing.
     int deleteAfterDays() const;
     // The port in force: -1 while the key is empty or no number.

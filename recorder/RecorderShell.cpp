@@ -1,5 +1,6 @@
 #include "recorder/RecorderShell.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QCoreApplication>
@@ -63,6 +64,9 @@ RecorderShell::RecorderShell(RecorderClock* clock, QObject* parent)
     connect(&m_deleteTimer, &QTimer::timeout, this, &RecorderShell::DeleteTimerTick);
     connect(&m_exchangeTimer, &QTimer::timeout, this, &RecorderShell::ExchangeTimerTick);
     m_testRecsTimer.setInterval(1);
+    m_unsavedTimer.setSingleShot(true);
+    m_unsavedTimer.setInterval(100);
+    connect(&m_unsavedTimer, &QTimer::timeout, this, [this] { emit unsavedChanged(QString::number(m_unsaved)); });
     connect(&m_testRecsTimer, &QTimer::timeout, this, &RecorderShell::TestRecsTick);
     setTimings(Timings());
 }
@@ -116,7 +120,11 @@ void RecorderShell::FormCreate()
         m_dm->setWriteSliceMs(m_timings.writeSliceMs);
         connect(m_dm, &Tdm::logMessage, this, [this](const QString& text) { AddLog(text); });
         connect(m_dm, &Tdm::campusRequested, this, &RecorderShell::RequestCampus);
-        connect(m_dm, &Tdm::unsavedChanged, this, [this](int n) { emit unsavedChanged(QString::number(n)); });
+        connect(m_dm, &Tdm::unsavedChanged, this, &RecorderShell::showUnsaved);
+        connect(m_dm, &Tdm::batchesWritten, this, [this] {
+            if (!m_receiveQueue.isEmpty() && !m_closing)
+                m_processAgainTimer.start();
+        });
         connect(m_dm, &Tdm::savedChanged, this, [this](int n) { emit savedChanged(QString::number(n)); });
         connect(m_dm, &Tdm::commitCounterChanged, this,
                 [this](int n) { emit commitCounterChanged(QString::number(n)); });
@@ -170,6 +178,10 @@ bool RecorderShell::FormClose()
     m_deleteTimer.stop();
     m_exchangeTimer.stop();
 
+    if (m_droppedTotal > 0) {
+        AddLog(QStringLiteral("%1 received lines were dropped since start: the receive queue was full")
+                   .arg(m_droppedTotal));
+    }
     const int lines = m_receiveQueue.size();
     const int rows = m_dm ? m_dm->unwrittenCount() : 0;
     m_receiveQueue.clear();
@@ -219,6 +231,7 @@ void RecorderShell::ReadIniOptions()
     m_port = m_settings.port();
     m_deleteDays = m_settings.deleteAfterDays();
     m_deleteLogSize = m_settings.deleteLogSize();
+    m_receiveQueueLimit = m_settings.receiveQueueLimit();
     emit optionsRead();
 }
 
@@ -254,6 +267,19 @@ bool RecorderShell::WriteIniOptions(const RecorderOptions& edits)
             m_exchangeTimer.stop();
     }
     return true;
+}
+
+void RecorderShell::showUnsaved(int pending)
+{
+    // The count changes with every row: the label follows at a pace one can
+    // read, and at once when a flush takes it to 0.
+    m_unsaved = pending;
+    if (pending == 0) {
+        m_unsavedTimer.stop();
+        emit unsavedChanged(QStringLiteral("0"));
+    } else if (!m_unsavedTimer.isActive()) {
+        m_unsavedTimer.start();
+    }
 }
 
 void RecorderShell::setShowLog(bool show)
@@ -352,11 +378,40 @@ void RecorderShell::onLineReceived(const QByteArray& line)
         }
         return;
     }
-    const QByteArray stamped = TimestampText(m_clock->now()).toLatin1() + ' ' + line;
+    const QByteArray stamped = m_clock->stampText() + ' ' + line;
     if (m_options.showLog)
         AddLog(Win1252::toUnicode(stamped), false, true, false);
+    if (m_receiveQueue.size() >= m_receiveQueueLimit) {
+        dropLine();
+        return;
+    }
+    if (m_droppedNow > 0)
+        endDropping();
     m_receiveQueue.enqueue(stamped);
     startProcessTimer();
+}
+
+void RecorderShell::dropLine()
+{
+    ++m_droppedTotal;
+    const qint64 ticks = m_clock->ticks();
+    if (m_droppedNow++ == 0) {
+        AddLog(QStringLiteral("Receive queue full (%1 lines waiting for the database): received lines are dropped")
+                   .arg(m_receiveQueue.size()));
+        m_dropLoggedTick = ticks;
+    } else if (ticks - m_dropLoggedTick >= DropReportMs) {
+        // Still full: the count is told now and then, not only when it ends.
+        AddLog(QStringLiteral("Receive queue still full: %1 received lines dropped so far").arg(m_droppedNow));
+        m_dropLoggedTick = ticks;
+    }
+}
+
+void RecorderShell::endDropping()
+{
+    AddLog(QStringLiteral("Receive queue has room again: %1 received lines were dropped (%2 since start)")
+               .arg(m_droppedNow)
+               .arg(m_droppedTotal));
+    m_droppedNow = 0;
 }
 
 void RecorderShell::startProcessTimer()
@@ -367,6 +422,13 @@ void RecorderShell::startProcessTimer()
         m_processTimer.start();
 }
 
+bool RecorderShell::databaseBacklogFull() const
+{
+    // Rows the module has not written yet stay few: the lines behind them wait
+    // here, in their received form, where the queue limit counts them.
+    return m_dm->unwrittenCount() >= std::max(2 * m_dm->CommitCount(), MinDatabaseBacklog);
+}
+
 void RecorderShell::ProcessReceiveQueue()
 {
     m_processTimer.stop();
@@ -374,6 +436,9 @@ void RecorderShell::ProcessReceiveQueue()
     QElapsedTimer slice;
     slice.start();
     while (!m_receiveQueue.isEmpty() && m_dm && m_dm->Connected()) {
+        // Taken up again when the module has written its batches.
+        if (!m_closing && databaseBacklogFull())
+            return;
         const QByteArray line = m_receiveQueue.dequeue();
         try {
             m_dm->ProcessLine(line);
@@ -585,8 +650,7 @@ void RecorderShell::TestRecs(int passes, int linesPerPass)
 
 void RecorderShell::TestRecsTick()
 {
-    const QByteArray stamped =
-        TimestampText(m_clock->now()).toLatin1() + " 1024 MON POSMM " + QByteArray::number(m_testRecsLine * 100);
+    const QByteArray stamped = m_clock->stampText() + " 1024 MON POSMM " + QByteArray::number(m_testRecsLine * 100);
     AddLog(QString::fromLatin1(stamped), false, true, false);
     m_receiveQueue.enqueue(stamped);
     if (++m_testRecsLine < m_testRecsLines)

@@ -84,6 +84,8 @@ public:
     int deleteAfterDays() const { return m_deleteDays; }
     QStringList LiftList() const { return m_liftList; }
     int receiveQueueSize() const { return m_receiveQueue.size(); }
+    // Received lines dropped because the queue was full, since start.
+    qint64 droppedLines() const { return m_droppedTotal; }
     Tdm* dm() const { return m_dm; }
     QString versionText() const { return m_versionText; }
     // "Size of this database-file is currently: ..." or empty.
@@ -112,6 +114,16 @@ private:
     void sendSubscriptions(const char* groupSuffix, const char* liftSuffix);
     void connectDatabase();
     void startProcessTimer();
+    bool databaseBacklogFull() const;
+    void dropLine();
+    void endDropping();
+    void showUnsaved(int pending);
+
+    // Rows the data module may hold unwritten before received lines wait in
+    // the queue (at least two batches).
+    static constexpr int MinDatabaseBacklog = 1000;
+    // How often a queue that stays full tells its count.
+    static constexpr qint64 DropReportMs = 60000;
 
     RecorderClock* m_clock;
     RecorderSettings m_settings;
@@ -134,7 +146,13 @@ private:
     bool m_recordOnConnect = false; // the database was not there at start: record once it is
     bool m_closing = false;
     QQueue<QByteArray> m_receiveQueue; // ReceiveQueue: stamped lines
-    QStringList m_liftList;            // LiftList
+    int m_receiveQueueLimit = RecorderSettings::DefaultReceiveQueueLimit;
+    qint64 m_droppedNow = 0; // since the queue last had room
+    qint64 m_droppedTotal = 0;
+    qint64 m_dropLoggedTick = 0;
+    int m_unsaved = 0;
+    QTimer m_unsavedTimer;
+    QStringList m_liftList; // LiftList
     qint64 m_refreshTick = 0;
     QString m_exchangeRefusedFor; // the exchange minute whose refusal was logged
 

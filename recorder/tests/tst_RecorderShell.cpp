@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "recorder/RecorderClock.h"
 #include "recorder/RecorderShell.h"
 #include "recorder/RecorderTools.h"
 #include "recorder/udm.h"
@@ -93,6 +94,8 @@ private slots:
     void exchangeWithoutTemplateKeepsDatabase();
     void reconnectAfterServerDrops();
     void linesKeptDuringDatabaseOutage();
+    void fullQueueDropsAndCounts();
+    void systemClockStamp();
     void recordingStartsWhenDatabaseAppears_data();
     void recordingStartsWhenDatabaseAppears();
     void closeWritesPending();
@@ -465,6 +468,56 @@ void tst_RecorderShell::linesKeptDuringDatabaseOutage()
     QTRY_COMPARE(f.recordings(), 21);
     QCOMPARE(f.shell->receiveQueueSize(), 0);
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(DISTINCT REC_TXT) FROM RECORDINGLIST")), 21);
+}
+
+void tst_RecorderShell::fullQueueDropsAndCounts()
+{
+    Fixture f;
+    f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("RECEIVE_QUEUE_LIMIT"), QStringLiteral("5"));
+    f.startSubscribed();
+    f.server.send("257 MON POSMM 0");
+    QTRY_COMPARE(f.recordings(), 1);
+
+    QVERIFY(f.db.shutDown());
+    f.server.send("257 MON POSMM 1");
+    QTRY_VERIFY(!f.shell->dm()->Connected());
+    // Now every line waits for the database: five are kept, in order, and
+    // the rest are counted and logged.
+    for (int i = 2; i <= 21; ++i)
+        f.server.send("257 MON POSMM " + QByteArray::number(i));
+    QTRY_COMPARE(f.shell->droppedLines(), 15);
+    QCOMPARE(f.shell->receiveQueueSize(), 5);
+    QCOMPARE(f.logText().count(QStringLiteral("Receive queue full (5 lines waiting for the database)")), 1);
+
+    QVERIFY(f.db.bringOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(f.shell->dm()->Connected(), 30000);
+    QTRY_COMPARE(f.recordings(), 7);
+    QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE REC_TXT='MON POSMM 6'")), 1);
+    QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE REC_TXT='MON POSMM 7'")), 0);
+    f.server.send("257 MON POSMM 22");
+    QTRY_COMPARE(f.recordings(), 8);
+    QVERIFY(f.logText().contains(
+        QStringLiteral("Receive queue has room again: 15 received lines were dropped (15 since start)")));
+    QVERIFY(f.shell->FormClose());
+    QVERIFY(f.logText().contains(QStringLiteral("15 received lines were dropped since start")));
+}
+
+void tst_RecorderShell::systemClockStamp()
+{
+    // The running program's stamps: the text of a full local-time conversion.
+    RecorderClock* clock = RecorderClock::system();
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QByteArray stamp = clock->stampText();
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(stamp.size(), 23);
+        const QDateTime read = ParseTimestamp(QString::fromLatin1(stamp));
+        QVERIFY2(before <= read && read <= after, stamp.constData());
+        QCOMPARE(QString::fromLatin1(stamp), TimestampText(read));
+        // The next stamp comes from the next second.
+        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() / 1000 != second);
+    }
 }
 
 void tst_RecorderShell::recordingStartsWhenDatabaseAppears_data()
