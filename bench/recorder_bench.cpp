@@ -1,7 +1,9 @@
 // Recorder benchmark: a line source at a chosen rate feeds the real
 // ZarnRecorder, which writes into a real Firebird database. Reports the rows
 // written per second, the lag between a line's arrival and its commit, and
-// the recorder's memory.
+// the recorder's memory; and, in the same run, what a bare loop of prepared
+// inserts committed in the same batch size writes into a copy of the same
+// database, with the ratio of the two.
 //
 // The source is either a scripted server in this process (a synthetic campus
 // of groups of lifts, or a replay of recorded lines) or the real ZarnServer on
@@ -49,6 +51,8 @@ struct Options
     QString database;
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    int bareSeconds = 10;
+    int burst = 200000;
 };
 
 QByteArray groupNeuron(int kob)
@@ -185,7 +189,11 @@ private:
     }
     void tick()
     {
-        const qint64 due = static_cast<qint64>(m_options.rate * m_clock.elapsed() / 1000.0);
+        // Rate 0: a burst of lines as fast as the recorder reads them.
+        if (m_options.rate <= 0 && m_client && m_client->bytesToWrite() > 256 * 1024)
+            return;
+        const qint64 due = m_options.rate <= 0 ? std::min<qint64>(m_sent + 5000, m_options.burst)
+                                               : static_cast<qint64>(m_options.rate * m_clock.elapsed() / 1000.0);
         QByteArray chunk;
         for (; m_sent < due; ++m_sent) {
             chunk += m_replay.isEmpty() ? m_synthetic.next() : m_replay.at(m_sent % m_replay.size());
@@ -240,6 +248,63 @@ QString scenario(const Options& o)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// The bare loop: the recorder's insert, prepared in each transaction and
+// committed every commitCount rows, with the values of the synthetic lines.
+// Rows per second over the given seconds, or -1.
+double bareInsertRate(const Options& o, const QString& database)
+{
+    const QString name = QStringLiteral("bench_bare");
+    double rate = -1;
+    {
+        QString error;
+        if (!FirebirdDatabase::open(name, database, o.user, o.password, &error)) {
+            out << "bare loop: cannot open the database: " << error << "\n";
+            FirebirdDatabase::close(name);
+            return -1;
+        }
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        SyntheticLines lines(o);
+        const QDateTime start = QDateTime::currentDateTime();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 rows = 0;
+        const int batch = std::max(1, o.commitCount);
+        while (clock.elapsed() < o.bareSeconds * 1000) {
+            if (!db.transaction()) {
+                out << "bare loop: " << db.lastError().text() << "\n";
+                break;
+            }
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral(
+                "INSERT INTO RECORDINGLIST (PORT,BUSID,LLI,REC_TS,REC_ID,REC_TXT) VALUES (?,?,?,?,?,?)"));
+            for (int i = 0; i < batch; ++i, ++rows) {
+                const QByteArray line = lines.next();
+                const qsizetype blank = line.indexOf(' ');
+                query.bindValue(0, 1);
+                query.bindValue(1, 0);
+                query.bindValue(2, line.left(blank).toInt());
+                query.bindValue(3, start.addMSecs(rows));
+                query.bindValue(4, 1);
+                query.bindValue(5, QString::fromLatin1(line.mid(blank + 1)));
+                if (!query.exec()) {
+                    out << "bare loop: " << query.lastError().text() << "\n";
+                    break;
+                }
+            }
+            query.finish();
+            query = QSqlQuery();
+            if (!db.commit()) {
+                out << "bare loop: " << db.lastError().text() << "\n";
+                break;
+            }
+        }
+        if (rows > 0)
+            rate = rows * 1000.0 / std::max<qint64>(1, clock.elapsed());
+    }
+    FirebirdDatabase::close(name);
+    return rate;
+}
+
 double percentile(QList<double> values, double p)
 {
     if (values.isEmpty())
@@ -260,8 +325,16 @@ int main(int argc, char* argv[])
                                           QStringLiteral("n"), QStringLiteral("32"));
     const QCommandLineOption liftsOption(QStringLiteral("lifts"), QStringLiteral("Lifts per group."),
                                          QStringLiteral("n"), QStringLiteral("8"));
-    const QCommandLineOption rateOption(QStringLiteral("rate"), QStringLiteral("Lines per second sent."),
+    const QCommandLineOption rateOption(QStringLiteral("rate"),
+                                        QStringLiteral("Lines per second sent; 0: as fast as the recorder reads."),
                                         QStringLiteral("n"), QStringLiteral("5000"));
+    const QCommandLineOption burstOption(QStringLiteral("burst"),
+                                         QStringLiteral("Lines of the burst with --rate 0 (within the recorder's "
+                                                        "queue limit, so none is dropped)."),
+                                         QStringLiteral("n"), QStringLiteral("200000"));
+    const QCommandLineOption bareOption(QStringLiteral("bare-seconds"),
+                                        QStringLiteral("Seconds of the bare insert loop run first (0: none)."),
+                                        QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
                                            QStringLiteral("n"), QStringLiteral("30"));
     const QCommandLineOption warmupOption(QStringLiteral("warmup"), QStringLiteral("Seconds before measuring."),
@@ -293,7 +366,7 @@ int main(int argc, char* argv[])
                                             QStringLiteral("text"));
     parser.addOptions({groupsOption, liftsOption, rateOption, secondsOption, warmupOption, replayOption, serverOption,
                        speedOption, commitCountOption, commitTimeOption, showLogOption, dbOption, passwordOption,
-                       pollOption});
+                       pollOption, bareOption, burstOption});
     parser.process(app);
 
     Options o;
@@ -309,6 +382,9 @@ int main(int argc, char* argv[])
     o.commitTime = parser.value(commitTimeOption).toInt();
     o.showLog = parser.value(showLogOption) != QLatin1String("0");
     o.password = parser.value(passwordOption);
+    o.bareSeconds = parser.value(bareOption).toInt();
+    o.burst = parser.value(burstOption).toInt();
+    const bool burst = !o.realServer && o.rate <= 0;
 
     QTemporaryDir work;
     const QString folder = work.path() + QStringLiteral("/Brightmoor/Zarn-Server/");
@@ -321,6 +397,21 @@ int main(int argc, char* argv[])
             out << "cannot copy " << ZARN_BENCH_ELE_FDB << " (build the target ele_db)\n";
             return 1;
         }
+    }
+
+    // The bare loop first, on a copy of the same empty database, so both run
+    // under the same load of the machine.
+    double bareRate = -1;
+    if (o.bareSeconds > 0) {
+        const QString bareDatabase = work.path() + QStringLiteral("/bare.fdb");
+        if (QFile::copy(QStringLiteral(ZARN_BENCH_ELE_FDB), bareDatabase)) {
+            bareRate = bareInsertRate(o, bareDatabase);
+        }
+        out << QStringLiteral("bare prepared inserts: %1 rows/s (commit every %2 rows, %3 s)\n")
+                   .arg(bareRate, 0, 'f', 0)
+                   .arg(o.commitCount)
+                   .arg(o.bareSeconds);
+        out.flush();
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -389,8 +480,11 @@ int main(int argc, char* argv[])
     out << "campus: " << o.groups << " groups x " << o.liftsPerGroup << " lifts; source: "
         << (o.realServer ? QStringLiteral("ZarnServer, speed %1").arg(o.speed)
                          : (o.replay.isEmpty() ? QStringLiteral("synthetic") : QStringLiteral("replay ") + o.replay))
-        << (o.realServer ? QString() : QStringLiteral(", %1 lines/s").arg(o.rate)) << "; COMMIT_COUNT " << o.commitCount
-        << ", COMMIT_TIME " << o.commitTime << " ms, SHOWLOG " << (o.showLog ? 1 : 0) << "\n";
+        << (o.realServer  ? QString()
+            : o.rate <= 0 ? QStringLiteral(", as fast as read")
+                          : QStringLiteral(", %1 lines/s").arg(o.rate))
+        << "; COMMIT_COUNT " << o.commitCount << ", COMMIT_TIME " << o.commitTime << " ms, SHOWLOG "
+        << (o.showLog ? 1 : 0) << "\n";
     out.flush();
 
     // Polls the database through a connection of its own.
@@ -437,6 +531,15 @@ int main(int argc, char* argv[])
         }
         const qint64 fresh = query.value(0).toLongLong();
         rows += fresh;
+        if (burst && fresh > 0) {
+            // A burst stamps many lines in the same millisecond: rows of the
+            // last one seen may still come, so the burst counts them all.
+            QSqlQuery all(QSqlDatabase::database(reader, false));
+            all.prepare(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE PORT=? AND BUSID=0"));
+            all.addBindValue(port);
+            if (all.exec() && all.next())
+                rows = all.value(0).toLongLong();
+        }
         if (fresh > 0) {
             if (measuring) {
                 oldestLag.append(query.value(1).toDateTime().msecsTo(now));
@@ -454,8 +557,20 @@ int main(int argc, char* argv[])
         }
         if (measuring)
             samples.append({at, rows});
-        if (measuring && at - measureStart >= o.seconds * 1000)
+        if (burst) {
+            // From the first line sent to the burst's last row committed.
+            if (rows >= o.burst) {
+                measureStart = 0;
+                rowsAtStart = 0;
+                sentAtStart = 0;
+                if (samples.isEmpty())
+                    samples.append({0, 0});
+                samples.append({at, rows});
+                QCoreApplication::quit();
+            }
+        } else if (measuring && at - measureStart >= o.seconds * 1000) {
             QCoreApplication::quit();
+        }
     });
     poll.start();
     QTimer giveUp;
@@ -480,6 +595,17 @@ int main(int argc, char* argv[])
     const qint64 rss = statusKb(recorder.processId(), "VmRSS:");
     recorder.terminate();
     recorder.waitForFinished(60000);
+    // What the recorder could not store in time it counts in its log.
+    QStringList dropNotes;
+    {
+        QFile log(folder + QStringLiteral("ZarnRecorder.log"));
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : log.readAll().split('\n')) {
+                if (line.contains("dropped"))
+                    dropNotes.append(QString::fromLatin1(line.trimmed()));
+            }
+        }
+    }
     if (server.state() != QProcess::NotRunning) {
         server.terminate();
         server.waitForFinished(20000);
@@ -490,7 +616,10 @@ int main(int argc, char* argv[])
 
     const double windowS = (samples.last().atMs - measureStart) / 1000.0;
     const double written = (samples.last().rows - rowsAtStart) / windowS;
-    out << QStringLiteral("measured %1 s after %2 s warm-up\n").arg(windowS, 0, 'f', 1).arg(o.warmup);
+    if (burst)
+        out << QStringLiteral("burst of %1 lines written in %2 s\n").arg(o.burst).arg(windowS, 0, 'f', 1);
+    else
+        out << QStringLiteral("measured %1 s after %2 s warm-up\n").arg(windowS, 0, 'f', 1).arg(o.warmup);
     if (!o.realServer)
         out << QStringLiteral("lines sent:            %1 /s\n").arg(sentInWindow / windowS, 0, 'f', 0);
     out << QStringLiteral("rows written:          %1 /s (%2 recording rows and %3 call rows in all)\n")
@@ -506,9 +635,16 @@ int main(int argc, char* argv[])
     out << QStringLiteral("recorder memory:       RSS %1 MB at the end, peak %2 MB\n")
                .arg(rss / 1024.0, 0, 'f', 1)
                .arg(std::max(hwm, peakRss) / 1024.0, 0, 'f', 1);
+    if (bareRate > 0) {
+        out << QStringLiteral("recorder / bare loop:  %1 %% (%2 / %3 rows/s)\n")
+                   .arg(100.0 * written / bareRate, 0, 'f', 0)
+                   .arg(written, 0, 'f', 0)
+                   .arg(bareRate, 0, 'f', 0);
+    }
+    out << "dropped by the recorder: " << (dropNotes.isEmpty() ? QStringLiteral("none") : dropNotes.last()) << "\n";
     if (!o.realServer) {
         // Every line of the synthetic mix is recorded; a replay may hold lines that are not.
-        if (o.replay.isEmpty())
+        if (o.replay.isEmpty() && o.rate > 0)
             out << "kept up: " << (written >= 0.97 * (sentInWindow / windowS) ? "yes" : "NO") << "\n";
     }
     return 0;
