@@ -530,10 +530,9 @@ int main(int argc, char* argv[])
             return;
         }
         const qint64 fresh = query.value(0).toLongLong();
-        rows += fresh;
-        if (burst && fresh > 0) {
-            // A burst stamps many lines in the same millisecond: rows of the
-            // last one seen may still come, so the burst counts them all.
+        if (fresh > 0) {
+            // Many lines share a millisecond: rows of the newest stamp seen may
+            // still come in a later batch, so the rows are counted in full.
             QSqlQuery all(QSqlDatabase::database(reader, false));
             all.prepare(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE PORT=? AND BUSID=0"));
             all.addBindValue(port);
@@ -636,7 +635,7 @@ int main(int argc, char* argv[])
                .arg(rss / 1024.0, 0, 'f', 1)
                .arg(std::max(hwm, peakRss) / 1024.0, 0, 'f', 1);
     if (bareRate > 0) {
-        out << QStringLiteral("recorder / bare loop:  %1 %% (%2 / %3 rows/s)\n")
+        out << QStringLiteral("recorder / bare loop:  %1 % (%2 / %3 rows/s)\n")
                    .arg(100.0 * written / bareRate, 0, 'f', 0)
                    .arg(written, 0, 'f', 0)
                    .arg(bareRate, 0, 'f', 0);
