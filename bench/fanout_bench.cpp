@@ -31,15 +31,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench/BenchCampus.h"
+
 namespace {
 
 struct Options
 {
-    int couplers = 32;
-    int liftsPerGroup = 8;
-    int floors = 20;
+    BenchCampus campus;
     QList<double> speeds{2};
-    int trafficPerHour = 3000;
     int warmupSeconds = 5;      // at least this long after the subscriptions
     int warmupMaxSeconds = 120; // the burst of initial values is over by then, or the run says so
     int measureSeconds = 10;
@@ -48,90 +47,6 @@ struct Options
     QString server = QStringLiteral(ZARNSERVER_BIN);
     QString broker; // empty: no broker run
 };
-
-QString neuronId(int kob, int controller)
-{
-    return QStringLiteral("%1%2")
-        .arg(0xA0000000u + quint32(kob), 8, 16, QLatin1Char('0'))
-        .arg(controller, 4, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
-// The scenario of the stand-in: one busy group of lifts per coupler.
-QByteArray scenario(const Options& o)
-{
-    QByteArray s = "[CAMPUS]\r\nCYCLE=5\r\nEVENTS=10\r\n";
-    for (int k = 1; k <= o.couplers; ++k) {
-        s += QStringLiteral("[GROUP %1]\r\nNEURONID=%2\r\nFLOORS=%3\r\nTRAFFIC=%4\r\nEVENTRATE=0\r\n")
-                 .arg(k)
-                 .arg(neuronId(k, 16))
-                 .arg(o.floors)
-                 .arg(o.trafficPerHour)
-                 .toLatin1();
-        for (int c = 0; c < o.liftsPerGroup; ++c)
-            s += QStringLiteral("[LIFT %1 %2]\r\nNEURONID=%3\r\nSTARTFLOOR=%4\r\nSPEED=2500\r\nEVENTRATE=0\r\n")
-                     .arg(k)
-                     .arg(QChar('A' + c))
-                     .arg(neuronId(k, c))
-                     .arg((k + c) % o.floors)
-                     .toLatin1();
-    }
-    return s;
-}
-
-// campus.xml of the same campus, so the server loads it instead of scanning the bus.
-QByteArray campusXml(const Options& o)
-{
-    QByteArray x =
-        "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"ISO-8859-1\"?>\r\n<CAMPUS created=\"bench\">\r\n";
-    for (int k = 1; k <= o.couplers; ++k) {
-        x +=
-            QStringLiteral(
-                "  <GROUP NeuronId=\"%1\" KOB=\"%2\" GroupMembers=\"%3\" KOFloor=\"%4\" FriendlyName=\"Group %2\">\r\n")
-                .arg(neuronId(k, 16))
-                .arg(k)
-                .arg(o.liftsPerGroup)
-                .arg(o.floors - 1)
-                .toLatin1();
-        for (int c = 0; c < o.liftsPerGroup; ++c)
-            x +=
-                QStringLiteral("    <GROUPLIFT NeuronId=\"%1\" KOB=\"%2\" VKT-Nr=\"%3\" DoorCount=\"1\" KOFloor=\"%4\" "
-                               "GroupOffset=\"0\" FriendlyName=\"VKT-%5\" />\r\n")
-                    .arg(neuronId(k, c))
-                    .arg(k)
-                    .arg(c)
-                    .arg(o.floors - 1)
-                    .arg(QChar('A' + c))
-                    .toLatin1();
-        x += "  </GROUP>\r\n";
-    }
-    return x + "</CAMPUS>\r\n";
-}
-
-QList<int> liftIds(const Options& o)
-{
-    QList<int> ids;
-    for (int k = 1; k <= o.couplers; ++k) {
-        for (int c = 0; c < o.liftsPerGroup; ++c)
-            ids << k * 256 + c;
-    }
-    return ids;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // utime + stime of a process, in seconds
 double cpuSeconds(qint64 pid)
@@ -377,17 +292,19 @@ Result runServer(const Options& o, double speed, int clientCount)
     r.clients = clientCount;
     QTemporaryDir appData;
     const QString settings = appData.filePath(QStringLiteral("Brightmoor/Zarn-Server"));
-    const quint16 port = freePort();
+    const quint16 port = benchFreePort();
     QDir().mkpath(settings + QStringLiteral("/tmp/%1").arg(port));
     QDir().mkpath(appData.filePath(QStringLiteral("run")));
-    writeFile(settings + QStringLiteral("/bench.ini"), scenario(o));
-    writeFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), campusXml(o));
-    writeFile(settings + QStringLiteral("/buscore.ini"),
-              QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
-    writeFile(settings + QStringLiteral("/ZarnServer.ini"),
-              QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
-                  .arg(port)
-                  .toLatin1());
+    benchWriteFile(settings + QStringLiteral("/bench.ini"), o.campus.scenario());
+    benchWriteFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), o.campus.campusXml());
+    benchWriteFile(
+        settings + QStringLiteral("/buscore.ini"),
+        QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
+    benchWriteFile(
+        settings + QStringLiteral("/ZarnServer.ini"),
+        QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
+            .arg(port)
+            .toLatin1());
 
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -429,7 +346,7 @@ Result runServer(const Options& o, double speed, int clientCount)
     r.idleCpu = (cpuSeconds(pid) - idleStart) / 2.0;
 
     QByteArray subscribe;
-    for (int lli : liftIds(o))
+    for (int lli : o.campus.liftIds())
         subscribe += QByteArray::number(lli) + " MON START\r\n";
     for (auto& client : clients)
         client->socket.write(subscribe);
@@ -484,10 +401,11 @@ BrokerResult runBroker(const Options& o, int clientCount, double rate, int messa
 {
     BrokerResult r;
     QTemporaryDir folder;
-    const quint16 port = freePort();
+    const quint16 port = benchFreePort();
     const QString config = folder.filePath(QStringLiteral("mosquitto.conf"));
-    writeFile(config,
-              QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n").arg(port).toLatin1());
+    benchWriteFile(
+        config,
+        QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n").arg(port).toLatin1());
     QProcess broker;
     broker.setStandardOutputFile(QProcess::nullDevice());
     broker.setStandardErrorFile(QProcess::nullDevice());
@@ -499,7 +417,7 @@ BrokerResult runBroker(const Options& o, int clientCount, double rate, int messa
     const qint64 pid = broker.processId();
 
     QList<QByteArray> topics;
-    for (int lli : liftIds(o))
+    for (int lli : o.campus.liftIds())
         topics << "lift/" + QByteArray::number(lli);
     std::vector<std::unique_ptr<Receiver>> subscribers;
     for (int i = 0; i < clientCount; ++i) {
@@ -619,8 +537,8 @@ int main(int argc, char* argv[])
     parser.process(app);
 
     Options o;
-    o.couplers = qBound(1, parser.value(couplers).toInt(), 254);
-    o.liftsPerGroup = qBound(1, parser.value(lifts).toInt(), 8);
+    o.campus.couplers = qBound(1, parser.value(couplers).toInt(), 254);
+    o.campus.liftsPerGroup = qBound(1, parser.value(lifts).toInt(), 8);
     o.measureSeconds = qMax(1, parser.value(seconds).toInt());
     o.warmupSeconds = qMax(0, parser.value(warmup).toInt());
     o.warmupMaxSeconds = qMax(o.warmupSeconds, parser.value(warmupMax).toInt());
@@ -634,8 +552,8 @@ int main(int argc, char* argv[])
     for (double c : numbers(parser.value(clients)))
         o.clientCounts << qMax(1, int(c));
 
-    std::printf("campus: %d couplers x %d lifts, %d s per run, load average %s\n", o.couplers, o.liftsPerGroup,
-                o.measureSeconds,
+    std::printf("campus: %d couplers x %d lifts, %d s per run, load average %s\n", o.campus.couplers,
+                o.campus.liftsPerGroup, o.measureSeconds,
                 [] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ').toStdString()

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "bench/BenchCampus.h"
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/uMonitorModul.h"
 #include "client/core/uMonitorModulParser.h"
@@ -240,93 +241,23 @@ QList<QByteArray> readLines(const QString& path)
 
 // --- Recording a capture ----------------------------------------------------
 
-QString neuronId(int kob, int controller)
-{
-    return QStringLiteral("%1%2")
-        .arg(0xA0000000u + quint32(kob), 8, 16, QLatin1Char('0'))
-        .arg(controller, 4, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
-// The stand-in's scenario and the campus.xml of bench_fanout's campus.
-QByteArray scenario()
-{
-    QByteArray s = "[CAMPUS]\r\nCYCLE=5\r\nEVENTS=10\r\n";
-    for (int k = 1; k <= Couplers; ++k) {
-        s += QStringLiteral("[GROUP %1]\r\nNEURONID=%2\r\nFLOORS=%3\r\nTRAFFIC=3000\r\nEVENTRATE=0\r\n")
-                 .arg(k)
-                 .arg(neuronId(k, 16))
-                 .arg(Floors)
-                 .toLatin1();
-        for (int c = 0; c < LiftsPerGroup; ++c)
-            s += QStringLiteral("[LIFT %1 %2]\r\nNEURONID=%3\r\nSTARTFLOOR=%4\r\nSPEED=2500\r\nEVENTRATE=0\r\n")
-                     .arg(k)
-                     .arg(QChar('A' + c))
-                     .arg(neuronId(k, c))
-                     .arg((k + c) % Floors)
-                     .toLatin1();
-    }
-    return s;
-}
-
-QByteArray campusXml()
-{
-    QByteArray x =
-        "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"ISO-8859-1\"?>\r\n<CAMPUS created=\"bench\">\r\n";
-    for (int k = 1; k <= Couplers; ++k) {
-        x +=
-            QStringLiteral(
-                "  <GROUP NeuronId=\"%1\" KOB=\"%2\" GroupMembers=\"%3\" KOFloor=\"%4\" FriendlyName=\"Group %2\">\r\n")
-                .arg(neuronId(k, 16))
-                .arg(k)
-                .arg(LiftsPerGroup)
-                .arg(Floors - 1)
-                .toLatin1();
-        for (int c = 0; c < LiftsPerGroup; ++c)
-            x +=
-                QStringLiteral("    <GROUPLIFT NeuronId=\"%1\" KOB=\"%2\" VKT-Nr=\"%3\" DoorCount=\"1\" KOFloor=\"%4\" "
-                               "GroupOffset=\"0\" FriendlyName=\"VKT-%5\" />\r\n")
-                    .arg(neuronId(k, c))
-                    .arg(k)
-                    .arg(c)
-                    .arg(Floors - 1)
-                    .arg(QChar('A' + c))
-                    .toLatin1();
-        x += "  </GROUP>\r\n";
-    }
-    return x + "</CAMPUS>\r\n";
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 void record(const QString& serverBin, const QString& target, qint64 maxBytes, double speed)
 {
     QTemporaryDir appData;
     const QString settings = appData.filePath(QStringLiteral("Brightmoor/Zarn-Server"));
-    const quint16 port = freePort();
+    const quint16 port = benchFreePort();
     QDir().mkpath(settings + QStringLiteral("/tmp/%1").arg(port));
     QDir().mkpath(appData.filePath(QStringLiteral("run")));
-    writeFile(settings + QStringLiteral("/bench.ini"), scenario());
-    writeFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), campusXml());
-    writeFile(settings + QStringLiteral("/buscore.ini"),
-              QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
-    writeFile(settings + QStringLiteral("/ZarnServer.ini"),
-              QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
-                  .arg(port)
-                  .toLatin1());
+    benchWriteFile(settings + QStringLiteral("/bench.ini"), BenchCampus{}.scenario());
+    benchWriteFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), BenchCampus{}.campusXml());
+    benchWriteFile(
+        settings + QStringLiteral("/buscore.ini"),
+        QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
+    benchWriteFile(
+        settings + QStringLiteral("/ZarnServer.ini"),
+        QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
+            .arg(port)
+            .toLatin1());
 
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -374,7 +305,7 @@ void record(const QString& serverBin, const QString& target, qint64 maxBytes, do
     // Whole lines only.
     received.truncate(qMin(received.size(), maxBytes));
     received.truncate(received.lastIndexOf('\n') + 1);
-    writeFile(target, received);
+    benchWriteFile(target, received);
     std::printf("recorded %lld bytes, %lld lines in %.1f s into %s\n", qlonglong(received.size()),
                 qlonglong(received.count('\n')), clock.elapsed() / 1000.0, qPrintable(target));
 
