@@ -6,14 +6,14 @@ namespace {
 constexpr int HeaderSize = 47;
 }
 
-SimRecorder::SimRecorder(int ringSize) : m_ring(ringSize, '\0') {}
+SimRecorder::SimRecorder(int ringSize) : m_ringSize(ringSize) {}
 
 void SimRecorder::start(quint16 filter, bool restart, quint32 msOfDay, QDate date)
 {
     m_filter = filter;
     m_state = 1;
     if (!restart || (m_write == 0 && !m_wrapped)) {
-        m_ring.fill('\0');
+        m_ring.fill('\0', m_ringSize);
         m_write = 0;
         m_wrapped = false;
         m_startDay = quint8(date.day());
@@ -59,6 +59,8 @@ void SimRecorder::add(quint8 kind, quint32 msOfDay, QDate date, const QByteArray
 
 void SimRecorder::write(const QByteArray& record)
 {
+    if (m_ring.isEmpty())
+        m_ring.fill('\0', m_ringSize);
     for (char c : record) {
         m_ring[int(m_write)] = c;
         if (++m_write >= quint32(m_ring.size())) {
@@ -70,22 +72,25 @@ void SimRecorder::write(const QByteArray& record)
 
 int SimRecorder::percentUsed() const
 {
-    return m_wrapped ? 100 : int(qint64(m_write) * 100 / m_ring.size());
+    return m_wrapped ? 100 : int(qint64(m_write) * 100 / m_ringSize);
 }
 
 QByteArray SimRecorder::file() const
 {
     QByteArray f(24 + HeaderSize, '\0');
     Record::putU16(f, 2, 0xA501);
-    Record::putU32(f, 4, quint32(24 + HeaderSize + m_ring.size()));
+    Record::putU32(f, 4, quint32(24 + HeaderSize + m_ringSize));
     Record::putU16(f, 12, 0x1002);
     const int h = 24;
     Record::putU32(f, h + 8, m_write);
     Record::putU8(f, h + 12, m_wrapped ? 1 : 0);
-    Record::putU32(f, h + 17, quint32(m_ring.size()));
+    Record::putU32(f, h + 17, quint32(m_ringSize));
     Record::putU8(f, h + 21, m_startDay);
     Record::putU8(f, h + 22, m_startMonth);
     Record::putU32(f, h + 25, m_startMs);
-    f.append(m_ring);
+    if (m_ring.isEmpty())
+        f.append(m_ringSize, '\0');
+    else
+        f.append(m_ring);
     return f;
 }

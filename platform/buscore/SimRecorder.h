@@ -31,7 +31,10 @@ public:
 private:
     void write(const QByteArray& record);
 
+    // Allocated with the first record: a campus of thousands of lifts that
+    // never records keeps no ring per lift.
     QByteArray m_ring;
+    int m_ringSize;
     quint32 m_write = 0;
     bool m_wrapped = false;
     int m_state = 0;
