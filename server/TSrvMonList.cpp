@@ -108,7 +108,10 @@ TBasicMonItem* MonEntries::itemOf(const QString& key, const TTcpSrvClient* clien
 
 void MonEntries::setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item)
 {
-    m_byClient[client][key] = item;
+    // The identifier's text as the entry holds it: a hundred thousand
+    // subscriptions share the texts of a few thousand identifiers.
+    const auto entry = m_items.find(key);
+    m_byClient[client][entry != m_items.end() ? entry->first : key] = item;
 }
 
 void MonEntries::clearItemOf(const QString& key, const TTcpSrvClient* client)
