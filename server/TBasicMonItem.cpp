@@ -1,5 +1,7 @@
 #include "server/TBasicMonItem.h"
 
+#include <map>
+
 #include <cstring>
 
 #include <QHash>
@@ -74,16 +76,13 @@ Collector& collector()
     return c;
 }
 
-// "<lli><prefix>" shared by the items of one controller.
-QByteArray sharedPrefix(int lli, QByteArrayView prefix)
+// "<lli><prefix>" shared by the items of one controller; the map's nodes stay
+// where they are, so items hold a pointer, not a copy each.
+const QByteArray* sharedPrefix(int lli, QByteArrayView prefix)
 {
-    static QHash<QByteArray, QByteArray> prefixes;
+    static std::map<QByteArray, QByteArray> prefixes;
     const QByteArray text = QByteArray::number(lli) + prefix.toByteArray();
-    const auto it = prefixes.constFind(text);
-    if (it != prefixes.constEnd())
-        return *it;
-    prefixes.insert(text, text);
-    return text;
+    return &prefixes.try_emplace(text, text).first->second;
 }
 
 } // namespace
@@ -107,13 +106,13 @@ void TBasicMonItem::SendLine(QByteArrayView text)
 {
     Collector& c = collector();
     if (m_collecting && c.owner == this) {
-        c.lines.append(m_linePrefix).append(text).append("\r\n", 2);
+        c.lines.append(*m_linePrefix).append(text).append("\r\n", 2);
         return;
     }
     // a line on its own
     QByteArray line;
-    line.reserve(m_linePrefix.size() + text.size() + 2);
-    line.append(m_linePrefix).append(text).append("\r\n", 2);
+    line.reserve(m_linePrefix->size() + text.size() + 2);
+    line.append(*m_linePrefix).append(text).append("\r\n", 2);
     WriteLine(line);
 }
 

@@ -70,7 +70,7 @@ protected:
     void BaseSetAlive(bool value) { m_alive = value; }
 
     int m_lli;
-    QByteArray m_linePrefix; // "<lli><prefix>", the same bytes for every item of the controller
+    const QByteArray* m_linePrefix; // "<lli><prefix>", shared by every item of the controller
     QPointer<TTcpSrvClient> m_client;
     TTcpDaemon* m_window;
     qint64 m_lastTick = 0;

@@ -79,6 +79,7 @@ private:
     bool m_doorLock = false;
     int m_shk = 0;
     bool m_landing = false;
+    bool m_usePosTable = false;
     int m_speed = 0;
     int m_floor = 0;
     int m_dirEaz = 0;
@@ -95,7 +96,6 @@ private:
     std::array<quint64, 6> m_callMask{};
     // only lifts behind a generic interface have one: most items go without
     std::unique_ptr<std::array<int, 64>> m_posTable;
-    bool m_usePosTable = false;
 };
 
 // The line words shared by the lift and group items.
