@@ -51,6 +51,10 @@ void splitInto(QByteArrayView line, QList<QByteArray>& words)
 
 LineFramer::LineFramer(qsizetype maxLineLength) : m_maxLineLength(maxLineLength) {}
 
+namespace {
+constexpr qsizetype ReleaseAbove = 4096;
+}
+
 bool LineFramer::feed(QByteArrayView bytes)
 {
     if (m_overflowed)
@@ -70,7 +74,12 @@ bool LineFramer::feed(QByteArrayView bytes)
         m_scanFrom = start;
     }
     if (start > 0) {
-        m_pending.remove(0, start);
+        // A burst of requests (a client subscribing to thousands of lifts at
+        // once) must not leave each client holding its buffer for good.
+        if (start == m_pending.size() && m_pending.capacity() > ReleaseAbove)
+            m_pending = QByteArray();
+        else
+            m_pending.remove(0, start);
         m_scanFrom -= start;
     }
     if (!m_overflowed) {
