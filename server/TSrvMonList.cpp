@@ -102,8 +102,7 @@ TBasicMonItem* MonEntries::itemOf(const QString& key, const TTcpSrvClient* clien
     const auto byClient = m_byClient.find(client);
     if (byClient == m_byClient.end())
         return nullptr;
-    const auto it = byClient->second.find(key);
-    return it == byClient->second.end() ? nullptr : it->second;
+    return byClient->second.value(key, nullptr);
 }
 
 void MonEntries::setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item)
@@ -119,8 +118,8 @@ void MonEntries::clearItemOf(const QString& key, const TTcpSrvClient* client)
     const auto byClient = m_byClient.find(client);
     if (byClient == m_byClient.end())
         return;
-    byClient->second.erase(key);
-    if (byClient->second.empty())
+    byClient->second.remove(key);
+    if (byClient->second.isEmpty())
         m_byClient.erase(byClient);
 }
 
@@ -128,9 +127,9 @@ void MonEntries::forgetItem(const QString& key, const TBasicMonItem* item)
 {
     for (auto byClient = m_byClient.begin(); byClient != m_byClient.end();) {
         const auto it = byClient->second.find(key);
-        if (it != byClient->second.end() && it->second == item)
+        if (it != byClient->second.end() && it.value() == item)
             byClient->second.erase(it);
-        if (byClient->second.empty())
+        if (byClient->second.isEmpty())
             byClient = m_byClient.erase(byClient);
         else
             ++byClient;
@@ -144,7 +143,7 @@ QStringList MonEntries::keysOf(const TTcpSrvClient* client) const
         return {};
     std::vector<std::pair<quint64, QString>> ordered;
     ordered.reserve(byClient->second.size());
-    for (const auto& [key, item] : byClient->second) {
+    for (const auto& [key, item] : byClient->second.asKeyValueRange()) {
         const auto it = m_items.find(key);
         if (it != m_items.end())
             ordered.emplace_back(it->second.order, key);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -71,7 +72,9 @@ private:
     // the order an identifier came in to the identifier
     std::map<quint64, QString> m_order;
     quint64 m_nextOrder = 0;
-    std::unordered_map<const TTcpSrvClient*, std::unordered_map<QString, TBasicMonItem*>> m_byClient;
+    // QHash keeps its entries in blocks, not a node and a cached hash each:
+    // there is one entry for every subscription.
+    std::unordered_map<const TTcpSrvClient*, QHash<QString, TBasicMonItem*>> m_byClient;
 };
 
 // The subscriptions of one kind of monitor item: which clients watch which
