@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include <QHash>
 
 #include "server/TTcpDaemon.h"
 #include "server/TTcpSrvClient.h"
