@@ -20,7 +20,7 @@ public:
     explicit Silent(int lli) : Item(lli, nullptr, nullptr) {}
 
 protected:
-    void WriteLine(QByteArrayView) override {}
+    void WriteLine(const QByteArray&) override {}
 };
 
 } // namespace
