@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 #include "server/TTcpDaemon.h"
 #include "server/TTcpSrvClient.h"
 #include "shared/Win1252.h"

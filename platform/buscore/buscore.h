@@ -38,9 +38,9 @@ extern "C" {
 #define KNL_MOD_LLI 0
 #define KNL_MOD_ID 4
 
-typedef struct KnlNotifyTarget {
-    void (*post)(struct KnlNotifyTarget* self, uint32_t message, uintptr_t wParam, const void* record,
-                 uint32_t length);
+typedef struct KnlNotifyTarget
+{
+    void (*post)(struct KnlNotifyTarget* self, uint32_t message, uintptr_t wParam, const void* record, uint32_t length);
     void* context; /* owned by the receiver */
 } KnlNotifyTarget;
 

@@ -5,8 +5,8 @@
 #include "RecordingMonItem.h"
 #include "server/BusMessageDecoder.h"
 
-using BusRecordBuilder::record;
 using BusRecordBuilder::bytes;
+using BusRecordBuilder::record;
 
 using Kind = MonItemTarget::Kind;
 Q_DECLARE_METATYPE(MonItemTarget::Kind)

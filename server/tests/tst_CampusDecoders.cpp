@@ -4,8 +4,8 @@
 
 #include "server/CampusDecoders.h"
 
-using BusRecordBuilder::record;
 using BusRecordBuilder::bytes;
+using BusRecordBuilder::record;
 
 using namespace CampusDecoders;
 
