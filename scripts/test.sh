@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test, then builds the
-# fuzz targets with clang (build-fuzz/) and runs each for a few seconds.
+# Sets up the machine, checks the format, builds everything with warnings as
+# errors and runs every test, then builds the fuzz targets with clang
+# (build-fuzz/) and runs each for a few seconds.
 #   --sanitize  the whole suite built with AddressSanitizer and
 #               UndefinedBehaviorSanitizer in build-sanitize/ instead
 set -euo pipefail
@@ -37,16 +38,17 @@ if [ "$sanitize" -eq 1 ]; then
     exit 0
 fi
 
+bash scripts/check-format.sh
+# A warning fails the build here, so none creeps in unseen.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 bash scripts/build.sh
 # Tests that connect to a Firebird server over TCP need one on loopback.
 bash scripts/firebird-server.sh start
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # The fuzz targets: only they and the libraries they link are built.
-if [ ! -f build-fuzz/build.ninja ]; then
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARN_FUZZ=ON >/dev/null
-fi
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARN_FUZZ=ON >/dev/null
 cmake --build build-fuzz --target zarn_fuzz -- -j "$jobs"
 cd build-fuzz
 ctest -L fuzz --output-on-failure -j "$jobs"
