@@ -183,7 +183,9 @@ void tst_ServerWindowDb::databaseGrids()
     QVERIFY(db.q_events->submitAll());
     {
         QSqlQuery query(db.q_events->database());
-        QVERIFY(query.exec(QStringLiteral("SELECT IGNORE FROM EVENTS WHERE ID=%1").arg(eventId)) && query.next());
+        QVERIFY(query.prepare(QStringLiteral("SELECT IGNORE FROM EVENTS WHERE ID=?")));
+        query.addBindValue(eventId);
+        QVERIFY(query.exec() && query.next());
         QCOMPARE(query.value(0).toInt(), 1);
     }
     QVERIFY(!barAction(db.gridEvents, QStringLiteral("Insert")));
@@ -239,8 +241,9 @@ void tst_ServerWindowDb::databaseGrids()
     barAction(db.gridActionVars, QStringLiteral("Post"))->trigger();
     {
         QSqlQuery query(db.q_actionvars->database());
-        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM ACTIONVARS WHERE ID=%1").arg(expectedId)) &&
-                query.next());
+        QVERIFY(query.prepare(QStringLiteral("SELECT COUNT(*) FROM ACTIONVARS WHERE ID=?")));
+        query.addBindValue(expectedId);
+        QVERIFY(query.exec() && query.next());
         QCOMPARE(query.value(0).toInt(), 1);
     }
 
@@ -260,8 +263,10 @@ void tst_ServerWindowDb::pages()
                                  m_form->Daemon()->Campus()->FindNode(256)->AliveSeconds < 5,
                              30000);
     m_form->VTCampus()->expandAll();
+    const int evacLogLines = m_form->memoEvacLog()->blockCount();
     m_form->btEvacStartEmergencyClick();
-    QTest::qWait(3000);
+    // the request line, then at least one step of the running evacuation
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->memoEvacLog()->blockCount() > evacLogLines + 1, 30000);
     m_form->campusModel()->refresh();
 
     QTabWidget* pages = m_form->PageControl1();
@@ -288,8 +293,8 @@ void tst_ServerWindowDb::pages()
     pages->setCurrentIndex(4);
     auto* optionPages = pages->currentWidget()->findChild<QTabWidget*>();
     QVERIFY(optionPages);
+    // no KOB has an address here: the ping page is shown as it starts
     m_form->PingButtonClick();
-    QTest::qWait(500);
     for (int i = 0; i < optionPages->count(); ++i) {
         optionPages->setCurrentIndex(i);
         QCoreApplication::processEvents();
