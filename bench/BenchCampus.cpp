@@ -1,5 +1,6 @@
 #include "bench/BenchCampus.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -84,4 +85,30 @@ QList<int> BenchCampus::liftIds() const
             ids << k * 256 + c;
     }
     return ids;
+}
+
+void BenchCampus::writeServerFiles(const QString& appData, quint16 port, double speed) const
+{
+    const QString settings = appData + QStringLiteral("/Brightmoor/Zarn-Server");
+    QDir().mkpath(settings + QStringLiteral("/tmp/%1").arg(port));
+    QDir().mkpath(appData + QStringLiteral("/run"));
+    benchWriteFile(settings + QStringLiteral("/bench.ini"), scenario());
+    benchWriteFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), campusXml());
+    benchWriteFile(
+        settings + QStringLiteral("/buscore.ini"),
+        QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
+    benchWriteFile(
+        settings + QStringLiteral("/ZarnServer.ini"),
+        QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
+            .arg(port)
+            .toLatin1());
+}
+
+QProcessEnvironment benchServerEnvironment(const QString& appData)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("COMMON_APPDATA"), appData);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), appData + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
 }

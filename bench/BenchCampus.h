@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 
 // The campus the server benchmarks run on: per coupler one busy group of lifts
@@ -19,7 +20,16 @@ struct BenchCampus
     QByteArray campusXml() const;
     // Every lift, coupler by coupler.
     QList<int> liftIds() const;
+
+    // Lays out a server installation under the common data folder appData:
+    // the scenario, campus.xml, buscore.ini at that simulation speed and a
+    // ZarnServer.ini for the port.
+    void writeServerFiles(const QString& appData, quint16 port, double speed) const;
 };
+
+// The environment a benchmark's ZarnServer runs in: its own data and runtime
+// folders under appData, offscreen.
+QProcessEnvironment benchServerEnvironment(const QString& appData);
 
 QString benchNeuronId(int kob, int controller);
 // Ends the benchmark when the file cannot be written.

@@ -19,7 +19,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -291,26 +290,11 @@ Result runServer(const Options& o, double speed, int clientCount)
     Result r;
     r.clients = clientCount;
     QTemporaryDir appData;
-    const QString settings = appData.filePath(QStringLiteral("Brightmoor/Zarn-Server"));
     const quint16 port = benchFreePort();
-    QDir().mkpath(settings + QStringLiteral("/tmp/%1").arg(port));
-    QDir().mkpath(appData.filePath(QStringLiteral("run")));
-    benchWriteFile(settings + QStringLiteral("/bench.ini"), o.campus.scenario());
-    benchWriteFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), o.campus.campusXml());
-    benchWriteFile(
-        settings + QStringLiteral("/buscore.ini"),
-        QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
-    benchWriteFile(
-        settings + QStringLiteral("/ZarnServer.ini"),
-        QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
-            .arg(port)
-            .toLatin1());
+    o.campus.writeServerFiles(appData.path(), port, speed);
 
     QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("COMMON_APPDATA"), appData.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), appData.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = benchServerEnvironment(appData.path());
     // the server log only: it states what was dropped
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=false\nserver.log.info=true"));
     server.setProcessEnvironment(env);

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -244,26 +243,11 @@ QList<QByteArray> readLines(const QString& path)
 void record(const QString& serverBin, const QString& target, qint64 maxBytes, double speed)
 {
     QTemporaryDir appData;
-    const QString settings = appData.filePath(QStringLiteral("Brightmoor/Zarn-Server"));
     const quint16 port = benchFreePort();
-    QDir().mkpath(settings + QStringLiteral("/tmp/%1").arg(port));
-    QDir().mkpath(appData.filePath(QStringLiteral("run")));
-    benchWriteFile(settings + QStringLiteral("/bench.ini"), BenchCampus{}.scenario());
-    benchWriteFile(settings + QStringLiteral("/tmp/%1/campus.xml").arg(port), BenchCampus{}.campusXml());
-    benchWriteFile(
-        settings + QStringLiteral("/buscore.ini"),
-        QStringLiteral("[SIMULATION]\r\nSCENARIO=bench.ini\r\nSPEED=%1\r\nSEED=1\r\n").arg(speed).toLatin1());
-    benchWriteFile(
-        settings + QStringLiteral("/ZarnServer.ini"),
-        QStringLiteral("[DEFAULT]\r\nDB=\r\nFORCE_KERNEL_UDP_DEBUG=0\r\nSTARTOPC=0\r\n[PORT_%1]\r\nCOMPORT=0\r\n")
-            .arg(port)
-            .toLatin1());
+    BenchCampus{}.writeServerFiles(appData.path(), port, speed);
 
     QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("COMMON_APPDATA"), appData.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), appData.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = benchServerEnvironment(appData.path());
     server.setProcessEnvironment(env);
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
