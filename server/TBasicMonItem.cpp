@@ -126,16 +126,8 @@ void TBasicMonItem::BeginLines()
 
 void TBasicMonItem::EndLines()
 {
-    m_collecting = false;
-    Collector& c = collector();
-    if (c.owner != this)
-        return;
-    c.owner = nullptr;
-    if (c.lines.isEmpty())
-        return;
-    const QByteArray lines(c.lines.constData(), c.lines.size());
-    c.lines.resize(0);
-    WriteLine(lines);
+    QByteArray own; // shared with nobody: the lines are always copied out
+    EndLinesSharing(own);
 }
 
 void TBasicMonItem::EndLinesSharing(QByteArray& lastLines)
