@@ -13,7 +13,7 @@
 #include "recorder/RecorderClock.h"
 #include "recorder/RecorderLink.h"
 #include "recorder/RecorderTools.h"
-#include "recorder/udm.h"
+#include "recorder/Tdm.h"
 #include "shared/CampusXmlReader.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/ProtocolWords.h"

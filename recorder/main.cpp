@@ -2,7 +2,7 @@
 
 #include "shared/SingleInstanceLock.h"
 #include "shared/TerminationSignals.h"
-#include "recorder/Unit1.h"
+#include "recorder/TMainForm.h"
 
 int main(int argc, char* argv[])
 {

@@ -7,7 +7,7 @@
 #include "recorder/RecorderClock.h"
 #include "recorder/RecorderShell.h"
 #include "recorder/RecorderTools.h"
-#include "recorder/udm.h"
+#include "recorder/Tdm.h"
 #include "recorder/tests/RecorderTestSupport.h"
 #include "shared/IniFile.h"
 

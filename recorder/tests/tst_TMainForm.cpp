@@ -15,8 +15,8 @@
 #include <QtTest>
 
 #include "recorder/RecorderShell.h"
-#include "recorder/Unit1.h"
-#include "recorder/udm.h"
+#include "recorder/TMainForm.h"
+#include "recorder/Tdm.h"
 #include "recorder/tests/RecorderTestSupport.h"
 #include "shared/IniFile.h"
 

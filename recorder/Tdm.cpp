@@ -1,4 +1,4 @@
-#include "recorder/udm.h"
+#include "recorder/Tdm.h"
 
 #include <cstdlib>
 #include <optional>

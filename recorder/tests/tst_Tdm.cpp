@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "recorder/RecorderTools.h"
-#include "recorder/udm.h"
+#include "recorder/Tdm.h"
 #include "recorder/tests/RecorderTestSupport.h"
 
 using namespace RecorderTest;
@@ -28,7 +28,7 @@ using CallRow = QList<int>;
 Q_DECLARE_METATYPE(Steps)
 Q_DECLARE_METATYPE(QList<CallRow>)
 
-class tst_udm : public QObject
+class tst_Tdm : public QObject
 {
     Q_OBJECT
 
@@ -86,7 +86,7 @@ private slots:
     void connectRetriesUntilTheDatabaseIsThere();
 };
 
-void tst_udm::recordingRows_data()
+void tst_Tdm::recordingRows_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("lli"); // -1: no row
@@ -124,7 +124,7 @@ void tst_udm::recordingRows_data()
                                      << QStringLiteral("MON COUNTER ") + QString(238, u'7');
 }
 
-void tst_udm::recordingRows()
+void tst_Tdm::recordingRows()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, lli);
@@ -161,7 +161,7 @@ void tst_udm::recordingRows()
     QCOMPARE(row.at(5).toString(), text);
 }
 
-void tst_udm::callPairing_data()
+void tst_Tdm::callPairing_data()
 {
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<QList<CallRow>>("expected");
@@ -222,7 +222,7 @@ void tst_udm::callPairing_data()
         << QList<CallRow>{{272, 3, 1, 0, 5, 0, 0, 5000}};
 }
 
-void tst_udm::callPairing()
+void tst_Tdm::callPairing()
 {
     QFETCH(Steps, steps);
     QFETCH(QList<CallRow>, expected);
@@ -262,7 +262,7 @@ void tst_udm::callPairing()
     QCOMPARE(f.dm.openCallCount(), 0);
 }
 
-void tst_udm::excludedLiftKeepsStatistics()
+void tst_Tdm::excludedLiftKeepsStatistics()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -281,7 +281,7 @@ void tst_udm::excludedLiftKeepsStatistics()
     QCOMPARE(f.dm.SavedTotal(), 1);
 }
 
-void tst_udm::batchByCountAndByTime()
+void tst_Tdm::batchByCountAndByTime()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -323,7 +323,7 @@ void tst_udm::batchByCountAndByTime()
     QCOMPARE(f.dm.CommitCount(), 0);
 }
 
-void tst_udm::refusedRowIsSkipped()
+void tst_Tdm::refusedRowIsSkipped()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -339,7 +339,7 @@ void tst_udm::refusedRowIsSkipped()
     QVERIFY(f.dm.Connected());
 }
 
-void tst_udm::flushWhileWritingKeepsOrder()
+void tst_Tdm::flushWhileWritingKeepsOrder()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -365,7 +365,7 @@ void tst_udm::flushWhileWritingKeepsOrder()
     QCOMPARE(f.dm.commitCounter(), 4);
 }
 
-void tst_udm::runOutage(Fixture& f, const std::function<bool()>& breakIt, const std::function<bool()>& mendIt)
+void tst_Tdm::runOutage(Fixture& f, const std::function<bool()>& breakIt, const std::function<bool()>& mendIt)
 {
     f.dm.setCommitCount(5);
     for (int i = 0; i < 5; ++i)
@@ -397,7 +397,7 @@ void tst_udm::runOutage(Fixture& f, const std::function<bool()>& breakIt, const 
     QCOMPARE(f.log.filter(QStringLiteral("Database connection restored")).size(), 1);
 }
 
-void tst_udm::outageEmbedded()
+void tst_Tdm::outageEmbedded()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -405,7 +405,7 @@ void tst_udm::outageEmbedded()
         f, [&] { return f.db.shutDown(); }, [&] { return f.db.bringOnline(); });
 }
 
-void tst_udm::outageOnServer()
+void tst_Tdm::outageOnServer()
 {
     if (!serverAvailable())
         QSKIP("no Firebird server on localhost with a readable SYSDBA password");
@@ -415,7 +415,7 @@ void tst_udm::outageOnServer()
         f, [&] { return f.db.shutDown(); }, [&] { return f.db.bringOnline(); });
 }
 
-void tst_udm::firebirdServerRestart()
+void tst_Tdm::firebirdServerRestart()
 {
     // Stops the machine's Firebird server: run alone (its own CTest entry).
     if (qgetenv("ZARN_TEST_RESTART_FIREBIRD") != "1")
@@ -446,7 +446,7 @@ void tst_udm::firebirdServerRestart()
         run(QStringLiteral("start"));
 }
 
-void tst_udm::serverAndBusRows()
+void tst_Tdm::serverAndBusRows()
 {
     Fixture f;
     // The server wrote its row already for another port; ours is added once.
@@ -467,7 +467,7 @@ void tst_udm::serverAndBusRows()
     QCOMPARE(bus.first().at(2).toDateTime(), f.clock.time);
 }
 
-void tst_udm::modemConnectSwitchesBus()
+void tst_Tdm::modemConnectSwitchesBus()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -489,7 +489,7 @@ void tst_udm::modemConnectSwitchesBus()
     QCOMPARE(f.recordings(), 1);
 }
 
-void tst_udm::deleteOlder()
+void tst_Tdm::deleteOlder()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -516,7 +516,7 @@ void tst_udm::deleteOlder()
     QCOMPARE(rows.at(1).at(0).toInt(), TestPort + 1);
 }
 
-void tst_udm::disconnectWritesPending()
+void tst_Tdm::disconnectWritesPending()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -531,7 +531,7 @@ void tst_udm::disconnectWritesPending()
     QCOMPARE(f.recordings(), 3);
 }
 
-void tst_udm::connectRetriesUntilTheDatabaseIsThere()
+void tst_Tdm::connectRetriesUntilTheDatabaseIsThere()
 {
     TestDatabase db;
     FakeClock clock;
@@ -549,5 +549,5 @@ void tst_udm::connectRetriesUntilTheDatabaseIsThere()
     dm.Disconnect();
 }
 
-QTEST_GUILESS_MAIN(tst_udm)
-#include "tst_udm.moc"
+QTEST_GUILESS_MAIN(tst_Tdm)
+#include "tst_Tdm.moc"

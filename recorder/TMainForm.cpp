@@ -1,4 +1,4 @@
-#include "recorder/Unit1.h"
+#include "recorder/TMainForm.h"
 
 #include <QAction>
 #include <QApplication>
