@@ -29,7 +29,7 @@
 #include <QTimer>
 
 #include "shared/FirebirdDatabase.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "server/CampusXmlBuilder.h"
 #include "shared/CampusXmlReader.h"
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 #include "shared/Win1252.h"
 

@@ -5,7 +5,7 @@
 
 #include "recorder/RecorderTools.h"
 #include "shared/IniFile.h"
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "shared/FirebirdDatabase.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace {
 

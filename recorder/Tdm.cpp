@@ -12,7 +12,7 @@
 #include "recorder/RecorderTools.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "server/CampusDecoders.h"
 
 #include "server/BusMessageDecoder.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 using BusMessageDecoder::byteAt;
 using BusMessageDecoder::word16At;

@@ -1,8 +1,8 @@
 #include "server/CampusXmlBuilder.h"
 
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace CampusXmlBuilder {
 

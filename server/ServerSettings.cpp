@@ -1,6 +1,6 @@
 #include "server/ServerSettings.h"
 
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "server/BusKernel.h"
 #include "server/BusMessageDecoder.h"
 #include "server/CampusXmlBuilder.h"
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcServerBus)

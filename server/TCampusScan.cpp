@@ -20,7 +20,7 @@
 #include "shared/IniFile.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 using BusMessageDecoder::byteAt;
 using BusMessageDecoder::lliOf;

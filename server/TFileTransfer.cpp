@@ -13,7 +13,7 @@
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 Q_LOGGING_CATEGORY(lcServerTransfer, "server.transfer")
 

@@ -25,7 +25,7 @@
 #include "shared/ProtocolLine.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 Q_LOGGING_CATEGORY(lcServerNet, "server.net")
 Q_LOGGING_CATEGORY(lcServerBus, "server.bus")

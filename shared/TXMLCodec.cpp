@@ -1,6 +1,6 @@
 #include "shared/TXMLCodec.h"
 
-#include "shared/qenlib.h"
+#include "shared/TextEntities.h"
 
 QString TXMLCodec::Encode(const QString& text) const
 {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Entity coding of the texts of text nodes (see EncodeEntities in qenlib).
+// Entity coding of the texts of text nodes (see EncodeEntities in TextEntities.h).
 class TXMLCodec
 {
 public:

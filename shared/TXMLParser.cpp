@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/TXMLCodec.h"
 #include "shared/Win1252.h"
 

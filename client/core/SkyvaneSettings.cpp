@@ -1,7 +1,7 @@
 #include "client/core/SkyvaneSettings.h"
 
 #include "client/core/uGlobal.h"
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 namespace {
 constexpr auto General = "GENERAL";

@@ -17,7 +17,7 @@
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 Q_LOGGING_CATEGORY(lcClientDb, "client.db")
 

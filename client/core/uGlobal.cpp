@@ -14,8 +14,8 @@
 #include "client/core/ClientUi.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/uMonitorModulTxt.h"
-#include "shared/_uTools.h"
-#include "shared/uTools.h"
+#include "shared/ProcessAndDataFolder.h"
+#include "shared/TextAndFileTools.h"
 
 QString AppDataDir;
 QString LanguageCode;

@@ -19,7 +19,7 @@
 #include "client/core/uVktRecorderSnapshot.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 Q_LOGGING_CATEGORY(lcRecording, "client.recording")
 

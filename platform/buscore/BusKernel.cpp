@@ -16,7 +16,7 @@
 #include "platform/buscore/Scenario.h"
 #include "platform/buscore/SimCampus.h"
 #include "shared/BuscoreSettings.h"
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 Q_LOGGING_CATEGORY(lcBusCore, "platform.buscore")
 

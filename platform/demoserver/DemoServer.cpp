@@ -5,7 +5,7 @@
 
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace W = ProtocolWords;
 

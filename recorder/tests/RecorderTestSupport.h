@@ -20,7 +20,7 @@
 
 #include "recorder/RecorderClock.h"
 #include "shared/FirebirdDatabase.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace RecorderTest {
 

@@ -4,7 +4,7 @@
 
 #include "server/CampusXmlBuilder.h"
 #include "shared/CampusXmlReader.h"
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
 using namespace CampusXmlBuilder;

@@ -51,7 +51,7 @@
 #include "shared/BuscoreSettings.h"
 #include "shared/IniFile.h"
 #include "shared/TerminationSignals.h"
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "shared/CampusXmlReader.h"
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
 namespace {

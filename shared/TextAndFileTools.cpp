@@ -1,4 +1,4 @@
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 
 #include "shared/Win1252.h"
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 // The program's version block, compiled in by CMake. Tests and tools carry none; the
 // weak reference then stays null and every value reads as ''.

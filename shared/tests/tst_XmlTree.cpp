@@ -2,11 +2,11 @@
 
 #include <QtTest>
 
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 #include "shared/TXMLCodec.h"
 #include "shared/TXMLParser.h"
 
-class tst_QenXML : public QObject
+class tst_XmlTree : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void saveFailureReported();
 };
 
-void tst_QenXML::attributes_data()
+void tst_XmlTree::attributes_data()
 {
     // Alternating names and values, set in this order.
     QTest::addColumn<QStringList>("sets");
@@ -40,7 +40,7 @@ void tst_QenXML::attributes_data()
     QTest::newRow("none") << QStringList{} << "";
 }
 
-void tst_QenXML::attributes()
+void tst_XmlTree::attributes()
 {
     QFETCH(QStringList, sets);
     QFETCH(QString, text);
@@ -51,7 +51,7 @@ void tst_QenXML::attributes()
     QCOMPARE(attributes.GetText(), text);
 }
 
-void tst_QenXML::items()
+void tst_XmlTree::items()
 {
     TXMLTag root(nullptr, QStringLiteral("ROOT"));
     root.Items.Add(new TXMLText(QStringLiteral("one ")));
@@ -75,7 +75,7 @@ void tst_QenXML::items()
     QCOMPARE(root.GetText(), QString());
 }
 
-void tst_QenXML::writeTag_data()
+void tst_XmlTree::writeTag_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<bool>("withCodec");
@@ -91,7 +91,7 @@ void tst_QenXML::writeTag_data()
         << "mixed" << false << QStringList{"<ROOT>", "  <A>", "    hello", "    <B />", "  </A>", "</ROOT>"};
 }
 
-void tst_QenXML::writeTag()
+void tst_XmlTree::writeTag()
 {
     QFETCH(QString, shape);
     QFETCH(bool, withCodec);
@@ -116,7 +116,7 @@ void tst_QenXML::writeTag()
     QCOMPARE(got, lines);
 }
 
-void tst_QenXML::goldenFiles_data()
+void tst_XmlTree::goldenFiles_data()
 {
     QTest::addColumn<QString>("golden");
 
@@ -127,7 +127,7 @@ void tst_QenXML::goldenFiles_data()
     QTest::newRow("plain header, children only") << "plain_header_children_only.xml";
 }
 
-void tst_QenXML::goldenFiles()
+void tst_XmlTree::goldenFiles()
 {
     QFETCH(QString, golden);
 
@@ -179,7 +179,7 @@ void tst_QenXML::goldenFiles()
     QCOMPARE(out.readAll(), expected.readAll());
 }
 
-void tst_QenXML::saveFailureReported()
+void tst_XmlTree::saveFailureReported()
 {
     TXMLTag root(nullptr, QStringLiteral("CAMPUS"));
     TXMLParser parser;
@@ -188,5 +188,5 @@ void tst_QenXML::saveFailureReported()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_QenXML)
-#include "tst_QenXML.moc"
+QTEST_GUILESS_MAIN(tst_XmlTree)
+#include "tst_XmlTree.moc"

@@ -1,4 +1,4 @@
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
 #include <algorithm>
 

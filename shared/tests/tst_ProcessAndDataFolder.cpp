@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "shared/_uTools.h"
+#include "shared/ProcessAndDataFolder.h"
 
-class tst__uTools : public QObject
+class tst_ProcessAndDataFolder : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void versionInfoWithoutBlock();
 };
 
-void tst__uTools::findProcessByExeName_data()
+void tst_ProcessAndDataFolder::findProcessByExeName_data()
 {
     QTest::addColumn<QString>("namePart");
     QTest::addColumn<bool>("findsSelf");
@@ -30,14 +30,14 @@ void tst__uTools::findProcessByExeName_data()
     QTest::newRow("empty part") << QString() << false;
 }
 
-void tst__uTools::findProcessByExeName()
+void tst_ProcessAndDataFolder::findProcessByExeName()
 {
     QFETCH(QString, namePart);
     QFETCH(bool, findsSelf);
     QCOMPARE(FindProcessByExeName(namePart), findsSelf ? QCoreApplication::applicationPid() : NoProcessId);
 }
 
-void tst__uTools::findsNameLongerThanKernelCommand()
+void tst_ProcessAndDataFolder::findsNameLongerThanKernelCommand()
 {
     // The kernel's short command name keeps only 15 characters; a name part from
     // beyond them must still be found.
@@ -56,7 +56,7 @@ void tst__uTools::findsNameLongerThanKernelCommand()
     QCOMPARE(found, pid);
 }
 
-void tst__uTools::getCommonAppDataFolder_data()
+void tst_ProcessAndDataFolder::getCommonAppDataFolder_data()
 {
     QTest::addColumn<QByteArray>("common");
     QTest::addColumn<QString>("folder");
@@ -66,7 +66,7 @@ void tst__uTools::getCommonAppDataFolder_data()
     QTest::newRow("unset gives the XDG data folder") << QByteArray() << "/home/op/.local/share";
 }
 
-void tst__uTools::getCommonAppDataFolder()
+void tst_ProcessAndDataFolder::getCommonAppDataFolder()
 {
     QFETCH(QByteArray, common);
     QFETCH(QString, folder);
@@ -80,12 +80,12 @@ void tst__uTools::getCommonAppDataFolder()
     QCOMPARE(GetCommonAppDataFolder(), folder);
 }
 
-void tst__uTools::versionInfoWithoutBlock()
+void tst_ProcessAndDataFolder::versionInfoWithoutBlock()
 {
     // This test carries no version block.
     for (int index = 1; index <= 10; ++index)
         QCOMPARE(GetVersionInfo(index), QString());
 }
 
-QTEST_GUILESS_MAIN(tst__uTools)
-#include "tst__uTools.moc"
+QTEST_GUILESS_MAIN(tst_ProcessAndDataFolder)
+#include "tst_ProcessAndDataFolder.moc"

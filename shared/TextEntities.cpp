@@ -1,4 +1,4 @@
-#include "shared/qenlib.h"
+#include "shared/TextEntities.h"
 
 #include <array>
 

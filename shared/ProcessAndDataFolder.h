@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 // What FindProcessByExeName gives when no process matches.
 constexpr qint64 NoProcessId = 0xFFFFFFFF;

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "shared/uTools.h"
+#include "shared/TextAndFileTools.h"
 
 // Built with a version block of its own, so GetVersionInfo reads a real one.
-class tst_uTools : public QObject
+class tst_TextAndFileTools : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     QTemporaryDir m_home;
 };
 
-void tst_uTools::initTestCase()
+void tst_TextAndFileTools::initTestCase()
 {
     QVERIFY(m_home.isValid());
     const QString home = m_home.path();
@@ -65,7 +65,7 @@ void tst_uTools::initTestCase()
     qputenv("COMMON_APPDATA", QFile::encodeName(home + QLatin1String("/common/")));
 }
 
-void tst_uTools::extractFieldUntil_data()
+void tst_TextAndFileTools::extractFieldUntil_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("sep");
@@ -85,7 +85,7 @@ void tst_uTools::extractFieldUntil_data()
                                                           << "" << QStringList{"a,b"};
 }
 
-void tst_uTools::extractFieldUntil()
+void tst_TextAndFileTools::extractFieldUntil()
 {
     QFETCH(QString, line);
     QFETCH(QString, sep);
@@ -101,7 +101,7 @@ void tst_uTools::extractFieldUntil()
     QVERIFY(line.isEmpty());
 }
 
-void tst_uTools::versionMajorMinor_data()
+void tst_TextAndFileTools::versionMajorMinor_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("cut");
@@ -118,14 +118,14 @@ void tst_uTools::versionMajorMinor_data()
                            << "";
 }
 
-void tst_uTools::versionMajorMinor()
+void tst_TextAndFileTools::versionMajorMinor()
 {
     QFETCH(QString, version);
     QFETCH(QString, cut);
     QCOMPARE(::versionMajorMinor(version), cut);
 }
 
-void tst_uTools::getVersionInfo()
+void tst_TextAndFileTools::getVersionInfo()
 {
     QCOMPARE(GetVersionInfo(1), QStringLiteral("Brightmoor"));
     QCOMPARE(GetVersionInfo(2), QStringLiteral("Tool routines test"));
@@ -135,7 +135,7 @@ void tst_uTools::getVersionInfo()
     QCOMPARE(GetVersionInfo(11), QString());
 }
 
-void tst_uTools::parseTimestamp_data()
+void tst_TextAndFileTools::parseTimestamp_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("expected");
@@ -152,14 +152,14 @@ void tst_uTools::parseTimestamp_data()
     QTest::newRow("month 13") << "05.13.2024 10:00:00" << QDateTime();
 }
 
-void tst_uTools::parseTimestamp()
+void tst_TextAndFileTools::parseTimestamp()
 {
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
     QCOMPARE(ParseTimestamp(text), expected);
 }
 
-void tst_uTools::parseTimestampRejects_data()
+void tst_TextAndFileTools::parseTimestampRejects_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -171,13 +171,13 @@ void tst_uTools::parseTimestampRejects_data()
     QTest::newRow("empty") << "";
 }
 
-void tst_uTools::parseTimestampRejects()
+void tst_TextAndFileTools::parseTimestampRejects()
 {
     QFETCH(QString, text);
     QVERIFY_THROWS_EXCEPTION(EConvertError, ParseTimestamp(text));
 }
 
-void tst_uTools::hexStrToStr_data()
+void tst_TextAndFileTools::hexStrToStr_data()
 {
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<QByteArray>("bytes");
@@ -189,14 +189,14 @@ void tst_uTools::hexStrToStr_data()
     QTest::newRow("single digit") << QByteArray("4") << QByteArray();
 }
 
-void tst_uTools::hexStrToStr()
+void tst_TextAndFileTools::hexStrToStr()
 {
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, bytes);
     QCOMPARE(HexStrToStr(hex), bytes);
 }
 
-void tst_uTools::hexStrToStrRejects_data()
+void tst_TextAndFileTools::hexStrToStrRejects_data()
 {
     QTest::addColumn<QByteArray>("hex");
 
@@ -205,13 +205,13 @@ void tst_uTools::hexStrToStrRejects_data()
     QTest::newRow("sign") << QByteArray("-1");
 }
 
-void tst_uTools::hexStrToStrRejects()
+void tst_TextAndFileTools::hexStrToStrRejects()
 {
     QFETCH(QByteArray, hex);
     QVERIFY_THROWS_EXCEPTION(EConvertError, HexStrToStr(hex));
 }
 
-void tst_uTools::hexRoundTrip()
+void tst_TextAndFileTools::hexRoundTrip()
 {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
@@ -223,7 +223,7 @@ void tst_uTools::hexRoundTrip()
     QCOMPARE(HexStrToStr(hex), all);
 }
 
-void tst_uTools::wildcardMatch_data()
+void tst_TextAndFileTools::wildcardMatch_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("mask");
@@ -265,7 +265,7 @@ void tst_uTools::wildcardMatch_data()
                                << "*.txt" << true << false;
 }
 
-void tst_uTools::wildcardMatch()
+void tst_TextAndFileTools::wildcardMatch()
 {
     QFETCH(QString, text);
     QFETCH(QString, mask);
@@ -274,7 +274,7 @@ void tst_uTools::wildcardMatch()
     QCOMPARE(WildcardMatch(text, mask, caseSensitive), match);
 }
 
-void tst_uTools::deleteFilesByMask_data()
+void tst_TextAndFileTools::deleteFilesByMask_data()
 {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QStringList>("left");
@@ -288,7 +288,7 @@ void tst_uTools::deleteFilesByMask_data()
     QTest::newRow("nothing matches") << "*.bak" << all;
 }
 
-void tst_uTools::deleteFilesByMask()
+void tst_TextAndFileTools::deleteFilesByMask()
 {
     QFETCH(QString, mask);
     QFETCH(QStringList, left);
@@ -308,7 +308,7 @@ void tst_uTools::deleteFilesByMask()
     QCOMPARE(remaining, left);
 }
 
-void tst_uTools::deleteFilesByMaskStaysInFolder()
+void tst_TextAndFileTools::deleteFilesByMaskStaysInFolder()
 {
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
@@ -324,7 +324,7 @@ void tst_uTools::deleteFilesByMaskStaysInFolder()
     QVERIFY(QFile::exists(parent.filePath(QStringLiteral("proj2.txt"))));
 }
 
-void tst_uTools::stringToWideCP_data()
+void tst_TextAndFileTools::stringToWideCP_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<uint>("codePage");
@@ -339,7 +339,7 @@ void tst_uTools::stringToWideCP_data()
     QTest::newRow("unknown code page") << QByteArray("abc") << 12345u << QString();
 }
 
-void tst_uTools::stringToWideCP()
+void tst_TextAndFileTools::stringToWideCP()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(uint, codePage);
@@ -347,7 +347,7 @@ void tst_uTools::stringToWideCP()
     QCOMPARE(StringToWideCP(bytes, codePage), text);
 }
 
-void tst_uTools::shellFolders_data()
+void tst_TextAndFileTools::shellFolders_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("folder");
@@ -368,14 +368,14 @@ void tst_uTools::shellFolders_data()
     QTest::newRow("negative kind") << -1 << "";
 }
 
-void tst_uTools::shellFolders()
+void tst_TextAndFileTools::shellFolders()
 {
     QFETCH(int, kind);
     QFETCH(QString, folder);
     QCOMPARE(GetShellFolder(kind), folder);
 }
 
-void tst_uTools::specialFolderPath_data()
+void tst_TextAndFileTools::specialFolderPath_data()
 {
     QTest::addColumn<int>("csidl");
     QTest::addColumn<QString>("folder");
@@ -389,12 +389,12 @@ void tst_uTools::specialFolderPath_data()
     QTest::newRow("unknown number") << 0x7fff << "";
 }
 
-void tst_uTools::specialFolderPath()
+void tst_TextAndFileTools::specialFolderPath()
 {
     QFETCH(int, csidl);
     QFETCH(QString, folder);
     QCOMPARE(GetSpecialFolderPath(csidl), folder);
 }
 
-QTEST_GUILESS_MAIN(tst_uTools)
-#include "tst_uTools.moc"
+QTEST_GUILESS_MAIN(tst_TextAndFileTools)
+#include "tst_TextAndFileTools.moc"

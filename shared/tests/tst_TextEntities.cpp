@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "shared/Win1252.h"
-#include "shared/qenlib.h"
+#include "shared/TextEntities.h"
 
-class tst_qenlib : public QObject
+class tst_TextEntities : public QObject
 {
     Q_OBJECT
 
@@ -28,12 +28,12 @@ private Q_SLOTS:
     void entityRoundTrip();
 };
 
-void tst_qenlib::exeDir()
+void tst_TextEntities::exeDir()
 {
     QCOMPARE(ExeDir(), QCoreApplication::applicationDirPath());
 }
 
-void tst_qenlib::textBeforeAfter_data()
+void tst_TextEntities::textBeforeAfter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sep");
@@ -53,7 +53,7 @@ void tst_qenlib::textBeforeAfter_data()
                                          << "=" << false << true << "";
 }
 
-void tst_qenlib::textBeforeAfter()
+void tst_TextEntities::textBeforeAfter()
 {
     QFETCH(QString, text);
     QFETCH(QString, sep);
@@ -63,7 +63,7 @@ void tst_qenlib::textBeforeAfter()
     QCOMPARE(TextBeforeAfter(text, sep, before, emptyIfMissing), result);
 }
 
-void tst_qenlib::replaceTextEx_data()
+void tst_TextEntities::replaceTextEx_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("find");
@@ -104,7 +104,7 @@ void tst_qenlib::replaceTextEx_data()
                                        << "y" << false << true << "abc";
 }
 
-void tst_qenlib::replaceTextEx()
+void tst_TextEntities::replaceTextEx()
 {
     QFETCH(QString, text);
     QFETCH(QString, find);
@@ -115,7 +115,7 @@ void tst_qenlib::replaceTextEx()
     QCOMPARE(ReplaceTextEx(text, find, repl, ignoreCase, replaceAll), result);
 }
 
-void tst_qenlib::charToEntity_data()
+void tst_TextEntities::charToEntity_data()
 {
     QTest::addColumn<uint>("ch");
     QTest::addColumn<QString>("entity");
@@ -141,20 +141,20 @@ void tst_qenlib::charToEntity_data()
     QTest::newRow("outside the code page") << 0x3A9u << "&#937;";
 }
 
-void tst_qenlib::charToEntity()
+void tst_TextEntities::charToEntity()
 {
     QFETCH(uint, ch);
     QFETCH(QString, entity);
     QCOMPARE(CharToEntity(char32_t(ch)), entity);
 }
 
-void tst_qenlib::encodeEntities()
+void tst_TextEntities::encodeEntities()
 {
     QCOMPARE(EncodeEntities(QStringLiteral("Tom & Jerry <3 G\u00e4ste!")),
              QStringLiteral("Tom &amp; Jerry &lt;3 G&auml;ste&#33;"));
 }
 
-void tst_qenlib::entityToChar_data()
+void tst_TextEntities::entityToChar_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<uint>("ch");
@@ -173,14 +173,14 @@ void tst_qenlib::entityToChar_data()
     QTest::newRow("hex number not read") << "&#x41;" << 0u;
 }
 
-void tst_qenlib::entityToChar()
+void tst_TextEntities::entityToChar()
 {
     QFETCH(QString, name);
     QFETCH(uint, ch);
     QCOMPARE(uint(EntityToChar(name)), ch);
 }
 
-void tst_qenlib::decodeEntities_data()
+void tst_TextEntities::decodeEntities_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decoded");
@@ -203,14 +203,14 @@ void tst_qenlib::decodeEntities_data()
                                << "plain";
 }
 
-void tst_qenlib::decodeEntities()
+void tst_TextEntities::decodeEntities()
 {
     QFETCH(QString, text);
     QFETCH(QString, decoded);
     QCOMPARE(DecodeEntities(text), decoded);
 }
 
-void tst_qenlib::entityRoundTrip()
+void tst_TextEntities::entityRoundTrip()
 {
     // Every code page character except the named upper-case letters, which decode to
     // their lower-case partners (see the entityToChar rows).
@@ -226,5 +226,5 @@ void tst_qenlib::entityRoundTrip()
     QCOMPARE(DecodeEntities(encoded), text);
 }
 
-QTEST_GUILESS_MAIN(tst_qenlib)
-#include "tst_qenlib.moc"
+QTEST_GUILESS_MAIN(tst_TextEntities)
+#include "tst_TextEntities.moc"

@@ -1,6 +1,6 @@
-#include "shared/QenXML.h"
+#include "shared/XmlTree.h"
 
-#include "shared/qenlib.h"
+#include "shared/TextEntities.h"
 
 TXMLBase::~TXMLBase() = default;
 
