@@ -26,9 +26,9 @@
 
 #include "bench/BenchCampus.h"
 #include "client/core/MonitorPictureDetails.h"
-#include "client/core/uMonitorModul.h"
-#include "client/core/uMonitorModulParser.h"
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/TMonitorModul.h"
+#include "client/core/TMonitorParser.h"
+#include "client/core/TStatusTxt.h"
 #include "client/visual/uElevatorControl.h"
 
 namespace {

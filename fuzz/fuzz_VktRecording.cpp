@@ -6,8 +6,8 @@
 #include <QTime>
 
 #include "client/core/IRecordingChart.h"
-#include "client/core/uVktRecorderSnapshot.h"
-#include "client/core/uVktRecorderTools.h"
+#include "client/core/TVktRecSnapshot.h"
+#include "client/core/VktRecordingTools.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 
-#include "client/core/uVktRecorderSnapshot.h"
+#include "client/core/TVktRecSnapshot.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -1,6 +1,6 @@
 #include "client/core/SkyvaneSettings.h"
 
-#include "client/core/uGlobal.h"
+#include "client/core/ClientGlobals.h"
 #include "shared/ProcessAndDataFolder.h"
 
 namespace {

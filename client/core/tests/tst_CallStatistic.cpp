@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 #include "client/core/tests/EleDbFixture.h"
-#include "client/core/uEleDb.h"
-#include "client/core/uGlobal.h"
+#include "client/core/TEleDB.h"
+#include "client/core/ClientGlobals.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/uCurrentProject.h"
-#include "client/core/uGlobal.h"
+#include "client/core/TCurrentProject.h"
+#include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "FakePictures.h"
 #include "LineServer.h"
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "FakeClientUi.h"
 #include "FakePictures.h"
 #include "LineServer.h"
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 

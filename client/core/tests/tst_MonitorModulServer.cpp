@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "FakePictures.h"
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 #include "tests/e2e/ServerProcess.h"
 
 namespace {

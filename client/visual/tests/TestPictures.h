@@ -6,7 +6,7 @@
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 #include "client/visual/uElevatorControl.h"
 #include "client/visual/uEscalatorControl.h"
 

@@ -8,8 +8,8 @@
 #include "TestPictures.h"
 #include "client/core/tests/FakeClientUi.h"
 #include "client/core/tests/LineServer.h"
-#include "client/core/uMonitorModulParser.h"
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/TMonitorParser.h"
+#include "client/core/TStatusTxt.h"
 
 class tst_MonitorParser : public QObject
 {

@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "TestPictures.h"
-#include "client/core/uMonitorModulParser.h"
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/TMonitorParser.h"
+#include "client/core/TStatusTxt.h"
 #include "tests/e2e/ServerProcess.h"
 
 class tst_ParserServer : public QObject

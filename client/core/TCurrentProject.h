@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "client/core/MonitorPictures.h"
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 
 class TCurrentProject;
 

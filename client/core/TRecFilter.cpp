@@ -1,4 +1,4 @@
-#include "client/core/uRecordFilter.h"
+#include "client/core/TRecFilter.h"
 
 void TRecFilter::AddOption(const QString& Name, const QString& Description, bool Enabled)
 {

@@ -1,9 +1,9 @@
-#include "client/core/uRecordTable.h"
+#include "client/core/TRecordTable.h"
 
 #include <QFile>
 
 #include "client/core/ClientConvert.h"
-#include "client/core/uEleDb.h"
+#include "client/core/TEleDB.h"
 #include "shared/Win1252.h"
 
 namespace {

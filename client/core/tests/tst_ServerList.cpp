@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/uMonitorModul.h"
-#include "client/core/uZarnServer.h"
+#include "client/core/TMonitorModul.h"
+#include "client/core/ServerList.h"
 
-class tst_uZarnServer : public QObject
+class tst_ServerList : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     QString m_demoScript;
 };
 
-void tst_uZarnServer::initTestCase()
+void tst_ServerList::initTestCase()
 {
     QVERIFY(m_appData.isValid());
     qputenv("COMMON_APPDATA", m_appData.path().toLocal8Bit());
@@ -50,7 +50,7 @@ void tst_uZarnServer::initTestCase()
     m_demoScript = makeScript("demo.sh");
 }
 
-void tst_uZarnServer::init()
+void tst_ServerList::init()
 {
     for (const QString& script : {m_serverScript, m_demoScript}) {
         QFile::remove(argumentsFile(script));
@@ -59,7 +59,7 @@ void tst_uZarnServer::init()
     QFile::remove(SkyvaneSettings::path());
 }
 
-void tst_uZarnServer::writeSettings(const QByteArray& text)
+void tst_ServerList::writeSettings(const QByteArray& text)
 {
     QVERIFY(QDir().mkpath(SkyvaneSettings::folder()));
     QFile file(SkyvaneSettings::path());
@@ -67,7 +67,7 @@ void tst_uZarnServer::writeSettings(const QByteArray& text)
     file.write(text);
 }
 
-QString tst_uZarnServer::makeScript(const QString& name)
+QString tst_ServerList::makeScript(const QString& name)
 {
     // Writes one argument per line, then moves the file into place, so a reader
     // never sees half of it; the log collects every start.
@@ -83,7 +83,7 @@ QString tst_uZarnServer::makeScript(const QString& name)
     return path;
 }
 
-QStringList tst_uZarnServer::startedWith(const QString& script) const
+QStringList tst_ServerList::startedWith(const QString& script) const
 {
     QFile file(argumentsFile(script));
     if (!file.open(QIODevice::ReadOnly))
@@ -91,7 +91,7 @@ QStringList tst_uZarnServer::startedWith(const QString& script) const
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-void tst_uZarnServer::readServerList()
+void tst_ServerList::readServerList()
 {
     writeSettings("[SERVERLIST]\r\n"
                   "HOST1=10.0.0.1\r\nPORT1=2001\r\nNAME1=Hall\r\n"
@@ -108,14 +108,14 @@ void tst_uZarnServer::readServerList()
     QCOMPARE(ReadServerList(nullptr, &ports, nullptr), 3);
 }
 
-void tst_uZarnServer::readServerListWithoutFile()
+void tst_ServerList::readServerListWithoutFile()
 {
     QStringList hosts{"stale"};
     QCOMPARE(ReadServerList(&hosts, nullptr, nullptr), 0);
     QVERIFY(hosts.isEmpty());
 }
 
-void tst_uZarnServer::findServerByName()
+void tst_ServerList::findServerByName()
 {
     writeSettings("[SERVERLIST]\r\nHOST1=10.0.0.1\r\nPORT1=2001\r\nNAME1=LAB\r\n"
                   "HOST2=10.0.0.2\r\nPORT2=2002/M\r\nNAME2=lab\r\n");
@@ -127,7 +127,7 @@ void tst_uZarnServer::findServerByName()
     QCOMPARE(host, QString("10.0.0.1"));
 }
 
-void tst_uZarnServer::findServerName()
+void tst_ServerList::findServerName()
 {
     writeSettings("[SERVERLIST]\r\nHOST1=Alpha\r\nPORT1=2001/M\r\nNAME1=Remote\r\n");
     QCOMPARE(FindServerName("Alpha", "2001/M"), QString("Remote"));
@@ -135,7 +135,7 @@ void tst_uZarnServer::findServerName()
     QCOMPARE(FindServerName("Alpha", "2001"), QString());
 }
 
-void tst_uZarnServer::startServerBefore_data()
+void tst_ServerList::startServerBefore_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("demo");
@@ -144,7 +144,7 @@ void tst_uZarnServer::startServerBefore_data()
     QTest::newRow("demo port") << "4100" << true << QStringList({"PORT_4100"});
 }
 
-void tst_uZarnServer::startServerBefore()
+void tst_ServerList::startServerBefore()
 {
     QFETCH(QString, port);
     QFETCH(bool, demo);
@@ -160,7 +160,7 @@ void tst_uZarnServer::startServerBefore()
     QVERIFY(!QFile::exists(argumentsFile(demo ? m_serverScript : m_demoScript)));
 }
 
-void tst_uZarnServer::startRefusesPortThatIsNoNumber_data()
+void tst_ServerList::startRefusesPortThatIsNoNumber_data()
 {
     QTest::addColumn<QString>("port");
     QTest::newRow("command") << "2001;touch x";
@@ -171,7 +171,7 @@ void tst_uZarnServer::startRefusesPortThatIsNoNumber_data()
     QTest::newRow("word") << "abc";
 }
 
-void tst_uZarnServer::startRefusesPortThatIsNoNumber()
+void tst_ServerList::startRefusesPortThatIsNoNumber()
 {
     QFETCH(QString, port);
     writeSettings("[DEMOSERVER]\r\nSTARTBEFORE=\"" + m_demoScript.toUtf8() + "\"\r\n[SERVER]\r\nSTARTBEFORE=\"" +
@@ -184,14 +184,14 @@ void tst_uZarnServer::startRefusesPortThatIsNoNumber()
     QVERIFY(!QFile::exists(argumentsFile(m_demoScript)));
 }
 
-void tst_uZarnServer::emptyCommandStartsNothing()
+void tst_ServerList::emptyCommandStartsNothing()
 {
     writeSettings("[SERVER]\r\nSTARTBEFORE=   \r\n");
     QVERIFY(!StartServerBefore("2001"));
     QVERIFY(!StartServerBefore("3000"));
 }
 
-void tst_uZarnServer::demoPortDefaultsTo3000()
+void tst_ServerList::demoPortDefaultsTo3000()
 {
     writeSettings("[DEMOSERVER]\r\nSTARTBEFORE=\"" + m_demoScript.toUtf8() + "\"\r\n");
     TMonitorModul link("127.0.0.1", "3000", 0, 3000, TMonitorStateEvent(), 0);
@@ -200,7 +200,7 @@ void tst_uZarnServer::demoPortDefaultsTo3000()
     QCOMPARE(startedWith(m_demoScript), QStringList({"PORT_3000"}));
 }
 
-void tst_uZarnServer::linkStartsLocalServerOnlyForLoopbackAddress()
+void tst_ServerList::linkStartsLocalServerOnlyForLoopbackAddress()
 {
     writeSettings("[SERVER]\r\nSTARTBEFORE=\"" + m_serverScript.toUtf8() + "\"\r\n");
     {
@@ -219,5 +219,5 @@ void tst_uZarnServer::linkStartsLocalServerOnlyForLoopbackAddress()
     QCOMPARE(log.readAll(), QByteArray("PORT_2001\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_uZarnServer)
-#include "tst_uZarnServer.moc"
+QTEST_GUILESS_MAIN(tst_ServerList)
+#include "tst_ServerList.moc"

@@ -6,8 +6,8 @@
 
 #include "FakeClientUi.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/uGlobal.h"
-#include "client/core/uRecordFilter.h"
+#include "client/core/ClientGlobals.h"
+#include "client/core/TRecFilter.h"
 #include "shared/EConvertError.h"
 
 namespace {
@@ -25,7 +25,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 } // namespace
 
-class tst_uGlobal : public QObject
+class tst_ClientGlobals : public QObject
 {
     Q_OBJECT
 
@@ -50,13 +50,13 @@ private:
     QTemporaryDir m_files;
 };
 
-void tst_uGlobal::initTestCase()
+void tst_ClientGlobals::initTestCase()
 {
     QVERIFY(m_appData.isValid());
     qputenv("COMMON_APPDATA", m_appData.path().toLocal8Bit());
 }
 
-void tst_uGlobal::startupTakesLanguageFromSettings()
+void tst_ClientGlobals::startupTakesLanguageFromSettings()
 {
     QVERIFY(QDir().mkpath(m_appData.path() + "/Brightmoor/Skyvane-Client"));
     writeFile(m_appData.path() + "/Brightmoor/Skyvane-Client/Skyvane.ini", "[GENERAL]\r\nLanguage=de\r\n");
@@ -74,7 +74,7 @@ void tst_uGlobal::startupTakesLanguageFromSettings()
     ChangeLanguage("en");
 }
 
-void tst_uGlobal::themeFaceColour_data()
+void tst_ClientGlobals::themeFaceColour_data()
 {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<TColor>("face");
@@ -86,7 +86,7 @@ void tst_uGlobal::themeFaceColour_data()
     QTest::newRow("Nexos4") << "Nexos4" << TColor(0xF7F7F7);
 }
 
-void tst_uGlobal::themeFaceColour()
+void tst_ClientGlobals::themeFaceColour()
 {
     QFETCH(QString, theme);
     QFETCH(TColor, face);
@@ -99,7 +99,7 @@ void tst_uGlobal::themeFaceColour()
     QCOMPARE(ui.themeColors, QList<TColor>({face}));
 }
 
-void tst_uGlobal::unknownThemeKeepsCurrent()
+void tst_ClientGlobals::unknownThemeKeepsCurrent()
 {
     ApplyTheme("Aluminum");
     ApplyTheme("NoSuchTheme");
@@ -108,7 +108,7 @@ void tst_uGlobal::unknownThemeKeepsCurrent()
     ApplyTheme("Default");
 }
 
-void tst_uGlobal::fileToHexStr_data()
+void tst_ClientGlobals::fileToHexStr_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("hex");
@@ -118,7 +118,7 @@ void tst_uGlobal::fileToHexStr_data()
     QTest::newRow("1001 bytes") << QByteArray(1001, '\x01') << QByteArray(1001, 'x').replace("x", "01");
 }
 
-void tst_uGlobal::fileToHexStr()
+void tst_ClientGlobals::fileToHexStr()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, hex);
@@ -129,14 +129,14 @@ void tst_uGlobal::fileToHexStr()
     QVERIFY(ok);
 }
 
-void tst_uGlobal::fileToHexStrOfMissingFile()
+void tst_ClientGlobals::fileToHexStrOfMissingFile()
 {
     bool ok = true;
     QCOMPARE(FileToHexStr(m_files.filePath("nothing.bin"), &ok), QByteArray());
     QVERIFY(!ok);
 }
 
-void tst_uGlobal::hexStrToFile_data()
+void tst_ClientGlobals::hexStrToFile_data()
 {
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<QByteArray>("bytes");
@@ -146,7 +146,7 @@ void tst_uGlobal::hexStrToFile_data()
     QTest::newRow("1001 bytes") << QByteArray(1001, 'x').replace("x", "5A") << QByteArray(1001, 'Z');
 }
 
-void tst_uGlobal::hexStrToFile()
+void tst_ClientGlobals::hexStrToFile()
 {
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, bytes);
@@ -156,7 +156,7 @@ void tst_uGlobal::hexStrToFile()
     QCOMPARE(readAll(path), bytes);
 }
 
-void tst_uGlobal::hexStrToFileBadPairKeepsOldFile()
+void tst_ClientGlobals::hexStrToFileBadPairKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.bin");
@@ -168,14 +168,14 @@ void tst_uGlobal::hexStrToFileBadPairKeepsOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.bin"}));
 }
 
-void tst_uGlobal::hexStrToFileUnwritable()
+void tst_ClientGlobals::hexStrToFileUnwritable()
 {
     QString error;
     QVERIFY(!HexStrToFile(m_files.filePath("no/such/folder/out.bin"), "41", &error));
     QVERIFY(!error.isEmpty());
 }
 
-void tst_uGlobal::recordFilter()
+void tst_ClientGlobals::recordFilter()
 {
     TRecFilter filter;
     QCOMPARE(filter.Count(), 0);
@@ -190,5 +190,5 @@ void tst_uGlobal::recordFilter()
     QVERIFY(!filter.Option(2));
 }
 
-QTEST_GUILESS_MAIN(tst_uGlobal)
-#include "tst_uGlobal.moc"
+QTEST_GUILESS_MAIN(tst_ClientGlobals)
+#include "tst_ClientGlobals.moc"

@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "client/core/tests/VktRecordingBuilder.h"
-#include "client/core/uVktRecorderSnapshot.h"
+#include "client/core/TVktRecSnapshot.h"
 
 using namespace VktRecordingBuilder;
 
@@ -48,7 +48,7 @@ constexpr quint16 Position = 0x8035;
 
 } // namespace
 
-class tst_uVktRecorderSnapshot : public QObject
+class tst_TVktRecSnapshot : public QObject
 {
     Q_OBJECT
 
@@ -66,14 +66,14 @@ private slots:
     void loadRaisesOnDamagedStream();
 };
 
-void tst_uVktRecorderSnapshot::newSnapshotGivesElevenLines()
+void tst_TVktRecSnapshot::newSnapshotGivesElevenLines()
 {
     TVktRecSnapshot s(0);
     QCOMPARE(s.GetMonitorLines(), NewSnapshotLines);
     QCOMPARE(stateBytes(s), QByteArray(3, '\0') + '\xC0' + QByteArray(63, '\0'));
 }
 
-void tst_uVktRecorderSnapshot::applyRecord_data()
+void tst_TVktRecSnapshot::applyRecord_data()
 {
     QTest::addColumn<QList<QByteArray>>("records");
     QTest::addColumn<QString>("lines");          // of the last record
@@ -151,7 +151,7 @@ void tst_uVktRecorderSnapshot::applyRecord_data()
                                       << NewSnapshotLines;
 }
 
-void tst_uVktRecorderSnapshot::applyRecord()
+void tst_TVktRecSnapshot::applyRecord()
 {
     QFETCH(QList<QByteArray>, records);
     QFETCH(QString, lines);
@@ -167,7 +167,7 @@ void tst_uVktRecorderSnapshot::applyRecord()
         QVERIFY2(monitor.contains(line), qPrintable(line + " missing in " + monitor.join('|')));
 }
 
-void tst_uVktRecorderSnapshot::modeMapping_data()
+void tst_TVktRecSnapshot::modeMapping_data()
 {
     QTest::addColumn<int>("controllerMode");
     QTest::addColumn<int>("liftMode");
@@ -176,7 +176,7 @@ void tst_uVktRecorderSnapshot::modeMapping_data()
         QTest::addRow("mode %d", mode) << mode << expected[mode];
 }
 
-void tst_uVktRecorderSnapshot::modeMapping()
+void tst_TVktRecSnapshot::modeMapping()
 {
     QFETCH(int, controllerMode);
     QFETCH(int, liftMode);
@@ -188,7 +188,7 @@ void tst_uVktRecorderSnapshot::modeMapping()
     QCOMPARE(s.GetMonitorLines().at(10), QStringLiteral("MON SYSSTAT %1").arg(liftMode));
 }
 
-void tst_uVktRecorderSnapshot::doorLinesCloseTheList()
+void tst_TVktRecSnapshot::doorLinesCloseTheList()
 {
     TVktRecSnapshot s(0);
     QString lines;
@@ -201,7 +201,7 @@ void tst_uVktRecorderSnapshot::doorLinesCloseTheList()
     QCOMPARE(int(s.State.DoorBFlags2), 0x66);
 }
 
-void tst_uVktRecorderSnapshot::textRoundTrip()
+void tst_TVktRecSnapshot::textRoundTrip()
 {
     TVktRecSnapshot a(4113);
     QString lines;
@@ -230,7 +230,7 @@ void tst_uVktRecorderSnapshot::textRoundTrip()
     QCOMPARE(stateBytes(TVktRecSnapshot(0, text)), stateBytes(a));
 }
 
-void tst_uVktRecorderSnapshot::loadRefusesWrongInflatedSize_data()
+void tst_TVktRecSnapshot::loadRefusesWrongInflatedSize_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("taken");
@@ -240,7 +240,7 @@ void tst_uVktRecorderSnapshot::loadRefusesWrongInflatedSize_data()
     QTest::newRow("empty text") << 0 << false;
 }
 
-void tst_uVktRecorderSnapshot::loadRefusesWrongInflatedSize()
+void tst_TVktRecSnapshot::loadRefusesWrongInflatedSize()
 {
     QFETCH(int, size);
     QFETCH(bool, taken);
@@ -251,7 +251,7 @@ void tst_uVktRecorderSnapshot::loadRefusesWrongInflatedSize()
     QCOMPARE(stateBytes(s), taken ? raw : before);
 }
 
-void tst_uVktRecorderSnapshot::loadRaisesOnDamagedStream_data()
+void tst_TVktRecSnapshot::loadRaisesOnDamagedStream_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
@@ -262,7 +262,7 @@ void tst_uVktRecorderSnapshot::loadRaisesOnDamagedStream_data()
     QTest::newRow("stream cut short") << cut << "buffer error";
 }
 
-void tst_uVktRecorderSnapshot::loadRaisesOnDamagedStream()
+void tst_TVktRecSnapshot::loadRaisesOnDamagedStream()
 {
     QFETCH(QString, text);
     QFETCH(QString, message);
@@ -277,5 +277,5 @@ void tst_uVktRecorderSnapshot::loadRaisesOnDamagedStream()
     QCOMPARE(stateBytes(s), before);
 }
 
-QTEST_GUILESS_MAIN(tst_uVktRecorderSnapshot)
-#include "tst_uVktRecorderSnapshot.moc"
+QTEST_GUILESS_MAIN(tst_TVktRecSnapshot)
+#include "tst_TVktRecSnapshot.moc"

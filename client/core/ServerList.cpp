@@ -1,4 +1,4 @@
-#include "client/core/uZarnServer.h"
+#include "client/core/ServerList.h"
 
 #include <QProcess>
 

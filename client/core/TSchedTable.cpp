@@ -1,11 +1,11 @@
-#include "client/core/uSchedTable.h"
+#include "client/core/TSchedTable.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "client/core/uEleDb.h"
+#include "client/core/TEleDB.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QtTest>
 
 #include "FakeClientUi.h"
-#include "client/core/uGlobal.h"
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/ClientGlobals.h"
+#include "client/core/TStatusTxt.h"
 
-class tst_uMonitorModulTxt : public QObject
+class tst_TStatusTxt : public QObject
 {
     Q_OBJECT
 
@@ -26,12 +26,12 @@ private slots:
     void germanCatalogueSwitchesAtRunTime();
 };
 
-void tst_uMonitorModulTxt::initTestCase()
+void tst_TStatusTxt::initTestCase()
 {
     ChangeLanguage("en");
 }
 
-void tst_uMonitorModulTxt::cleanup()
+void tst_TStatusTxt::cleanup()
 {
     ChangeLanguage("en");
 }
@@ -72,7 +72,7 @@ void compareRow(const TStatusTxt& actual)
 }
 } // namespace
 
-void tst_uMonitorModulTxt::liftModes_data()
+void tst_TStatusTxt::liftModes_data()
 {
     addColumns();
     row(0, "Normal ", "Normal", 0xFF7F7F7F, 0xFFFFFF, 0xFF7F7F7F, 0xFFFFFFFF);
@@ -95,14 +95,14 @@ void tst_uMonitorModulTxt::liftModes_data()
     row(17, "VIP-Mode", "VIP", 0xFF00FFFF, 0x000080, 0xFF00FFFF, 0xFF7F0000);
 }
 
-void tst_uMonitorModulTxt::liftModes()
+void tst_TStatusTxt::liftModes()
 {
     QFETCH(int, index);
     QCOMPARE(LiftModeTxt.size(), 18);
     compareRow(LiftModeTxt[index]);
 }
 
-void tst_uMonitorModulTxt::specialModes_data()
+void tst_TStatusTxt::specialModes_data()
 {
     addColumns();
     row(0, "", "", 0xFFFFFFFF, 0x000000, 0xFF7F7F7F, 0xFFFFFFFF);
@@ -117,28 +117,28 @@ void tst_uMonitorModulTxt::specialModes_data()
     row(9, "Sluice", "Sluice", 0xFFFFFF00, 0x000000, 0xFF7F7F7F, 0xFFFFFFFF);
 }
 
-void tst_uMonitorModulTxt::specialModes()
+void tst_TStatusTxt::specialModes()
 {
     QFETCH(int, index);
     QCOMPARE(SpecialModeTxt.size(), 10);
     compareRow(SpecialModeTxt[index]);
 }
 
-void tst_uMonitorModulTxt::escalatorStates_data()
+void tst_TStatusTxt::escalatorStates_data()
 {
     addColumns();
     row(0, "Normal ", "Normal", 0xFF7F7F7F, 0xFFFFFF, 0xFF7F7F7F, 0xFFFFFFFF);
     row(1, "Escalator Failure", "Failure", 0xFFFF0000, 0xFFFFFF, 0xFFFF0000, 0xFFFFFFFF);
 }
 
-void tst_uMonitorModulTxt::escalatorStates()
+void tst_TStatusTxt::escalatorStates()
 {
     QFETCH(int, index);
     QCOMPARE(EscalatorStateTxt.size(), 2);
     compareRow(EscalatorStateTxt[index]);
 }
 
-void tst_uMonitorModulTxt::rowsOutsideTablesReadFirstRow_data()
+void tst_TStatusTxt::rowsOutsideTablesReadFirstRow_data()
 {
     QTest::addColumn<int>("index");
     // A status word gives 0..31 after the mask, a special mode any byte.
@@ -148,7 +148,7 @@ void tst_uMonitorModulTxt::rowsOutsideTablesReadFirstRow_data()
     QTest::newRow("-1") << -1;
 }
 
-void tst_uMonitorModulTxt::rowsOutsideTablesReadFirstRow()
+void tst_TStatusTxt::rowsOutsideTablesReadFirstRow()
 {
     QFETCH(int, index);
     QCOMPARE(&LiftModeTxt[index], &LiftModeTxt[0]);
@@ -160,7 +160,7 @@ void tst_uMonitorModulTxt::rowsOutsideTablesReadFirstRow()
     QCOMPARE(&EscalatorStateTxt[index], &EscalatorStateTxt[0]);
 }
 
-void tst_uMonitorModulTxt::germanCatalogueSwitchesAtRunTime()
+void tst_TStatusTxt::germanCatalogueSwitchesAtRunTime()
 {
     QVERIFY(QFile::exists(":/i18n/zarn_client_core_de.qm"));
     QVERIFY(AvailableLanguages().contains("de"));
@@ -193,5 +193,5 @@ void tst_uMonitorModulTxt::germanCatalogueSwitchesAtRunTime()
     SetDatabaseTextsReload({});
 }
 
-QTEST_GUILESS_MAIN(tst_uMonitorModulTxt)
-#include "tst_uMonitorModulTxt.moc"
+QTEST_GUILESS_MAIN(tst_TStatusTxt)
+#include "tst_TStatusTxt.moc"

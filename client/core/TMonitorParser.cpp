@@ -1,4 +1,4 @@
-#include "client/core/uMonitorModulParser.h"
+#include "client/core/TMonitorParser.h"
 
 #include <optional>
 #include <utility>
@@ -11,9 +11,9 @@
 #include "client/core/ClientUi.h"
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
-#include "client/core/uEleDb.h"
-#include "client/core/uMonitorModul.h"
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/TEleDB.h"
+#include "client/core/TMonitorModul.h"
+#include "client/core/TStatusTxt.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"

@@ -1,11 +1,11 @@
-#include "client/core/uCurrentProject.h"
+#include "client/core/TCurrentProject.h"
 
 #include <QFile>
 
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/uEleDb.h"
-#include "client/core/uMonitorModulParser.h"
+#include "client/core/TEleDB.h"
+#include "client/core/TMonitorParser.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 

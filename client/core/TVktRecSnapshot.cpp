@@ -1,4 +1,4 @@
-#include "client/core/uVktRecorderSnapshot.h"
+#include "client/core/TVktRecSnapshot.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // The command set of the link: every request the client sends to its server.
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 
 #include <QStringList>
 
 #include "client/core/ClientLog.h"
-#include "client/core/uGlobal.h"
+#include "client/core/ClientGlobals.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 

@@ -1,4 +1,4 @@
-#include "client/core/uGlobal.h"
+#include "client/core/ClientGlobals.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "client/core/ClientLog.h"
 #include "client/core/ClientUi.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/TStatusTxt.h"
 #include "shared/ProcessAndDataFolder.h"
 #include "shared/TextAndFileTools.h"
 

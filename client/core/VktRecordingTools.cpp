@@ -1,4 +1,4 @@
-#include "client/core/uVktRecorderTools.h"
+#include "client/core/VktRecordingTools.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,8 @@
 #include "client/core/IRecEventNames.h"
 #include "client/core/IRecordingChart.h"
 #include "client/core/IRecordingNotice.h"
-#include "client/core/uVktRecorderConst.h"
-#include "client/core/uVktRecorderSnapshot.h"
+#include "client/core/VktRecordingNames.h"
+#include "client/core/TVktRecSnapshot.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"

@@ -4,8 +4,8 @@
 #include "client/core/IRecordingChart.h"
 #include "client/core/IRecordingNotice.h"
 #include "client/core/tests/VktRecordingBuilder.h"
-#include "client/core/uVktRecorderSnapshot.h"
-#include "client/core/uVktRecorderTools.h"
+#include "client/core/TVktRecSnapshot.h"
+#include "client/core/VktRecordingTools.h"
 
 using namespace VktRecordingBuilder;
 
@@ -71,7 +71,7 @@ const quint32 T = ms(12, 34, 56, 789);
 
 } // namespace
 
-class tst_uVktRecorderTools : public QObject
+class tst_VktRecordingTools : public QObject
 {
     Q_OBJECT
 
@@ -113,13 +113,13 @@ private slots:
     void chartAndText();
 };
 
-void tst_uVktRecorderTools::initTestCase()
+void tst_VktRecordingTools::initTestCase()
 {
     // Damaged recordings are the point of several cases; their log lines are expected.
     QLoggingCategory::setFilterRules(QStringLiteral("client.recording.warning=false"));
 }
 
-void tst_uVktRecorderTools::findRecordingBlock_data()
+void tst_VktRecordingTools::findRecordingBlock_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("offset");
@@ -138,7 +138,7 @@ void tst_uVktRecorderTools::findRecordingBlock_data()
     QTest::newRow("empty file") << QByteArray() << -1;
 }
 
-void tst_uVktRecorderTools::findRecordingBlock()
+void tst_VktRecordingTools::findRecordingBlock()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, offset);
@@ -148,7 +148,7 @@ void tst_uVktRecorderTools::findRecordingBlock()
     QCOMPARE(FindRecordingBlock(m_dir.filePath("missing.bin")), -1);
 }
 
-void tst_uVktRecorderTools::readRecordingData_data()
+void tst_VktRecordingTools::readRecordingData_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("data");
@@ -179,7 +179,7 @@ void tst_uVktRecorderTools::readRecordingData_data()
     QTest::newRow("no recording") << config << QByteArray();
 }
 
-void tst_uVktRecorderTools::readRecordingData()
+void tst_VktRecordingTools::readRecordingData()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, data);
@@ -188,7 +188,7 @@ void tst_uVktRecorderTools::readRecordingData()
     QCOMPARE(error, QString());
 }
 
-void tst_uVktRecorderTools::getRecordingStart_data()
+void tst_VktRecordingTools::getRecordingStart_data()
 {
     QTest::addColumn<int>("day");
     QTest::addColumn<int>("month");
@@ -202,7 +202,7 @@ void tst_uVktRecorderTools::getRecordingStart_data()
     QTest::newRow("time past midnight") << 3 << 4 << ms(24, 0, 0) << QDateTime();
 }
 
-void tst_uVktRecorderTools::getRecordingStart()
+void tst_VktRecordingTools::getRecordingStart()
 {
     QFETCH(int, day);
     QFETCH(int, month);
@@ -218,7 +218,7 @@ void tst_uVktRecorderTools::getRecordingStart()
     QCOMPARE(GetRecordingStart(file(r.block().left(60))), QDateTime());
 }
 
-void tst_uVktRecorderTools::decodeRecord_data()
+void tst_VktRecordingTools::decodeRecord_data()
 {
     QTest::addColumn<QByteArray>("rec");
     QTest::addColumn<QString>("text");
@@ -314,7 +314,7 @@ void tst_uVktRecorderTools::decodeRecord_data()
     QTest::newRow("time past midnight") << record(10, ms(24, 0, 0, 5)) << "00:00:00.000 =>COLD START";
 }
 
-void tst_uVktRecorderTools::decodeRecord()
+void tst_VktRecordingTools::decodeRecord()
 {
     QFETCH(QByteArray, rec);
     QFETCH(QString, text);
@@ -325,7 +325,7 @@ void tst_uVktRecorderTools::decodeRecord()
     QCOMPARE(got, text);
 }
 
-void tst_uVktRecorderTools::decodeFailureKeepsWhatCameBefore_data()
+void tst_VktRecordingTools::decodeFailureKeepsWhatCameBefore_data()
 {
     QTest::addColumn<QByteArray>("rec");
     QTest::addColumn<QString>("prefix");
@@ -346,7 +346,7 @@ void tst_uVktRecorderTools::decodeFailureKeepsWhatCameBefore_data()
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
-void tst_uVktRecorderTools::decodeFailureKeepsWhatCameBefore()
+void tst_VktRecordingTools::decodeFailureKeepsWhatCameBefore()
 {
     QFETCH(QByteArray, rec);
     QFETCH(QString, prefix);
@@ -356,7 +356,7 @@ void tst_uVktRecorderTools::decodeFailureKeepsWhatCameBefore()
     QVERIFY2(got.size() > prefix.size(), "the failure is not appended");
 }
 
-void tst_uVktRecorderTools::hexToRecord_data()
+void tst_VktRecordingTools::hexToRecord_data()
 {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QByteArray>("bytes");
@@ -366,7 +366,7 @@ void tst_uVktRecorderTools::hexToRecord_data()
     QTest::newRow("empty") << "" << QByteArray();
 }
 
-void tst_uVktRecorderTools::hexToRecord()
+void tst_VktRecordingTools::hexToRecord()
 {
     QFETCH(QString, hex);
     QFETCH(QByteArray, bytes);
@@ -375,7 +375,7 @@ void tst_uVktRecorderTools::hexToRecord()
     QCOMPARE(got, bytes);
 }
 
-void tst_uVktRecorderTools::timeAndNumbers()
+void tst_VktRecordingTools::timeAndNumbers()
 {
     QCOMPARE(MsOfDayToTime(ms(23, 59, 59, 999)), QTime(23, 59, 59, 999));
     QCOMPARE(MsOfDayToTime(ms(24, 0, 0)), QTime(0, 0));
@@ -387,7 +387,7 @@ void tst_uVktRecorderTools::timeAndNumbers()
     QCOMPARE(Int24BE(p + 1), -385);
 }
 
-void tst_uVktRecorderTools::walk_data()
+void tst_VktRecordingTools::walk_data()
 {
     QTest::addColumn<QByteArray>("area"); // oldest first
     QTest::addColumn<int>("wrapAt");      // -1: the ring has not wrapped
@@ -425,7 +425,7 @@ void tst_uVktRecorderTools::walk_data()
     QTest::newRow("length byte at position 0") << bytes({0x01}) + r12 << -1 << hexes({r12}) << QStringList();
 }
 
-void tst_uVktRecorderTools::walk()
+void tst_VktRecordingTools::walk()
 {
     QFETCH(QByteArray, area);
     QFETCH(int, wrapAt);
@@ -453,7 +453,7 @@ void tst_uVktRecorderTools::walk()
     QCOMPARE(chartShown.shown.size(), notices.size() == 1 && notices.first().startsWith("Binary") ? 1 : 0);
 }
 
-void tst_uVktRecorderTools::dayChange()
+void tst_VktRecordingTools::dayChange()
 {
     const QString rec =
         file(unwrapped(record(10, ms(23, 59, 59, 900)) + record(12, ms(0, 0, 0, 100)) + record(13, ms(0, 0, 0, 100)))
@@ -467,7 +467,7 @@ void tst_uVktRecorderTools::dayChange()
     QCOMPARE(rows[2][0], "01.01.12 00:00:00.100"); // the same time is no new day
 }
 
-void tst_uVktRecorderTools::timeWindowFeedsEarlierRecords()
+void tst_VktRecordingTools::timeWindowFeedsEarlierRecords()
 {
     const QByteArray carCall = message(2, ms(8, 0, 0), 2, 0x800B, bytes({3, 1, 1}));
     const QByteArray mode = record(9, ms(8, 0, 1), bytes({2}));
@@ -490,7 +490,7 @@ void tst_uVktRecorderTools::timeWindowFeedsEarlierRecords()
     QCOMPARE(int(state.State.LiftMode), 3);
 }
 
-void tst_uVktRecorderTools::progress()
+void tst_VktRecordingTools::progress()
 {
     QByteArray area;
     for (int i = 0; i < 3; ++i)
@@ -506,7 +506,7 @@ void tst_uVktRecorderTools::progress()
     QCOMPARE(seen, (QList<int>{0, 33, 67, 100}));
 }
 
-void tst_uVktRecorderTools::damagedFileIsRefused_data()
+void tst_VktRecordingTools::damagedFileIsRefused_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("why");
@@ -525,7 +525,7 @@ void tst_uVktRecorderTools::damagedFileIsRefused_data()
     QTest::newRow("header past the end of the file") << u.block().left(70) << "header";
 }
 
-void tst_uVktRecorderTools::damagedFileIsRefused()
+void tst_VktRecordingTools::damagedFileIsRefused()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, why);
@@ -541,7 +541,7 @@ void tst_uVktRecorderTools::damagedFileIsRefused()
     QVERIFY(!QFile::exists(csv));
 }
 
-void tst_uVktRecorderTools::goldenConversion()
+void tst_VktRecordingTools::goldenConversion()
 {
     QByteArray area;
     area += record(8, ms(8, 15, 0), bytes({0xF8, 0x03, 0x80, 2, 0xE8, 0x03, 0x00, 0}));
@@ -565,7 +565,7 @@ void tst_uVktRecorderTools::goldenConversion()
     QCOMPARE(got.readAll(), golden.readAll());
 }
 
-void tst_uVktRecorderTools::chartAndText()
+void tst_VktRecordingTools::chartAndText()
 {
     const QByteArray posVel = record(31, ms(9, 0, 0, 100), bytes({0x10, 0x27, 0, 0, 0xFE, 0xFF, 0, 0}));
     const QByteArray position = message(2, ms(9, 0, 0, 200), 2, 0x8035, bytes({0xFF, 0xFF, 0xFE}));
@@ -590,5 +590,5 @@ void tst_uVktRecorderTools::chartAndText()
     QCOMPARE(quiet.calls, (QStringList{"clear 0", "clear 1", "clear 2", "auto 0", "auto 1", "repaint"}));
 }
 
-QTEST_GUILESS_MAIN(tst_uVktRecorderTools)
-#include "tst_uVktRecorderTools.moc"
+QTEST_GUILESS_MAIN(tst_VktRecordingTools)
+#include "tst_VktRecordingTools.moc"

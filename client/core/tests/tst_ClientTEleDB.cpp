@@ -7,10 +7,10 @@
 
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/tests/EleDbFixture.h"
-#include "client/core/uEleDb.h"
-#include "client/core/uGlobal.h"
-#include "client/core/uRecordTable.h"
-#include "client/core/uSchedTable.h"
+#include "client/core/TEleDB.h"
+#include "client/core/ClientGlobals.h"
+#include "client/core/TRecordTable.h"
+#include "client/core/TSchedTable.h"
 #include "shared/Win1252.h"
 
 namespace {
@@ -66,7 +66,7 @@ void captureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 
 } // namespace
 
-class tst_uEleDb : public QObject
+class tst_ClientTEleDB : public QObject
 {
     Q_OBJECT
 
@@ -681,5 +681,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_uEleDb)
-#include "tst_uEleDb.moc"
+QTEST_GUILESS_MAIN(tst_ClientTEleDB)
+#include "tst_ClientTEleDB.moc"

@@ -1,4 +1,4 @@
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 
 #include <exception>
 #include <utility>
@@ -13,8 +13,8 @@
 #include "client/core/ClientConvert.h"
 #include "client/core/ClientLog.h"
 #include "client/core/ClientUi.h"
-#include "client/core/uGlobal.h"
-#include "client/core/uZarnServer.h"
+#include "client/core/ClientGlobals.h"
+#include "client/core/ServerList.h"
 #include "shared/EConvertError.h"
 #include "shared/Win1252.h"
 

@@ -10,9 +10,9 @@
 #include "LineServer.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/tests/EleDbFixture.h"
-#include "client/core/uCurrentProject.h"
-#include "client/core/uEleDb.h"
-#include "client/core/uGlobal.h"
+#include "client/core/TCurrentProject.h"
+#include "client/core/TEleDB.h"
+#include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
 
 namespace {
@@ -53,7 +53,7 @@ constexpr TColor Red = 0x0000FF;
 
 } // namespace
 
-class tst_uCurrentProject : public QObject
+class tst_TCurrentProject : public QObject
 {
     Q_OBJECT
 
@@ -429,5 +429,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_uCurrentProject)
-#include "tst_uCurrentProject.moc"
+QTEST_GUILESS_MAIN(tst_TCurrentProject)
+#include "tst_TCurrentProject.moc"

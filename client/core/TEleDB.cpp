@@ -1,4 +1,4 @@
-#include "client/core/uEleDb.h"
+#include "client/core/TEleDB.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,10 +10,10 @@
 
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/uGlobal.h"
-#include "client/core/uRecordTable.h"
-#include "client/core/uSchedTable.h"
-#include "client/core/uVktRecorderTools.h"
+#include "client/core/ClientGlobals.h"
+#include "client/core/TRecordTable.h"
+#include "client/core/TSchedTable.h"
+#include "client/core/VktRecordingTools.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"

@@ -13,7 +13,7 @@
 #include <QVariant>
 
 #include "client/core/IRecEventNames.h"
-#include "client/core/uRecordFilter.h"
+#include "client/core/TRecFilter.h"
 
 class QSqlDatabase;
 class QSqlQueryModel;

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
-#include "client/core/uMonitorModul.h"
+#include "client/core/TMonitorModul.h"
 
 // The client's reader of the server's line protocol. Installed on a connection,
 // it takes every line the connection hands on (from the server, or from recording

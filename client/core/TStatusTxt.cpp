@@ -1,4 +1,4 @@
-#include "client/core/uMonitorModulTxt.h"
+#include "client/core/TStatusTxt.h"
 
 #include <QCoreApplication>
 
