@@ -29,7 +29,7 @@
 #include "client/core/TMonitorModul.h"
 #include "client/core/TMonitorParser.h"
 #include "client/core/TStatusTxt.h"
-#include "client/visual/uElevatorControl.h"
+#include "client/visual/TElevatorControl.h"
 
 namespace {
 

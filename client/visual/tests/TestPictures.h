@@ -7,8 +7,8 @@
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/TMonitorModul.h"
-#include "client/visual/uElevatorControl.h"
-#include "client/visual/uEscalatorControl.h"
+#include "client/visual/TElevatorControl.h"
+#include "client/visual/TEscalatorControl.h"
 
 // Real picture objects for the kinds whose drawing comes later: each is the real
 // lift or escalator base with the calls of its concrete picture recorded. Every

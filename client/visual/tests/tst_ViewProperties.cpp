@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "client/visual/Color32.h"
-#include "client/visual/uElevatorControl.h"
-#include "client/visual/uEscalatorControl.h"
-#include "client/visual/uTextLayer.h"
+#include "client/visual/TElevatorControl.h"
+#include "client/visual/TEscalatorControl.h"
+#include "client/visual/TTextLayer.h"
 
 namespace {
 

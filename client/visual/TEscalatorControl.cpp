@@ -1,4 +1,4 @@
-#include "client/visual/uEscalatorControl.h"
+#include "client/visual/TEscalatorControl.h"
 
 TEscalatorControl::TEscalatorControl(QWidget* parent) : TMonitorImage(parent) {}
 

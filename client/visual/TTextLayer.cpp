@@ -1,10 +1,10 @@
-#include "client/visual/uTextLayer.h"
+#include "client/visual/TTextLayer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include "client/visual/Color32.h"
-#include "client/visual/uMonitorImage.h"
+#include "client/visual/TMonitorImage.h"
 
 namespace {
 

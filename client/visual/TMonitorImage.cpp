@@ -1,4 +1,4 @@
-#include "client/visual/uMonitorImage.h"
+#include "client/visual/TMonitorImage.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,7 +11,7 @@
 #include <QTransform>
 
 #include "client/visual/Color32.h"
-#include "client/visual/uTextLayer.h"
+#include "client/visual/TTextLayer.h"
 
 namespace {
 

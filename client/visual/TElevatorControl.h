@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "client/visual/uMonitorImage.h"
+#include "client/visual/TMonitorImage.h"
 
 // The state of one lift, for the large lift picture and the overview lift box.
 // Every setter stores its value; the pictures that draw a value override its

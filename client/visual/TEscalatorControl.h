@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/visual/uMonitorImage.h"
+#include "client/visual/TMonitorImage.h"
 
 // The state of one escalator, for the large and the overview escalator picture.
 class TEscalatorControl : public TMonitorImage, public AbstractEscalatorControl

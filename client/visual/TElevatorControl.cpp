@@ -1,4 +1,4 @@
-#include "client/visual/uElevatorControl.h"
+#include "client/visual/TElevatorControl.h"
 
 TElevatorControl::TElevatorControl(QWidget* parent) : TMonitorImage(parent) {}
 
