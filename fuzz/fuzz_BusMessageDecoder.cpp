@@ -4,12 +4,12 @@
 #include <QDate>
 
 #include "fuzz/FuzzSupport.h"
-#include "server/BusMessageDecoder.h"
-#include "server/CampusDecoders.h"
-#include "server/TEscalatorMonItem.h"
-#include "server/TGroupMonItem.h"
-#include "server/TKeypadMonItem.h"
-#include "server/TSingleMonItem.h"
+#include "server/bus/BusMessageDecoder.h"
+#include "server/campus/CampusDecoders.h"
+#include "server/monitor/TEscalatorMonItem.h"
+#include "server/monitor/TGroupMonItem.h"
+#include "server/monitor/TKeypadMonItem.h"
+#include "server/monitor/TSingleMonItem.h"
 
 namespace {
 

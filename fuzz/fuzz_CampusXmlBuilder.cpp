@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "fuzz/FuzzSupport.h"
-#include "server/CampusXmlBuilder.h"
+#include "server/campus/CampusXmlBuilder.h"
 #include "shared/CampusXmlReader.h"
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"

@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "server/LibraryBusKernel.h"
-#include "server/TEleDB.h"
+#include "server/bus/LibraryBusKernel.h"
+#include "server/storage/TEleDB.h"
 #include "server/widgets/TForm1.h"
 #include "shared/TerminationSignals.h"
 

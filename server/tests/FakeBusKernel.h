@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "server/BusKernel.h"
+#include "server/bus/BusKernel.h"
 
 // A bus kernel that records every call as one text line ("name arg ...") and
 // reports what a test posts, on the main thread as the real one does.

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "server/IDaemonWindow.h"
-#include "server/ServerLogBook.h"
+#include "server/service/IDaemonWindow.h"
+#include "server/service/ServerLogBook.h"
 
 // The window side of the service for tests: keeps what the service logs and
 // asks for, and applies the real log rules through a ServerLogBook.

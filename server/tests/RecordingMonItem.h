@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "server/MonItemTarget.h"
+#include "server/monitor/MonItemTarget.h"
 
 // A monitor item that writes down every value handed to it.
 class RecordingMonItem : public MonItemTarget

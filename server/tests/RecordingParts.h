@@ -3,11 +3,11 @@
 #include <QStringList>
 
 #include "RecordingMonItem.h"
-#include "server/BusCommandEncoder.h"
-#include "server/TCampusScan.h"
-#include "server/TFileTransfer.h"
-#include "server/TSrvMonList.h"
-#include "server/TTcpDaemon.h"
+#include "server/bus/BusCommandEncoder.h"
+#include "server/campus/TCampusScan.h"
+#include "server/files/TFileTransfer.h"
+#include "server/service/TSrvMonList.h"
+#include "server/service/TTcpDaemon.h"
 #include "shared/EConvertError.h"
 
 // Stand-ins for the parts the service drives, writing every call into one

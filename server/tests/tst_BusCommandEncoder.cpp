@@ -2,8 +2,8 @@
 
 #include "FakeBusKernel.h"
 #include "FakeDaemonWindow.h"
-#include "server/BusCommandEncoder.h"
-#include "server/ServerDatabase.h"
+#include "server/bus/BusCommandEncoder.h"
+#include "server/storage/ServerDatabase.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 

@@ -3,7 +3,7 @@
 #include "BusRecordBuilder.h"
 
 #include "RecordingMonItem.h"
-#include "server/BusMessageDecoder.h"
+#include "server/bus/BusMessageDecoder.h"
 
 using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;

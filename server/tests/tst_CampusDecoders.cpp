@@ -2,7 +2,7 @@
 
 #include "BusRecordBuilder.h"
 
-#include "server/CampusDecoders.h"
+#include "server/campus/CampusDecoders.h"
 
 using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;

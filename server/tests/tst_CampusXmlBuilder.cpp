@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "server/CampusXmlBuilder.h"
+#include "server/campus/CampusXmlBuilder.h"
 #include "shared/CampusXmlReader.h"
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"

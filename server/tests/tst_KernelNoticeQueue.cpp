@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "platform/buscore/buscore.h"
-#include "server/KernelNoticeQueue.h"
+#include "server/bus/KernelNoticeQueue.h"
 #include "server/tests/BusRecordBuilder.h"
 
 // The path of the kernel's reports to the main thread: order, bounded batches

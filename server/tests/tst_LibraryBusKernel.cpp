@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "platform/buscore/buscore.h"
-#include "server/LibraryBusKernel.h"
+#include "server/bus/LibraryBusKernel.h"
 
 // Loading the bus kernel by name and receiving its reports on the main thread.
 class tst_LibraryBusKernel : public QObject

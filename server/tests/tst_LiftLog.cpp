@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "server/LiftLog.h"
+#include "server/storage/LiftLog.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QTest>
 
-#include "server/TEscalatorMonItem.h"
-#include "server/TGroupMonItem.h"
-#include "server/TKeypadMonItem.h"
-#include "server/TSingleMonItem.h"
+#include "server/monitor/TEscalatorMonItem.h"
+#include "server/monitor/TGroupMonItem.h"
+#include "server/monitor/TKeypadMonItem.h"
+#include "server/monitor/TSingleMonItem.h"
 
 namespace {
 

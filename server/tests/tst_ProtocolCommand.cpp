@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "server/ProtocolCommand.h"
+#include "server/service/ProtocolCommand.h"
 #include "shared/ProtocolLine.h"
 
 using ProtocolCommand::Id;

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "server/ServerLogBook.h"
+#include "server/service/ServerLogBook.h"
 #include "shared/Win1252.h"
 
 // The rules of the log page: time stamps, clearing, and the SERVERMSG copies.

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "server/ServerSettings.h"
-#include "server/ServerStartup.h"
+#include "server/service/ServerSettings.h"
+#include "server/service/ServerStartup.h"
 #include "shared/SingleInstanceLock.h"
 
 using EmergencyLogic = QList<QPair<int, int>>;

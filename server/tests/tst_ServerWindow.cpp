@@ -21,11 +21,11 @@
 #include <QUdpSocket>
 
 #include "FakeBusKernel.h"
-#include "server/CampusNode.h"
-#include "server/ServerSettings.h"
-#include "server/TCampusScan.h"
-#include "server/TEvacControl.h"
-#include "server/TSrvMonList.h"
+#include "server/campus/CampusNode.h"
+#include "server/service/ServerSettings.h"
+#include "server/campus/TCampusScan.h"
+#include "server/evacuation/TEvacControl.h"
+#include "server/service/TSrvMonList.h"
 #include "server/widgets/ByteStatistics.h"
 #include "server/widgets/CampusTreeModel.h"
 #include "server/widgets/PingTest.h"

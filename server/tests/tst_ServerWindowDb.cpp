@@ -13,11 +13,11 @@
 #include <QToolBar>
 #include <QTreeView>
 
-#include "server/CampusNode.h"
-#include "server/LibraryBusKernel.h"
-#include "server/ServerSettings.h"
-#include "server/TCampusScan.h"
-#include "server/TEleDB.h"
+#include "server/campus/CampusNode.h"
+#include "server/bus/LibraryBusKernel.h"
+#include "server/service/ServerSettings.h"
+#include "server/campus/TCampusScan.h"
+#include "server/storage/TEleDB.h"
 #include "server/widgets/CampusTreeModel.h"
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmActionVarID.h"

@@ -4,8 +4,8 @@
 
 #include "BusRecordBuilder.h"
 #include "FakeBusKernel.h"
-#include "server/CampusXmlBuilder.h"
-#include "server/TCampusBusScan.h"
+#include "server/campus/CampusXmlBuilder.h"
+#include "server/campus/TCampusBusScan.h"
 #include "shared/CampusXmlReader.h"
 
 using BusRecordBuilder::record;

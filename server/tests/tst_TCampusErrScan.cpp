@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "FakeBusKernel.h"
-#include "server/TCampusErrScan.h"
+#include "server/campus/TCampusErrScan.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "FakeBusKernel.h"
 #include "FakeDaemonWindow.h"
 #include "platform/buscore/buscore.h"
-#include "server/ServerDatabase.h"
-#include "server/TCampusScan.h"
-#include "server/TTcpDaemon.h"
-#include "server/TTcpSrvClient.h"
+#include "server/storage/ServerDatabase.h"
+#include "server/campus/TCampusScan.h"
+#include "server/service/TTcpDaemon.h"
+#include "server/service/TTcpSrvClient.h"
 
 using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;

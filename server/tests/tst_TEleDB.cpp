@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "FakeSmtpServer.h"
-#include "server/TEleDB.h"
+#include "server/storage/TEleDB.h"
 
 namespace {
 

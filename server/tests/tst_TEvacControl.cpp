@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "FakeBusKernel.h"
-#include "server/CampusNode.h"
-#include "server/TEvacControl.h"
+#include "server/campus/CampusNode.h"
+#include "server/evacuation/TEvacControl.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "FakeBusKernel.h"
 #include "FakeDaemonWindow.h"
 #include "platform/buscore/buscore.h"
-#include "server/TFileTransfer.h"
-#include "server/TTcpDaemon.h"
+#include "server/files/TFileTransfer.h"
+#include "server/service/TTcpDaemon.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QUdpSocket>
 
 #include "FakeBusKernel.h"
-#include "server/ServerDatabase.h"
-#include "server/ServerLogBook.h"
-#include "server/ServerSettings.h"
-#include "server/TCampusScan.h"
+#include "server/storage/ServerDatabase.h"
+#include "server/service/ServerLogBook.h"
+#include "server/service/ServerSettings.h"
+#include "server/campus/TCampusScan.h"
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmPortDialog.h"
 #include "shared/IniFile.h"

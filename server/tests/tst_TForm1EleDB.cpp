@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "FakeBusKernel.h"
-#include "server/ServerSettings.h"
-#include "server/TEleDB.h"
+#include "server/service/ServerSettings.h"
+#include "server/storage/TEleDB.h"
 #include "server/widgets/TForm1.h"
 
 // The main window with the real database module on a copy of ele.fdb: the

@@ -3,8 +3,8 @@
 #include <QTcpServer>
 #include <QUdpSocket>
 
-#include "server/LibraryBusKernel.h"
-#include "server/ServerSettings.h"
+#include "server/bus/LibraryBusKernel.h"
+#include "server/service/ServerSettings.h"
 #include "server/widgets/TForm1.h"
 #include "shared/IniFile.h"
 

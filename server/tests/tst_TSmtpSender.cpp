@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "FakeSmtpServer.h"
-#include "server/TSmtpSender.h"
+#include "server/storage/TSmtpSender.h"
 
 // The mail sender against a small SMTP peer on loopback.
 class tst_TSmtpSender : public QObject

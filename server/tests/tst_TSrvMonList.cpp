@@ -9,10 +9,10 @@
 #include "FakeBusKernel.h"
 #include "FakeDaemonWindow.h"
 #include "platform/buscore/buscore.h"
-#include "server/TCampusScan.h"
-#include "server/TSrvMonList.h"
-#include "server/TTcpDaemon.h"
-#include "server/TTcpSrvClient.h"
+#include "server/campus/TCampusScan.h"
+#include "server/service/TSrvMonList.h"
+#include "server/service/TTcpDaemon.h"
+#include "server/service/TTcpSrvClient.h"
 
 using BusRecordBuilder::record;
 

@@ -13,10 +13,10 @@
 #include "FakeDaemonWindow.h"
 #include "RecordingParts.h"
 #include "platform/buscore/buscore.h"
-#include "server/ControllerDebugLog.h"
-#include "server/ServerDatabase.h"
-#include "server/TTcpDaemon.h"
-#include "server/TTcpSrvClient.h"
+#include "server/bus/ControllerDebugLog.h"
+#include "server/storage/ServerDatabase.h"
+#include "server/service/TTcpDaemon.h"
+#include "server/service/TTcpSrvClient.h"
 #include "shared/Win1252.h"
 
 namespace {

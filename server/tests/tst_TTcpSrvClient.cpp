@@ -5,7 +5,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "server/TTcpSrvClient.h"
+#include "server/service/TTcpSrvClient.h"
 
 // The output cap of a client connection, against a real peer that never reads.
 class tst_TTcpSrvClient : public QObject

@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 
-#include "server/CampusDecoders.h"
-#include "server/CampusNode.h"
+#include "server/campus/CampusDecoders.h"
+#include "server/campus/CampusNode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QPointer>
 
-#include "server/TCampusScan.h"
+#include "server/campus/TCampusScan.h"
 
 struct CampusNode;
 

@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "server/IDaemonWindow.h"
-#include "server/ServerDatabase.h"
-#include "server/TTcpDaemon.h"
+#include "server/service/IDaemonWindow.h"
+#include "server/storage/ServerDatabase.h"
+#include "server/service/TTcpDaemon.h"
 #include "server/widgets/ByteStatistics.h"
 
 class BusKernel;

@@ -11,9 +11,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "server/BusCommandEncoder.h"
-#include "server/CampusNode.h"
-#include "server/TCampusScan.h"
+#include "server/bus/BusCommandEncoder.h"
+#include "server/campus/CampusNode.h"
+#include "server/campus/TCampusScan.h"
 #include "server/widgets/CampusTreeModel.h"
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmFileTransfer.h"

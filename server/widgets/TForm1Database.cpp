@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "server/TEleDB.h"
+#include "server/storage/TEleDB.h"
 #include "server/widgets/GridTableModel.h"
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmActionVarID.h"

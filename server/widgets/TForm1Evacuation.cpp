@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "server/TCampusScan.h"
-#include "server/TEvacControl.h"
+#include "server/campus/TCampusScan.h"
+#include "server/evacuation/TEvacControl.h"
 #include "server/widgets/TForm1.h"
 #include "shared/Win1252.h"
 

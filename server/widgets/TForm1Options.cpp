@@ -20,11 +20,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "server/CampusOptions.h"
-#include "server/ProtocolCommand.h"
-#include "server/ServerSettings.h"
-#include "server/TCampusScan.h"
-#include "server/TSrvMonList.h"
+#include "server/campus/CampusOptions.h"
+#include "server/service/ProtocolCommand.h"
+#include "server/service/ServerSettings.h"
+#include "server/campus/TCampusScan.h"
+#include "server/service/TSrvMonList.h"
 #include "server/widgets/PingTest.h"
 #include "server/widgets/TForm1.h"
 #include "shared/BuscoreSettings.h"

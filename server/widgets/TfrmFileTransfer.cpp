@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "server/ProtocolCommand.h"
-#include "server/TFileTransfer.h"
+#include "server/service/ProtocolCommand.h"
+#include "server/files/TFileTransfer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "server/TFileTransfer.h"
-#include "server/TTcpSrvClient.h"
+#include "server/files/TFileTransfer.h"
+#include "server/service/TTcpSrvClient.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "server/ServerSettings.h"
+#include "server/service/ServerSettings.h"
 #include "shared/IniFile.h"
 
 TfrmPortDialog::TfrmPortDialog(const ServerSettings& settings, const QString& buscoreIniPath, QWidget* parent)

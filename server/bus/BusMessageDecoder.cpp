@@ -1,0 +1,240 @@
+#include "server/bus/BusMessageDecoder.h"
+
+#include "server/monitor/MonItemTarget.h"
+
+namespace BusMessageDecoder {
+
+quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16)
+{
+    quint32 status = b14 & 0x0F;
+    if (status == 0) {
+        if (b14 & 0x20)
+            status = 16;
+        else if (b16 & 0x20)
+            status = 17;
+    }
+    if (b14 & 0x10)
+        status += 0x100;
+    if (b14 & 0x20)
+        status += 0x200;
+    if (b15 & 0x10)
+        status += 0x400;
+    if (b15 & 0x20)
+        status += 0x800;
+    if (b16 & 0x02)
+        status += 0x1000;
+    if (b16 & 0x08)
+        status += 0x2000;
+    if (b16 & 0x20)
+        status += 0x4000;
+    if (b16 & 0x10)
+        status += 0x8000;
+    if (b16 & 0x04)
+        status += 0x10000;
+    if (!(b16 & 0x01))
+        status += 0x20000;
+    if (b15 & 0x40)
+        status += 0x40000;
+    if (b15 & 0x80)
+        status += 0x80000;
+    return status;
+}
+
+bool forLifts(quint32 kind)
+{
+    return kind == 25 || kind == 30 || kind == 56 || kind == 57 || (kind >= 60 && kind <= 67) || kind == 101;
+}
+
+bool forGroups(quint32 kind)
+{
+    return kind == 30 || kind == 36 || kind == 56 || kind == 57 || (kind >= 60 && kind <= 67);
+}
+
+bool forKeypads(quint32 kind)
+{
+    return kind == 70;
+}
+
+bool forEscalators(quint32 kind)
+{
+    return kind == 103;
+}
+
+namespace {
+
+using Kind = MonItemTarget::Kind;
+
+bool isLiftOrGroup(const MonItemTarget& item)
+{
+    return item.itemKind() == Kind::Lift || item.itemKind() == Kind::Group;
+}
+
+void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
+                     const std::function<void(const QString&)>& serverLog)
+{
+    const quint8 b14 = byteAt(r, 14), b15 = byteAt(r, 15), b16 = byteAt(r, 16);
+    const bool lift = item.itemKind() == Kind::Lift;
+    switch (messageIdOf(r)) {
+    case 202:
+        if (!lift)
+            return;
+        for (int door = 0; door < 3; ++door) {
+            const quint16 w = word16At(r, 14 + 2 * door);
+            item.SetDoorState(door, w & 7);
+            if ((w & 7) != 4)
+                item.SetLightInterrupt(door, ((w >> 3) & 3) != 0);
+        }
+        {
+            const quint16 wA = word16At(r, 14), wB = word16At(r, 16);
+            const quint8 b20 = byteAt(r, 20);
+            item.SetDoorLock((wA & 0x1000) != 0);
+            item.SetShk(b20 & 0x1F);
+            item.SetMsgDoor(((quint32(wA) | (quint32((b20 >> 5) & 1) << 15)) << 16) | wB);
+        }
+        break;
+    case 203:
+        if (!lift)
+            return;
+        item.SetDirEaz((b15 >> 6) & 3);
+        item.SetDirPhys(b14 & 3);
+        item.SetFloor(b15 & 0x3F);
+        item.SetDriveState((b16 >> 2) & 7);
+        item.SetLanding((b16 & 0x80) != 0);
+        item.SetSpeed((b14 >> 2) & 0x0F);
+        item.SetMsgCar(word32At(r, 14));
+        break;
+    case 204:
+        if (!lift)
+            return;
+        item.SetSysStat(systemStatus(b14, b15, b16));
+        item.SetLoad(b15 & 0x0F);
+        break;
+    case 206: {
+        if (!lift)
+            return;
+        const quint32 position = word32At(r, 14);
+        const qint64 distance = qAbs(qint64(position) - qint64(item.Position()));
+        if (distance >= minPosChange)
+            item.SetPosition(position);
+        break;
+    }
+    case 212: {
+        if (!isLiftOrGroup(item))
+            return;
+        const quint32 lli = lliOf(r);
+        if ((lli & 0x10) && (b14 & 0x40)) {
+            serverLog(QStringLiteral("Got an IDR for a Group ! Hex-Values: LLI=%1 call1=%2,call2=%3")
+                          .arg(QString::number(lli, 16).toUpper(), QString::number(b14, 16).toUpper(),
+                               QString::number(b15, 16).toUpper()));
+            return;
+        }
+        item.SendCallEvent(quint16((b14 << 8) | b15));
+        break;
+    }
+    case 303:
+        if (!lift)
+            return;
+        item.SetCounters(word32At(r, 15), word32At(r, 19), word32At(r, 23), word32At(r, 27));
+        break;
+    default:
+        break;
+    }
+}
+
+void decodeKeypad(MonItemTarget& item, QByteArrayView r)
+{
+    if (item.itemKind() != Kind::Keypad || messageIdOf(r) != 107)
+        return;
+    const int b15 = byteAt(r, 15), b16 = byteAt(r, 16), b17 = byteAt(r, 17);
+    switch (byteAt(r, 14)) {
+    case 1: {
+        const int first = b16 * 20 + b15;
+        const int last = first + b17 - 1;
+        if (last <= 79) {
+            QByteArray text(b17, ' ');
+            for (int i = 0; i < b17; ++i)
+                text[i] = char(byteAt(r, 20 + i));
+            item.SetDisplayText(first, last, text);
+        }
+        break;
+    }
+    case 3:
+        item.SetCursor(b16 * 20 + b15);
+        break;
+    case 5:
+        item.SetCursor(80);
+        break;
+    case 8:
+        item.SetDisplayText(0, 79, QByteArray(80, ' '));
+        break;
+    case 11:
+        if (b16 <= 25 && b15 <= 7)
+            item.SetCustomChar(b15, b16 <= 6 ? 32 : 0xA0 + (b16 - 7));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int callMaskSlot(quint32 kind)
+{
+    switch (kind) {
+    case 60:
+        return 0;
+    case 64:
+        return 1;
+    case 63:
+        return 2;
+    case 67:
+        return 3;
+    case 61:
+    case 62:
+        return 4;
+    default: // 65, 66
+        return 5;
+    }
+}
+
+void deliverToItem(MonItemTarget& item, QByteArrayView r, qint64 tick, int minPosChange,
+                   const std::function<void(const QString&)>& serverLog)
+{
+    item.AliveTick(tick);
+    const quint32 kind = kindOf(r);
+    const quint16 msgId = messageIdOf(r);
+    if (kind == 25 || kind == 26) {
+        if (item.itemKind() == Kind::Lift)
+            item.SetMsgBrief(word32At(r, 14), word16At(r, 18));
+    } else if (kind == 30 || kind == 31) {
+        decodeLiftState(item, r, minPosChange, serverLog);
+    } else if (kind == 56 || kind == 57) {
+        if (msgId == 358 && isLiftOrGroup(item)) {
+            const int first = byteAt(r, 14) == 0 ? 0 : 2;
+            item.SetFloorLock(first, word32At(r, 15), word32At(r, 19));
+            item.SetFloorLock(first + 1, word32At(r, 23), word32At(r, 27));
+        }
+    } else if (kind == 70 || kind == 71) {
+        decodeKeypad(item, r);
+    } else if (kind == 103) {
+        if (item.itemKind() == Kind::Escalator) {
+            QByteArray state(16, '\0');
+            for (int i = 0; i < 16; ++i)
+                state[i] = char(byteAt(r, 14 + i));
+            item.SetState(state);
+        }
+    } else if (kind >= 60 && kind <= 67) {
+        if (msgId == 211 && isLiftOrGroup(item))
+            item.SetCallMask(callMaskSlot(kind), word32At(r, 15), word32At(r, 19));
+    } else if (kind == 36) {
+        if (msgId == 312 && item.itemKind() == Kind::Group) {
+            item.SetGroupMode(byteAt(r, 17));
+            item.SetParkFloors(word32At(r, 18), word32At(r, 22));
+        }
+    } else if (kind == 101) {
+        if (msgId == 308 && item.itemKind() == Kind::Lift)
+            item.SendRecStatus(byteAt(r, 14), byteAt(r, 16), byteAt(r, 17), word16At(r, 18), byteAt(r, 15));
+    }
+}
+
+} // namespace BusMessageDecoder

@@ -1,0 +1,56 @@
+#include "server/monitor/TEscalatorMonItem.h"
+
+TEscalatorMonItem::TEscalatorMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
+    : TBasicMonItem(lli, window, client, " MON ESCALATOR ")
+{
+    Reset();
+}
+
+void TEscalatorMonItem::AliveTick(qint64 tick)
+{
+    const bool wasAlive = m_alive;
+    BaseAliveTick(tick);
+    m_notAliveSent = false;
+    if (!wasAlive)
+        SendLine("ALIVE");
+}
+
+void TEscalatorMonItem::SetAlive(bool value)
+{
+    BaseSetAlive(value);
+    if (!value && !m_notAliveSent) {
+        m_notAliveSent = true;
+        SendLine("NOTALIVE");
+    }
+}
+
+void TEscalatorMonItem::stateText(quint8 state, MonLine& line)
+{
+    line << ((state & 1) ? "FAIL" : "OK");
+    if (state & 2)
+        line << " DRIVE" << ((state & 4) ? " UP" : " DOWN");
+    else
+        line << " STOP";
+}
+
+void TEscalatorMonItem::SetState(const QByteArray& data)
+{
+    std::array<quint8, 16> state{};
+    for (int i = 0; i < 16 && i < data.size(); ++i)
+        state[i] = quint8(data[i]);
+    const bool first = m_first;
+    m_first = false;
+    if (state[0] != m_state[0] || first) {
+        MonLine line;
+        stateText(state[0], line);
+        SendLine(line.view());
+    }
+    if (first || state != m_state) {
+        m_state = state;
+        MonLine line;
+        line << "IO ";
+        for (quint8 b : state)
+            line.hex(b, 2);
+        SendLine(line.view());
+    }
+}

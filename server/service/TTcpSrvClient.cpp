@@ -1,0 +1,103 @@
+#include "server/service/TTcpSrvClient.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent, qint64 maxOutput)
+    : QObject(parent), m_socket(socket), m_framer(maxLineLength), m_connectTime(QDateTime::currentDateTime()),
+      m_maxOutput(maxOutput > 0 ? maxOutput : DefaultMaxOutput)
+{
+    m_socket->setParent(this);
+    QHostAddress peer = m_socket->peerAddress();
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    if (isV4)
+        peer = QHostAddress(v4);
+    m_peerAddr = peer.toString();
+    m_peerPort = m_socket->peerPort();
+    connect(m_socket, &QTcpSocket::readyRead, this, &TTcpSrvClient::readLines);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            emit socketError(this, int(error), m_socket->errorString());
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_gone)
+            return;
+        m_gone = true;
+        emit disconnected(this);
+    });
+}
+
+QString TTcpSrvClient::peerText() const
+{
+    return m_peerAddr + QLatin1Char(':') + QString::number(m_peerPort);
+}
+
+bool TTcpSrvClient::isConnected() const
+{
+    return !m_gone && !m_outputFull && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+qint64 TTcpSrvClient::unsentBytes() const
+{
+    return m_socket->bytesToWrite();
+}
+
+bool TTcpSrvClient::outputRoom()
+{
+    // Measured before the write, so that one line larger than the cap (a file
+    // in hex) still goes to a client that keeps up.
+    if (m_socket->bytesToWrite() <= m_maxOutput)
+        return true;
+    m_outputFull = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_gone)
+                emit outputFull(this);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+void TTcpSrvClient::SendStr(QByteArrayView bytes)
+{
+    if (isConnected() && !bytes.isEmpty() && outputRoom())
+        m_socket->write(bytes.data(), bytes.size());
+}
+
+void TTcpSrvClient::SendLine(QByteArrayView text)
+{
+    if (!isConnected() || !outputRoom())
+        return;
+    m_socket->write(text.data(), text.size());
+    m_socket->write("\r\n", 2);
+}
+
+void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
+{
+    if (isConnected() && !lineWithCrLf.isEmpty() && outputRoom())
+        m_socket->write(lineWithCrLf);
+}
+
+void TTcpSrvClient::close()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->disconnectFromHost();
+}
+
+void TTcpSrvClient::abort()
+{
+    m_socket->abort();
+}
+
+void TTcpSrvClient::readLines()
+{
+    if (m_gone || m_framer.overflowed())
+        return;
+    m_framer.feed(m_socket->readAll());
+    while (m_framer.hasLine() && !m_gone)
+        emit lineReceived(this, m_framer.takeLine());
+    if (m_framer.overflowed() && !m_gone)
+        emit lineTooLong(this);
+}
