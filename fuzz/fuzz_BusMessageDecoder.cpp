@@ -11,6 +11,8 @@
 #include "server/monitor/TKeypadMonItem.h"
 #include "server/monitor/TSingleMonItem.h"
 
+using namespace server;
+
 namespace {
 
 // An item without a client: its lines are built and then dropped.

@@ -12,6 +12,8 @@
 #include "shared/TXMLParser.h"
 #include "shared/Win1252.h"
 
+using namespace server;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     FuzzSupport::init(argc, argv);

@@ -9,6 +9,8 @@
 #include "server/widgets/TForm1.h"
 #include "shared/TerminationSignals.h"
 
+using namespace server;
+
 namespace {
 
 // Exceptions must not cross the event loop; one that escapes a handler is

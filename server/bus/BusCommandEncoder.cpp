@@ -11,6 +11,8 @@
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerEncoder, "server.encoder")
 
 using ProtocolCommand::Id;
@@ -721,3 +723,5 @@ void BusCommandEncoder::ExecuteActionMessages(int lli, const QString& msg, const
             SendMessage(lli & 0xFF0F, 0, data);
     }
 }
+
+} // namespace server

@@ -11,6 +11,8 @@
 
 #include "server/service/ProtocolCommand.h"
 
+namespace server {
+
 class BusKernel;
 class IDaemonWindow;
 class ServerDatabase;
@@ -106,3 +108,5 @@ protected:
     std::function<void(int)> m_sleep;
     std::function<QDateTime()> m_clock;
 };
+
+} // namespace server

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+namespace server {
+
 // One report of the bus kernel, copied out of the library's call so that it
 // stays valid until the main thread has handled it.
 struct KernelNotice
@@ -18,7 +20,6 @@ struct KernelNotice
     QByteArray record;  // the record's bytes; empty for messages without one
     quint32 length = 0; // the record's length, or the second parameter when there is no record
 };
-Q_DECLARE_METATYPE(KernelNotice)
 
 // A failure of a kernel call, as the import calls of the library raise them.
 class KernelError : public std::runtime_error
@@ -60,3 +61,7 @@ signals:
     // count dropped since the last such signal, total since the start
     void noticesDropped(quint64 count, quint64 total);
 };
+
+} // namespace server
+
+Q_DECLARE_METATYPE(server::KernelNotice)

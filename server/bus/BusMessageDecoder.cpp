@@ -2,6 +2,8 @@
 
 #include "server/monitor/MonItemTarget.h"
 
+namespace server {
+
 namespace BusMessageDecoder {
 
 quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16)
@@ -238,3 +240,5 @@ void deliverToItem(MonItemTarget& item, QByteArrayView r, qint64 tick, int minPo
 }
 
 } // namespace BusMessageDecoder
+
+} // namespace server

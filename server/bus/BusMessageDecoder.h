@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace server {
+
 class MonItemTarget;
 
 // Decoding of the kernel's bus-message records into the values of one monitor
@@ -57,3 +59,5 @@ void deliverToItem(MonItemTarget& item, QByteArrayView record, qint64 tick, int 
                    const std::function<void(const QString&)>& serverLog);
 
 } // namespace BusMessageDecoder
+
+} // namespace server

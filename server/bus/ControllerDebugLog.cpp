@@ -1,5 +1,7 @@
 #include "server/bus/ControllerDebugLog.h"
 
+namespace server {
+
 QString ControllerDebugLog::appendToLastLine(const QString& text)
 {
     if (m_lines.isEmpty())
@@ -22,3 +24,5 @@ void ControllerDebugLog::clear()
     m_lines.clear();
     emit changed();
 }
+
+} // namespace server

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+namespace server {
+
 // The controller debug page: the debug texts controllers send as module
 // messages, one page line per text line, at most 500 lines kept.
 class ControllerDebugLog : public QObject
@@ -27,3 +29,5 @@ signals:
 private:
     QStringList m_lines;
 };
+
+} // namespace server

@@ -3,6 +3,8 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+namespace server {
+
 KernelDebugCopies::KernelDebugCopies(std::function<void(const QString&)> trafficLog, QObject* parent)
     : QObject(parent), m_trafficLog(std::move(trafficLog))
 {
@@ -50,3 +52,5 @@ void KernelDebugCopies::readPending(QUdpSocket* socket, bool received)
         emit packetCounted(received, int(bytes.size()));
     }
 }
+
+} // namespace server

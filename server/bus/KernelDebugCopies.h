@@ -7,6 +7,8 @@
 
 class QUdpSocket;
 
+namespace server {
+
 // The kernel's UDP debug copies of every bus packet it receives ("GET") and
 // sends ("PUT"), shown in the traffic log and counted for the byte statistics.
 class KernelDebugCopies : public QObject
@@ -32,3 +34,5 @@ private:
     QUdpSocket* m_get = nullptr;
     QUdpSocket* m_put = nullptr;
 };
+
+} // namespace server

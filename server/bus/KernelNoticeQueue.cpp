@@ -11,6 +11,8 @@
 #include "platform/buscore/buscore.h"
 #include "server/bus/BusMessageDecoder.h"
 
+namespace server {
+
 KernelNoticeQueue::KernelNoticeQueue(QObject* parent) : QObject(parent), m_reportTimer(new QTimer(this))
 {
     m_reportTimer->setSingleShot(true);
@@ -149,3 +151,5 @@ void KernelNoticeQueue::reportDrops()
     m_reportTimer->start();
     emit noticesDropped(count, total);
 }
+
+} // namespace server

@@ -9,6 +9,8 @@
 
 class QTimer;
 
+namespace server {
+
 // Carries the kernel's reports from the library's thread to the main thread.
 //
 // The library's thread only appends and wakes the main thread once; the main
@@ -65,3 +67,5 @@ private:
     quint64 m_reported = 0;
     QTimer* m_reportTimer;
 };
+
+} // namespace server

@@ -10,6 +10,8 @@
 
 #include "server/bus/KernelNoticeQueue.h"
 
+namespace server {
+
 struct LibraryBusKernel::Table
 {
     decltype(&knl_OpenKernel) openKernel = nullptr;
@@ -204,3 +206,5 @@ void LibraryBusKernel::cancelDialAnswer()
 {
     table().cancelDialAnswer();
 }
+
+} // namespace server

@@ -6,6 +6,8 @@
 #include "platform/buscore/buscore.h"
 #include "server/bus/BusKernel.h"
 
+namespace server {
+
 class KernelNoticeQueue;
 
 // The bus kernel of libbuscore.so, loaded by name at the first open: from the
@@ -53,3 +55,5 @@ private:
     KernelNoticeQueue* m_queue;
     bool m_open = false;
 };
+
+} // namespace server

@@ -3,6 +3,8 @@
 #include "server/bus/BusMessageDecoder.h"
 #include "shared/TextAndFileTools.h"
 
+namespace server {
+
 using BusMessageDecoder::byteAt;
 using BusMessageDecoder::word16At;
 using BusMessageDecoder::word32At;
@@ -167,3 +169,5 @@ QString entryTextTime(const QDateTime& time)
 }
 
 } // namespace CampusDecoders
+
+} // namespace server

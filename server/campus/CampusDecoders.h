@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace server {
+
 // Status text of the server's tree: a text with its colours (Windows BGR values).
 struct TStatusTxt
 {
@@ -87,3 +89,5 @@ QString eventTextTimeLong(const QDateTime& time); // "dd.mm.yyyy-hh:nn:ss,zzz"
 QString entryTextTime(const QDateTime& time);     // "dd.mm.yy hh:nn:ss,zzz"
 
 } // namespace CampusDecoders
+
+} // namespace server

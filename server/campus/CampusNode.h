@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace server {
+
 // One node of the server's campus tree: a group controller, a lift, an
 // escalator, or an event or error entry below a lift or group. The campus
 // model owns the nodes; the main window, the subscription lists and the
@@ -64,3 +66,5 @@ struct CampusNode
     // Nodes the polling and liveness look after (not event or error entries).
     bool isController() const { return Kind != Entry; }
 };
+
+} // namespace server

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace server {
+
 // The settings the campus model works with. The window hands them over at
 // start and again whenever its options change; the model reads them at every
 // use, so a change takes effect with the next scan or timer tick.
@@ -22,3 +24,5 @@ struct CampusOptions
     // Folder of campus.ini (friendly names) and BRIGHTMOOR.ID (all-lifts log ids).
     QString programFolder;
 };
+
+} // namespace server

@@ -4,6 +4,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace server {
+
 namespace CampusXmlBuilder {
 
 namespace {
@@ -274,3 +276,5 @@ void addEscalator(TXMLTag* root, QByteArrayView data, int lli, const Message& me
 }
 
 } // namespace CampusXmlBuilder
+
+} // namespace server

@@ -10,6 +10,8 @@
 
 class TXMLTag;
 
+namespace server {
+
 // Turns what the controllers report about themselves into the elements of
 // campus.xml: the installation file of a group controller (GID) or of a lift
 // controller (SID), the data blocks of a generic lift interface and the data
@@ -55,3 +57,5 @@ void addForeignLift(TXMLTag* root, const QMap<int, QByteArray>& blocks, int lli,
 void addEscalator(TXMLTag* root, QByteArrayView data, int lli, const Message& message);
 
 } // namespace CampusXmlBuilder
+
+} // namespace server

@@ -13,6 +13,8 @@
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
+namespace server {
+
 Q_DECLARE_LOGGING_CATEGORY(lcServerBus)
 
 using BusMessageDecoder::byteAt;
@@ -440,3 +442,5 @@ void TCampusBusScan::DataBlock(QByteArrayView record)
     module->Done = true;
     startPhaseTimer(m_settings.resultDelayMs);
 }
+
+} // namespace server

@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QString>
 
-class BusKernel;
 class QTimer;
 class TXMLTag;
+
+namespace server {
+
+class BusKernel;
 
 // One controller that answered the scan's probe.
 struct TExistingModul
@@ -135,3 +138,5 @@ private:
     QTimer* m_kobTimer;
     QTimer* m_blockTimer;
 };
+
+} // namespace server

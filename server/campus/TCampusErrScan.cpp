@@ -8,6 +8,8 @@
 #include "server/bus/BusKernel.h"
 #include "server/campus/CampusDecoders.h"
 
+namespace server {
+
 namespace {
 
 constexpr quint16 BlockMagic = 0xA501;
@@ -198,3 +200,5 @@ bool TCampusErrScan::ReadErrFile(int lli, const QString& fileName)
         m_callbacks.onEnd();
     return true;
 }
+
+} // namespace server

@@ -9,8 +9,11 @@
 #include <QObject>
 #include <QString>
 
-class BusKernel;
 class QTimer;
+
+namespace server {
+
+class BusKernel;
 
 // Fetches the public error file errpub.dat of one lift or of every lift of
 // the campus, one lift after the other (kernel job 2), decodes its ring of
@@ -75,3 +78,5 @@ private:
     QTimer* m_timer;
     std::function<QDate()> m_today;
 };
+
+} // namespace server

@@ -22,6 +22,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace server {
+
 using BusMessageDecoder::byteAt;
 using BusMessageDecoder::lliOf;
 using BusMessageDecoder::messageIdOf;
@@ -1134,3 +1136,5 @@ void TCampusScan::SendToClient(TTcpSrvClient* client, const QByteArray& text)
     if (m_window && m_window->TrafficLogWanted())
         m_window->LogTraffic(Win1252::toUnicode(text));
 }
+
+} // namespace server

@@ -22,6 +22,9 @@
 #include "server/campus/TCampusBusScan.h"
 
 class QTimer;
+
+namespace server {
+
 class TCampusErrScan;
 class TTcpDaemon;
 class TTcpSrvClient;
@@ -211,3 +214,5 @@ private:
     bool m_polarityPositive = true;
     ActionVarList m_varList;
 };
+
+} // namespace server

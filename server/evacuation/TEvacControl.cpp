@@ -8,6 +8,8 @@
 
 #include "server/service/ProtocolCommand.h"
 
+namespace server {
+
 namespace {
 
 QString attribute(const QXmlStreamAttributes& attributes, const char* name)
@@ -245,3 +247,5 @@ void TEvacControl::TimerTick()
             m_onComplete();
     }
 }
+
+} // namespace server

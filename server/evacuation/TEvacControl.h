@@ -11,6 +11,8 @@
 
 class QTimer;
 
+namespace server {
+
 // Evacuation control: reads Evacuation.xml, owns its groups and runs them on a
 // supervision timer, all together or one group after the other, and reports
 // start, stop and completion.
@@ -63,3 +65,5 @@ private:
     bool m_completeReported = false;
     QTimer* m_timer;
 };
+
+} // namespace server

@@ -1,5 +1,7 @@
 #include "server/evacuation/TEvacGroup.h"
 
+namespace server {
+
 TEvacGroup::TEvacGroup(const EvacEnvironment* env, const Settings& settings)
     : m_env(env), m_settings(settings),
       m_prefix(QStringLiteral("Evacuation [") + settings.name + QStringLiteral("] : "))
@@ -423,3 +425,5 @@ void TEvacGroup::stepFinished()
     for (const auto& lift : m_lifts)
         restartStayingLift(lift.get());
 }
+
+} // namespace server

@@ -7,6 +7,8 @@
 
 #include "server/evacuation/TEvacLift.h"
 
+namespace server {
+
 // One evacuation group: its settings from Evacuation.xml, its lifts and the
 // state machine that brings them to their floors and afterwards lets those
 // that return to service drive again a few at a time.
@@ -113,3 +115,5 @@ private:
     int m_drivers = 0;
     int m_completionTicks = 0;
 };
+
+} // namespace server

@@ -4,6 +4,8 @@
 
 #include "server/campus/CampusNode.h"
 
+namespace server {
+
 TEvacLift::TEvacLift(const EvacEnvironment* env, int kob, int controller, int floor, bool returnToService,
                      const QString& name)
     : m_env(env), m_lli(kob * 256 + controller), m_controller(controller), m_name(name), m_evacFloor(floor),
@@ -127,3 +129,5 @@ void TEvacLift::send(quint8 subFunction, quint8 b8, quint8 b9, quint8 b12)
             m_env->log(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(e.what())));
     }
 }
+
+} // namespace server

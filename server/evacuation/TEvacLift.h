@@ -7,6 +7,8 @@
 
 #include "server/bus/BusKernel.h"
 
+namespace server {
+
 struct CampusNode;
 
 // What the evacuation needs around it: the bus, the campus, a clock and its log.
@@ -83,3 +85,5 @@ private:
     int m_evacFloor;
     bool m_returnToService;
 };
+
+} // namespace server

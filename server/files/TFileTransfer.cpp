@@ -15,6 +15,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerTransfer, "server.transfer")
 
 namespace {
@@ -394,3 +396,5 @@ void TFileTransfer::FileTransferDone(TFileTransfer*)
     }
     m_requester = nullptr;
 }
+
+} // namespace server

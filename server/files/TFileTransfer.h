@@ -9,8 +9,12 @@
 #include <QPointer>
 #include <QString>
 
-class BusKernel;
 class QTimer;
+
+namespace server {
+
+class BusKernel;
+
 class TTcpDaemon;
 class TTcpSrvClient;
 
@@ -118,3 +122,5 @@ private:
     int m_timeoutMs = 60000;
     QPointer<TTcpSrvClient> m_requester;
 };
+
+} // namespace server

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace server {
+
 // What the bus-message fan-out hands to one monitor item: the decoded values of
 // its controller's messages. The monitor items derive from this and override
 // the setters that apply to their kind; a setter an item does not override
@@ -118,3 +120,5 @@ public:
     // escalator items: the 16 state bytes
     virtual void SetState(const QByteArray& data) { Q_UNUSED(data) }
 };
+
+} // namespace server

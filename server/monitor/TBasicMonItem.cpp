@@ -8,6 +8,8 @@
 #include "server/service/TTcpSrvClient.h"
 #include "shared/Win1252.h"
 
+namespace server {
+
 MonLine& MonLine::operator<<(QByteArrayView text)
 {
     const int n = int(qMin<qsizetype>(text.size(), Capacity - m_size));
@@ -179,3 +181,5 @@ void TBasicMonItem::SetAlive(bool value)
 {
     BaseSetAlive(value);
 }
+
+} // namespace server

@@ -8,6 +8,8 @@
 #include "server/monitor/MonItemTarget.h"
 #include "server/service/TTcpSrvClient.h"
 
+namespace server {
+
 class TTcpDaemon;
 
 // One line of the protocol assembled on the stack: the items send many short
@@ -80,3 +82,5 @@ protected:
     // between BeginLines and EndLines; the lines wait in one buffer for all items
     bool m_collecting = false;
 };
+
+} // namespace server

@@ -1,5 +1,7 @@
 #include "server/monitor/TEscalatorMonItem.h"
 
+namespace server {
+
 TEscalatorMonItem::TEscalatorMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
     : TBasicMonItem(lli, window, client, " MON ESCALATOR ")
 {
@@ -54,3 +56,5 @@ void TEscalatorMonItem::SetState(const QByteArray& data)
         SendLine(line.view());
     }
 }
+
+} // namespace server

@@ -4,6 +4,8 @@
 
 #include "server/monitor/TBasicMonItem.h"
 
+namespace server {
+
 // The item of one escalator: its state line and its 16 state bytes.
 class TEscalatorMonItem : public TBasicMonItem
 {
@@ -24,3 +26,5 @@ private:
     std::array<quint8, 16> m_state{};
     bool m_first = true;
 };
+
+} // namespace server

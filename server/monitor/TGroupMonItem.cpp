@@ -2,6 +2,8 @@
 
 #include "server/monitor/TSingleMonItem.h"
 
+namespace server {
+
 TGroupMonItem::TGroupMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
     : TBasicMonItem(lli, window, client, " MON ")
 {
@@ -91,3 +93,5 @@ void TGroupMonItem::SetParkFloors(quint32 low, quint32 high)
     line.num(MonItemText::signedMask(mask));
     SendLine(line.view());
 }
+
+} // namespace server

@@ -4,6 +4,8 @@
 
 #include "server/monitor/TBasicMonItem.h"
 
+namespace server {
+
 // The item of one group controller: landing calls, floor locks, traffic mode
 // and park floors of the group. A silent group is never reported as such; its
 // clients hear ALIVE when it speaks again.
@@ -36,3 +38,5 @@ private:
     quint64 m_groupMode = 0;
     quint64 m_parkFloors = 0;
 };
+
+} // namespace server

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace server {
+
 TKeypadMonItem::TKeypadMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
     : TBasicMonItem(lli, window, client, " KEYPAD ")
 {
@@ -50,3 +52,5 @@ void TKeypadMonItem::SetDisplayText(int first, int last, const QByteArray& text)
         line.hex(quint8(cells[i]), 2);
     SendLine(line.view());
 }
+
+} // namespace server

@@ -4,6 +4,8 @@
 
 #include "server/monitor/TBasicMonItem.h"
 
+namespace server {
+
 // The item of one lift controller's keypad: its 4 x 20 display and cursor as
 // "<lli> KEYPAD ..." lines. Keypads report no liveness.
 class TKeypadMonItem : public TBasicMonItem
@@ -30,3 +32,5 @@ private:
     std::array<char, 8> m_customChars{};
     int m_cursor = NoCursor;
 };
+
+} // namespace server

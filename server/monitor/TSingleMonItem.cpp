@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace server {
+
 namespace MonItemText {
 
 QByteArrayView floorLockWords(int index)
@@ -334,3 +336,5 @@ void TSingleMonItem::SetPosTable(const QList<int>& positions)
     for (int i = 0; i < 64; ++i)
         (*m_posTable)[i] = positions[qMin<qsizetype>(i, positions.size() - 1)];
 }
+
+} // namespace server

@@ -7,6 +7,8 @@
 
 #include "server/monitor/TBasicMonItem.h"
 
+namespace server {
+
 // The item of one lift: every "<lli> MON ..." line of a lift, each value sent
 // only when it changed or a refresh marked it to be sent again.
 class TSingleMonItem : public TBasicMonItem
@@ -114,3 +116,5 @@ inline qint64 signedMask(quint64 mask)
     return qint64(mask);
 }
 } // namespace MonItemText
+
+} // namespace server

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace server {
+
 // What the server core needs from its main window. The window implements it;
 // tests use a fake, so the core runs without a screen.
 class IDaemonWindow
@@ -33,3 +35,5 @@ public:
     // Ends the program (auto-quit when the last client left).
     virtual void Terminate() = 0;
 };
+
+} // namespace server

@@ -4,6 +4,8 @@
 
 #include "shared/ProtocolWords.h"
 
+namespace server {
+
 namespace ProtocolCommand {
 
 namespace W = ProtocolWords;
@@ -368,3 +370,5 @@ const char* name(Id id)
 }
 
 } // namespace ProtocolCommand
+
+} // namespace server

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+namespace server {
+
 // Which command a request line holds: the server's table of protocol commands,
 // as a pure function of the line's words.
 namespace ProtocolCommand {
@@ -97,3 +99,5 @@ bool toInt(QByteArrayView word, int* value);
 int toIntDef(QByteArrayView word, int def);
 
 } // namespace ProtocolCommand
+
+} // namespace server

@@ -4,6 +4,8 @@
 
 #include "shared/Win1252.h"
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerLog, "server.log")
 Q_LOGGING_CATEGORY(lcTrafficLog, "server.traffic")
 
@@ -48,3 +50,5 @@ QString ServerLogBook::add(const QString& text, bool show, bool send)
         emit serverMessageReady(serverMessage(line));
     return line;
 }
+
+} // namespace server

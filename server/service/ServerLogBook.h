@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+namespace server {
+
 // The rules of the server's log page: the server log and the traffic log share
 // one page, which is cleared when it grows beyond a size; while the log switch
 // is on, every logged line also goes to every client as SERVERMSG. The page
@@ -50,3 +52,5 @@ private:
     qsizetype m_pageSize = 0;
     std::function<QTime()> m_clock;
 };
+
+} // namespace server

@@ -2,6 +2,8 @@
 
 #include "shared/ProcessAndDataFolder.h"
 
+namespace server {
+
 namespace {
 
 constexpr char kDefaultPort[] = "DEFAULTPORT";
@@ -314,3 +316,5 @@ QString ServerSettings::allowedClients(int port) const
 {
     return m_ini.readString(portSectionName(port), QLatin1String(kAllowedClients));
 }
+
+} // namespace server

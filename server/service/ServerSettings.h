@@ -4,6 +4,8 @@
 
 #include "shared/IniFile.h"
 
+namespace server {
+
 // ZarnServer.ini: the server's settings, every key with its default, read
 // through the project's INI class. Paths come back with '/' separators.
 class ServerSettings
@@ -90,3 +92,5 @@ private:
 
     IniFile m_ini;
 };
+
+} // namespace server

@@ -3,6 +3,8 @@
 #include "server/service/ProtocolCommand.h"
 #include "server/service/ServerSettings.h"
 
+namespace server {
+
 namespace ServerStartup {
 
 Argument parseArgument(const QString& arg)
@@ -96,3 +98,5 @@ QList<QPair<QHostAddress, int>> parseAllowedClients(const QString& text, QString
 }
 
 } // namespace ServerStartup
+
+} // namespace server

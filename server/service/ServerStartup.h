@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace server {
+
 // The pure steps of the server's start-up: reading the command line, choosing
 // the port, the texts that end a start, and the settings that need parsing.
 namespace ServerStartup {
@@ -38,3 +40,5 @@ QString normaliseFolder(const QString& path);
 QList<QPair<QHostAddress, int>> parseAllowedClients(const QString& text, QStringList* rejected = nullptr);
 
 } // namespace ServerStartup
+
+} // namespace server

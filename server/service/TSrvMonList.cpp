@@ -14,6 +14,8 @@
 #include "server/monitor/TSingleMonItem.h"
 #include "server/service/TTcpDaemon.h"
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerMon, "server.mon")
 
 namespace {
@@ -514,3 +516,5 @@ void TSrvMonList::CheckAlive(int timeout)
         }
     }
 }
+
+} // namespace server

@@ -16,8 +16,12 @@
 
 #include "server/monitor/MonItemTarget.h"
 
-class BusKernel;
 class QTimer;
+
+namespace server {
+
+class BusKernel;
+
 class TBasicMonItem;
 class TCampusScan;
 class TTcpDaemon;
@@ -156,3 +160,5 @@ protected:
     QTimer* m_watchdog = nullptr;
     MonEntries m_entries;
 };
+
+} // namespace server

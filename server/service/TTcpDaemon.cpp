@@ -27,6 +27,8 @@
 #include "shared/Win1252.h"
 #include "shared/ProcessAndDataFolder.h"
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerNet, "server.net")
 Q_LOGGING_CATEGORY(lcServerBus, "server.bus")
 
@@ -1063,3 +1065,5 @@ void TTcpDaemon::RawBlock(const QByteArray& block)
         return;
     m_rawOutSocket->writeDatagram(block, QHostAddress(m_rawIp), quint16(m_port.toUInt() + 100));
 }
+
+} // namespace server

@@ -16,12 +16,16 @@
 #include "server/bus/BusKernel.h"
 #include "server/service/ProtocolCommand.h"
 
-class BusCommandEncoder;
-class ControllerDebugLog;
-class IDaemonWindow;
 class QTcpServer;
 class QTimer;
 class QUdpSocket;
+
+namespace server {
+
+class BusCommandEncoder;
+class ControllerDebugLog;
+class IDaemonWindow;
+
 class ServerDatabase;
 class TCampusScan;
 class TFileTransfer;
@@ -222,3 +226,5 @@ private:
     ControllerDebugLog* m_vktDebug;
     QElapsedTimer m_clock;
 };
+
+} // namespace server

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+namespace server {
+
 TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent, qint64 maxOutput)
     : QObject(parent), m_socket(socket), m_framer(maxLineLength), m_connectTime(QDateTime::currentDateTime()),
       m_maxOutput(maxOutput > 0 ? maxOutput : DefaultMaxOutput)
@@ -101,3 +103,5 @@ void TTcpSrvClient::readLines()
     if (m_framer.overflowed() && !m_gone)
         emit lineTooLong(this);
 }
+
+} // namespace server

@@ -10,6 +10,8 @@
 
 class QTcpSocket;
 
+namespace server {
+
 // One accepted client connection: owns its socket, cuts the received bytes into
 // lines and keeps the lines not yet executed in its request queue.
 //
@@ -79,3 +81,5 @@ private:
     bool m_gone = false;
     bool m_outputFull = false;
 };
+
+} // namespace server

@@ -7,6 +7,8 @@
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"
 
+namespace server {
+
 namespace {
 
 // Every line of a per-lift file is this long while its numbers fit their widths;
@@ -98,3 +100,5 @@ int LiftLog::writeLiftFile(const Entry& entry, const QString& eventName) const
     file.write(liftLine(seq, entry, eventName) + "\r\n");
     return seq;
 }
+
+} // namespace server

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace server {
+
 // The lift log files: one file per lift controller (LOGF_<neuron id>.dat in
 // the lift-log folder, fixed 76-byte lines with a running sequence number)
 // and one all-lifts log for every lift.
@@ -52,3 +54,5 @@ private:
     QString m_programFolder;
     std::function<QString(int)> m_eventName;
 };
+
+} // namespace server

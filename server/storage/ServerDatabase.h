@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace server {
+
 // One action variable with the value it is to get.
 struct ActionVarValue
 {
@@ -172,3 +174,5 @@ public:
         return {};
     }
 };
+
+} // namespace server

@@ -18,6 +18,8 @@
 #include "shared/FirebirdDatabase.h"
 #include "shared/Win1252.h"
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerDb, "server.db")
 
 namespace {
@@ -705,3 +707,5 @@ void TEleDB::RunUpdateScript()
         qCWarning(lcServerDb) << "upgrade script:" << e.what();
     }
 }
+
+} // namespace server

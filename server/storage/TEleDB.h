@@ -16,6 +16,8 @@
 class QSqlDatabase;
 class QSqlQuery;
 
+namespace server {
+
 // The server's database module: writes the SERVERS, BUS and LIFT rows, stores
 // controller events (with the signal variables of event 146 and the event
 // mails), sets action variables and hands out action items, finds the
@@ -112,3 +114,5 @@ private:
     int m_mailConnectTimeout = 30;
     int m_mailTotalTimeout = 120;
 };
+
+} // namespace server

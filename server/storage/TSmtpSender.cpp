@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+namespace server {
+
 Q_LOGGING_CATEGORY(lcServerMail, "server.mail")
 
 namespace {
@@ -198,3 +200,5 @@ void TSmtpSender::Send(const QString& server, const QString& user, const QString
     });
     m_thread->start();
 }
+
+} // namespace server

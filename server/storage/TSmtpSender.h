@@ -7,6 +7,8 @@
 
 class QThread;
 
+namespace server {
+
 // Sends one mail through an SMTP server. The delivery runs on a thread of its
 // own, so a slow or dead mail server never holds up the bus or the clients;
 // finished reports the outcome on the sender's thread.
@@ -46,3 +48,5 @@ private:
     int m_connectTimeout = 30;
     int m_totalTimeout = 120;
 };
+
+} // namespace server

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+namespace server {
+
 // Builders of the kernel's bus-message records for the server tests.
 namespace BusRecordBuilder {
 
@@ -27,3 +29,5 @@ inline QByteArray bytes(std::initializer_list<int> values)
 }
 
 } // namespace BusRecordBuilder
+
+} // namespace server

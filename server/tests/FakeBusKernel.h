@@ -4,6 +4,8 @@
 
 #include "server/bus/BusKernel.h"
 
+namespace server {
+
 // A bus kernel that records every call as one text line ("name arg ...") and
 // reports what a test posts, on the main thread as the real one does.
 class FakeBusKernel : public BusKernel
@@ -91,3 +93,5 @@ public:
         return false;
     }
 };
+
+} // namespace server

@@ -5,6 +5,8 @@
 #include "server/service/IDaemonWindow.h"
 #include "server/service/ServerLogBook.h"
 
+namespace server {
+
 // The window side of the service for tests: keeps what the service logs and
 // asks for, and applies the real log rules through a ServerLogBook.
 class FakeDaemonWindow : public IDaemonWindow
@@ -59,3 +61,5 @@ public:
         return false;
     }
 };
+
+} // namespace server

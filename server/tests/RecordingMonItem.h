@@ -4,6 +4,8 @@
 
 #include "server/monitor/MonItemTarget.h"
 
+namespace server {
+
 // A monitor item that writes down every value handed to it.
 class RecordingMonItem : public MonItemTarget
 {
@@ -69,3 +71,5 @@ private:
 
     Kind m_kind;
 };
+
+} // namespace server

@@ -10,6 +10,8 @@
 #include "server/service/TTcpDaemon.h"
 #include "shared/EConvertError.h"
 
+namespace server {
+
 // Stand-ins for the parts the service drives, writing every call into one
 // shared list so a test can check which part a line reached, and in what order.
 struct PartsLog
@@ -153,3 +155,5 @@ inline DaemonParts recordingParts(PartsLog* log)
     parts.encoder = [log](BusKernel* k, TCampusScan* c) { return new RecordingEncoder(log, k, c); };
     return parts;
 }
+
+} // namespace server

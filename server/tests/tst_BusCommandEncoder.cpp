@@ -7,6 +7,8 @@
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 
+using namespace server;
+
 namespace {
 
 // The action tables of the database as a test sets them.

@@ -5,6 +5,8 @@
 #include "RecordingMonItem.h"
 #include "server/bus/BusMessageDecoder.h"
 
+using namespace server;
+
 using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;
 

@@ -4,6 +4,8 @@
 
 #include "server/campus/CampusDecoders.h"
 
+using namespace server;
+
 using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;
 

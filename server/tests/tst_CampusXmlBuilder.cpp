@@ -7,6 +7,8 @@
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
+using namespace server;
+
 using namespace CampusXmlBuilder;
 
 namespace {

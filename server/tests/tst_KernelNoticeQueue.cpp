@@ -6,6 +6,8 @@
 #include "server/bus/KernelNoticeQueue.h"
 #include "server/tests/BusRecordBuilder.h"
 
+using namespace server;
+
 // The path of the kernel's reports to the main thread: order, bounded batches
 // that let the event loop run, and the bound with its drop count.
 class tst_KernelNoticeQueue : public QObject

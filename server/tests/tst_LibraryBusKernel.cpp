@@ -3,6 +3,8 @@
 #include "platform/buscore/buscore.h"
 #include "server/bus/LibraryBusKernel.h"
 
+using namespace server;
+
 // Loading the bus kernel by name and receiving its reports on the main thread.
 class tst_LibraryBusKernel : public QObject
 {

@@ -4,6 +4,8 @@
 
 #include "server/storage/LiftLog.h"
 
+using namespace server;
+
 namespace {
 
 LiftLog::Entry entry(int code, int b1 = 3)

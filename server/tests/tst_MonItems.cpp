@@ -7,6 +7,8 @@
 #include "server/monitor/TKeypadMonItem.h"
 #include "server/monitor/TSingleMonItem.h"
 
+using namespace server;
+
 namespace {
 
 // An item whose lines are kept instead of sent.

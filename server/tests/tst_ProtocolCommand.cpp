@@ -3,6 +3,8 @@
 #include "server/service/ProtocolCommand.h"
 #include "shared/ProtocolLine.h"
 
+using namespace server;
+
 using ProtocolCommand::Id;
 
 // The server's command table, fed with whole lines through the word splitter.

@@ -3,6 +3,8 @@
 #include "server/service/ServerLogBook.h"
 #include "shared/Win1252.h"
 
+using namespace server;
+
 // The rules of the log page: time stamps, clearing, and the SERVERMSG copies.
 class tst_ServerLogBook : public QObject
 {

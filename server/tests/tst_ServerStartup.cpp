@@ -6,6 +6,8 @@
 #include "server/service/ServerStartup.h"
 #include "shared/SingleInstanceLock.h"
 
+using namespace server;
+
 using EmergencyLogic = QList<QPair<int, int>>;
 
 // Reading the command line, the settings that need parsing, the settings file

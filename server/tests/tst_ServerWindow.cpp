@@ -34,6 +34,8 @@
 #include "server/widgets/TfrmActionVarID.h"
 #include "shared/IniFile.h"
 
+using namespace server;
+
 namespace {
 
 quint16 freeTcpPort()

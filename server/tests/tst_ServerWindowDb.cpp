@@ -23,6 +23,8 @@
 #include "server/widgets/TfrmActionVarID.h"
 #include "server/widgets/TfrmFileTransfer.h"
 
+using namespace server;
+
 namespace {
 
 quint16 freeTcpPort()

@@ -8,6 +8,8 @@
 #include "server/campus/TCampusBusScan.h"
 #include "shared/CampusXmlReader.h"
 
+using namespace server;
+
 using BusRecordBuilder::record;
 
 namespace {

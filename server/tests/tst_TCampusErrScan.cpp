@@ -8,6 +8,8 @@
 #include "FakeBusKernel.h"
 #include "server/campus/TCampusErrScan.h"
 
+using namespace server;
+
 namespace {
 
 struct Entry

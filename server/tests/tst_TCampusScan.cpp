@@ -16,6 +16,8 @@
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
 
+using namespace server;
+
 using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;
 

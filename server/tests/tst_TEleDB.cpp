@@ -11,6 +11,8 @@
 #include "FakeSmtpServer.h"
 #include "server/storage/TEleDB.h"
 
+using namespace server;
+
 namespace {
 
 constexpr int Port = 2005;

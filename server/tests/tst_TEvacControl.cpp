@@ -7,6 +7,8 @@
 #include "server/campus/CampusNode.h"
 #include "server/evacuation/TEvacControl.h"
 
+using namespace server;
+
 namespace {
 
 // A small campus whose lifts answer the evacuation messages as controllers

@@ -13,6 +13,8 @@
 #include "server/files/TFileTransfer.h"
 #include "server/service/TTcpDaemon.h"
 
+using namespace server;
+
 namespace {
 
 class LineClient

@@ -20,6 +20,8 @@
 #include "server/widgets/TfrmPortDialog.h"
 #include "shared/IniFile.h"
 
+using namespace server;
+
 namespace {
 
 class FlakyDatabase : public ServerDatabase

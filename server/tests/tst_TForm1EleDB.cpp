@@ -15,6 +15,8 @@
 #include "server/storage/TEleDB.h"
 #include "server/widgets/TForm1.h"
 
+using namespace server;
+
 // The main window with the real database module on a copy of ele.fdb: the
 // start-up wiring, the "Execute" menu and the window's set-variable routine.
 class tst_TForm1EleDB : public QObject

@@ -8,6 +8,8 @@
 #include "server/widgets/TForm1.h"
 #include "shared/IniFile.h"
 
+using namespace server;
+
 namespace {
 
 quint16 freeUdpPort()

@@ -7,6 +7,8 @@
 #include "FakeSmtpServer.h"
 #include "server/storage/TSmtpSender.h"
 
+using namespace server;
+
 // The mail sender against a small SMTP peer on loopback.
 class tst_TSmtpSender : public QObject
 {

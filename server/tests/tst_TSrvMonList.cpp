@@ -14,6 +14,8 @@
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
 
+using namespace server;
+
 using BusRecordBuilder::record;
 
 namespace {

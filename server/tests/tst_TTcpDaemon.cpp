@@ -19,6 +19,8 @@
 #include "server/service/TTcpSrvClient.h"
 #include "shared/Win1252.h"
 
+using namespace server;
+
 namespace {
 
 // A plain line client of the service.

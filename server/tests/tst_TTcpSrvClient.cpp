@@ -7,6 +7,8 @@
 
 #include "server/service/TTcpSrvClient.h"
 
+using namespace server;
+
 // The output cap of a client connection, against a real peer that never reads.
 class tst_TTcpSrvClient : public QObject
 {

@@ -1,5 +1,7 @@
 #include "server/widgets/ByteStatistics.h"
 
+namespace server {
+
 void ByteStatistics::count(bool received, int bytes)
 {
     if (received)
@@ -36,3 +38,5 @@ void ByteStatistics::reset(qint64 now)
     m_bytesPerSec = QStringLiteral("0");
     m_average = QStringLiteral("0");
 }
+
+} // namespace server

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace server {
+
 // Packet and byte counters of the kernel's debug copies, with the rate of
 // the last second and the average since the last reset. Times in ms.
 class ByteStatistics
@@ -27,3 +29,5 @@ private:
     QString m_bytesPerSec = QStringLiteral("0");
     QString m_average = QStringLiteral("0");
 };
+
+} // namespace server

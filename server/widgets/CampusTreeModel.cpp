@@ -9,6 +9,8 @@
 #include "server/campus/CampusDecoders.h"
 #include "server/campus/CampusNode.h"
 
+namespace server {
+
 namespace {
 
 const char* const Headers[CampusTreeModel::ColumnCount] = {"Typ",
@@ -324,3 +326,5 @@ void CampusTreeModel::refreshChildren(const QModelIndex& parent)
     for (int row = 0; row < rows; ++row)
         refreshChildren(index(row, 0, parent));
 }
+
+} // namespace server

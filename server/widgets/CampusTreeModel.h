@@ -8,6 +8,8 @@
 
 #include "server/campus/TCampusScan.h"
 
+namespace server {
+
 struct CampusNode;
 
 // The campus tree of the server window: one row per campus node, the fifteen
@@ -53,3 +55,5 @@ private:
     QPointer<TCampusScan> m_campus;
     std::function<bool()> m_emergencyDetection;
 };
+
+} // namespace server

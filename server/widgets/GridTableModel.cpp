@@ -2,6 +2,8 @@
 
 #include <QSqlRecord>
 
+namespace server {
+
 GridTableModel::GridTableModel(QObject* parent, const QSqlDatabase& db) : QSqlRelationalTableModel(parent, db)
 {
     connect(this, &QSqlTableModel::primeInsert, this, [this](int, QSqlRecord& record) {
@@ -39,3 +41,5 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
+
+} // namespace server

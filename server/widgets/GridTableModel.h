@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QSqlRelationalTableModel>
 
+namespace server {
+
 // A table of the database page: integer columns shown as check boxes
 // (1 on, 0 off), read-only columns, and a way to give a new row its key.
 class GridTableModel : public QSqlRelationalTableModel
@@ -31,3 +33,5 @@ private:
     std::function<void(QSqlRecord&)> m_prime;
     bool m_insertDelete = true;
 };
+
+} // namespace server

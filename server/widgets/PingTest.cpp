@@ -5,6 +5,8 @@
 #include <QTime>
 #include <QTimer>
 
+namespace server {
+
 PingTest::PingTest(QObject* parent) : QObject(parent), m_killTimer(new QTimer(this))
 {
     m_killTimer->setSingleShot(true);
@@ -128,3 +130,5 @@ void PingTest::done(int exitCode, QProcess::ExitStatus status)
     }
     next();
 }
+
+} // namespace server

@@ -12,6 +12,8 @@
 
 class QTimer;
 
+namespace server {
+
 // The Ethernet-KOB ping test: one ping after the other through the system's
 // ping program (argument list, never a shell), each awaited by signal.
 class PingTest : public QObject
@@ -52,3 +54,5 @@ private:
     QPointer<QProcess> m_process;
     QTimer* m_killTimer;
 };
+
+} // namespace server

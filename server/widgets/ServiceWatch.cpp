@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace server {
+
 ServiceWatch::ServiceWatch(const QString& service, QObject* parent)
     : QObject(parent), m_service(service), m_pollTimer(new QTimer(this)), m_killTimer(new QTimer(this))
 {
@@ -102,3 +104,5 @@ void ServiceWatch::end(bool restarted)
         emit this->restarted();
     emit finished();
 }
+
+} // namespace server

@@ -7,6 +7,8 @@
 
 class QTimer;
 
+namespace server {
+
 // Watches a system service through systemctl and starts it when it is
 // stopped, never blocking the event loop: every step is a process of its own
 // whose end is awaited by signal, and the wait for a starting service is
@@ -57,3 +59,5 @@ private:
     QTimer* m_pollTimer;
     QTimer* m_killTimer;
 };
+
+} // namespace server

@@ -53,6 +53,8 @@
 #include "shared/TerminationSignals.h"
 #include "shared/TextAndFileTools.h"
 
+namespace server {
+
 namespace {
 
 // "24 Jan 2014" from the compiler's "Jan 24 2014"
@@ -729,3 +731,5 @@ void TForm1::FormClose()
     }
     m_tray->hide();
 }
+
+} // namespace server

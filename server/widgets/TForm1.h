@@ -14,10 +14,6 @@
 #include "server/service/TTcpDaemon.h"
 #include "server/widgets/ByteStatistics.h"
 
-class BusKernel;
-class CampusTreeModel;
-class KernelDebugCopies;
-class PingTest;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -38,11 +34,19 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class QWidget;
+class SingleInstanceLock;
+
+namespace server {
+
+class BusKernel;
+class CampusTreeModel;
+class KernelDebugCopies;
+class PingTest;
 class ServerDatabase;
 class ServerLogBook;
 class ServerSettings;
 class ServiceWatch;
-class SingleInstanceLock;
+
 class TEvacControl;
 class TfrmActionVarID;
 class TfrmFileTransfer;
@@ -371,3 +375,5 @@ private:
     QPlainTextEdit* m_memoEvacuation = nullptr;
     qsizetype m_evacLogSize = 0;
 };
+
+} // namespace server

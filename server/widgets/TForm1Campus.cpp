@@ -18,6 +18,8 @@
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmFileTransfer.h"
 
+namespace server {
+
 QWidget* TForm1::buildCampusPage()
 {
     m_campusPage = new QWidget(this);
@@ -198,3 +200,5 @@ void TForm1::GetFloorPositions(int lli, QStringList& list) const
     for (qint64 position : node->FloorPos)
         list << QString::number(position);
 }
+
+} // namespace server

@@ -25,6 +25,8 @@
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmActionVarID.h"
 
+namespace server {
+
 namespace {
 
 // The id column of the action variables: an edit with a button that opens
@@ -392,3 +394,5 @@ void TForm1::IB_Grid3EditButtonClick(int row)
             [this, model, row, idColumn] { model->setData(model->index(row, idColumn), m_actionVarIdDialog->Id()); });
     m_actionVarIdDialog->open();
 }
+
+} // namespace server

@@ -19,6 +19,8 @@
 #include "server/widgets/TForm1.h"
 #include "shared/Win1252.h"
 
+namespace server {
+
 namespace {
 
 QToolButton* toolButton(QToolBar* bar, const QString& text)
@@ -246,3 +248,5 @@ void TForm1::EvacStopped()
     if (m_evacControl && m_evacControl->CompleteIO() >= 0)
         SendIO(m_evacControl->CompleteIO(), 0);
 }
+
+} // namespace server

@@ -30,6 +30,8 @@
 #include "shared/BuscoreSettings.h"
 #include "shared/IniFile.h"
 
+namespace server {
+
 namespace {
 
 constexpr int KobRows = 254;
@@ -490,3 +492,5 @@ void TForm1::AddColoredString(const QString& text, const QColor& color)
     m_opt.PingMemo->setTextCursor(cursor);
     m_opt.PingMemo->viewport()->update();
 }
+
+} // namespace server

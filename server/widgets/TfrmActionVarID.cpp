@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace server {
+
 TfrmActionVarID::TfrmActionVarID(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Help for choosing  ID"));
@@ -97,3 +99,5 @@ void TfrmActionVarID::showId()
 {
     m_lbId->setText(QStringLiteral("Your ID is : ") + QString::number(m_id));
 }
+
+} // namespace server

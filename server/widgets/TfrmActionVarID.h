@@ -5,6 +5,8 @@
 class QLabel;
 class QSpinBox;
 
+namespace server {
+
 // Help for choosing an action variable id: a controller input signal
 // (KOB, controller, signal number) gives the id of its variable.
 class TfrmActionVarID : public QDialog
@@ -38,3 +40,5 @@ private:
     QSpinBox* m_signal;
     QLabel* m_lbId;
 };
+
+} // namespace server

@@ -13,6 +13,8 @@
 #include "server/service/ProtocolCommand.h"
 #include "server/files/TFileTransfer.h"
 
+namespace server {
+
 namespace {
 
 constexpr int KindRole = Qt::UserRole;
@@ -206,3 +208,5 @@ void TfrmFileTransfer::completion(TFileTransfer* sender)
     if (m_log)
         m_log(text);
 }
+
+} // namespace server

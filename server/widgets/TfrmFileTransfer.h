@@ -14,6 +14,8 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 
+namespace server {
+
 // The window's file-transfer dialog: moves one controller file between a
 // file of the PC and the controller selected in the campus tree.
 class TfrmFileTransfer : public QDialog
@@ -73,3 +75,5 @@ private:
     QLineEdit* m_edit2;
     QLineEdit* m_edit3;
 };
+
+} // namespace server

@@ -9,6 +9,8 @@
 #include "server/service/ServerSettings.h"
 #include "shared/IniFile.h"
 
+namespace server {
+
 TfrmPortDialog::TfrmPortDialog(const ServerSettings& settings, const QString& buscoreIniPath, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_buscoreIniPath(buscoreIniPath)
 {
@@ -75,3 +77,5 @@ int TfrmPortDialog::execForPort()
         return 0;
     return m_port;
 }
+
+} // namespace server

@@ -4,6 +4,9 @@
 
 class QCheckBox;
 class QListWidget;
+
+namespace server {
+
 class ServerSettings;
 
 // Asks which port to serve when the command line and the settings name none:
@@ -34,3 +37,5 @@ private:
     QCheckBox* m_dontAsk;
     int m_port = 0;
 };
+
+} // namespace server

@@ -14,6 +14,8 @@
 #include "server/tests/FakeSmtpServer.h"
 #include "shared/FirebirdDatabase.h"
 
+using namespace server;
+
 namespace {
 
 const QString DbConnection = QStringLiteral("e2e");
