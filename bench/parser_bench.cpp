@@ -31,6 +31,8 @@
 #include "client/core/TStatusTxt.h"
 #include "client/visual/TElevatorControl.h"
 
+using namespace client;
+
 namespace {
 
 // The campus of the capture (bench_fanout's default): one group of 8 lifts on

@@ -13,6 +13,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "shared/EConvertError.h"
 
+using namespace client;
+
 namespace {
 
 using Kind = AbstractMonitorImage::Kind;

@@ -10,6 +10,8 @@
 #include "client/core/VktRecordingTools.h"
 #include "fuzz/FuzzSupport.h"
 
+using namespace client;
+
 namespace {
 
 class NullChart : public IRecordingChart

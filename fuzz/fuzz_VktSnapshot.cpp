@@ -9,6 +9,8 @@
 #include "client/core/TVktRecSnapshot.h"
 #include "fuzz/FuzzSupport.h"
 
+using namespace client;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     FuzzSupport::init(argc, argv);

@@ -14,6 +14,8 @@
 #include "client/core/tests/VktRecordingBuilder.h"
 #include "server/tests/BusRecordBuilder.h"
 
+using namespace client;
+
 using namespace server;
 
 namespace {

@@ -3,6 +3,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace client {
+
 namespace ClientConvert {
 
 namespace {
@@ -76,3 +78,5 @@ bool SplitModemPort(const QString& PortText, QString& Port)
 }
 
 } // namespace ClientConvert
+
+} // namespace client

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace client {
+
 // Number conversions as the client reads protocol words and settings: decimal, or
 // hexadecimal behind '$' (or "0x"), with an optional sign and leading blanks.
 namespace ClientConvert {
@@ -28,3 +30,5 @@ inline int StrToIntDef(QByteArrayView text, int def)
 bool SplitModemPort(const QString& PortText, QString& Port);
 
 } // namespace ClientConvert
+
+} // namespace client

@@ -17,6 +17,8 @@
 #include "shared/ProcessAndDataFolder.h"
 #include "shared/TextAndFileTools.h"
 
+namespace client {
+
 QString AppDataDir;
 QString LanguageCode;
 TColor ThemeColor = clBtnFace;
@@ -192,3 +194,5 @@ bool HexStrToFile(const QString& FileName, QByteArrayView Hex, QString* error)
     }
     return true;
 }
+
+} // namespace client

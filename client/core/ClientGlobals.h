@@ -8,6 +8,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 // Program-wide state of the client: its folders, its language and its theme.
 
 // The common application-data folder, taken once at start (no trailing '/').
@@ -54,3 +56,5 @@ QByteArray FileToHexStr(const QString& FileName, bool* ok = nullptr);
 // is not hexadecimal (the old file stays); false with error text when the file
 // cannot be written.
 bool HexStrToFile(const QString& FileName, QByteArrayView Hex, QString* error = nullptr);
+
+} // namespace client

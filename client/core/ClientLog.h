@@ -2,5 +2,9 @@
 
 #include <QLoggingCategory>
 
+namespace client {
+
 Q_DECLARE_LOGGING_CATEGORY(lcClientNet)
 Q_DECLARE_LOGGING_CATEGORY(lcClientStartup)
+
+} // namespace client

@@ -1,5 +1,7 @@
 #include "client/core/ClientUi.h"
 
+namespace client {
+
 namespace {
 ClientUi* g_clientUi = nullptr;
 }
@@ -13,3 +15,5 @@ void setClientUi(ClientUi* ui)
 {
     g_clientUi = ui;
 }
+
+} // namespace client

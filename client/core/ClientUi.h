@@ -6,6 +6,8 @@
 
 class QObject;
 
+namespace client {
+
 // Tooltips of the pictures, found by the picture they belong to.
 class AbstractTooltipManager
 {
@@ -46,3 +48,5 @@ public:
 // Null while no user interface is registered (tests, start-up).
 ClientUi* clientUi();
 void setClientUi(ClientUi* ui);
+
+} // namespace client

@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+namespace client {
+
 // The drive-curve chart of the recording windows: series 0 velocity, 1 position, 2 spare. The recording
 // reader plots into it without depending on the chart widgets.
 class IRecordingChart
@@ -14,3 +16,5 @@ public:
     virtual void setAutoRepaint(bool on) = 0;
     virtual void repaint() = 0;
 };
+
+} // namespace client

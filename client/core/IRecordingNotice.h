@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace client {
+
 // The recording reader reports damaged recordings to the operator while it works; the window that runs it
 // shows the text (a modal message in the client). The reader never includes a widget header.
 class IRecordingNotice
@@ -10,3 +12,5 @@ public:
     virtual ~IRecordingNotice() = default;
     virtual void ShowMessage(const QString& text) = 0;
 };
+
+} // namespace client

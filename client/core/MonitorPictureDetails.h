@@ -7,6 +7,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 // What the protocol parser reaches beyond the state setters of MonitorPictures.h:
 // the tooltip fields of every picture, the call buttons and cabin flags of the
 // large lift picture, the blink colour and tooltip of the overview boxes and the
@@ -143,3 +145,5 @@ public:
     virtual void SetDisplayChars(int From, int To, const QString& Hex) = 0;
     virtual void SetOverlayChars(int From, int To, const QString& Hex) = 0;
 };
+
+} // namespace client

@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 class QObject;
+
+namespace client {
+
 class TMonitorObject;
 
 // The pictures as the monitoring core sees them. The picture widgets live in the
@@ -68,9 +71,6 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 // The system colour of button faces; the user interface maps it to its palette.
 constexpr TColor clBtnFace = TColor(qint32(0xFF00000F));
-
-Q_DECLARE_METATYPE(TColor32)
-Q_DECLARE_METATYPE(TColor)
 
 enum class TExtendedState { esNormal, esSpecial, esAlert };
 enum class TLiftType { ltGroupController, ltSingleLift, ltGroupLift };
@@ -187,3 +187,8 @@ public:
     virtual QList<AbstractMonitorImage*> monitorImages() = 0;
     virtual QList<AbstractImageContainer*> nestedContainers() = 0;
 };
+
+} // namespace client
+
+Q_DECLARE_METATYPE(client::TColor32)
+Q_DECLARE_METATYPE(client::TColor)

@@ -1,5 +1,7 @@
 #include "client/core/MonitorWindows.h"
 
+namespace client {
+
 namespace {
 
 MonitorWindows g_windows;
@@ -15,3 +17,5 @@ void setMonitorWindows(const MonitorWindows& windows)
 {
     g_windows = windows;
 }
+
+} // namespace client

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace client {
+
 // The windows the protocol parser hands received values to. The forms layer
 // implements them and registers each window with setMonitorWindows() while it
 // exists; a window that is not registered is one that does not exist, and the
@@ -138,3 +140,5 @@ struct MonitorWindows
 // The windows registered now; all null while no user interface runs.
 const MonitorWindows& monitorWindows();
 void setMonitorWindows(const MonitorWindows& windows);
+
+} // namespace client

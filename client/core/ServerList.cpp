@@ -6,6 +6,8 @@
 #include "client/core/ClientLog.h"
 #include "client/core/SkyvaneSettings.h"
 
+namespace client {
+
 namespace {
 
 bool isEntry(const QString& value)
@@ -105,3 +107,5 @@ bool StartServerBefore(const QString& Port)
     qCInfo(lcClientNet) << "started the local server" << program << arguments;
     return true;
 }
+
+} // namespace client

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace client {
+
 // The client's list of known servers ([SERVERLIST] of Skyvane.ini) and the start
 // of a local server before the client connects to a project on this machine.
 
@@ -23,3 +25,5 @@ QString FindServerName(const QString& Host, const QString& Port);
 // never through a shell, and only a numeric port is passed on. Returns whether a
 // process was started; the caller does not wait for it.
 bool StartServerBefore(const QString& Port);
+
+} // namespace client

@@ -3,6 +3,8 @@
 #include "client/core/ClientGlobals.h"
 #include "shared/ProcessAndDataFolder.h"
 
+namespace client {
+
 namespace {
 constexpr auto General = "GENERAL";
 constexpr auto ServerList = "SERVERLIST";
@@ -60,3 +62,5 @@ QString SkyvaneSettings::serverName(int n) const
 {
     return m_ini.readString(ServerList, QStringLiteral("NAME%1").arg(n), QString());
 }
+
+} // namespace client

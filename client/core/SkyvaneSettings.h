@@ -4,6 +4,8 @@
 
 #include "shared/IniFile.h"
 
+namespace client {
+
 // The client settings file Skyvane.ini. Each reader opens it, reads and lets it
 // go again; no part of the program holds it open.
 class SkyvaneSettings
@@ -40,3 +42,5 @@ public:
 private:
     IniFile m_ini;
 };
+
+} // namespace client

@@ -9,6 +9,8 @@
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 
+namespace client {
+
 namespace {
 
 // Windows colour order: $00BBGGRR.
@@ -286,3 +288,5 @@ void TCurrentProject::UpdateStatusPanel(bool Connected, const QString& Host, con
     if (m_ui)
         m_ui->UpdateStatusPanel(view);
 }
+
+} // namespace client

@@ -9,6 +9,8 @@
 #include "client/core/MonitorPictures.h"
 #include "client/core/TMonitorModul.h"
 
+namespace client {
+
 class TCurrentProject;
 
 // What the open project reads of the project tree.
@@ -164,3 +166,5 @@ private:
     QStringList m_viewLlis;
     QString m_lastError;
 };
+
+} // namespace client

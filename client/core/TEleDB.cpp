@@ -19,6 +19,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace client {
+
 Q_LOGGING_CATEGORY(lcClientDb, "client.db")
 
 TEleDB* EleDB = nullptr;
@@ -1084,3 +1086,5 @@ void FreeEleDB()
     delete EleDB;
     EleDB = nullptr;
 }
+
+} // namespace client

@@ -17,6 +17,9 @@
 
 class QSqlDatabase;
 class QSqlQueryModel;
+
+namespace client {
+
 class TRecordTable;
 class TRecordingQuery;
 class TSchedTable;
@@ -285,3 +288,5 @@ extern TEleDB* EleDB;
 TEleDB* CreateEleDB();
 // Disconnects and frees EleDB.
 void FreeEleDB();
+
+} // namespace client

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace client {
+
 namespace {
 
 // The floor names cover floors 0..63, the controllers of a group A..H.
@@ -271,3 +273,5 @@ void TEleDB::DeleteCalls(bool CarCalls, bool LandingCalls, const QDate& UpTo)
     }
     ExecSQL(sql, values);
 }
+
+} // namespace client

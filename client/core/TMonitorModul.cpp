@@ -18,6 +18,8 @@
 #include "shared/EConvertError.h"
 #include "shared/Win1252.h"
 
+namespace client {
+
 TMonitorObject::TMonitorObject(QObject* picture) : QObject(picture) {}
 
 TMonitorModul::TMonitorModul(const QString& Host, const QString& Port, int Language, int DemoPort,
@@ -438,3 +440,5 @@ bool TMonitorModul::StoreCampusXml(QByteArrayView Hex, QString* Error)
         *Error = QCoreApplication::translate("uMonitorModul", "Cannot write %1: %2").arg(target, reason);
     return false;
 }
+
+} // namespace client

@@ -18,6 +18,9 @@
 
 class QTcpSocket;
 class QTimer;
+
+namespace client {
+
 class AbstractTooltipManager;
 class AbstractElevatorImage;
 class AbstractMiniElevatorImage;
@@ -271,3 +274,5 @@ private:
     bool m_viewReloading = false;
     TLineHandler m_lineHandler;
 };
+
+} // namespace client

@@ -8,6 +8,8 @@
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 
+namespace client {
+
 namespace W = ProtocolWords;
 
 namespace {
@@ -467,3 +469,5 @@ void TMonitorModul::DeleteModemLog()
 {
     sendDirect(line({W::Campus, W::DeleteModemLog}));
 }
+
+} // namespace client

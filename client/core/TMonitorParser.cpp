@@ -18,6 +18,8 @@
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 
+namespace client {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcClientParser, "client.parser")
@@ -903,3 +905,5 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
         large->SetButtonsBoxed(1, false, mask);
     }
 }
+
+} // namespace client

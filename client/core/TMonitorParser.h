@@ -13,6 +13,8 @@
 #include "client/core/MonitorPictures.h"
 #include "client/core/TMonitorModul.h"
 
+namespace client {
+
 // The client's reader of the server's line protocol. Installed on a connection,
 // it takes every line the connection hands on (from the server, or from recording
 // playback), finds the registered pictures, keypad pictures and windows the line
@@ -87,3 +89,5 @@ private:
     // Lifts reported NOTALIVE whose next ALIVE asks the server for all values again.
     QSet<int> m_notAlive;
 };
+
+} // namespace client

@@ -1,5 +1,7 @@
 #include "client/core/TRecFilter.h"
 
+namespace client {
+
 void TRecFilter::AddOption(const QString& Name, const QString& Description, bool Enabled)
 {
     auto option = std::make_unique<TRecFilterOption>();
@@ -20,3 +22,5 @@ TRecFilterOption* TRecFilter::Option(const QString& name) const
 {
     return Option(int(m_names.indexOf(name)));
 }
+
+} // namespace client

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace client {
+
 class TRecFilterOption
 {
 public:
@@ -31,3 +33,5 @@ private:
     QStringList m_names;
     std::vector<std::unique_ptr<TRecFilterOption>> m_options;
 };
+
+} // namespace client

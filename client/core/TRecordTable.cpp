@@ -6,6 +6,8 @@
 #include "client/core/TEleDB.h"
 #include "shared/Win1252.h"
 
+namespace client {
+
 namespace {
 
 constexpr const char* FieldNames[] = {"REC_TS", "LLI", "REC_TXT", "REC_EXT", "REC_EXT2", "REC_EXT3"};
@@ -272,3 +274,5 @@ QVariant TRecordTable::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_labels.at(section);
 }
+
+} // namespace client

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace client {
+
 // One row of a recording list: a recorded protocol line of one lift with its
 // stamp, and the extra texts that a converted controller recording carries or
 // that are decoded from the line.
@@ -99,3 +101,5 @@ private:
     QStringList m_labels;
     QList<int> m_widths;
 };
+
+} // namespace client

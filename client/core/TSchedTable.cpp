@@ -7,6 +7,8 @@
 
 #include "client/core/TEleDB.h"
 
+namespace client {
+
 namespace {
 
 const QString DaysField = QStringLiteral("EXE_SDAY");
@@ -353,3 +355,5 @@ QVariant TSchedTable::headerData(int section, Qt::Orientation orientation, int r
         return QAbstractTableModel::headerData(section, orientation, role);
     return Label(m_fields.at(section));
 }
+
+} // namespace client

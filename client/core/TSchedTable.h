@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace client {
+
 // The schedules of one type (SCHED rows of one SCHEDTYP) as an editable table: rows
 // are read ordered by ID; an edited or new row stays in the table until it is
 // posted (written by its ID) or cancelled. EXE_SDAY is calculated from EXE_DAY.
@@ -91,3 +93,5 @@ private:
     QList<Row> m_rows;
     bool m_open = false;
 };
+
+} // namespace client

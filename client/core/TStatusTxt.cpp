@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace client {
+
 TStatusTable<10> SpecialModeTxt;
 TStatusTable<18> LiftModeTxt;
 TStatusTable<2> EscalatorStateTxt;
@@ -105,3 +107,5 @@ void InitStatusTexts()
     for (int i = 0; i < LiftModeTxt.size(); ++i)
         LiftModeTxt.set(i, translated(LiftModeRows[i]));
 }
+
+} // namespace client

@@ -6,6 +6,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 // Texts and colours of an operating mode as the client shows it.
 struct TStatusTxt
 {
@@ -48,3 +50,5 @@ extern TStatusTable<2> EscalatorStateTxt;
 // Fills the three tables with the texts of the current language; called at start
 // and after every change of language.
 void InitStatusTexts();
+
+} // namespace client

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+namespace client {
+
 namespace {
 
 constexpr int StateSize = int(sizeof(TVktSnapshotState));
@@ -348,3 +350,5 @@ void ApplyRecord(TVktRecSnapshot& snapshot, QByteArrayView rec, QString& lines, 
         break;
     }
 }
+
+} // namespace client

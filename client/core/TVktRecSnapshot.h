@@ -12,6 +12,9 @@
 // The lift state after a recording record, as stored (compressed) in every converted recording row and in
 // the database's recording text. The byte layout is a stored format: keep it packed and little-endian.
 #pragma pack(push, 1)
+
+namespace client {
+
 struct TVktSnapshotState
 {
     quint8 Sik;         // safety circuit; the monitor shows bits 3..7
@@ -82,3 +85,5 @@ void SnapshotToText(const TVktRecSnapshot& snapshot, QString& text);
 // Updates the state from one recording record (kind at byte 0, length byte last) and returns the monitor
 // lines it causes, joined by ";", or '' when none. time is the record's date and time.
 void ApplyRecord(TVktRecSnapshot& snapshot, QByteArrayView rec, QString& lines, const QDateTime& time);
+
+} // namespace client

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace client {
+
 // Names the controller uses in its recording for its internal states. They are controller terms and are
 // shown untranslated. Some tables start at an index other than 0 because the controller numbers those
 // states that way; an index outside a table has no name.
@@ -48,3 +50,5 @@ inline constexpr TVktNameTable<0, 9> DriveManagerStateNames{{"DRVM_NO_ORD", "DRV
 inline constexpr TVktNameTable<0, 15> VktModeNames{
     {"NORMAL", "NOTHALT", "INSPECTION", "RUCKHOLUNG", "LSU", "UEBERLAST", "CALIBRATION", "SYSTEM-STOP", "PRIO-INNEN",
      "PRIO-AUSSEN", "FERNABSCHALTUNG", "AUSSEN-STEUERUNG-AUS", "BRANDFALL", "VOLLAST", "EVACUATION"}};
+
+} // namespace client

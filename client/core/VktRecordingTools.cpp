@@ -21,6 +21,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace client {
+
 Q_LOGGING_CATEGORY(lcRecording, "client.recording")
 
 namespace {
@@ -812,3 +814,5 @@ qint32 Int24LE(const uchar* p)
     const uchar be[3] = {p[2], p[1], p[0]};
     return Int24BE(be);
 }
+
+} // namespace client

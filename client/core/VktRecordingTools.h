@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTime>
 
+namespace client {
+
 class IRecEventNames;
 class IRecordingChart;
 class IRecordingNotice;
@@ -54,3 +56,5 @@ void RecordToCsvLine(QByteArrayView rec, int lli, QString& line, TVktRecSnapshot
 QTime MsOfDayToTime(quint32 ms);
 qint32 Int24BE(const uchar* p);
 qint32 Int24LE(const uchar* p);
+
+} // namespace client

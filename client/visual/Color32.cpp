@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace client {
+
 namespace {
 
 struct NamedColor
@@ -161,3 +163,5 @@ bool identToColor(const QString& ident, TColor& color)
     }
     return false;
 }
+
+} // namespace client

@@ -5,6 +5,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 // The meeting points of the two colour types. A TColor32 is $AARRGGBB, a Windows
 // colour $00BBGGRR (or a system colour); nothing converts between them except
 // these functions.
@@ -34,3 +36,5 @@ constexpr TColor clNavy = 0x800000;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clFuchsia = 0xFF00FF;
+
+} // namespace client

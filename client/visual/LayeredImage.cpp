@@ -7,6 +7,8 @@
 
 #include "client/visual/Color32.h"
 
+namespace client {
+
 // --- ImageLayer -------------------------------------------------------------
 
 ImageLayer::ImageLayer(LayeredImage* owner) : m_owner(owner) {}
@@ -299,3 +301,5 @@ void LayeredImage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawImage(0, 0, composedImage());
 }
+
+} // namespace client

@@ -11,8 +11,11 @@
 #include "client/core/MonitorPictures.h"
 #include "client/visual/PictureFont.h"
 
-class LayeredImage;
 class QPainter;
+
+namespace client {
+
+class LayeredImage;
 
 // One layer on a layered image: a place in the image's coordinates, drawn over the
 // image's bitmap in the order of the layer list. A layer that reacts to the mouse
@@ -178,3 +181,5 @@ private:
     std::vector<PaintStage> m_stages;
     mutable QSize m_laidOutSize;
 };
+
+} // namespace client

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace client {
+
 int PictureFont::Size() const
 {
     return int(std::lround(-Height * 72.0 / 96.0));
@@ -22,3 +24,5 @@ QFont PictureFont::toQFont() const
     font.setStrikeOut(Style & fsStrikeOut);
     return font;
 }
+
+} // namespace client

@@ -5,6 +5,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 // A font as pictures and view files describe it: face name, height in pixels
 // (negative: the character height without internal leading), a Windows colour,
 // style and character set.
@@ -31,3 +33,5 @@ struct PictureFont
     }
     friend bool operator!=(const PictureFont& a, const PictureFont& b) { return !(a == b); }
 };
+
+} // namespace client

@@ -6,6 +6,8 @@
 #include "client/visual/Color32.h"
 #include "client/visual/PictureFont.h"
 
+namespace client {
+
 // --- PropertyValue ----------------------------------------------------------
 
 PropertyValue PropertyValue::fromInteger(qint64 value)
@@ -862,3 +864,5 @@ void applyProperties(Persistent& object, const ComponentNode& node, QStringList*
 }
 
 } // namespace ComponentText
+
+} // namespace client

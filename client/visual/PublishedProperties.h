@@ -10,6 +10,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 struct PictureFont;
 
 // A value as a view file writes it.
@@ -142,3 +144,5 @@ bool applyProperty(Persistent& object, const QString& dottedName, const Property
 QString formatValue(const PropertyValue& value, int indent);
 
 } // namespace ComponentText
+
+} // namespace client

@@ -1,5 +1,7 @@
 #include "client/visual/TElevatorControl.h"
 
+namespace client {
+
 TElevatorControl::TElevatorControl(QWidget* parent) : TMonitorImage(parent) {}
 
 void TElevatorControl::SetLiftID(int Value)
@@ -128,3 +130,5 @@ QList<PropertyInfo> TElevatorControl::publishedProperties()
                 QStringLiteral("IsForeign"), [this] { return m_isForeign; }, [this](bool v) { SetIsForeign(v); });
     return list;
 }
+
+} // namespace client

@@ -4,6 +4,8 @@
 
 #include "client/visual/TMonitorImage.h"
 
+namespace client {
+
 // The state of one lift, for the large lift picture and the overview lift box.
 // Every setter stores its value; the pictures that draw a value override its
 // setter. The four lists are the picture's own: setters copy the lines given.
@@ -72,3 +74,5 @@ private:
     int m_grpOffsPos = 0;
     bool m_isForeign = false;
 };
+
+} // namespace client

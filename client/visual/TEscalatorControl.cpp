@@ -1,5 +1,7 @@
 #include "client/visual/TEscalatorControl.h"
 
+namespace client {
+
 TEscalatorControl::TEscalatorControl(QWidget* parent) : TMonitorImage(parent) {}
 
 void TEscalatorControl::SetEscalatorID(int Value)
@@ -46,3 +48,5 @@ QList<PropertyInfo> TEscalatorControl::publishedProperties()
                 QStringLiteral("GenericTyp"), [this] { return m_genericTyp; }, [this](int v) { SetGenericTyp(v); });
     return list;
 }
+
+} // namespace client

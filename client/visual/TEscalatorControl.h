@@ -2,6 +2,8 @@
 
 #include "client/visual/TMonitorImage.h"
 
+namespace client {
+
 // The state of one escalator, for the large and the overview escalator picture.
 class TEscalatorControl : public TMonitorImage, public AbstractEscalatorControl
 {
@@ -32,3 +34,5 @@ private:
     int m_typ = 0;
     int m_genericTyp = 0;
 };
+
+} // namespace client

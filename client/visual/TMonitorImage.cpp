@@ -13,6 +13,8 @@
 #include "client/visual/Color32.h"
 #include "client/visual/TTextLayer.h"
 
+namespace client {
+
 namespace {
 
 struct NamedCursor
@@ -465,3 +467,5 @@ QList<PropertyInfo> TMonitorImage::publishedProperties()
             QStringLiteral("height"), [this] { return height(); }, [this](int v) { resize(width(), v); }),
     };
 }
+
+} // namespace client

@@ -12,6 +12,8 @@
 #include "client/visual/PictureFont.h"
 #include "client/visual/PublishedProperties.h"
 
+namespace client {
+
 class TMonitorImage;
 class TTextLayer;
 
@@ -192,3 +194,5 @@ private:
     bool m_dragged = false;
     QPoint m_dragStart;
 };
+
+} // namespace client

@@ -6,6 +6,8 @@
 #include "client/visual/Color32.h"
 #include "client/visual/TMonitorImage.h"
 
+namespace client {
+
 namespace {
 
 // The direction glyphs of the indicator font lead the text in their own colours.
@@ -265,3 +267,5 @@ QList<PropertyInfo> TTextLayer::publishedProperties()
             QStringLiteral("Visible"), [this] { return isVisible(); }, [this](bool v) { setVisible(v); }),
     };
 }
+
+} // namespace client

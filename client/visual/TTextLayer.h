@@ -6,6 +6,8 @@
 #include "client/visual/PictureFont.h"
 #include "client/visual/PublishedProperties.h"
 
+namespace client {
+
 // A text strip on a picture: a box with its own colours, frame and automatic font
 // size. Every picture's name strip is one; the lift and escalator pictures use
 // them for their indicator, status and safety-circuit strips.
@@ -86,3 +88,5 @@ private:
     TColor32 m_txtBGColor = 0xFF7F7F7Fu;
     int m_drawnFontSize = 0;
 };
+
+} // namespace client

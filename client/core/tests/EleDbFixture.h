@@ -12,6 +12,8 @@
 
 #include "db/tests/MadeDatabase.h"
 
+namespace client {
+
 // Rows as the server and the recorder write them, through their statements, into
 // the database a test's module is connected to.
 class EleDbRows
@@ -82,3 +84,5 @@ public:
 private:
     QString m_connectionName;
 };
+
+} // namespace client

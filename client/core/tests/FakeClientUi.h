@@ -6,6 +6,8 @@
 
 #include "client/core/ClientUi.h"
 
+namespace client {
+
 class FakeTooltipManager : public AbstractTooltipManager
 {
 public:
@@ -56,3 +58,5 @@ public:
     QList<TColor> themeColors;
     FakeTooltipManager tooltipManager;
 };
+
+} // namespace client

@@ -6,6 +6,8 @@
 
 #include "client/core/MonitorPictures.h"
 
+namespace client {
+
 // Pictures and containers that record what the core asks of them.
 class FakePicture : public QObject,
                     public AbstractMonitorImage,
@@ -91,3 +93,5 @@ public:
     QList<AbstractMonitorImage*> pictures;
     QList<AbstractImageContainer*> nested;
 };
+
+} // namespace client

@@ -10,6 +10,8 @@
 
 #include "shared/ProtocolLine.h"
 
+namespace client {
+
 // A plain loopback server standing in for ZarnServer. It serves one client at a
 // time: lines come only from the newest connection (an older one that is still
 // going away is ignored) and the test writes to it.
@@ -79,3 +81,5 @@ private:
     QPointer<QTcpSocket> m_client;
     std::shared_ptr<LineFramer> m_framer;
 };
+
+} // namespace client

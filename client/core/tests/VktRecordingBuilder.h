@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtEndian>
 
+namespace client {
+
 namespace VktRecordingBuilder {
 
 inline QByteArray le16(quint16 v)
@@ -121,3 +123,5 @@ inline bool writeFile(const QString& path, const QByteArray& content, const QDat
 }
 
 } // namespace VktRecordingBuilder
+
+} // namespace client

@@ -7,6 +7,8 @@
 #include "client/core/TEleDB.h"
 #include "client/core/ClientGlobals.h"
 
+using namespace client;
+
 namespace {
 
 constexpr int Port = 2000;

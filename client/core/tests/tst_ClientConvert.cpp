@@ -3,6 +3,8 @@
 
 #include "client/core/ClientConvert.h"
 
+using namespace client;
+
 class tst_ClientConvert : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,8 @@
 #include "client/core/TRecFilter.h"
 #include "shared/EConvertError.h"
 
+using namespace client;
+
 namespace {
 QByteArray readAll(const QString& path)
 {

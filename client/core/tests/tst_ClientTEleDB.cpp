@@ -13,6 +13,8 @@
 #include "client/core/TSchedTable.h"
 #include "shared/Win1252.h"
 
+using namespace client;
+
 namespace {
 
 constexpr int Port = 2000;

@@ -17,6 +17,8 @@
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
 
+using namespace client;
+
 namespace {
 
 class ProjectUi : public TCurrentProjectUi

@@ -12,6 +12,8 @@
 #include "LineServer.h"
 #include "client/core/TMonitorModul.h"
 
+using namespace client;
+
 namespace {
 
 // The pictures the command rows act on.

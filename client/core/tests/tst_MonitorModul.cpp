@@ -14,6 +14,8 @@
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 
+using namespace client;
+
 namespace {
 
 using StateChange = QPair<TMonitorStates, TMonitorStates>;

@@ -9,6 +9,8 @@
 #include "client/core/TMonitorModul.h"
 #include "tests/e2e/ServerProcess.h"
 
+using namespace client;
+
 namespace {
 
 constexpr auto Connected = TMonitorState::msConnected;

@@ -9,6 +9,8 @@
 #include "client/core/TMonitorModul.h"
 #include "client/core/ServerList.h"
 
+using namespace client;
+
 class tst_ServerList : public QObject
 {
     Q_OBJECT

@@ -15,6 +15,8 @@
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
 
+using namespace client;
+
 namespace {
 
 class FakeProjectUi : public TCurrentProjectUi

@@ -7,6 +7,8 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/TStatusTxt.h"
 
+using namespace client;
+
 class tst_TStatusTxt : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include "client/core/tests/VktRecordingBuilder.h"
 #include "client/core/TVktRecSnapshot.h"
 
+using namespace client;
+
 using namespace VktRecordingBuilder;
 
 namespace {

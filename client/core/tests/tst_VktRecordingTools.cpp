@@ -7,6 +7,8 @@
 #include "client/core/TVktRecSnapshot.h"
 #include "client/core/VktRecordingTools.h"
 
+using namespace client;
+
 using namespace VktRecordingBuilder;
 
 namespace {

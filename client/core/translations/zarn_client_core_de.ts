@@ -224,7 +224,7 @@
     </message>
 </context>
 <context>
-    <name>TCurrentProject</name>
+    <name>client::TCurrentProject</name>
     <message>
         <source>Connected</source>
         <translation>Verbunden</translation>

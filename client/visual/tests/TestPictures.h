@@ -10,6 +10,8 @@
 #include "client/visual/TElevatorControl.h"
 #include "client/visual/TEscalatorControl.h"
 
+namespace client {
+
 // Real picture objects for the kinds whose drawing comes later: each is the real
 // lift or escalator base with the calls of its concrete picture recorded. Every
 // setter the parser reaches writes one entry "<objectName>.<call>" into a shared
@@ -423,3 +425,5 @@ public:
     DestCall destCall;
     EscalatorErrors escalatorErrors;
 };
+
+} // namespace client

@@ -14,6 +14,8 @@
 #include "client/visual/TEscalatorControl.h"
 #include "client/visual/TTextLayer.h"
 
+using namespace client;
+
 namespace {
 
 // A lift picture whose platform drag is only counted.

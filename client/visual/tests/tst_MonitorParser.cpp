@@ -11,6 +11,8 @@
 #include "client/core/TMonitorParser.h"
 #include "client/core/TStatusTxt.h"
 
+using namespace client;
+
 class tst_MonitorParser : public QObject
 {
     Q_OBJECT

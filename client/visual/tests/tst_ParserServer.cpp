@@ -11,6 +11,8 @@
 #include "client/core/TStatusTxt.h"
 #include "tests/e2e/ServerProcess.h"
 
+using namespace client;
+
 class tst_ParserServer : public QObject
 {
     Q_OBJECT

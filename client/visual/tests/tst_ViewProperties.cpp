@@ -7,6 +7,8 @@
 #include "client/visual/TEscalatorControl.h"
 #include "client/visual/TTextLayer.h"
 
+using namespace client;
+
 namespace {
 
 class LiftPicture : public TElevatorControl

@@ -15,6 +15,8 @@
 #include "platform/demoserver/DemoServer.h"
 #include "shared/ProtocolLine.h"
 
+using namespace client;
+
 namespace {
 
 const QString CampusFile = QStringLiteral(DEMO_TEST_DATA "/campus.xml");
