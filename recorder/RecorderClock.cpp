@@ -2,6 +2,8 @@
 
 #include "recorder/RecorderTools.h"
 
+namespace recorder {
+
 namespace {
 
 // The clock of the running program. Every received line is stamped, and each
@@ -67,3 +69,5 @@ RecorderClock* RecorderClock::system()
     static SystemClock clock;
     return &clock;
 }
+
+} // namespace recorder

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+namespace recorder {
+
 // The recorder's clock: wall time for stamps and time rules, and a tick count
 // (milliseconds, never wrapping) for intervals. Tests hand in their own.
 class RecorderClock
@@ -24,3 +26,5 @@ public:
 private:
     QElapsedTimer m_started;
 };
+
+} // namespace recorder

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace recorder {
+
 RecorderLink::RecorderLink(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this))
 {
     connect(m_socket, &QTcpSocket::readyRead, this, &RecorderLink::onReadyRead);
@@ -82,3 +84,5 @@ void RecorderLink::onError(QAbstractSocket::SocketError)
         emit sessionConnected(m_socket->errorString());
     }
 }
+
+} // namespace recorder

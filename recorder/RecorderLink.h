@@ -9,6 +9,8 @@
 
 class QTcpSocket;
 
+namespace recorder {
+
 // The recorder's one connection to the server: connects, frames the received
 // bytes into CR LF lines and sends lines. A line longer than the framer's cap
 // closes the connection.
@@ -49,3 +51,5 @@ private:
     bool m_connected = false;
     bool m_connecting = false;
 };
+
+} // namespace recorder

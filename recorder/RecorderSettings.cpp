@@ -7,6 +7,8 @@
 #include "shared/IniFile.h"
 #include "shared/ProcessAndDataFolder.h"
 
+namespace recorder {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcSettings, "recorder.settings")
@@ -212,3 +214,5 @@ void RecorderSettings::writeLastDatabaseChange(const QString& dateText) const
     ini.writeString(sectionDefault, keyLastDbChange, dateText);
     save(ini);
 }
+
+} // namespace recorder

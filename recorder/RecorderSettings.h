@@ -4,6 +4,8 @@
 
 class IniFile;
 
+namespace recorder {
+
 // What the options page shows: every key of ZarnRecorder.ini that has a
 // control. Numbers stay text here because the edits hold text; Save checks
 // them.
@@ -80,3 +82,5 @@ private:
 
     QString m_folder;
 };
+
+} // namespace recorder

@@ -20,6 +20,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace recorder {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcShell, "recorder.shell")
@@ -660,3 +662,5 @@ void RecorderShell::TestRecsTick()
     if (++m_testRecsPass >= m_testRecsPasses)
         m_testRecsTimer.stop();
 }
+
+} // namespace recorder

@@ -10,6 +10,8 @@
 
 #include "recorder/RecorderSettings.h"
 
+namespace recorder {
+
 class RecorderClock;
 class RecorderLink;
 class Tdm;
@@ -168,3 +170,5 @@ private:
     int m_testRecsPass = 0;
     int m_testRecsLine = 0;
 };
+
+} // namespace recorder

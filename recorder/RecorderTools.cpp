@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+namespace recorder {
+
 QString TimestampText(const QDateTime& time)
 {
     return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
@@ -120,3 +122,5 @@ QList<qint64> OtherProcessesHoldingFile(const QString& path)
     }
     return holders;
 }
+
+} // namespace recorder

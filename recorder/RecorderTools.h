@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace recorder {
+
 // Small text helpers of the recorder: its time stamps and the number and list
 // readings its settings and the received lines need.
 
@@ -39,3 +41,5 @@ QString LiftIdText(int lli);
 // Ids of the other processes (those this process may look into) that hold the
 // file open, found through /proc.
 QList<qint64> OtherProcessesHoldingFile(const QString& path);
+
+} // namespace recorder

@@ -21,6 +21,8 @@
 
 #include "recorder/RecorderShell.h"
 
+namespace recorder {
+
 namespace {
 
 // Tray image 0: not connected, 1: connected to the server.
@@ -431,3 +433,5 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     event->accept();
 }
+
+} // namespace recorder

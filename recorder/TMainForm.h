@@ -16,6 +16,9 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
 class QWidget;
+
+namespace recorder {
+
 class RecorderClock;
 class RecorderShell;
 
@@ -114,3 +117,5 @@ private:
     bool m_closed = false;
     int m_exitCode = 0;
 };
+
+} // namespace recorder

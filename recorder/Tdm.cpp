@@ -14,6 +14,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace recorder {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcDb, "recorder.db")
@@ -820,3 +822,5 @@ void Tdm::writeBatches(bool yield)
     if (m_connected && m_batches.empty())
         emit batchesWritten();
 }
+
+} // namespace recorder

@@ -16,6 +16,9 @@
 #include <QVariant>
 
 class QSqlQuery;
+
+namespace recorder {
+
 class RecorderClock;
 
 // The recorder's data module: turns received protocol lines into recording
@@ -221,3 +224,5 @@ private:
     QTimer m_reconnectTimer;
     QTimer m_writeTimer;
 };
+
+} // namespace recorder

@@ -4,6 +4,8 @@
 #include "shared/TerminationSignals.h"
 #include "recorder/TMainForm.h"
 
+using namespace recorder;
+
 int main(int argc, char* argv[])
 {
     TerminationSignals::blockInAllThreads();

@@ -22,6 +22,8 @@
 #include "shared/FirebirdDatabase.h"
 #include "shared/TextAndFileTools.h"
 
+namespace recorder {
+
 namespace RecorderTest {
 
 // A clock that stands still until the test moves it.
@@ -260,3 +262,5 @@ inline QByteArray demoCampus()
 }
 
 } // namespace RecorderTest
+
+} // namespace recorder

@@ -9,6 +9,8 @@
 #include "recorder/tests/RecorderTestSupport.h"
 #include "shared/IniFile.h"
 
+using namespace recorder;
+
 using namespace RecorderTest;
 
 class tst_RecorderE2E : public QObject

@@ -20,6 +20,8 @@
 #include "recorder/tests/RecorderTestSupport.h"
 #include "shared/IniFile.h"
 
+using namespace recorder;
+
 using namespace RecorderTest;
 
 class tst_TMainForm : public QObject

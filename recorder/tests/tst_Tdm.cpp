@@ -7,6 +7,8 @@
 #include "recorder/Tdm.h"
 #include "recorder/tests/RecorderTestSupport.h"
 
+using namespace recorder;
+
 using namespace RecorderTest;
 
 namespace {
