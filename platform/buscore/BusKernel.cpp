@@ -18,6 +18,8 @@
 #include "shared/BuscoreSettings.h"
 #include "shared/ProcessAndDataFolder.h"
 
+namespace buscore {
+
 Q_LOGGING_CATEGORY(lcBusCore, "platform.buscore")
 
 namespace {
@@ -411,3 +413,5 @@ void BusKernel::cancelDialAnswer()
     m_campus->cancelDial();
     wake();
 }
+
+} // namespace buscore

@@ -12,6 +12,8 @@
 
 #include "platform/buscore/buscore.h"
 
+namespace buscore {
+
 class SimCampus;
 struct KernelPost;
 
@@ -88,3 +90,5 @@ private:
     int m_udpSocket = -1;
     quint32 m_udpAddress = 0; // IPv4, host order
 };
+
+} // namespace buscore

@@ -2,6 +2,8 @@
 
 #include "platform/buscore/Record.h"
 
+namespace buscore {
+
 namespace ControllerFiles {
 
 namespace {
@@ -186,3 +188,5 @@ QByteArray escalatorBlock(const Scenario::Escalator& escalator, int index)
 }
 
 } // namespace ControllerFiles
+
+} // namespace buscore

@@ -5,6 +5,8 @@
 
 #include "platform/buscore/Scenario.h"
 
+namespace buscore {
+
 // The files and data blocks the simulated controllers hand out, built from the
 // scenario: installation descriptions (GID/SID), configuration parts, the
 // group configuration, the public error list and the data blocks of generic
@@ -27,3 +29,5 @@ QByteArray genericBlock(const Scenario::Lift& lift, int index);
 QByteArray escalatorBlock(const Scenario::Escalator& escalator, int index);
 
 } // namespace ControllerFiles
+
+} // namespace buscore

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+namespace buscore {
+
 // Little-endian fields of the records the kernel reports and the files it writes.
 namespace Record {
 
@@ -82,3 +84,5 @@ inline QByteArray moduleMessage(quint16 lli, quint16 moduleId, const QByteArray&
 }
 
 } // namespace Record
+
+} // namespace buscore

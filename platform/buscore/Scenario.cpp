@@ -7,6 +7,8 @@
 
 #include "shared/IniFile.h"
 
+namespace buscore {
+
 namespace Scenario {
 
 namespace {
@@ -529,3 +531,5 @@ bool load(const QString& path, Campus* campus, QString* error)
 }
 
 } // namespace Scenario
+
+} // namespace buscore

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+namespace buscore {
+
 // What the simulated bus holds: read once from a scenario file (INI text, see
 // README.md) and then only read by the simulation.
 namespace Scenario {
@@ -114,3 +116,5 @@ bool load(const QString& path, Campus* campus, QString* error);
 QString builtInPath();
 
 } // namespace Scenario
+
+} // namespace buscore

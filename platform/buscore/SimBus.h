@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QtGlobal>
 
+namespace buscore {
+
 class SimRandom;
 
 // What a simulated controller reports to the bus around it. The campus decides
@@ -30,3 +32,5 @@ public:
     // An entry for the controller's public error list.
     virtual void errorRaised(quint16 lli, quint16 number, const QByteArray& data) = 0;
 };
+
+} // namespace buscore

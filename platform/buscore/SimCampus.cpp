@@ -12,6 +12,8 @@
 #include "platform/buscore/SimLift.h"
 #include "platform/buscore/buscore.h"
 
+namespace buscore {
+
 namespace {
 
 // Result codes of file jobs (0 = success).
@@ -948,3 +950,5 @@ void SimCampus::advance(int ms)
         pollNode(*node, full);
     }
 }
+
+} // namespace buscore

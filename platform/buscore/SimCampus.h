@@ -17,6 +17,8 @@
 #include "platform/buscore/SimBus.h"
 #include "platform/buscore/SimRandom.h"
 
+namespace buscore {
+
 class SimEscalator;
 class SimGroup;
 class SimKeypad;
@@ -162,3 +164,5 @@ private:
     std::deque<Transfer> m_transfers;
     std::vector<KernelPost> m_posts;
 };
+
+} // namespace buscore

@@ -4,6 +4,8 @@
 #include "platform/buscore/SimBus.h"
 #include "platform/buscore/SimRandom.h"
 
+namespace buscore {
+
 SimEscalator::SimEscalator(const Scenario::Escalator& config, SimBus* bus) : m_config(config), m_bus(bus) {}
 
 void SimEscalator::advance(int ms)
@@ -49,3 +51,5 @@ QByteArray SimEscalator::state() const
     Record::putU8(s, 9, m_failure);
     return s;
 }
+
+} // namespace buscore

@@ -4,6 +4,8 @@
 
 #include "platform/buscore/Scenario.h"
 
+namespace buscore {
+
 class SimBus;
 
 // A simulated escalator: it runs in its direction, fails now and then and runs
@@ -28,3 +30,5 @@ private:
     qint64 m_runMs = 0;
     quint16 m_starts = 1;
 };
+
+} // namespace buscore

@@ -7,6 +7,8 @@
 #include "platform/buscore/SimLift.h"
 #include "platform/buscore/SimRandom.h"
 
+namespace buscore {
+
 namespace {
 quint64 bit(int floor)
 {
@@ -363,3 +365,5 @@ QByteArray SimGroup::callMask(int job) const
     Record::putU64(p, 1, mask);
     return p;
 }
+
+} // namespace buscore

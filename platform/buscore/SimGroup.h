@@ -8,6 +8,8 @@
 
 #include "platform/buscore/Scenario.h"
 
+namespace buscore {
+
 class SimBus;
 class SimLift;
 
@@ -65,3 +67,5 @@ private:
     QList<int> m_parkFloors;
     int m_parkCheckMs = 0;
 };
+
+} // namespace buscore

@@ -2,6 +2,8 @@
 
 #include "platform/buscore/SimLift.h"
 
+namespace buscore {
+
 namespace {
 
 constexpr int FloorsPerRow = 6;
@@ -161,3 +163,5 @@ QByteArray SimKeypad::render(const QDateTime& clock, int errorCount, quint16 las
         cells += row(line);
     return cells;
 }
+
+} // namespace buscore

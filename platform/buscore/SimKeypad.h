@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+namespace buscore {
+
 class SimLift;
 
 // The keypad and 4 x 20 display of a lift controller: a few pages (state, car
@@ -35,3 +37,5 @@ private:
     int m_page = Status;
     int m_selected = 0; // floor under the cursor on the car-call page
 };
+
+} // namespace buscore

@@ -7,6 +7,8 @@
 #include "platform/buscore/SimGroup.h"
 #include "platform/buscore/SimRandom.h"
 
+namespace buscore {
+
 namespace {
 
 constexpr double LevelTolerance = 3.0; // mm
@@ -1104,3 +1106,5 @@ QByteArray SimLift::statisticsFile() const
     }
     return f;
 }
+
+} // namespace buscore

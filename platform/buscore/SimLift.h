@@ -8,6 +8,8 @@
 #include "platform/buscore/Scenario.h"
 #include "platform/buscore/SimRecorder.h"
 
+namespace buscore {
+
 class SimBus;
 class SimGroup;
 
@@ -190,3 +192,5 @@ private:
     SimRecorder m_recorder;
     qint64 m_lastCurveRecord = 0;
 };
+
+} // namespace buscore

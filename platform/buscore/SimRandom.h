@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace buscore {
+
 // The simulation's one source of chance. Its own conversions (not the standard
 // distributions, whose results differ between libraries) keep a seed repeatable.
 class SimRandom
@@ -30,3 +32,5 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
+
+} // namespace buscore

@@ -2,6 +2,8 @@
 
 #include "platform/buscore/Record.h"
 
+namespace buscore {
+
 namespace {
 constexpr int HeaderSize = 47;
 }
@@ -94,3 +96,5 @@ QByteArray SimRecorder::file() const
         f.append(m_ring);
     return f;
 }
+
+} // namespace buscore

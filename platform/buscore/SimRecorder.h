@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDate>
 
+namespace buscore {
+
 // The recording memory of a lift controller: a ring of variable-length records
 // (kind, time, body, length byte) that the controller fills while a recording
 // runs, and the recording file (kind $1002) that a download of it delivers.
@@ -44,3 +46,5 @@ private:
     quint32 m_startMs = 0;
     QDate m_lastDate;
 };
+
+} // namespace buscore

@@ -8,6 +8,8 @@
 
 #include "platform/buscore/BusKernel.h"
 
+using namespace buscore;
+
 extern "C" {
 
 int knl_OpenKernel(int reserved, KNL_HWND window, int comPort)

@@ -6,6 +6,8 @@
 
 #include "shared/CampusXmlReader.h"
 
+namespace demoserver {
+
 namespace {
 
 // Larger than any campus description; a bigger file is not one.
@@ -560,3 +562,5 @@ void DemoCampus::maybeRaiseCall(QList<Line>& out)
     else
         out.append(landingCall(lift.lli, floor, up));
 }
+
+} // namespace demoserver

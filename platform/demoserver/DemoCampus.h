@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+namespace demoserver {
+
 // A campus loaded from campus.xml and played: lifts travel between floors, open
 // and close their doors, answer calls and now and then pass through an operating
 // or special mode; escalators run and fail now and then. Each step reports what
@@ -123,3 +125,5 @@ private:
     QRandomGenerator m_random{20240917};
     int m_tick = 0;
 };
+
+} // namespace demoserver

@@ -7,6 +7,8 @@
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
+namespace demoserver {
+
 namespace W = ProtocolWords;
 
 namespace {
@@ -243,3 +245,5 @@ void DemoServer::dispatch(const QList<DemoCampus::Line>& lines)
         }
     }
 }
+
+} // namespace demoserver

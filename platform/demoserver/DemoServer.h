@@ -14,6 +14,8 @@
 
 class QTcpSocket;
 
+namespace demoserver {
+
 // The demo server: speaks the line protocol on a loopback port and plays a
 // loaded campus to its clients. It answers "DEMO LOADXML <file>", "DEMO START",
 // "DEMO STOP" and "CAMPUSSCAN STOP", the lift, group and escalator subscriptions,
@@ -61,3 +63,5 @@ private:
     DemoCampus m_campus;
     std::vector<std::unique_ptr<Client>> m_clients;
 };
+
+} // namespace demoserver

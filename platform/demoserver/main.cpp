@@ -7,6 +7,8 @@
 
 #include "platform/demoserver/DemoServer.h"
 
+using namespace demoserver;
+
 namespace {
 
 int fail(const QString& text)

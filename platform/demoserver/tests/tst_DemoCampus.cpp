@@ -6,6 +6,8 @@
 
 #include "platform/demoserver/DemoCampus.h"
 
+using namespace demoserver;
+
 namespace {
 const QString CampusFile = QStringLiteral(DEMO_TEST_DATA "/campus.xml");
 

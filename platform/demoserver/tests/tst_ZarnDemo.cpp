@@ -15,6 +15,8 @@
 #include "platform/demoserver/DemoServer.h"
 #include "shared/ProtocolLine.h"
 
+using namespace demoserver;
+
 using namespace client;
 
 namespace {
