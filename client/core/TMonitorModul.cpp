@@ -22,6 +22,26 @@ namespace client {
 
 TMonitorObject::TMonitorObject(QObject* picture) : QObject(picture) {}
 
+namespace {
+
+TMonitorModul::TSleeper blockingSleeper()
+{
+    return [](int ms) { QThread::msleep(ulong(ms)); };
+}
+
+TMonitorModul::TSleeper& sleeper()
+{
+    static TMonitorModul::TSleeper current = blockingSleeper();
+    return current;
+}
+
+} // namespace
+
+TMonitorModul::TSleeper TMonitorModul::SetSleeper(TSleeper Sleeper)
+{
+    return std::exchange(sleeper(), Sleeper ? std::move(Sleeper) : blockingSleeper());
+}
+
 TMonitorModul::TMonitorModul(const QString& Host, const QString& Port, int Language, int DemoPort,
                              TMonitorStateEvent OnStateChange, int AutoReconnect, QObject* parent)
     : QObject(parent)
@@ -40,7 +60,7 @@ TMonitorModul::TMonitorModul(const QString& Host, const QString& Port, int Langu
         StartServerBefore(m_port);
     // Gives the server's modem side a moment before the socket connects.
     if (m_viaModem)
-        QThread::msleep(1000);
+        sleeper()(ModemConnectPauseMs);
 
     this->OnStateChange = std::move(OnStateChange);
 

@@ -85,6 +85,12 @@ public:
     static constexpr qsizetype MaxLineLength = LineFramer::DefaultMaxLineLength;
     // Longest wait for unsent lines when the link closes.
     static constexpr int CloseFlushTimeoutMs = 2000;
+    // The pause a modem project takes before its socket connects, so the server's
+    // modem side is ready. It blocks, so tests replace it; SetSleeper returns the
+    // one it replaces (null restores the blocking one).
+    static constexpr int ModemConnectPauseMs = 1000;
+    using TSleeper = std::function<void(int Ms)>;
+    static TSleeper SetSleeper(TSleeper Sleeper);
 
     TMonitorStates State() const { return m_state; }
     bool IsDemoServer() const { return m_isDemoServer; }

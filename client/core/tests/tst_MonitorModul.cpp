@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -280,7 +281,12 @@ void tst_MonitorModul::modemProjectReadyOnlyAfterModemConnect()
     QVERIFY(server.listen());
     const quint16 port = server.port();
     Recorder recorder;
+    QList<int> pauses;
+    const TMonitorModul::TSleeper before = TMonitorModul::SetSleeper([&](int ms) { pauses.append(ms); });
+    const auto restore = qScopeGuard([&] { TMonitorModul::SetSleeper(before); });
     TMonitorModul link("127.0.0.1", server.portText() + "/M", 0, 3000, recorder.stateEvent(), 1);
+    // The modem side gets its moment before the socket connects.
+    QCOMPARE(pauses, QList<int>({TMonitorModul::ModemConnectPauseMs}));
     QCOMPARE(link.Port(), server.portText());
     QVERIFY(link.ViaModem());
     QTRY_COMPARE(link.State(), TMonitorStates(Connected));
@@ -322,8 +328,12 @@ void tst_MonitorModul::modemStateIgnoredOnDirectProject()
     LineServer server;
     QVERIFY(server.listen());
     Recorder recorder;
+    QList<int> pauses;
+    const TMonitorModul::TSleeper before = TMonitorModul::SetSleeper([&](int ms) { pauses.append(ms); });
+    const auto restore = qScopeGuard([&] { TMonitorModul::SetSleeper(before); });
     auto link = readyLink(server, recorder);
     QVERIFY(link);
+    QVERIFY(pauses.isEmpty());
     link->SetModemConnected(true);
     link->SetModemConnected(false);
     QCOMPARE(link->State(), Connected | Ready);
