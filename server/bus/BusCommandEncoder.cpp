@@ -8,6 +8,7 @@
 #include "server/service/IDaemonWindow.h"
 #include "server/storage/ServerDatabase.h"
 #include "server/campus/TCampusScan.h"
+#include "shared/BusIds.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
 
@@ -18,35 +19,6 @@ Q_LOGGING_CATEGORY(lcServerEncoder, "server.encoder")
 using ProtocolCommand::Id;
 
 namespace {
-
-// Bus messages of the commands
-enum Message : quint16 {
-    MsgKeypadKey = 112,
-    MsgDebugKey = 141,
-    MsgCall = 322,
-    MsgFunction = 337,
-    MsgCustom = 339,
-    MsgFloorLock = 357,
-    MsgDestCall = 368,
-};
-// Function codes of message 337 (byte 7)
-enum Function : quint8 {
-    FnParkDrive = 1,
-    FnRemoteOff = 7,
-    FnLandingCalls = 15,
-    FnDoorLock = 16,
-    FnGroupMode = 17,
-    FnPriorityDrive = 20,
-    FnParkFloors = 34,
-    FnCarCallPriority = 36,
-};
-// Kernel jobs of the commands
-enum Job {
-    JobSetTime = 52,
-    JobStatistics = 53,
-    JobRecording = 91,
-    JobRecStatus = 101,
-};
 
 QByteArray buffer(quint16 id, int length)
 {
@@ -94,7 +66,7 @@ quint8 controllerBit(int lli)
 // A function message to the controllers of bit, the function number set.
 QByteArray liftFunction(quint8 bit, quint8 function)
 {
-    QByteArray message = buffer(MsgFunction, 18);
+    QByteArray message = buffer(BusMessageId::Function, 18);
     message[6] = char(bit);
     message[7] = char(function);
     return message;
@@ -247,14 +219,14 @@ void BusCommandEncoder::SendKeypadKeys(int lli, QByteArrayView keys)
         code = 21;
     else if (!s && !e && l && r && u && d) {
         // all four arrows: the keypad goes back to its first page
-        QByteArray payload = buffer(347, 9);
-        qToLittleEndian<quint16>(106, payload.data() + 6);
-        StartJob(lli, JobStatistics, payload);
+        QByteArray payload = buffer(BusMessageId::CounterCommand, 9);
+        qToLittleEndian<quint16>(BusCounterCommand::KeypadFirstPage, payload.data() + 6);
+        StartJob(lli, BusJob::CounterCommand, payload);
         return;
     }
     if (code < 0)
         return;
-    QByteArray message = buffer(MsgKeypadKey, 9);
+    QByteArray message = buffer(BusMessageId::KeypadKey, 9);
     qToLittleEndian<quint16>(quint16(code), message.data() + 6);
     message[8] = char(lli & 7);
     SendMessage(lli, 0, message);
@@ -263,7 +235,7 @@ void BusCommandEncoder::SendKeypadKeys(int lli, QByteArrayView keys)
 void BusCommandEncoder::SendDebugKey(int lli, QByteArrayView key)
 {
     const int code = numberOrRaise(QByteArray("$") + key.toByteArray());
-    QByteArray message = buffer(MsgDebugKey, 39);
+    QByteArray message = buffer(BusMessageId::DebugKey, 39);
     message[6] = 1;
     message[7] = char(code);
     SendMessage(lli, 0, message);
@@ -272,7 +244,7 @@ void BusCommandEncoder::SendDebugKey(int lli, QByteArrayView key)
 void BusCommandEncoder::SendCall(int lli, bool carCall, QByteArrayView floor, QByteArrayView door, QByteArrayView dir)
 {
     const int f = numberOrRaise(floor);
-    QByteArray message = buffer(MsgCall, 8);
+    QByteArray message = buffer(BusMessageId::Call, 8);
     message[6] = char((f & 0x3F) | (carCall ? 0x40 : 0x80));
     int b7 = sideOf(door, true);
     if (dir == QByteArrayView(ProtocolWords::Stop) || carCall)
@@ -286,7 +258,7 @@ void BusCommandEncoder::SendCall(int lli, bool carCall, QByteArrayView floor, QB
 void BusCommandEncoder::SendDestCall(int lli, QByteArrayView floor, QByteArrayView side, QByteArrayView destFloor,
                                      QByteArrayView destSide, QByteArrayView controller, QByteArrayView special)
 {
-    QByteArray message = buffer(MsgDestCall, 15);
+    QByteArray message = buffer(BusMessageId::DestCall, 15);
     message[6] = char(numberDef(floor, 0));
     message[7] = char(sideOf(side, false));
     message[8] = char(numberDef(destFloor, 0));
@@ -301,7 +273,7 @@ void BusCommandEncoder::SendFloorLock(int lli, Id command, QByteArrayView floor,
     int f = 0;
     if (!number(floor, &f))
         return;
-    QByteArray message = buffer(MsgFloorLock, 10);
+    QByteArray message = buffer(BusMessageId::FloorLock, 10);
     message[6] = char(command == Id::LockI || command == Id::LockA ? 1 : 0);
     message[7] = char(f);
     message[8] = char(command == Id::LockA || command == Id::UnlockA ? 1 : 0);
@@ -314,8 +286,8 @@ void BusCommandEncoder::SendGroupMode(int lli, QByteArrayView mode)
     int m = 0;
     if (!number(mode, &m))
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[7] = char(FnGroupMode);
+    QByteArray message = buffer(BusMessageId::Function, 18);
+    message[7] = char(BusFunction::GroupMode);
     message[8] = 1;
     message[9] = char(m);
     SendMessage(lli, 2, message);
@@ -327,7 +299,7 @@ void BusCommandEncoder::SendRemoteOff(int lli, QByteArrayView onOff, QByteArrayV
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = liftFunction(bit, FnRemoteOff);
+    QByteArray message = liftFunction(bit, BusFunction::RemoteOff);
     message[8] = char(on);
     message[9] = char(hard == QByteArrayView(ProtocolWords::Hard) ? 1 : 0);
     SendMessage(liftOf(lli), 0, message);
@@ -339,7 +311,7 @@ void BusCommandEncoder::SendCarCallPriority(int lli, QByteArrayView onOff)
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = liftFunction(bit, FnCarCallPriority);
+    QByteArray message = liftFunction(bit, BusFunction::CarCallPriority);
     message[8] = char(on);
     SendMessage(liftOf(lli), 0, message);
 }
@@ -350,7 +322,7 @@ void BusCommandEncoder::SendLandingCalls(int lli, QByteArrayView onOff)
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = liftFunction(bit, FnLandingCalls);
+    QByteArray message = liftFunction(bit, BusFunction::LandingCalls);
     message[8] = char(on ? 0 : 1); // the controller is told to switch them off
     SendMessage(liftOf(lli), 0, message);
 }
@@ -361,7 +333,7 @@ void BusCommandEncoder::SendVipMode(int lli, QByteArrayView onOff, QByteArrayVie
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = liftFunction(bit, FnPriorityDrive);
+    QByteArray message = liftFunction(bit, BusFunction::PriorityDrive);
     if (on) {
         message[9] = char(numberOrRaise(value));
         message[8] = 1;
@@ -375,7 +347,7 @@ void BusCommandEncoder::SendDoorLock(int lli, QByteArrayView onOff)
     const quint8 bit = controllerBit(lli);
     if (on < 0 || bit == 0)
         return;
-    QByteArray message = liftFunction(bit, FnDoorLock);
+    QByteArray message = liftFunction(bit, BusFunction::DoorLock);
     message[8] = char(on);
     SendMessage(liftOf(lli), 0, message);
 }
@@ -386,7 +358,7 @@ void BusCommandEncoder::SendGoParking(int lli, QByteArrayView floor)
     const quint8 bit = controllerBit(lli);
     if (!number(floor, &f) || bit == 0)
         return;
-    QByteArray message = liftFunction(bit, FnParkDrive);
+    QByteArray message = liftFunction(bit, BusFunction::ParkDrive);
     message[8] = char(f);
     message[9] = 4;
     message[10] = 16;
@@ -406,8 +378,8 @@ void BusCommandEncoder::SendParkFloor(int lli, QByteArrayView floor, QByteArrayV
     int f = 0;
     if (s < 0 || !number(floor, &f))
         return;
-    QByteArray message = buffer(MsgFunction, 18);
-    message[7] = char(FnParkFloors);
+    QByteArray message = buffer(BusMessageId::Function, 18);
+    message[7] = char(BusFunction::ParkFloors);
     message[8] = char(s);
     message[9] = char(f);
     SendMessage(lli, 2, message);
@@ -418,7 +390,7 @@ void BusCommandEncoder::SendCustom(int lli, QByteArrayView a, QByteArrayView b, 
     int first = 0;
     if (!number(a, &first))
         return;
-    QByteArray message = buffer(MsgCustom, 17);
+    QByteArray message = buffer(BusMessageId::SpecialMode, 17);
     message[6] = char(first);
     message[7] = char(numberDef(b, 0));
     message[8] = char(numberDef(c, 0));
@@ -427,35 +399,35 @@ void BusCommandEncoder::SendCustom(int lli, QByteArrayView a, QByteArrayView b, 
 
 void BusCommandEncoder::StartSetTime(int lli)
 {
-    StartJob(lli, JobSetTime);
+    StartJob(lli, BusJob::SetTime);
 }
 
 void BusCommandEncoder::StartClearStats(int lli)
 {
-    QByteArray payload = buffer(347, 9);
-    qToLittleEndian<quint16>(102, payload.data() + 6);
-    StartJob(lli, JobStatistics, payload);
+    QByteArray payload = buffer(BusMessageId::CounterCommand, 9);
+    qToLittleEndian<quint16>(BusCounterCommand::ClearStatistics, payload.data() + 6);
+    StartJob(lli, BusJob::CounterCommand, payload);
 }
 
 void BusCommandEncoder::StartRecording(int lli, QByteArrayView count, bool restart)
 {
-    QByteArray payload = buffer(306, 10);
+    QByteArray payload = buffer(BusMessageId::RecordingCommand, 10);
     payload[6] = char(restart ? 2 : 1);
     payload[7] = 1;
     qToLittleEndian<quint16>(quint16(numberDef(count, 65535)), payload.data() + 8);
-    StartJob(lli, JobRecording, payload);
+    StartJob(lli, BusJob::Recording, payload);
 }
 
 void BusCommandEncoder::StopRecording(int lli)
 {
-    QByteArray payload = buffer(306, 10);
+    QByteArray payload = buffer(BusMessageId::RecordingCommand, 10);
     payload[6] = 3;
-    StartJob(lli, JobRecording, payload);
+    StartJob(lli, BusJob::Recording, payload);
 }
 
 void BusCommandEncoder::StartRecStatus(int lli)
 {
-    StartJob(lli, JobRecStatus);
+    StartJob(lli, BusJob::RecordingState);
 }
 
 QList<int> BusCommandEncoder::CampusControllers() const

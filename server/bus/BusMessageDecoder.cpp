@@ -1,6 +1,7 @@
 #include "server/bus/BusMessageDecoder.h"
 
 #include "server/monitor/MonItemTarget.h"
+#include "shared/BusIds.h"
 
 namespace server {
 
@@ -44,22 +45,24 @@ quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16)
 
 bool forLifts(quint32 kind)
 {
-    return kind == 25 || kind == 30 || kind == 56 || kind == 57 || (kind >= 60 && kind <= 67) || kind == 101;
+    return kind == BusJob::StartBrief || kind == BusJob::StartState || kind == BusJob::StartLandingCallLocks ||
+           kind == BusJob::StartCarCallLocks || BusJob::isCallMask(int(kind)) || kind == BusJob::RecordingState;
 }
 
 bool forGroups(quint32 kind)
 {
-    return kind == 30 || kind == 36 || kind == 56 || kind == 57 || (kind >= 60 && kind <= 67);
+    return kind == BusJob::StartState || kind == BusJob::StartGroupMode || kind == BusJob::StartLandingCallLocks ||
+           kind == BusJob::StartCarCallLocks || BusJob::isCallMask(int(kind));
 }
 
 bool forKeypads(quint32 kind)
 {
-    return kind == 70;
+    return kind == BusJob::StartKeypad;
 }
 
 bool forEscalators(quint32 kind)
 {
-    return kind == 103;
+    return kind == BusJob::StartEscalator;
 }
 
 namespace {
@@ -77,7 +80,7 @@ void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
     const quint8 b14 = byteAt(r, 14), b15 = byteAt(r, 15), b16 = byteAt(r, 16);
     const bool lift = item.itemKind() == Kind::Lift;
     switch (messageIdOf(r)) {
-    case 202:
+    case BusMessageId::DoorState:
         if (!lift)
             return;
         for (int door = 0; door < 3; ++door) {
@@ -94,7 +97,7 @@ void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
             item.SetMsgDoor(((quint32(wA) | (quint32((b20 >> 5) & 1) << 15)) << 16) | wB);
         }
         break;
-    case 203:
+    case BusMessageId::CarState:
         if (!lift)
             return;
         item.SetDirEaz((b15 >> 6) & 3);
@@ -105,13 +108,13 @@ void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
         item.SetSpeed((b14 >> 2) & 0x0F);
         item.SetMsgCar(word32At(r, 14));
         break;
-    case 204:
+    case BusMessageId::SystemStatus:
         if (!lift)
             return;
         item.SetSysStat(systemStatus(b14, b15, b16));
         item.SetLoad(b15 & 0x0F);
         break;
-    case 206: {
+    case BusMessageId::Position: {
         if (!lift)
             return;
         const quint32 position = word32At(r, 14);
@@ -120,7 +123,7 @@ void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
             item.SetPosition(position);
         break;
     }
-    case 212: {
+    case BusMessageId::CallEvent: {
         if (!isLiftOrGroup(item))
             return;
         const quint32 lli = lliOf(r);
@@ -133,7 +136,7 @@ void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
         item.SendCallEvent(quint16((b14 << 8) | b15));
         break;
     }
-    case 303:
+    case BusMessageId::Counters:
         if (!lift)
             return;
         item.SetCounters(word32At(r, 15), word32At(r, 19), word32At(r, 23), word32At(r, 27));
@@ -145,7 +148,7 @@ void decodeLiftState(MonItemTarget& item, QByteArrayView r, int minPosChange,
 
 void decodeKeypad(MonItemTarget& item, QByteArrayView r)
 {
-    if (item.itemKind() != Kind::Keypad || messageIdOf(r) != 107)
+    if (item.itemKind() != Kind::Keypad || messageIdOf(r) != BusMessageId::KeypadDisplay)
         return;
     const int b15 = byteAt(r, 15), b16 = byteAt(r, 16), b17 = byteAt(r, 17);
     switch (byteAt(r, 14)) {
@@ -182,21 +185,7 @@ void decodeKeypad(MonItemTarget& item, QByteArrayView r)
 
 int callMaskSlot(quint32 kind)
 {
-    switch (kind) {
-    case 60:
-        return 0;
-    case 64:
-        return 1;
-    case 63:
-        return 2;
-    case 67:
-        return 3;
-    case 61:
-    case 62:
-        return 4;
-    default: // 65, 66
-        return 5;
-    }
+    return BusJob::callMaskSlot(int(kind));
 }
 
 void deliverToItem(MonItemTarget& item, QByteArrayView r, qint64 tick, int minPosChange,
@@ -205,36 +194,36 @@ void deliverToItem(MonItemTarget& item, QByteArrayView r, qint64 tick, int minPo
     item.AliveTick(tick);
     const quint32 kind = kindOf(r);
     const quint16 msgId = messageIdOf(r);
-    if (kind == 25 || kind == 26) {
+    if (kind == BusJob::StartBrief || kind == BusJob::StopBrief) {
         if (item.itemKind() == Kind::Lift)
             item.SetMsgBrief(word32At(r, 14), word16At(r, 18));
-    } else if (kind == 30 || kind == 31) {
+    } else if (kind == BusJob::StartState || kind == BusJob::StopState) {
         decodeLiftState(item, r, minPosChange, serverLog);
-    } else if (kind == 56 || kind == 57) {
-        if (msgId == 358 && isLiftOrGroup(item)) {
+    } else if (kind == BusJob::StartLandingCallLocks || kind == BusJob::StartCarCallLocks) {
+        if (msgId == BusMessageId::FloorLockState && isLiftOrGroup(item)) {
             const int first = byteAt(r, 14) == 0 ? 0 : 2;
             item.SetFloorLock(first, word32At(r, 15), word32At(r, 19));
             item.SetFloorLock(first + 1, word32At(r, 23), word32At(r, 27));
         }
-    } else if (kind == 70 || kind == 71) {
+    } else if (kind == BusJob::StartKeypad || kind == BusJob::StopKeypad) {
         decodeKeypad(item, r);
-    } else if (kind == 103) {
+    } else if (kind == BusJob::StartEscalator) {
         if (item.itemKind() == Kind::Escalator) {
             QByteArray state(16, '\0');
             for (int i = 0; i < 16; ++i)
                 state[i] = char(byteAt(r, 14 + i));
             item.SetState(state);
         }
-    } else if (kind >= 60 && kind <= 67) {
-        if (msgId == 211 && isLiftOrGroup(item))
+    } else if (BusJob::isCallMask(int(kind))) {
+        if (msgId == BusMessageId::CallMask && isLiftOrGroup(item))
             item.SetCallMask(callMaskSlot(kind), word32At(r, 15), word32At(r, 19));
-    } else if (kind == 36) {
-        if (msgId == 312 && item.itemKind() == Kind::Group) {
+    } else if (kind == BusJob::StartGroupMode) {
+        if (msgId == BusMessageId::GroupMode && item.itemKind() == Kind::Group) {
             item.SetGroupMode(byteAt(r, 17));
             item.SetParkFloors(word32At(r, 18), word32At(r, 22));
         }
-    } else if (kind == 101) {
-        if (msgId == 308 && item.itemKind() == Kind::Lift)
+    } else if (kind == BusJob::RecordingState) {
+        if (msgId == BusMessageId::RecordingState && item.itemKind() == Kind::Lift)
             item.SendRecStatus(byteAt(r, 14), byteAt(r, 16), byteAt(r, 17), word16At(r, 18), byteAt(r, 15));
     }
 }

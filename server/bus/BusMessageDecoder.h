@@ -40,10 +40,10 @@ inline quint16 messageIdOf(QByteArrayView record)
     return word16At(record, 8);
 }
 
-// The composite system status of message 204 from the record's bytes 14..16.
+// The composite system status of the SystemStatus message from the record's bytes 14..16.
 quint32 systemStatus(quint8 b14, quint8 b15, quint8 b16);
 
-// The call-mask slot (0..5) the items keep for a call-mask record of kind 60..67.
+// The call-mask slot (0..5) the items keep for a record of a call-mask job.
 int callMaskSlot(quint32 kind);
 
 // Which subscription lists see a record of this kind when no other part took it.

@@ -10,6 +10,7 @@
 
 #include "platform/buscore/buscore.h"
 #include "server/bus/BusMessageDecoder.h"
+#include "shared/BusIds.h"
 
 namespace server {
 
@@ -34,20 +35,20 @@ bool KernelNoticeQueue::isDroppable(const KernelNotice& notice)
     // keypad display, escalator state. A polled controller sends them again
     // every cycle, so a lost one is made good; job results and events are not.
     switch (BusMessageDecoder::kindOf(notice.record)) {
-    case 25:
-    case 26:
-    case 30:
-    case 31:
-    case 36:
-    case 37:
-    case 56:
-    case 57:
-    case 58:
-    case 59:
-    case 70:
-    case 71:
-    case 103:
-    case 104:
+    case BusJob::StartBrief:
+    case BusJob::StopBrief:
+    case BusJob::StartState:
+    case BusJob::StopState:
+    case BusJob::StartGroupMode:
+    case BusJob::StopGroupMode:
+    case BusJob::StartLandingCallLocks:
+    case BusJob::StartCarCallLocks:
+    case BusJob::StopCarCallLocks:
+    case BusJob::StopLandingCallLocks:
+    case BusJob::StartKeypad:
+    case BusJob::StopKeypad:
+    case BusJob::StartEscalator:
+    case BusJob::StopEscalator:
         return true;
     default:
         return false;

@@ -10,6 +10,7 @@
 #include "server/bus/BusKernel.h"
 #include "server/bus/BusMessageDecoder.h"
 #include "server/campus/CampusXmlBuilder.h"
+#include "shared/BusIds.h"
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
@@ -22,13 +23,6 @@ using BusMessageDecoder::word32At;
 
 namespace {
 
-constexpr int ProbeJob = 34;
-constexpr int EventJob = 32;
-constexpr int GidJob = 3;
-constexpr int SidJob = 4;
-constexpr int DataBlockJob = 88;
-constexpr quint16 DataBlockRequest = 511;
-constexpr quint16 DebugKeyMessage = 141;
 constexpr quint8 HrwResetKey = 0x78;
 constexpr int GroupWithoutCoupler = 16;
 constexpr char NoNeuronId[] = "000000000000";
@@ -100,7 +94,7 @@ void TCampusBusScan::startPhaseTimer(int ms)
 void TCampusBusScan::probe(int lli)
 {
     try {
-        m_kernel->startZarnJob(quint16(lli), ProbeJob, 0, {});
+        m_kernel->startZarnJob(quint16(lli), BusJob::Probe, 0, {});
     } catch (const std::exception& e) {
         qCWarning(lcServerBus) << "probe" << lli << e.what();
     }
@@ -306,13 +300,13 @@ void TCampusBusScan::ModuleFound(QByteArrayView record)
         try {
             if (module->IsGroup && m_settings.hrwReset && !m_settings.modemAllowed) {
                 QByteArray key(39, '\0');
-                key[0] = char(DebugKeyMessage & 0xFF);
-                key[1] = char(DebugKeyMessage >> 8);
+                key[0] = char(BusMessageId::DebugKey & 0xFF);
+                key[1] = char(BusMessageId::DebugKey >> 8);
                 key[6] = 1;
                 key[7] = char(HrwResetKey);
                 m_kernel->sendZarnMessage(quint16(lli), 0, key);
             }
-            m_kernel->startZarnJob(quint16(lli), EventJob, module->IsGroup ? 2 : 0, {});
+            m_kernel->startZarnJob(quint16(lli), BusJob::StartEvents, module->IsGroup ? 2 : 0, {});
         } catch (const std::exception& e) {
             qCWarning(lcServerBus) << "scan module" << lli << e.what();
         }
@@ -342,7 +336,9 @@ bool TCampusBusScan::RequestModule(TExistingModul* module)
                                           hex4(module->Lli), module->NeuronId);
             message(QStringLiteral("Request ") + what + retry);
             emit progressCaption(what + QStringLiteral(" ... [%d%%]"));
-            m_kernel->startZarnJob(quint16(module->Lli), module->IsGroup ? GidJob : SidJob, 0, {});
+            m_kernel->startZarnJob(quint16(module->Lli),
+                                   module->IsGroup ? BusJob::FetchGroupDescription : BusJob::FetchLiftDescription, 0,
+                                   {});
         } else {
             module->Blocks.clear();
             message(QStringLiteral("Request KOB_DATAGET on LLI ") + hex4(module->Lli) + retry);
@@ -358,11 +354,11 @@ void TCampusBusScan::requestBlock(TExistingModul* module, int index)
 {
     module->CurrentBlock = index;
     QByteArray payload(8, '\0');
-    payload[0] = char(DataBlockRequest & 0xFF);
-    payload[1] = char(DataBlockRequest >> 8);
+    payload[0] = char(BusMessageId::DataBlock & 0xFF);
+    payload[1] = char(BusMessageId::DataBlock >> 8);
     payload[6] = char(index);
     try {
-        m_kernel->startZarnJob(quint16(module->Lli), DataBlockJob, 0, payload);
+        m_kernel->startZarnJob(quint16(module->Lli), BusJob::DataBlock, 0, payload);
     } catch (const std::exception& e) {
         qCWarning(lcServerBus) << "scan data block" << module->Lli << e.what();
     }
@@ -374,7 +370,7 @@ void TCampusBusScan::FileFetched(QByteArrayView record)
         return;
     const int lli = int(word32At(record, 4) & 0xFFFF);
     const quint16 kind = BusMessageDecoder::messageIdOf(record);
-    const bool gid = kind == 3;
+    const bool gid = kind == BusMessageId::GroupDescriptionFetched;
     const QString what = gid ? QStringLiteral("GID") : QStringLiteral("SID");
     const quint32 code = word32At(record, 12);
     TExistingModul* module = findModule(lli);

@@ -7,6 +7,7 @@
 
 #include "server/bus/BusKernel.h"
 #include "server/campus/CampusDecoders.h"
+#include "shared/BusIds.h"
 
 namespace server {
 
@@ -18,8 +19,6 @@ constexpr int HeaderSize = 24;
 constexpr int ErrListSize = 2016;
 constexpr int RingSlots = 100;
 constexpr int SlotSize = 20;
-constexpr int FetchJob = 2;
-constexpr quint16 FetchResultKind = 1;
 
 QString hex4(int lli)
 {
@@ -87,7 +86,7 @@ void TCampusErrScan::Request(Module& module, const QString& suffix)
                                       QStringLiteral(" ... [%d%%]"));
     try {
         if (m_kernel)
-            m_kernel->startZarnJob(quint16(module.lli), FetchJob, 0, {});
+            m_kernel->startZarnJob(quint16(module.lli), BusJob::FetchErrorList, 0, {});
     } catch (const std::exception& e) {
         // A kernel that cannot take the job now is asked again at the next step.
         Message(QString::fromUtf8(e.what()));
@@ -126,7 +125,7 @@ int TCampusErrScan::IndexOf(int lli) const
 
 void TCampusErrScan::FileFetched(QByteArrayView record)
 {
-    if (record.size() < 16 || u16(record.data() + 8) != FetchResultKind)
+    if (record.size() < 16 || u16(record.data() + 8) != BusMessageId::ErrorListFetched)
         return;
     const int lli = int(u32(record.data() + 4));
     const int index = IndexOf(lli);

@@ -15,6 +15,7 @@
 #include "server/campus/TCampusErrScan.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
+#include "shared/BusIds.h"
 #include "shared/CampusXmlReader.h"
 #include "shared/EConvertError.h"
 #include "shared/IniFile.h"
@@ -34,8 +35,6 @@ constexpr int ErrScanRetryLimit = 2;
 constexpr int EmergencyCallEvent = 2048;
 constexpr int StatusEventFlag = 0x400;
 constexpr int ForeignStopWaitMs = 150;
-constexpr quint16 ForeignStopMessage = 480;
-constexpr quint16 EventMessage = 346;
 constexpr char NoNeuronId[] = "000000000000";
 
 QString hex4(int lli)
@@ -328,20 +327,20 @@ void TCampusScan::StartPolling(const CampusNode& node)
 {
     switch (node.Kind) {
     case CampusNode::Group:
-        StartJob(node.Lli, 32, 2);
-        StartJob(node.Lli, 36, 2);
+        StartJob(node.Lli, BusJob::StartEvents, 2);
+        StartJob(node.Lli, BusJob::StartGroupMode, 2);
         break;
     case CampusNode::SingleLift:
-        StartJob(node.Lli, 25, 0);
+        StartJob(node.Lli, BusJob::StartBrief, 0);
         if (!node.IsForeign)
-            StartJob(node.Lli, 32, 0);
+            StartJob(node.Lli, BusJob::StartEvents, 0);
         break;
     case CampusNode::GroupLift:
-        StartJob(node.Lli, 25, 0);
-        StartJob(node.Lli, 32, 0);
+        StartJob(node.Lli, BusJob::StartBrief, 0);
+        StartJob(node.Lli, BusJob::StartEvents, 0);
         break;
     case CampusNode::Escalator:
-        StartJob(node.Lli, 103, 0);
+        StartJob(node.Lli, BusJob::StartEscalator, 0);
         break;
     default:
         break;
@@ -352,17 +351,17 @@ void TCampusScan::StopPolling(const CampusNode& node)
 {
     switch (node.Kind) {
     case CampusNode::Group:
-        StartJob(node.Lli, 33, 2);
-        StartJob(node.Lli, 37, 2);
+        StartJob(node.Lli, BusJob::StopEvents, 2);
+        StartJob(node.Lli, BusJob::StopGroupMode, 2);
         break;
     case CampusNode::SingleLift:
-        StartJob(node.Lli, 26, 0);
+        StartJob(node.Lli, BusJob::StopBrief, 0);
         if (node.IsForeign) {
             // The interface keeps reporting until it is told to stop.
             Sleep(ForeignStopWaitMs);
             QByteArray message(10, '\0');
-            message[0] = char(ForeignStopMessage & 0xFF);
-            message[1] = char(ForeignStopMessage >> 8);
+            message[0] = char(BusMessageId::ForeignStop & 0xFF);
+            message[1] = char(BusMessageId::ForeignStop >> 8);
             if (BusKernel* kernel = m_window ? m_window->Kernel() : nullptr) {
                 try {
                     kernel->sendZarnMessage(quint16(node.Lli), 0, message);
@@ -371,15 +370,15 @@ void TCampusScan::StopPolling(const CampusNode& node)
                 }
             }
         } else {
-            StartJob(node.Lli, 33, 0);
+            StartJob(node.Lli, BusJob::StopEvents, 0);
         }
         break;
     case CampusNode::GroupLift:
-        StartJob(node.Lli, 26, 0);
-        StartJob(node.Lli, 33, 0);
+        StartJob(node.Lli, BusJob::StopBrief, 0);
+        StartJob(node.Lli, BusJob::StopEvents, 0);
         break;
     case CampusNode::Escalator:
-        StartJob(node.Lli, 104, 0);
+        StartJob(node.Lli, BusJob::StopEscalator, 0);
         break;
     default:
         break;
@@ -736,26 +735,26 @@ void TCampusScan::SetSpecialMode(int lli, const QByteArray& data)
 bool TCampusScan::JobResult(QByteArrayView record)
 {
     switch (messageIdOf(record)) {
-    case 1:
+    case BusMessageId::ErrorListFetched:
         if (m_errScan) {
             m_errScan->FileFetched(record);
             return true;
         }
         return false;
-    case 3:
-    case 4:
+    case BusMessageId::GroupDescriptionFetched:
+    case BusMessageId::LiftDescriptionFetched:
         if (m_busScan) {
             m_busScan->FileFetched(record);
             return true;
         }
         return false;
-    case 497:
+    case BusMessageId::ModuleFound:
         if (m_busScan) {
             m_busScan->ModuleFound(record);
             return true;
         }
         return false;
-    case 511:
+    case BusMessageId::DataBlock:
         if (m_busScan) {
             m_busScan->DataBlock(record);
             return true;
@@ -855,7 +854,7 @@ bool TCampusScan::HandleEvent(QByteArrayView record)
     if (!node)
         return true;
     node->LastTick = TickCount();
-    if (messageIdOf(record) != EventMessage)
+    if (messageIdOf(record) != BusMessageId::Event)
         return true;
     const CampusDecoders::Event event = CampusDecoders::decodeEvent(record);
     node->EventText =

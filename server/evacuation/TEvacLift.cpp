@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "server/campus/CampusNode.h"
+#include "shared/BusIds.h"
 
 namespace server {
 
@@ -84,7 +85,7 @@ void TEvacLift::ResetRun()
 void TEvacLift::SetEvac(bool on, bool standby)
 {
     if (!on) {
-        send(9, 0, 0, 0);
+        send(BusFunction::Evacuation, 0, 0, 0);
         return;
     }
     const int floor = m_evacFloor >= 0 && m_evacFloor <= 63 ? m_evacFloor : CurrentFloor();
@@ -92,7 +93,7 @@ void TEvacLift::SetEvac(bool on, bool standby)
         EvacCommanded = true;
         ++Attempts;
     }
-    send(9, 1, standby ? 1 : 0, quint8(floor));
+    send(BusFunction::Evacuation, 1, standby ? 1 : 0, quint8(floor));
 }
 
 void TEvacLift::EvacAtFloor()
@@ -100,13 +101,13 @@ void TEvacLift::EvacAtFloor()
     if (!Node())
         return;
     OpenDoorsEvac = true;
-    send(9, 1, 0, quint8(CurrentFloor()));
+    send(BusFunction::Evacuation, 1, 0, quint8(CurrentFloor()));
 }
 
 void TEvacLift::SetDriveBlock(bool on)
 {
     Blocked = on;
-    send(19, on ? 1 : 0, 0, 0);
+    send(BusFunction::DriveBlocking, on ? 1 : 0, 0, 0);
 }
 
 void TEvacLift::send(quint8 subFunction, quint8 b8, quint8 b9, quint8 b12)
@@ -115,8 +116,8 @@ void TEvacLift::send(quint8 subFunction, quint8 b8, quint8 b9, quint8 b12)
     if (m_controller < 0 || m_controller > 7 || m_lli < 0 || m_lli > 0xFFFF || !m_env->kernel)
         return;
     QByteArray buffer(18, '\0');
-    buffer[0] = char(EvacMessageId & 0xFF);
-    buffer[1] = char(EvacMessageId >> 8);
+    buffer[0] = char(BusMessageId::Function & 0xFF);
+    buffer[1] = char(BusMessageId::Function >> 8);
     buffer[6] = char(1 << m_controller);
     buffer[7] = char(subFunction);
     buffer[8] = char(b8);

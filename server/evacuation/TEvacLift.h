@@ -23,12 +23,11 @@ struct EvacEnvironment
 };
 
 // One lift of an evacuation group: what its campus node tells about it, and
-// the evacuation messages (337, sub-functions 9 and 19) it sends.
+// the evacuation and drive-blocking function messages it sends.
 class TEvacLift
 {
 public:
     static constexpr int AliveLimitSeconds = 20;
-    static constexpr quint16 EvacMessageId = 337;
 
     // Readings of the brief state.
     enum StateBit : int {

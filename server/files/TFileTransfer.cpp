@@ -10,6 +10,7 @@
 #include "server/service/ProtocolCommand.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
+#include "shared/BusIds.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
@@ -21,9 +22,6 @@ Q_LOGGING_CATEGORY(lcServerTransfer, "server.transfer")
 
 namespace {
 
-constexpr int DownloadJob = 12;
-constexpr int UploadJob = 20;
-constexpr quint16 TransferResultKind = 11;
 constexpr quint16 ConfigKind1 = 4096;
 constexpr quint16 ConfigKind2 = 4097;
 
@@ -145,7 +143,7 @@ bool TFileTransfer::Download(int lli, quint16 kind, quint16 subType1, quint16 su
     if (m_busy != 0)
         return false;
     QFile::remove(fileName);
-    if (!StartJob(DownloadJob, lli, kind, subType1, subType2))
+    if (!StartJob(BusJob::Download, lli, kind, subType1, subType2))
         return false;
     Started(lli, kind, subType1, subType2, fileName, true, std::move(onDone));
     return true;
@@ -160,7 +158,7 @@ bool TFileTransfer::Upload(int lli, quint16 kind, quint16 subType1, quint16 subT
         return false;
     if (fileName.toUpper() != TransferFile().toUpper() && !replaceFile(fileName, TransferFile()))
         return false;
-    if (!StartJob(UploadJob, lli, kind, subType1, subType2))
+    if (!StartJob(BusJob::Upload, lli, kind, subType1, subType2))
         return false;
     Started(lli, kind, subType1, subType2, fileName, false, std::move(onDone));
     return true;
@@ -174,7 +172,8 @@ void TFileTransfer::JobResult(QByteArrayView record)
     const int lli = int(qFromLittleEndian<quint32>(record.data() + 4));
     const quint16 kind = qFromLittleEndian<quint16>(record.data() + 8);
     // Only the result of the running transfer ends it.
-    if (kind != TransferResultKind || lli != m_lli || int(job) != (m_isDownload ? DownloadJob : UploadJob))
+    if (kind != BusMessageId::TransferResult || lli != m_lli ||
+        int(job) != (m_isDownload ? BusJob::Download : BusJob::Upload))
         return;
     Finish(int(qFromLittleEndian<quint32>(record.data() + 12)));
 }

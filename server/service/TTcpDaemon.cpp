@@ -21,6 +21,7 @@
 #include "server/service/TSrvMonList.h"
 #include "server/service/TTcpSrvClient.h"
 #include "platform/buscore/buscore.h"
+#include "shared/BusIds.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 #include "shared/ProtocolWords.h"
@@ -722,7 +723,8 @@ void TTcpDaemon::SetKernelOpen(bool open)
                 LogServer(QStringLiteral("Kernel opened COM%1").arg(m_comPort) +
                           (m_modemAllowed ? QStringLiteral(" Modem allowed") : QString()));
                 m_kernel->setTmpFilePath(m_tmpFolder);
-                m_kernel->registerZarnModule({140, 338, 369});
+                m_kernel->registerZarnModule(
+                    {BusMessageId::DebugText, BusMessageId::SpecialModeState, BusMessageId::DestCallResponse});
             }
         } catch (const std::exception& e) {
             LogServer(QStringLiteral("Kernel Exception: ") + QString::fromUtf8(e.what()));
@@ -800,31 +802,31 @@ void TTcpDaemon::BusMessage(const QByteArray& record)
         const quint32 kind = kindOf(record);
         bool handled = false;
         switch (kind) {
-        case 2:
-        case 3:
-        case 4:
-        case 34:
-        case 88:
+        case BusJob::FetchErrorList:
+        case BusJob::FetchGroupDescription:
+        case BusJob::FetchLiftDescription:
+        case BusJob::Probe:
+        case BusJob::DataBlock:
             handled = m_campus->JobResult(record);
             break;
-        case 12:
-        case 20:
+        case BusJob::Download:
+        case BusJob::Upload:
             m_fileTransfer->JobResult(record);
             handled = true;
             break;
-        case 25:
-        case 26:
+        case BusJob::StartBrief:
+        case BusJob::StopBrief:
             m_campus->HandleBrief(record);
             handled = !m_msgBrief;
             break;
-        case 32:
-        case 33:
+        case BusJob::StartEvents:
+        case BusJob::StopEvents:
             handled = m_campus->HandleEvent(record);
             break;
-        case 36:
+        case BusJob::StartGroupMode:
             handled = m_campus->HandleGroupMode(record);
             break;
-        case 103:
+        case BusJob::StartEscalator:
             handled = m_campus->HandleEscalator(record);
             break;
         default:
@@ -838,7 +840,7 @@ void TTcpDaemon::BusMessage(const QByteArray& record)
         // made once: every item of the controller is handed it
         const std::function<void(const QString&)> log = [this](const QString& line) { LogServer(line); };
         auto deliver = [&](MonItemTarget& item) { deliverToItem(item, record, tick, m_minPosChange, log); };
-        if (kind >= 60 && kind <= 67 && messageIdOf(record) == 211) {
+        if (BusJob::isCallMask(int(kind)) && messageIdOf(record) == BusMessageId::CallMask) {
             const int slot = callMaskSlot(kind);
             const quint64 mask = (quint64(word32At(record, 19)) << 32) | word32At(record, 15);
             m_liftList->ForEachItemCallMask(lliText, slot, mask, tick, deliver);
@@ -864,7 +866,7 @@ void TTcpDaemon::ModuleMessage(const QByteArray& record)
     try {
         const int lli = int(word32At(record, KNL_MOD_LLI));
         switch (word16At(record, KNL_MOD_ID)) {
-        case 140: {
+        case BusMessageId::DebugText: {
             const int length = byteAt(record, 11);
             if (byteAt(record, 10) != 0 || length == 0)
                 break;
@@ -886,10 +888,10 @@ void TTcpDaemon::ModuleMessage(const QByteArray& record)
             }
             break;
         }
-        case 338:
+        case BusMessageId::SpecialModeState:
             m_campus->SetSpecialMode(lli, record.mid(4));
             break;
-        case 369:
+        case BusMessageId::DestCallResponse:
             m_campus->SendDestCallResp(record.mid(4));
             break;
         default:
