@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+
 #include <QByteArray>
 #include <QtEndian>
+
+#include "shared/BusIds.h"
 
 namespace buscore {
 
@@ -71,6 +75,43 @@ inline QByteArray jobResult(quint32 kind, quint16 lli, quint16 msgId, quint32 co
     putU16(r, 8, msgId);
     putU32(r, 12, code);
     return r;
+}
+
+// Payload of the report of a call-mask job: the job's index among those jobs,
+// then the 64-bit mask it reads. The masks are per side (A, B); a controller
+// without car calls passes zeros for them.
+inline QByteArray callMask(int job, const std::array<quint64, 2>& car, const std::array<quint64, 2>& up,
+                           const std::array<quint64, 2>& down)
+{
+    quint64 mask = 0;
+    switch (job) {
+    case BusJob::CallMaskCarA:
+        mask = car[0];
+        break;
+    case BusJob::CallMaskCarB:
+        mask = car[1];
+        break;
+    case BusJob::CallMaskUpA:
+        mask = up[0];
+        break;
+    case BusJob::CallMaskUpB:
+        mask = up[1];
+        break;
+    case BusJob::CallMaskDownA:
+    case BusJob::CallMaskDownAToo:
+        mask = down[0];
+        break;
+    case BusJob::CallMaskDownB:
+    case BusJob::CallMaskDownBToo:
+        mask = down[1];
+        break;
+    default:
+        break;
+    }
+    QByteArray p(9, '\0');
+    putU8(p, 0, quint32(job - BusJob::CallMaskCarA));
+    putU64(p, 1, mask);
+    return p;
 }
 
 // Module record: 32-bit lift id, 16-bit module id, data behind.

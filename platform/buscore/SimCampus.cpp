@@ -11,6 +11,7 @@
 #include "platform/buscore/SimKeypad.h"
 #include "platform/buscore/SimLift.h"
 #include "platform/buscore/buscore.h"
+#include "shared/BusIds.h"
 
 namespace buscore {
 
@@ -25,37 +26,33 @@ constexpr quint32 Refused = 4;
 constexpr int NoAnswerMs = 10000; // a file job for a controller that does not answer fails after this
 constexpr int MinTransferMs = 300;
 constexpr int MaxQueuedTransfers = 16;
-constexpr quint16 EscalatorStateId = 370;
-// While events are polled the controller answers each poll cycle: "no new event", with
-// the count of its error-list entries. The campus model counts any report of the
-// event job as a sign of life, and group controllers raise few events.
-constexpr quint16 EventPollId = 344;
 
 bool isFileJob(int job)
 {
-    return job == 2 || job == 3 || job == 4 || job == 12 || job == 20;
+    return job == BusJob::FetchErrorList || job == BusJob::FetchGroupDescription ||
+           job == BusJob::FetchLiftDescription || job == BusJob::Download || job == BusJob::Upload;
 }
 
 // Stop job -> the polling job it ends.
 int polledBy(int stopJob)
 {
     switch (stopJob) {
-    case 26:
-        return 25;
-    case 31:
-        return 30;
-    case 33:
-        return 32;
-    case 37:
-        return 36;
-    case 58:
-        return 57;
-    case 59:
-        return 56;
-    case 71:
-        return 70;
-    case 104:
-        return 103;
+    case BusJob::StopBrief:
+        return BusJob::StartBrief;
+    case BusJob::StopState:
+        return BusJob::StartState;
+    case BusJob::StopEvents:
+        return BusJob::StartEvents;
+    case BusJob::StopGroupMode:
+        return BusJob::StartGroupMode;
+    case BusJob::StopCarCallLocks:
+        return BusJob::StartCarCallLocks;
+    case BusJob::StopLandingCallLocks:
+        return BusJob::StartLandingCallLocks;
+    case BusJob::StopKeypad:
+        return BusJob::StartKeypad;
+    case BusJob::StopEscalator:
+        return BusJob::StartEscalator;
     default:
         return 0;
     }
@@ -63,13 +60,16 @@ int polledBy(int stopJob)
 
 bool isPollJob(int job)
 {
-    return job == 25 || job == 30 || job == 32 || job == 36 || job == 56 || job == 57 || job == 70 || job == 103;
+    return job == BusJob::StartBrief || job == BusJob::StartState || job == BusJob::StartEvents ||
+           job == BusJob::StartGroupMode || job == BusJob::StartLandingCallLocks || job == BusJob::StartCarCallLocks ||
+           job == BusJob::StartKeypad || job == BusJob::StartEscalator;
 }
 
 bool isKnownJob(int job)
 {
-    return isFileJob(job) || isPollJob(job) || polledBy(job) != 0 || job == 34 || job == 52 || job == 53 ||
-           (job >= 60 && job <= 67) || job == 88 || job == 91 || job == 101;
+    return isFileJob(job) || isPollJob(job) || polledBy(job) != 0 || job == BusJob::Probe || job == BusJob::SetTime ||
+           job == BusJob::CounterCommand || BusJob::isCallMask(job) || job == BusJob::DataBlock ||
+           job == BusJob::Recording || job == BusJob::RecordingState;
 }
 
 quint64 fileKey(quint16 kind, quint16 sub1, quint16 sub2)
@@ -231,7 +231,7 @@ void SimCampus::postModem(int state)
 
 void SimCampus::debugText(quint16 lli, const QByteArray& text)
 {
-    // Module 140: byte 10 = 0 (text), byte 11 = length, text from byte 16. A text that
+    // DebugText module: byte 10 = 0 (text), byte 11 = length, text from byte 16. A text that
     // begins with a line feed starts a new line; longer texts continue the line in pieces.
     constexpr int Piece = 64;
     for (int from = 0; from < text.size(); from += Piece) {
@@ -239,7 +239,7 @@ void SimCampus::debugText(quint16 lli, const QByteArray& text)
         QByteArray data(10, '\0'); // record bytes 6..15
         Record::putU8(data, 4, 0);
         Record::putU8(data, 5, part.size());
-        postModule(lli, 140, data + part);
+        postModule(lli, BusMessageId::DebugText, data + part);
     }
 }
 
@@ -248,12 +248,12 @@ void SimCampus::debugText(quint16 lli, const QByteArray& text)
 void SimCampus::callChanged(quint16 lli, quint16 flags)
 {
     Node* node = find(lli);
-    if (!hears(node) || !node->polls.test(30))
+    if (!hears(node) || !node->polls.test(BusJob::StartState))
         return;
     QByteArray payload(2, '\0');
     Record::putU8(payload, 0, flags >> 8);
     Record::putU8(payload, 1, flags & 0xFF);
-    post(30, lli, 212, payload);
+    post(BusJob::StartState, lli, BusMessageId::CallEvent, payload);
 }
 
 void SimCampus::callRegistered(quint16 lli, int floor, quint16 flags)
@@ -279,7 +279,7 @@ void SimCampus::specialModeChanged(quint16 lli, int mode, int a, int b)
     Record::putU8(data, 4, mode);
     Record::putU8(data, 5, a);
     Record::putU8(data, 6, b);
-    postModule(lli, 338, data);
+    postModule(lli, BusMessageId::SpecialModeState, data);
 }
 
 void SimCampus::errorRaised(quint16 lli, quint16 number, const QByteArray& data)
@@ -301,7 +301,7 @@ void SimCampus::errorRaised(quint16 lli, quint16 number, const QByteArray& data)
 
 void SimCampus::controllerEvent(Node& node, int number, int info, int floor, int sigVirt, int sigReal, int extra)
 {
-    if (!hears(&node) || !node.polls.test(32))
+    if (!hears(&node) || !node.polls.test(BusJob::StartEvents))
         return;
     const QDate d = date(node.lli);
     QByteArray payload(13, '\0');
@@ -313,7 +313,7 @@ void SimCampus::controllerEvent(Node& node, int number, int info, int floor, int
     Record::putU8(payload, 10, sigVirt);
     Record::putU8(payload, 11, sigReal);
     Record::putU8(payload, 12, extra);
-    post(32, node.lli, 346, payload);
+    post(BusJob::StartEvents, node.lli, BusMessageId::Event, payload);
 }
 
 void SimCampus::randomEvents(Node& node, int ms)
@@ -346,24 +346,24 @@ bool SimCampus::sendMessage(quint16 lli, int mode, const QByteArray& b)
     SimLift* lift = node->lift;
     SimGroup* group = node->group;
     switch (id) {
-    case 112:
+    case BusMessageId::KeypadKey:
         if (node->keypad)
             node->keypad->key(Record::u16(b, 6));
         break;
-    case 141:
+    case BusMessageId::DebugKey:
         if (Record::u8(b, 6) == 1)
             debugKey(node, Record::u8(b, 7));
         break;
-    case 302: // send every state again
+    case BusMessageId::RepeatStates: // send every state again
         node->sent.clear();
         break;
-    case 322:
+    case BusMessageId::Call:
         if (lift)
             lift->callMessage(b);
         else if (group)
             group->callMessage(b);
         break;
-    case 337:
+    case BusMessageId::Function:
         if (lift) {
             const int bits = Record::u8(b, 6);
             if (bits == 0 || (bits >> lift->config().letter & 1))
@@ -372,21 +372,21 @@ bool SimCampus::sendMessage(quint16 lli, int mode, const QByteArray& b)
             group->functionMessage(b);
         }
         break;
-    case 339:
+    case BusMessageId::SpecialMode:
         if (lift)
             lift->customMessage(b);
         break;
-    case 357:
+    case BusMessageId::FloorLock:
         if (lift)
             lift->floorLockMessage(b);
         else if (group)
             group->floorLockMessage(b);
         break;
-    case 368:
+    case BusMessageId::DestCall:
         destinationCall(node, b);
         break;
-    case 480: // the generic interface ends its brief reports
-        node->polls.reset(25);
+    case BusMessageId::ForeignStop: // the generic interface ends its brief reports
+        node->polls.reset(BusJob::StartBrief);
         break;
     default:
         break;
@@ -406,12 +406,12 @@ bool SimCampus::startJob(quint16 lli, int job, int mode, const QByteArray& paylo
         Transfer t;
         t.job = job;
         t.lli = lli;
-        if (job == 12 || job == 20) {
+        if (job == BusJob::Download || job == BusJob::Upload) {
             t.kind = Record::u16(payload, 0);
             t.sub1 = Record::u16(payload, 2);
             t.sub2 = Record::u16(payload, 4);
         }
-        if (job == 20) {
+        if (job == BusJob::Upload) {
             // The kernel takes the file to send when the job starts.
             QFile file(tmpPath(QStringLiteral("custom.dat")));
             if (!m_tmpFolder.isEmpty() && file.open(QIODevice::ReadOnly)) {
@@ -431,7 +431,7 @@ bool SimCampus::startJob(quint16 lli, int job, int mode, const QByteArray& paylo
                 else
                     ++it;
             }
-            if (job == 70) {
+            if (job == BusJob::StartKeypad) {
                 node->keypadCells.clear();
                 node->keypadCursor = -1;
             }
@@ -441,48 +441,48 @@ bool SimCampus::startJob(quint16 lli, int job, int mode, const QByteArray& paylo
     if (const int polled = polledBy(job)) {
         if (node) {
             node->polls.reset(polled);
-            if (polled == 70)
+            if (polled == BusJob::StartKeypad)
                 node->keypadCells.clear();
         }
         return true;
     }
-    if (job == 34) {
+    if (job == BusJob::Probe) {
         probe(lli);
         return true;
     }
     if (!hears(node))
         return true;
     switch (job) {
-    case 52: { // set the controller's clock to the PC clock
+    case BusJob::SetTime: { // set the controller's clock to the PC clock
         const QDateTime controller = m_clockStart.addMSecs(m_now);
         node->clockOffsetMs = controller.msecsTo(QDateTime::currentDateTime());
         break;
     }
-    case 53: {
+    case BusJob::CounterCommand: {
         const int command = Record::u16(payload, 6);
-        if (command == 102 && node->lift)
+        if (command == BusCounterCommand::ClearStatistics && node->lift)
             node->lift->clearStatistics();
-        else if (command == 106 && node->keypad)
+        else if (command == BusCounterCommand::KeypadFirstPage && node->keypad)
             node->keypad->reset();
         break;
     }
-    case 88:
+    case BusJob::DataBlock:
         dataBlock(node, payload);
         break;
-    case 91:
+    case BusJob::Recording:
         if (node->lift)
             node->lift->recordingJob(payload);
         break;
-    case 101:
+    case BusJob::RecordingState:
         if (node->lift)
-            post(101, lli, 308, node->lift->recordingStatus());
+            post(BusJob::RecordingState, lli, BusMessageId::RecordingState, node->lift->recordingStatus());
         break;
     default:
-        if (job >= 60 && job <= 67) {
+        if (BusJob::isCallMask(job)) {
             if (node->lift)
-                post(quint32(job), lli, 211, node->lift->callMask(job));
+                post(quint32(job), lli, BusMessageId::CallMask, node->lift->callMask(job));
             else if (node->group)
-                post(quint32(job), lli, 211, node->group->callMask(job));
+                post(quint32(job), lli, BusMessageId::CallMask, node->group->callMask(job));
         }
         break;
     }
@@ -506,7 +506,7 @@ void SimCampus::probe(quint16 lli)
     }
     Record::putText(p, 2, node->config->neuronId, 6);
     Record::putU8(p, 8, type);
-    post(34, lli, 497, p);
+    post(BusJob::Probe, lli, BusMessageId::ModuleFound, p);
 }
 
 void SimCampus::dataBlock(Node* node, const QByteArray& payload)
@@ -520,7 +520,7 @@ void SimCampus::dataBlock(Node* node, const QByteArray& payload)
     if (data.isEmpty())
         return;
     QByteArray p(1, char(index));
-    post(88, node->lli, 511, p + data);
+    post(BusJob::DataBlock, node->lli, BusMessageId::DataBlock, p + data);
 }
 
 void SimCampus::debugKey(Node* node, int key)
@@ -598,7 +598,7 @@ void SimCampus::destinationCall(Node* node, const QByteArray& b)
         Record::putU8(data, i, Record::u8(b, 6 + i));
     Record::putU8(data, 9, letter);
     Record::putU8(data, 10, code);
-    postModule(node->lli, 369, data);
+    postModule(node->lli, BusMessageId::DestCallResponse, data);
 }
 
 bool SimCampus::putRaw(const QByteArray& block)
@@ -698,19 +698,19 @@ QByteArray SimCampus::downloadFile(Node* node, const Transfer& t, quint32* code)
         for (SimLift* m : node->group->members())
             members.append(&m->config());
     switch (t.job) {
-    case 2:
+    case BusJob::FetchErrorList:
         if (lift || node->group)
             return ControllerFiles::errorList(node->errors, node->errorsWritten);
         break;
-    case 3:
+    case BusJob::FetchGroupDescription:
         if (node->group)
             return ControllerFiles::groupDescription(node->group->config(), members);
         break;
-    case 4:
+    case BusJob::FetchLiftDescription:
         if (lift)
             return ControllerFiles::liftDescription(lift->config());
         break;
-    case 12: {
+    case BusJob::Download: {
         const quint64 key = fileKey(t.kind, t.sub1, t.sub2);
         if (node->files.contains(key))
             return node->files.value(key);
@@ -750,7 +750,7 @@ quint32 SimCampus::finishTransfer(const Transfer& t)
     Node* node = find(t.lli);
     if (!hears(node))
         return NoAnswer;
-    if (t.job == 20) {
+    if (t.job == BusJob::Upload) {
         if (!node->lift && !node->group)
             return NoSuchFile;
         if (node->lift && node->lift->config().generic)
@@ -769,10 +769,10 @@ quint32 SimCampus::finishTransfer(const Transfer& t)
     const QByteArray data = downloadFile(node, t, &code);
     if (code != 0)
         return code;
-    const QString name = t.job == 2   ? QStringLiteral("errpub.dat")
-                         : t.job == 3 ? QStringLiteral("ginstdsc.dat")
-                         : t.job == 4 ? QStringLiteral("sinstdsc.dat")
-                                      : QStringLiteral("custom.dat");
+    const QString name = t.job == BusJob::FetchErrorList          ? QStringLiteral("errpub.dat")
+                         : t.job == BusJob::FetchGroupDescription ? QStringLiteral("ginstdsc.dat")
+                         : t.job == BusJob::FetchLiftDescription  ? QStringLiteral("sinstdsc.dat")
+                                                                  : QStringLiteral("custom.dat");
     return writeTmpFile(name, data) ? 0 : LocalFileError;
 }
 
@@ -787,7 +787,7 @@ void SimCampus::advanceTransfers(int ms)
         int size = 0;
         if (hears(node)) {
             quint32 code = 0;
-            size = t.job == 20 ? int(t.upload.size()) : int(downloadFile(node, t, &code).size());
+            size = t.job == BusJob::Upload ? int(t.upload.size()) : int(downloadFile(node, t, &code).size());
             t.durationMs = qMax(MinTransferMs, int(qint64(size) * 1000 / m_scenario.xferRate));
         } else {
             t.durationMs = NoAnswerMs;
@@ -807,7 +807,10 @@ void SimCampus::advanceTransfers(int ms)
     m_transfers.pop_front();
     const quint32 code = finishTransfer(done);
     postProgress(0, false);
-    const quint16 resultId = done.job == 2 ? 1 : done.job == 3 ? 3 : done.job == 4 ? 4 : 11;
+    const quint16 resultId = done.job == BusJob::FetchErrorList          ? BusMessageId::ErrorListFetched
+                             : done.job == BusJob::FetchGroupDescription ? BusMessageId::GroupDescriptionFetched
+                             : done.job == BusJob::FetchLiftDescription  ? BusMessageId::LiftDescriptionFetched
+                                                                         : BusMessageId::TransferResult;
     KernelPost p;
     p.message = KNL_MSG_BUSMESSAGE;
     p.record = Record::jobResult(quint32(done.job), done.lli, resultId, code);
@@ -840,7 +843,7 @@ void SimCampus::pollKeypad(Node& node, bool full)
         Record::putU8(p, 0, code);
         Record::putU8(p, 1, col);
         Record::putU8(p, 2, row);
-        post(70, node.lli, 107, p);
+        post(BusJob::StartKeypad, node.lli, BusMessageId::KeypadDisplay, p);
     };
     if (first)
         op(8, 0, 0); // clear the display
@@ -858,7 +861,7 @@ void SimCampus::pollKeypad(Node& node, bool full)
         Record::putU8(p, 1, 0);
         Record::putU8(p, 2, row);
         Record::putU8(p, 3, 20);
-        post(70, node.lli, 107, p + text);
+        post(BusJob::StartKeypad, node.lli, BusMessageId::KeypadDisplay, p + text);
     }
     const int cursor = keypad->cursor();
     if (first || cursor != node.keypadCursor) {
@@ -889,37 +892,40 @@ void SimCampus::pollNode(Node& node, bool full)
         node.sent.insert(key, payload);
         post(quint32(job), node.lli, id, payload);
     };
-    if (node.polls.test(32)) {
+    // While events are polled the controller answers each poll cycle: "no new event", with
+    // the count of its error-list entries. The campus model counts any report of the
+    // event job as a sign of life, and group controllers raise few events.
+    if (node.polls.test(BusJob::StartEvents)) {
         QByteArray count(2, '\0');
         Record::putU16(count, 0, node.errorsWritten & 0xFFFF);
-        send(32, EventPollId, count);
+        send(BusJob::StartEvents, BusMessageId::NoNewEvent, count);
     }
     if (SimLift* lift = node.lift) {
-        if (node.polls.test(25))
-            send(25, 201, lift->brief());
-        if (node.polls.test(30)) {
-            send(30, 202, lift->doors());
-            send(30, 203, lift->car());
-            send(30, 204, lift->status());
+        if (node.polls.test(BusJob::StartBrief))
+            send(BusJob::StartBrief, BusMessageId::Brief, lift->brief());
+        if (node.polls.test(BusJob::StartState)) {
+            send(BusJob::StartState, BusMessageId::DoorState, lift->doors());
+            send(BusJob::StartState, BusMessageId::CarState, lift->car());
+            send(BusJob::StartState, BusMessageId::SystemStatus, lift->status());
             if (!lift->config().generic) {
-                send(30, 206, lift->position());
-                send(30, 303, lift->counters());
+                send(BusJob::StartState, BusMessageId::Position, lift->position());
+                send(BusJob::StartState, BusMessageId::Counters, lift->counters());
             }
         }
-        if (node.polls.test(56))
-            send(56, 358, lift->floorLocks(true));
-        if (node.polls.test(57))
-            send(57, 358, lift->floorLocks(false));
-        if (node.polls.test(70))
+        if (node.polls.test(BusJob::StartLandingCallLocks))
+            send(BusJob::StartLandingCallLocks, BusMessageId::FloorLockState, lift->floorLocks(true));
+        if (node.polls.test(BusJob::StartCarCallLocks))
+            send(BusJob::StartCarCallLocks, BusMessageId::FloorLockState, lift->floorLocks(false));
+        if (node.polls.test(BusJob::StartKeypad))
             pollKeypad(node, full);
     } else if (SimGroup* group = node.group) {
-        if (node.polls.test(36))
-            send(36, 312, group->groupMode());
-        if (node.polls.test(56))
-            send(56, 358, group->floorLocks());
+        if (node.polls.test(BusJob::StartGroupMode))
+            send(BusJob::StartGroupMode, BusMessageId::GroupMode, group->groupMode());
+        if (node.polls.test(BusJob::StartLandingCallLocks))
+            send(BusJob::StartLandingCallLocks, BusMessageId::FloorLockState, group->floorLocks());
     } else if (SimEscalator* escalator = node.escalator) {
-        if (node.polls.test(103))
-            send(103, EscalatorStateId, escalator->state());
+        if (node.polls.test(BusJob::StartEscalator))
+            send(BusJob::StartEscalator, BusMessageId::EscalatorState, escalator->state());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/buscore/SimBus.h"
 #include "platform/buscore/SimLift.h"
 #include "platform/buscore/SimRandom.h"
+#include "shared/BusIds.h"
 
 namespace buscore {
 
@@ -179,12 +180,12 @@ void SimGroup::functionMessage(const QByteArray& b)
 {
     const int controllers = Record::u8(b, 6);
     const int code = Record::u8(b, 7);
-    if (controllers == 0 && code == 17) {
+    if (controllers == 0 && code == BusFunction::GroupMode) {
         if (Record::u8(b, 8) == 1)
             m_mode = Record::u8(b, 9);
         return;
     }
-    if (controllers == 0 && code == 34) {
+    if (controllers == 0 && code == BusFunction::ParkFloors) {
         const int state = Record::u8(b, 8);
         const int floor = Record::u8(b, 9);
         if (state == 2)
@@ -341,29 +342,8 @@ QByteArray SimGroup::floorLocks() const
 
 QByteArray SimGroup::callMask(int job) const
 {
-    quint64 mask = 0;
-    switch (job) {
-    case 63:
-        mask = m_up[0];
-        break;
-    case 67:
-        mask = m_up[1];
-        break;
-    case 61:
-    case 62:
-        mask = m_down[0];
-        break;
-    case 65:
-    case 66:
-        mask = m_down[1];
-        break;
-    default:
-        break;
-    }
-    QByteArray p(9, '\0');
-    Record::putU8(p, 0, job - 60);
-    Record::putU64(p, 1, mask);
-    return p;
+    // a group controller keeps no car calls
+    return Record::callMask(job, {}, m_up, m_down);
 }
 
 } // namespace buscore

@@ -31,10 +31,10 @@ public:
 
     void advance(int ms);
 
-    void callMessage(const QByteArray& buffer);      // 322
-    void floorLockMessage(const QByteArray& buffer); // 357
-    void functionMessage(const QByteArray& buffer);  // 337
-    // 368: the letter of the lift that takes the call, or 255 with a reject code.
+    void callMessage(const QByteArray& buffer);      // Call
+    void floorLockMessage(const QByteArray& buffer); // FloorLock
+    void functionMessage(const QByteArray& buffer);  // Function
+    // DestCall: the letter of the lift that takes the call, or 255 with a reject code.
     int destinationCall(const QByteArray& buffer, int* code);
     void reset();
 
@@ -42,8 +42,8 @@ public:
     void landingServed(SimLift* lift, int floor, bool up, int door);
     void landingDropped(SimLift* lift, int floor, bool up, int door);
 
-    QByteArray groupMode() const;  // 312
-    QByteArray floorLocks() const; // 358
+    QByteArray groupMode() const;  // GroupMode
+    QByteArray floorLocks() const; // FloorLockState
     QByteArray callMask(int job) const;
 
 private:

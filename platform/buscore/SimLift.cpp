@@ -6,6 +6,7 @@
 #include "platform/buscore/SimBus.h"
 #include "platform/buscore/SimGroup.h"
 #include "platform/buscore/SimRandom.h"
+#include "shared/BusIds.h"
 
 namespace buscore {
 
@@ -321,7 +322,7 @@ void SimLift::functionMessage(const QByteArray& b)
     const int code = Record::u8(b, 7);
     const bool on = Record::u8(b, 8) == 1;
     switch (code) {
-    case 1: { // park drive
+    case BusFunction::ParkDrive: {
         const int floor = Record::u8(b, 8);
         if (floor < floorCount() && mayDrive()) {
             m_parkTarget = floor;
@@ -329,10 +330,10 @@ void SimLift::functionMessage(const QByteArray& b)
         }
         break;
     }
-    case 7: // remote off
+    case BusFunction::RemoteOff:
         m_remoteOff = on;
         break;
-    case 9: { // evacuation
+    case BusFunction::Evacuation: {
         const bool standby = Record::u8(b, 9) == 1;
         const int floor = qBound(0, int(Record::u8(b, 12)) - m_config.offset, floorCount() - 1);
         if (!on) {
@@ -347,16 +348,16 @@ void SimLift::functionMessage(const QByteArray& b)
         }
         break;
     }
-    case 15: // landing calls (1 = off)
+    case BusFunction::LandingCalls: // 1 = off
         m_landingCallsOff = on;
         break;
-    case 16: // door lock
+    case BusFunction::DoorLock:
         m_doorLock = on;
         break;
-    case 19: // drive blocking after an evacuation
+    case BusFunction::DriveBlocking: // after an evacuation
         m_driveBlocked = on;
         break;
-    case 20: { // priority (VIP) drive to a floor
+    case BusFunction::PriorityDrive: { // (VIP) to a floor
         m_vip = on;
         const int floor = Record::u8(b, 9);
         m_vipFloor = on && floor < floorCount() ? floor : -1;
@@ -364,7 +365,7 @@ void SimLift::functionMessage(const QByteArray& b)
             dropLandingCalls();
         break;
     }
-    case 36: // car-call priority
+    case BusFunction::CarCallPriority:
         m_carPriority = on;
         break;
     default:
@@ -1026,35 +1027,7 @@ QByteArray SimLift::floorLocks(bool landing) const
 
 QByteArray SimLift::callMask(int job) const
 {
-    quint64 mask = 0;
-    switch (job) {
-    case 60:
-        mask = m_car[0];
-        break;
-    case 64:
-        mask = m_car[1];
-        break;
-    case 63:
-        mask = m_up[0];
-        break;
-    case 67:
-        mask = m_up[1];
-        break;
-    case 61:
-    case 62:
-        mask = m_down[0];
-        break;
-    case 65:
-    case 66:
-        mask = m_down[1];
-        break;
-    default:
-        break;
-    }
-    QByteArray p(9, '\0');
-    Record::putU8(p, 0, job - 60);
-    Record::putU64(p, 1, mask);
-    return p;
+    return Record::callMask(job, m_car, m_up, m_down);
 }
 
 QByteArray SimLift::recordingStatus() const

@@ -31,10 +31,10 @@ public:
     void advance(int ms);
 
     // Bus messages addressed to the lift (the whole buffer: id, four zero bytes, payload).
-    void callMessage(const QByteArray& buffer);      // 322
-    void floorLockMessage(const QByteArray& buffer); // 357
-    void functionMessage(const QByteArray& buffer);  // 337
-    void customMessage(const QByteArray& buffer);    // 339
+    void callMessage(const QByteArray& buffer);      // Call
+    void floorLockMessage(const QByteArray& buffer); // FloorLock
+    void functionMessage(const QByteArray& buffer);  // Function
+    void customMessage(const QByteArray& buffer);    // SpecialMode
     void recordingJob(const QByteArray& payload);    // job 91
     void clearStatistics();
 
@@ -51,15 +51,15 @@ public:
     int parkTarget() const { return m_parkTarget; }
 
     // Payloads of the state messages (bytes from record offset 14 on).
-    QByteArray brief() const;                  // 201
-    QByteArray doors() const;                  // 202
-    QByteArray car() const;                    // 203
-    QByteArray status() const;                 // 204
-    QByteArray position() const;               // 206
-    QByteArray counters() const;               // 303
-    QByteArray floorLocks(bool landing) const; // 358
-    QByteArray callMask(int job) const;        // 211, answer to the call-read jobs 60..67
-    QByteArray recordingStatus() const;        // 308
+    QByteArray brief() const;                  // Brief
+    QByteArray doors() const;                  // DoorState
+    QByteArray car() const;                    // CarState
+    QByteArray status() const;                 // SystemStatus
+    QByteArray position() const;               // Position
+    QByteArray counters() const;               // Counters
+    QByteArray floorLocks(bool landing) const; // FloorLockState
+    QByteArray callMask(int job) const;        // the CallMask report of a call-mask job
+    QByteArray recordingStatus() const;        // RecordingState
 
     // Values the keypad, the statistics file and the configuration file show.
     int currentFloor() const;
