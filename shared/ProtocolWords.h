@@ -99,6 +99,52 @@ inline constexpr char DestCallResp[] = "DESTCALL_RESP";
 inline constexpr char Msg[] = "MSG";
 inline constexpr char Done[] = "DONE";
 
+// MON reports of a lift or a group (word 2 behind the identifier and MON);
+// ALIVE, NOTALIVE, CALLI, CALLA, DOORLOCK and GROUPMODE above serve here as well.
+inline constexpr char Floor[] = "FLOOR";
+inline constexpr char PosMm[] = "POSMM";
+inline constexpr char Speed[] = "SPEED";
+inline constexpr char SysStat[] = "SYSSTAT";
+inline constexpr char Load[] = "LOAD";
+inline constexpr char DirEaz[] = "DIREAZ";
+inline constexpr char DirPhys[] = "DIRPHYS";
+inline constexpr char DoorA[] = "DOORA";
+inline constexpr char DoorB[] = "DOORB";
+inline constexpr char DoorC[] = "DOORC";
+inline constexpr char Landing[] = "LANDING";
+inline constexpr char Shk[] = "SHK";
+inline constexpr char MsgCar[] = "MSG_CAR";
+inline constexpr char MsgDoor[] = "MSG_DOOR";
+inline constexpr char MsgBrief[] = "MSG_BRIEF";
+inline constexpr char Counter[] = "COUNTER";
+inline constexpr char RecStatus[] = "RECSTATUS";
+inline constexpr char Flock[] = "FLOCK";
+inline constexpr char CallIBits[] = "CALLIBITS";
+inline constexpr char CallABits[] = "CALLABITS";
+inline constexpr char ParkFloors[] = "PARKFLOORS";
+
+// Sub-words and values of the MON reports; UP, DOWN, STOP, ON, OFF and ALLOFF
+// above serve here as well.
+inline constexpr char LightInterrupt[] = "LIGHTINTERRUPT";
+inline constexpr char Closing[] = "CLOSING";
+inline constexpr char Opening[] = "OPENING";
+inline constexpr char Open[] = "OPEN";
+inline constexpr char Closed[] = "CLOSED";
+inline constexpr char NoDirection[] = "NONE";
+inline constexpr char Blink[] = "BLINK";
+inline constexpr char Idr[] = "IDR"; // floor lock of the car calls
+inline constexpr char Adr[] = "ADR"; // floor lock of the landing calls
+
+// MON ESCALATOR reports (word 3); UP, DOWN and STOP above serve here as well
+inline constexpr char Ok[] = "OK";
+inline constexpr char Fail[] = "FAIL";
+inline constexpr char Drive[] = "DRIVE";
+inline constexpr char Io[] = "IO";
+
+// KEYPAD reports (word 2 behind the identifier and KEYPAD)
+inline constexpr char Cur[] = "CUR";
+inline constexpr char Txt[] = "TXT";
+
 // FILE report names (word 1)
 inline constexpr char CampusXmlFile[] = "CAMPUS.XML";
 inline constexpr char ModemLogFile[] = "MODEMLOG.TXT";

@@ -1,9 +1,13 @@
 #include "server/monitor/TEscalatorMonItem.h"
 
+#include "shared/ProtocolWords.h"
+
 namespace server {
 
+namespace W = ProtocolWords;
+
 TEscalatorMonItem::TEscalatorMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
-    : TBasicMonItem(lli, window, client, " MON ESCALATOR ")
+    : TBasicMonItem(lli, window, client, QByteArray(" ") + W::Mon + ' ' + W::Escalator + ' ')
 {
     Reset();
 }
@@ -14,7 +18,7 @@ void TEscalatorMonItem::AliveTick(qint64 tick)
     BaseAliveTick(tick);
     m_notAliveSent = false;
     if (!wasAlive)
-        SendLine("ALIVE");
+        SendLine(W::Alive);
 }
 
 void TEscalatorMonItem::SetAlive(bool value)
@@ -22,17 +26,17 @@ void TEscalatorMonItem::SetAlive(bool value)
     BaseSetAlive(value);
     if (!value && !m_notAliveSent) {
         m_notAliveSent = true;
-        SendLine("NOTALIVE");
+        SendLine(W::NotAlive);
     }
 }
 
 void TEscalatorMonItem::stateText(quint8 state, MonLine& line)
 {
-    line << ((state & 1) ? "FAIL" : "OK");
+    line << ((state & 1) ? QByteArrayView(W::Fail) : QByteArrayView(W::Ok));
     if (state & 2)
-        line << " DRIVE" << ((state & 4) ? " UP" : " DOWN");
+        line << ' ' << W::Drive << ' ' << ((state & 4) ? QByteArrayView(W::Up) : QByteArrayView(W::Down));
     else
-        line << " STOP";
+        line << ' ' << W::Stop;
 }
 
 void TEscalatorMonItem::SetState(const QByteArray& data)
@@ -50,7 +54,7 @@ void TEscalatorMonItem::SetState(const QByteArray& data)
     if (first || state != m_state) {
         m_state = state;
         MonLine line;
-        line << "IO ";
+        line << W::Io << ' ';
         for (quint8 b : state)
             line.hex(b, 2);
         SendLine(line.view());

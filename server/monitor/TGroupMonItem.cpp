@@ -1,11 +1,12 @@
 #include "server/monitor/TGroupMonItem.h"
 
 #include "server/monitor/TSingleMonItem.h"
+#include "shared/ProtocolWords.h"
 
 namespace server {
 
 TGroupMonItem::TGroupMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
-    : TBasicMonItem(lli, window, client, " MON ")
+    : TBasicMonItem(lli, window, client, QByteArray(" ") + ProtocolWords::Mon + ' ')
 {
     Reset();
 }
@@ -25,7 +26,7 @@ void TGroupMonItem::AliveTick(qint64 tick)
     BaseAliveTick(tick);
     if (m_notAliveSent) {
         m_notAliveSent = false;
-        SendLine("ALIVE");
+        SendLine(ProtocolWords::Alive);
     }
 }
 
@@ -72,7 +73,7 @@ void TGroupMonItem::SetGroupMode(int mode)
     if (!Changed(m_groupMode, quint64(qint64(mode)), 12))
         return;
     MonLine line;
-    line << "GROUPMODE ";
+    line << ProtocolWords::GroupMode << ' ';
     line.num(mode);
     SendLine(line.view());
 }
@@ -89,7 +90,7 @@ void TGroupMonItem::SetParkFloors(quint32 low, quint32 high)
             mask |= quint64(1) << (entry & 63);
     }
     MonLine line;
-    line << "PARKFLOORS ";
+    line << ProtocolWords::ParkFloors << ' ';
     line.num(MonItemText::signedMask(mask));
     SendLine(line.view());
 }

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "shared/ProtocolWords.h"
+
 namespace server {
 
 TKeypadMonItem::TKeypadMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
-    : TBasicMonItem(lli, window, client, " KEYPAD ")
+    : TBasicMonItem(lli, window, client, QByteArray(" ") + ProtocolWords::Keypad + ' ')
 {
     Reset();
 }
@@ -20,7 +22,7 @@ void TKeypadMonItem::SetCursor(int pos)
 {
     m_cursor = pos;
     MonLine line;
-    line << "CUR ";
+    line << ProtocolWords::Cur << ' ';
     line.num(pos);
     SendLine(line.view());
 }
@@ -45,7 +47,7 @@ void TKeypadMonItem::SetDisplayText(int first, int last, const QByteArray& text)
         return;
     std::memcpy(m_display.data() + first, cells, size_t(count));
     MonLine line;
-    line << "TXT ";
+    line << ProtocolWords::Txt << ' ';
     line.num(first) << ' ';
     line.num(last) << ' ';
     for (int i = 0; i < count; ++i)

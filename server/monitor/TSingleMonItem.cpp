@@ -2,13 +2,19 @@
 
 #include <cmath>
 
+#include "shared/ProtocolWords.h"
+
 namespace server {
+
+namespace W = ProtocolWords;
 
 namespace MonItemText {
 
 QByteArrayView floorLockWords(int index)
 {
-    static const char* const words[4] = {"FLOCK IDR A ", "FLOCK IDR B ", "FLOCK ADR A ", "FLOCK ADR B "};
+    static const QByteArray words[4] = {
+        QByteArray(W::Flock) + ' ' + W::Idr + " A ", QByteArray(W::Flock) + ' ' + W::Idr + " B ",
+        QByteArray(W::Flock) + ' ' + W::Adr + " A ", QByteArray(W::Flock) + ' ' + W::Adr + " B "};
     return QByteArrayView(words[index & 3]);
 }
 
@@ -16,7 +22,7 @@ bool callEventText(quint16 flags, MonLine& line)
 {
     if (!(flags & 0xC000))
         return false;
-    line << ((flags & 0x4000) ? "CALLI " : "CALLA ");
+    line << ((flags & 0x4000) ? W::CallI : W::CallA) << ' ';
     line.num((flags >> 8) & 0x3F) << ' ';
     if (flags & 1)
         line << 'A';
@@ -28,28 +34,33 @@ bool callEventText(quint16 flags, MonLine& line)
     if (flags & 0x8000) {
         switch ((flags >> 3) & 3) {
         case 0:
-            line << "DOWN ";
+            line << W::Down << ' ';
             break;
         case 1:
-            line << "UP ";
+            line << W::Up << ' ';
             break;
         default:
-            line << "STOP ";
+            line << W::Stop << ' ';
             break;
         }
     }
-    static const char* const states[4] = {"OFF", "ON", "OFF BLINK", "ALLOFF"};
-    line << states[(flags >> 5) & 3];
+    static const QByteArray states[4] = {W::Off, W::On, QByteArray(W::Off) + ' ' + W::Blink, W::AllOff};
+    line << QByteArrayView(states[(flags >> 5) & 3]);
     return true;
 }
 
 void sendCallMask(TBasicMonItem& item, int kind, quint64 mask, int floorOffset)
 {
-    static const char* const tails[6] = {" A", " B", " A UP", " B UP", " A DOWN", " B DOWN"};
-    const char* head = kind < 2 ? "CALLI " : "CALLA ";
+    static const QByteArray tails[6] = {" A",
+                                        " B",
+                                        QByteArray(" A ") + W::Up,
+                                        QByteArray(" B ") + W::Up,
+                                        QByteArray(" A ") + W::Down,
+                                        QByteArray(" B ") + W::Down};
+    const char* head = kind < 2 ? W::CallI : W::CallA;
     if (mask == 0) {
         MonLine line;
-        line << head << '0' << tails[kind] << " ALLOFF";
+        line << head << ' ' << '0' << QByteArrayView(tails[kind]) << ' ' << W::AllOff;
         item.SendLine(line.view());
         return;
     }
@@ -58,8 +69,8 @@ void sendCallMask(TBasicMonItem& item, int kind, quint64 mask, int floorOffset)
         if (!(mask & (quint64(1) << bit)))
             continue;
         MonLine line;
-        line << head;
-        line.num(bit + floorOffset) << tails[kind] << " ON";
+        line << head << ' ';
+        line.num(bit + floorOffset) << QByteArrayView(tails[kind]) << ' ' << W::On;
         item.SendLine(line.view());
     }
 }
@@ -71,21 +82,21 @@ namespace {
 // the words of a direction: 0 down, 1 up, 2 none
 const char* directionWord(int dir)
 {
-    static const char* const words[3] = {"DOWN", "UP", "NONE"};
+    static const char* const words[3] = {W::Down, W::Up, W::NoDirection};
     return words[dir];
 }
 
 QByteArrayView onOff(bool on)
 {
-    return on ? QByteArrayView("ON") : QByteArrayView("OFF");
+    return on ? QByteArrayView(W::On) : QByteArrayView(W::Off);
 }
 
-const char doorWords[3][7] = {"DOORA ", "DOORB ", "DOORC "};
+const char* const doorWords[3] = {W::DoorA, W::DoorB, W::DoorC};
 
 } // namespace
 
 TSingleMonItem::TSingleMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
-    : TBasicMonItem(lli, window, client, " MON ")
+    : TBasicMonItem(lli, window, client, QByteArray(" ") + W::Mon + ' ')
 {
     Reset();
 }
@@ -106,7 +117,7 @@ void TSingleMonItem::AliveTick(qint64 tick)
     BaseAliveTick(tick);
     m_notAliveSent = false;
     if (!wasAlive)
-        SendLine("ALIVE");
+        SendLine(W::Alive);
 }
 
 void TSingleMonItem::SetAlive(bool value)
@@ -114,7 +125,7 @@ void TSingleMonItem::SetAlive(bool value)
     BaseSetAlive(value);
     if (!value && !m_notAliveSent) {
         m_notAliveSent = true;
-        SendLine("NOTALIVE");
+        SendLine(W::NotAlive);
     }
 }
 
@@ -126,13 +137,13 @@ void TSingleMonItem::Reset()
 
 void TSingleMonItem::SetDoorState(int door, int state)
 {
-    static const char* const states[5] = {"", "CLOSING", "OPENING", "OPEN", "CLOSED"};
+    static const char* const states[5] = {"", W::Closing, W::Opening, W::Open, W::Closed};
     if (door < 0 || door > 2 || state < 1 || state > 4)
         return;
     if (!Changed(m_doorState[door], state, MarkDoor0 + door))
         return;
     MonLine line;
-    line << doorWords[door] << states[state];
+    line << doorWords[door] << ' ' << states[state];
     SendLine(line.view());
 }
 
@@ -141,7 +152,7 @@ void TSingleMonItem::SetLightInterrupt(int door, bool on)
     if (door < 0 || door > 2 || !Changed(m_lightInterrupt[door], on, MarkLight0 + door))
         return;
     MonLine line;
-    line << doorWords[door] << "LIGHTINTERRUPT " << onOff(on);
+    line << doorWords[door] << ' ' << W::LightInterrupt << ' ' << onOff(on);
     SendLine(line.view());
 }
 
@@ -150,7 +161,7 @@ void TSingleMonItem::SetDoorLock(bool on)
     if (!Changed(m_doorLock, on, MarkDoorLock))
         return;
     MonLine line;
-    line << "DOORLOCK " << onOff(on);
+    line << W::DoorLock << ' ' << onOff(on);
     SendLine(line.view());
 }
 
@@ -159,7 +170,7 @@ void TSingleMonItem::SetShk(int value)
     if (!Changed(m_shk, value, MarkShk))
         return;
     MonLine line;
-    line << "SHK ";
+    line << W::Shk << ' ';
     line.num(value);
     SendLine(line.view());
 }
@@ -169,7 +180,7 @@ void TSingleMonItem::SetLanding(bool on)
     if (!Changed(m_landing, on, MarkLanding))
         return;
     MonLine line;
-    line << "LANDING " << onOff(on);
+    line << W::Landing << ' ' << onOff(on);
     SendLine(line.view());
 }
 
@@ -178,7 +189,7 @@ void TSingleMonItem::SetSpeed(int index)
     if (!Changed(m_speed, index, MarkSpeed) || m_usePosTable)
         return;
     MonLine line;
-    line << "SPEED ";
+    line << W::Speed << ' ';
     line.num(index >= 0 && index < 12 ? index + 1 : 0);
     SendLine(line.view());
 }
@@ -188,7 +199,7 @@ void TSingleMonItem::SetFloor(int floor)
     if (!Changed(m_floor, floor, MarkFloor))
         return;
     MonLine line;
-    line << "FLOOR ";
+    line << W::Floor << ' ';
     line.num(floor);
     SendLine(line.view());
     if (m_usePosTable && floor >= 0 && floor < 64)
@@ -200,7 +211,7 @@ void TSingleMonItem::SetDirEaz(int dir)
     if (dir < 0 || dir > 2 || !Changed(m_dirEaz, dir, MarkDirEaz))
         return;
     MonLine line;
-    line << "DIREAZ " << directionWord(dir);
+    line << W::DirEaz << ' ' << directionWord(dir);
     SendLine(line.view());
 }
 
@@ -209,7 +220,7 @@ void TSingleMonItem::SetDirPhys(int dir)
     if (dir < 0 || dir > 2 || !Changed(m_dirPhys, dir, MarkDirPhys))
         return;
     MonLine line;
-    line << "DIRPHYS " << directionWord(dir);
+    line << W::DirPhys << ' ' << directionWord(dir);
     SendLine(line.view());
 }
 
@@ -218,7 +229,7 @@ void TSingleMonItem::SetSysStat(quint32 status)
     if (!Changed(m_sysStat, status, MarkSysStat))
         return;
     MonLine line;
-    line << "SYSSTAT ";
+    line << W::SysStat << ' ';
     line.unum(status);
     SendLine(line.view());
 }
@@ -228,7 +239,7 @@ void TSingleMonItem::SetPosition(quint32 posMm)
     if (!Changed(m_position, posMm, MarkPosition))
         return;
     MonLine line;
-    line << "POSMM ";
+    line << W::PosMm << ' ';
     line.unum(posMm);
     SendLine(line.view());
 }
@@ -238,7 +249,7 @@ void TSingleMonItem::SetLoad(int value)
     if (!Changed(m_load, value, MarkLoad))
         return;
     MonLine line;
-    line << "LOAD ";
+    line << W::Load << ' ';
     // 0..15 of the controller as per cent
     line.num(std::llround(value * 6.6667));
     SendLine(line.view());
@@ -249,7 +260,7 @@ void TSingleMonItem::SetMsgCar(quint32 value)
     if (!Changed(m_msgCar, value, MarkMsgCar))
         return;
     MonLine line;
-    line << "MSG_CAR $";
+    line << W::MsgCar << " $";
     line.hex(value, 8);
     SendLine(line.view());
 }
@@ -259,7 +270,7 @@ void TSingleMonItem::SetMsgDoor(quint32 value)
     if (!Changed(m_msgDoor, value, MarkMsgDoor))
         return;
     MonLine line;
-    line << "MSG_DOOR $";
+    line << W::MsgDoor << " $";
     line.hex(value, 8);
     SendLine(line.view());
 }
@@ -270,7 +281,7 @@ void TSingleMonItem::SetMsgBrief(quint32 low, quint16 high)
     if (!Changed(m_msgBrief, brief, MarkMsgBrief))
         return;
     MonLine line;
-    line << "MSG_BRIEF $";
+    line << W::MsgBrief << " $";
     line.hex(brief, 12);
     SendLine(line.view());
 }
@@ -281,7 +292,7 @@ void TSingleMonItem::SetCounters(quint32 a, quint32 b, quint32 c, quint32 d)
     if (!Changed(m_counters, counters, MarkCounters))
         return;
     MonLine line;
-    line << "COUNTER ";
+    line << W::Counter << ' ';
     line.unum(a) << ' ';
     line.unum(b) << ' ';
     line.unum(c) << ' ';
@@ -292,7 +303,7 @@ void TSingleMonItem::SetCounters(quint32 a, quint32 b, quint32 c, quint32 d)
 void TSingleMonItem::SendRecStatus(int a, int b, int c, int d, int e)
 {
     MonLine line;
-    line << "RECSTATUS ";
+    line << W::RecStatus << ' ';
     line.num(a) << ' ';
     line.num(b) << ' ';
     line.num(c) << ' ';
