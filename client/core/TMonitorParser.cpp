@@ -303,7 +303,7 @@ void TMonitorParser::dispatch()
             windows.frmFileTransfer->SetTransferStatus(text(1), is(2, W::VktCfg) ? text(3) : text(5));
         return;
     }
-    if (is(2, "RECSTATUS")) {
+    if (is(2, W::RecStatus)) {
         if (windows.frmVktRec && windows.frmVktRec->CurrentLLI() == toInt(0, NoLift)) {
             const int state = toInt(3);
             const int percent = toInt(4);
@@ -334,32 +334,32 @@ void TMonitorParser::dispatch()
             diagnose->SetGroupMode(text(3));
         return;
     }
-    if (is(2, "COUNTER")) {
+    if (is(2, W::Counter)) {
         if (forDiagnose)
             diagnose->SetCounter(text(3), text(4), text(5), text(6));
         return;
     }
-    if (is(2, "LOAD")) {
+    if (is(2, W::Load)) {
         if (forDiagnose)
             diagnose->SetLoad(text(3));
         return;
     }
-    if (is(2, "MSG_CAR")) {
+    if (is(2, W::MsgCar)) {
         if (forDiagnose)
             diagnose->SetMsgCar(text(3));
         return;
     }
-    if (is(2, "MSG_DOOR")) {
+    if (is(2, W::MsgDoor)) {
         if (forDiagnose)
             diagnose->SetMsgDoor(text(3));
         return;
     }
     if (forDiagnose) {
-        if (is(2, "SHK"))
+        if (is(2, W::Shk))
             diagnose->SetSHK(text(3));
-        else if (is(2, "POSMM"))
+        else if (is(2, W::PosMm))
             diagnose->SetPosMM(text(3));
-        else if (is(2, "SYSSTAT"))
+        else if (is(2, W::SysStat))
             diagnose->SetSysStat(text(3));
     }
     processPictures();
@@ -468,8 +468,8 @@ void TMonitorParser::processCampus()
         const int id = toInt(2);
         if (windows.MainForm)
             windows.MainForm->UpdateEscalatorFailure(id, text(3));
-        if (is(3, "FAIL") || is(3, "OK")) {
-            const bool failed = is(3, "FAIL");
+        if (is(3, W::Fail) || is(3, W::Ok)) {
+            const bool failed = is(3, W::Fail);
             forEachMarked(MatchMiniEscalators(),
                           [this, failed](AbstractMonitorImage* image, bool&) { miniEscalator(image, failed); });
         }
@@ -655,11 +655,11 @@ void TMonitorParser::processKeypad()
             continue;
         display->SetProcessData(false);
         ++handled;
-        if (is(2, "TXT")) {
+        if (is(2, W::Txt)) {
             const int from = toInt(3);
             const int to = toInt(4);
             display->SetDisplayChars(from, to, text(5));
-        } else if (is(2, "CUR")) {
+        } else if (is(2, W::Cur)) {
             display->SetOverlayChars(0, 79, QString());
             const int cell = toInt(3, 80);
             // An underscore under the cursor cell.
@@ -695,7 +695,7 @@ void TMonitorParser::processPictures()
 void TMonitorParser::processEscalator(AbstractMonitorImage* image, bool& lineDone)
 {
     AbstractEscalatorControl* escalator = image->escalatorControl();
-    if (is(3, "IO")) {
+    if (is(3, W::Io)) {
         AbstractEscalatorErrorList* list = monitorWindows().frmEscalatorErrorlist;
         if (list && list->Visible() && list->CurrentLLI() == toInt(0, NoLift))
             list->AddIOReply(text(4));
@@ -708,12 +708,12 @@ void TMonitorParser::processEscalator(AbstractMonitorImage* image, bool& lineDon
         image->SetEnabled(false);
     if (is(3, W::Alive) && !image->Enabled())
         image->SetEnabled(true);
-    if (is(3, "OK")) {
+    if (is(3, W::Ok)) {
         const TStatusTxt& row = EscalatorStateTxt[int(TEscalatorStatus::esOK)];
         escalator->SetEscalatorStatus(TEscalatorStatus::esOK);
         image->SetStatus(row.BkColor, row.TextColor, row.Text);
     }
-    if (is(3, "FAIL")) {
+    if (is(3, W::Fail)) {
         const TStatusTxt& row = EscalatorStateTxt[int(TEscalatorStatus::esFailure)];
         escalator->SetEscalatorStatus(TEscalatorStatus::esFailure);
         image->SetStatus(row.BkColor, row.TextColor, row.ShortText);
@@ -745,13 +745,13 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
         image->SetStatus(row.BkColor, row.TextColor, row.Text);
         return;
     }
-    if (is(2, "POSMM")) {
+    if (is(2, W::PosMm)) {
         const int position = toInt(3, NoFloor);
         if (position != NoFloor && lift)
             lift->SetRealPos(lift->GrpOffsPos() + position);
         return;
     }
-    if (is(2, "SHK")) {
+    if (is(2, W::Shk)) {
         const int value = toInt(3, NoFloor);
         if (value == NoFloor || !lift)
             return;
@@ -779,48 +779,48 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
             return TDirection::dtUp;
         if (is(3, W::Down))
             return TDirection::dtDown;
-        if (is(3, "NONE"))
+        if (is(3, W::NoDirection))
             return TDirection::dtNone;
         return std::nullopt;
     };
 
-    if (is(2, "DIRPHYS")) {
+    if (is(2, W::DirPhys)) {
         if (const auto value = direction(); value && lift)
             lift->SetDirection(*value);
-    } else if (is(2, "DIREAZ")) {
+    } else if (is(2, W::DirEaz)) {
         if (const auto value = direction(); value && lift)
             lift->SetDirectionEAZ(*value);
-    } else if (is(2, "FLOOR")) {
+    } else if (is(2, W::Floor)) {
         const int floor = toInt(3, NoFloor);
         if (floor != NoFloor && lift)
             lift->SetFloor(floor);
-    } else if (is(2, "DOORA") || is(2, "DOORB")) {
-        const bool doorA = is(2, "DOORA");
+    } else if (is(2, W::DoorA) || is(2, W::DoorB)) {
+        const bool doorA = is(2, W::DoorA);
         const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;
         const TCabinState opening = doorA ? TCabinState::csOpeningDoorA : TCabinState::csOpeningDoorB;
         const TCabinState closing = doorA ? TCabinState::csClosingDoorA : TCabinState::csClosingDoorB;
         const TCabinState light = doorA ? TCabinState::csLightInterruptDoorA : TCabinState::csLightInterruptDoorB;
-        if (is(3, "LIGHTINTERRUPT")) {
+        if (is(3, W::LightInterrupt)) {
             if (is(4, W::On))
                 setCabin(light, {});
             else
                 setCabin({}, light);
-        } else if (is(3, "CLOSING")) {
+        } else if (is(3, W::Closing)) {
             setCabin(closing, {});
-        } else if (is(3, "CLOSED")) {
+        } else if (is(3, W::Closed)) {
             setCabin({}, TCabinStates(open) | opening);
-        } else if (is(3, "OPENING")) {
+        } else if (is(3, W::Opening)) {
             setCabin(opening, closing);
-        } else if (is(3, "OPEN")) {
+        } else if (is(3, W::Open)) {
             setCabin(open, closing);
         }
-    } else if (is(2, W::DoorLock) || is(2, "LANDING")) {
+    } else if (is(2, W::DoorLock) || is(2, W::Landing)) {
         const TCabinState flag = is(2, W::DoorLock) ? TCabinState::csDoorLocked : TCabinState::csLanding;
         if (is(3, W::On))
             setCabin(flag, {});
         else if (is(3, W::Off))
             setCabin({}, flag);
-    } else if (is(2, "SYSSTAT")) {
+    } else if (is(2, W::SysStat)) {
         const QString tail = statusTail(image->GetStatusText());
         const int status = toInt(3, 0);
         const TStatusTxt& row = LiftModeTxt[status & 0x1F];
@@ -831,11 +831,11 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
             else
                 setCabin(TCabinState::csOutOfGroup, {});
         }
-    } else if (is(2, "SPEED")) {
+    } else if (is(2, W::Speed)) {
         const int speed = toInt(3, 0);
         const QString base = statusBase(image->GetStatusText());
         image->SetStatusText(speed != 0 ? base + QStringLiteral(" -V") + text(3) : base);
-    } else if (is(2, "CALLIBITS")) {
+    } else if (is(2, W::CallIBits)) {
         const quint64 mask = toInt64(4);
         if (contains(3, "A"))
             large->SetButtonsActive(0, TButtonType::btIDR, mask);
@@ -856,7 +856,7 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
             large->SetButtonActive(floor, 0, TButtonType::btIDR, is(5, W::On));
         if (contains(4, "B"))
             large->SetButtonActive(floor, 1, TButtonType::btIDR, is(5, W::On));
-    } else if (is(2, "CALLABITS")) {
+    } else if (is(2, W::CallABits)) {
         const quint64 mask = toInt64(5);
         for (const int door : {0, 1}) {
             if (!contains(3, door == 0 ? "A" : "B"))
@@ -890,16 +890,16 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
                 large->SetButtonActive(floor, door, TButtonType::btAdrUpDown, on);
             }
         }
-    } else if (is(2, "FLOCK")) {
+    } else if (is(2, W::Flock)) {
         const quint64 mask = toInt64(5);
-        const bool carCalls = is(3, "IDR");
-        if (carCalls || is(3, "ADR")) {
+        const bool carCalls = is(3, W::Idr);
+        if (carCalls || is(3, W::Adr)) {
             if (is(4, "A"))
                 large->SetButtonsLocked(0, carCalls, mask);
             else if (is(4, "B"))
                 large->SetButtonsLocked(1, carCalls, mask);
         }
-    } else if (is(2, "PARKFLOORS")) {
+    } else if (is(2, W::ParkFloors)) {
         const quint64 mask = toInt64(3);
         large->SetButtonsBoxed(0, false, mask);
         large->SetButtonsBoxed(1, false, mask);

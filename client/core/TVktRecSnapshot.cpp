@@ -4,9 +4,24 @@
 
 #include <zlib.h>
 
+#include "shared/ProtocolWords.h"
+
 namespace client {
 
+namespace W = ProtocolWords;
+
 namespace {
+
+// "MON <word>": the head of a monitor line the recording replays
+QString monWord(const char* text)
+{
+    return QString::fromLatin1(W::Mon) + u' ' + QString::fromLatin1(text);
+}
+
+QString word(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 constexpr int StateSize = int(sizeof(TVktSnapshotState));
 // A state text compresses 67 bytes; anything decoding to more is not one of ours.
@@ -104,17 +119,20 @@ void TVktRecSnapshot::BuildMonitorLines()
     PosLine(line);
     Lines << line;
     const auto mask = [](quint64 m) { return QString::number(qint64(m)); };
-    Lines << QStringLiteral("MON CALLIBITS A %1").arg(mask(State.CarCallsA))
-          << QStringLiteral("MON CALLIBITS B %1").arg(mask(State.CarCallsB))
-          << QStringLiteral("MON CALLABITS A UP %1").arg(mask(State.LandingUpA))
-          << QStringLiteral("MON CALLABITS A DOWN %1").arg(mask(State.LandingDownA))
-          << QStringLiteral("MON CALLABITS B UP %1").arg(mask(State.LandingUpB))
-          << QStringLiteral("MON CALLABITS B DOWN %1").arg(mask(State.LandingDownB))
-          << QStringLiteral("MON SHK $") + hex2(State.Sik >> 3);
+    const QString carBits = monWord(W::CallIBits);
+    const QString landingBits = monWord(W::CallABits);
+    const QString up = word(W::Up), down = word(W::Down);
+    Lines << carBits + QStringLiteral(" A %1").arg(mask(State.CarCallsA))
+          << carBits + QStringLiteral(" B %1").arg(mask(State.CarCallsB))
+          << landingBits + QStringLiteral(" A %1 %2").arg(up, mask(State.LandingUpA))
+          << landingBits + QStringLiteral(" A %1 %2").arg(down, mask(State.LandingDownA))
+          << landingBits + QStringLiteral(" B %1 %2").arg(up, mask(State.LandingUpB))
+          << landingBits + QStringLiteral(" B %1 %2").arg(down, mask(State.LandingDownB))
+          << monWord(W::Shk) + QStringLiteral(" $") + hex2(State.Sik >> 3);
     DirLine(line);
     Lines << line;
-    Lines << QStringLiteral("MON FLOOR %1").arg(State.FloorDir & 0x3F)
-          << QStringLiteral("MON SYSSTAT %1").arg(State.LiftMode & 0x0F);
+    Lines << monWord(W::Floor) + QStringLiteral(" %1").arg(State.FloorDir & 0x3F)
+          << monWord(W::SysStat) + QStringLiteral(" %1").arg(State.LiftMode & 0x0F);
     DoorLine(QStringLiteral("A"), State.DoorAFlags1, line);
     if (!line.isEmpty())
         Lines << line;
@@ -125,20 +143,21 @@ void TVktRecSnapshot::BuildMonitorLines()
 
 void TVktRecSnapshot::PosLine(QString& line) const
 {
-    line = QStringLiteral("MON POSMM %1").arg(State.PositionMm);
+    line = monWord(W::PosMm) + QStringLiteral(" %1").arg(State.PositionMm);
 }
 
 void TVktRecSnapshot::DirLine(QString& line) const
 {
+    line = monWord(W::DirPhys) + u' ';
     switch (State.FloorDir >> 6) {
     case 0:
-        line = QStringLiteral("MON DIRPHYS DOWN");
+        line += word(W::Down);
         break;
     case 1:
-        line = QStringLiteral("MON DIRPHYS UP");
+        line += word(W::Up);
         break;
     default:
-        line = QStringLiteral("MON DIRPHYS NONE");
+        line += word(W::NoDirection);
         break;
     }
 }
@@ -148,10 +167,12 @@ void TVktRecSnapshot::DoorLine(const QString& door, quint8 flags, QString& line)
     line.clear();
     if (!(flags & 0x01))
         return;
+    // the recording knows doors A and B only
+    const QString head = monWord(door == QLatin1String("B") ? W::DoorB : W::DoorA) + u' ';
     if (flags & 0x10)
-        line = QStringLiteral("MON DOOR%1 CLOSED").arg(door);
+        line = head + word(W::Closed);
     else if (flags & 0x08)
-        line = QStringLiteral("MON DOOR%1 OPEN").arg(door);
+        line = head + word(W::Open);
 }
 
 void CarCallLine(int floor, int doors, int on, QString& line)
@@ -159,16 +180,18 @@ void CarCallLine(int floor, int doors, int on, QString& line)
     line.clear();
     if (floor < 0 || floor > 63)
         return;
-    const QString word = (on & 3) == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
+    const QString state = word((on & 3) == 1 ? W::On : W::Off);
+    const QString head = monWord(W::CallI);
     switch (doors & 3) {
     case 1:
-        line = QStringLiteral("MON CALLI %1 A %2").arg(floor).arg(word);
+        line = head + QStringLiteral(" %1 A %2").arg(floor).arg(state);
         break;
     case 2:
-        line = QStringLiteral("MON CALLI %1 B %2").arg(floor).arg(word);
+        line = head + QStringLiteral(" %1 B %2").arg(floor).arg(state);
         break;
     case 3:
-        line = QStringLiteral("MON CALLI %1 A %2;MON CALLI %1 B %2").arg(floor).arg(word);
+        line = head + QStringLiteral(" %1 A %2;").arg(floor).arg(state) + head +
+               QStringLiteral(" %1 B %2").arg(floor).arg(state);
         break;
     default:
         break;
@@ -187,10 +210,10 @@ void LandingCallLine(int floor, int door, int dir, int on, QString& line)
         letter = QStringLiteral("B");
     else
         return;
-    line = QStringLiteral("MON CALLA %1 %2 %3 %4")
-               .arg(floor)
-               .arg(letter, (dir & 1) ? QStringLiteral("UP") : QStringLiteral("DOWN"),
-                    (on & 3) == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    line =
+        monWord(W::CallA) + QStringLiteral(" %1 %2 %3 %4")
+                                .arg(floor)
+                                .arg(letter, word((dir & 1) ? W::Up : W::Down), word((on & 3) == 1 ? W::On : W::Off));
 }
 
 namespace {
@@ -319,14 +342,15 @@ void ApplyRecord(TVktRecSnapshot& snapshot, QByteArrayView rec, QString& lines, 
         s.PositionMm = signed24(b(rec, 11), b(rec, 10), b(rec, 9));
         QString pos;
         snapshot.PosLine(pos);
-        lines = QStringLiteral("MON SHK $%1;MON FLOOR %2;%3").arg(hex2(s.Sik >> 3)).arg(s.FloorDir & 0x3F).arg(pos);
+        lines = monWord(W::Shk) + QStringLiteral(" $%1;").arg(hex2(s.Sik >> 3)) + monWord(W::Floor) +
+                QStringLiteral(" %1;").arg(s.FloorDir & 0x3F) + pos;
         break;
     }
     case 9: // new controller mode
         if (!fits(rec, 5) || b(rec, 5) >= VktModeToLiftMode.size())
             return;
         s.LiftMode = VktModeToLiftMode[b(rec, 5)];
-        lines = QStringLiteral("MON SYSSTAT %1").arg(s.LiftMode);
+        lines = monWord(W::SysStat) + QStringLiteral(" %1").arg(s.LiftMode);
         break;
     case 19: // error or event entry
         if (!fits(rec, 5))
