@@ -11,10 +11,13 @@
 #include "recorder/RecorderClock.h"
 #include "recorder/RecorderTools.h"
 #include "shared/FirebirdDatabase.h"
+#include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
 namespace recorder {
+
+namespace W = ProtocolWords;
 
 namespace {
 
@@ -117,16 +120,16 @@ Tdm::~Tdm()
 void Tdm::DataModuleCreate()
 {
     static const std::pair<const char*, int> monCodes[] = {
-        {"POSMM", 1},     {"SYSSTAT", 2},  {"CALLI", 3},      {"CALLA", 4},    {"SPEED", 5},
-        {"FLOOR", 6},     {"DIREAZ", 7},   {"DIRPHYS", 8},    {"LANDING", 9},  {"SHK", 10},
-        {"DOORA", 11},    {"DOORB", 12},   {"DOORLOCK", 13},  {"COUNTER", 14}, {"LOAD", 15},
-        {"MSG_DOOR", 16}, {"MSG_CAR", 17}, {"GROUPMODE", 18}, {"FLOCK", 19},   {"MSG_BRIEF", 20},
+        {W::PosMm, 1},    {W::SysStat, 2}, {W::CallI, 3},      {W::CallA, 4},    {W::Speed, 5},
+        {W::Floor, 6},    {W::DirEaz, 7},  {W::DirPhys, 8},    {W::Landing, 9},  {W::Shk, 10},
+        {W::DoorA, 11},   {W::DoorB, 12},  {W::DoorLock, 13},  {W::Counter, 14}, {W::Load, 15},
+        {W::MsgDoor, 16}, {W::MsgCar, 17}, {W::GroupMode, 18}, {W::Flock, 19},   {W::MsgBrief, 20},
     };
     for (const auto& [keyword, code] : monCodes)
         m_monCodes.insert(QByteArray(keyword), code);
     static const std::pair<const char*, int> campusCodes[] = {
-        {"BRIEF", RecCampusBrief},         {"EVENT", RecCampusEvent}, {"DEBUGMSG", RecCampusDebugMsg},
-        {"ESCALATOR", RecCampusEscalator}, {"VAR", RecCampusVar},
+        {W::Brief, RecCampusBrief},         {W::Event, RecCampusEvent}, {W::DebugMsg, RecCampusDebugMsg},
+        {W::Escalator, RecCampusEscalator}, {W::Var, RecCampusVar},
     };
     for (const auto& [keyword, code] : campusCodes)
         m_campusCodes.insert(QByteArray(keyword), code);
@@ -438,12 +441,12 @@ void Tdm::ProcessLine(QByteArrayView stampedLine)
         int lli = -1;
         int code = 0;
         QByteArrayView text;
-        if (m_tokens.size() > 2 && m_tokens[1] == "MON") {
+        if (m_tokens.size() > 2 && m_tokens[1] == W::Mon) {
             if (!ReadInteger(m_tokens[0], &lli))
                 lli = -1;
             code = LookupRecId(m_tokens[2]);
             text = received.sliced(received.indexOf(' ') + 1);
-        } else if (m_tokens.size() >= 4 && m_tokens[0] == "CAMPUS") {
+        } else if (m_tokens.size() >= 4 && m_tokens[0] == W::Campus) {
             code = m_campusCodes.value(m_tokens[1].toByteArray().toUpper(), 0);
             if (code != 0) {
                 const int word = (code == RecCampusDebugMsg || code == RecCampusEscalator) ? 2 : 3;
@@ -476,7 +479,7 @@ void Tdm::ProcessLine(QByteArrayView stampedLine)
                 CarCallStat(stamp, lli);
             else if (code == RecCallA)
                 LandingCallStat(stamp, lli);
-        } else if (m_tokens.size() == 3 && m_tokens[0] == "MODEM" && m_tokens[1] == "CONNECT") {
+        } else if (m_tokens.size() == 3 && m_tokens[0] == W::Modem && m_tokens[1] == W::Connect) {
             int busId = 0;
             if (!ReadInteger(m_tokens[2], &busId))
                 busId = 0;
@@ -568,11 +571,11 @@ void Tdm::LandingCallStat(const QDateTime& stamp, int lli)
         return;
     int type;
     const QByteArrayView direction = m_tokens[5];
-    if (direction == "UP")
+    if (direction == W::Up)
         type = 1;
-    else if (direction == "DOWN")
+    else if (direction == W::Down)
         type = 2;
-    else if (direction == "NONE" || direction == "STOP") // the server writes STOP for a call without direction
+    else if (direction == W::NoDirection || direction == W::Stop) // the server writes STOP for a call without direction
         type = 3;
     else
         return;
@@ -581,7 +584,7 @@ void Tdm::LandingCallStat(const QDateTime& stamp, int lli)
     const int groupId = (lli & 0xFF00) | 0x10;
     const CallKey group{groupId, floor, type, door};
     const QByteArrayView state = m_tokens[6];
-    if (state == "ON") {
+    if (state == W::On) {
         auto it = m_openCalls.find(group);
         if (it == m_openCalls.end())
             it = m_openCalls.find(own);
@@ -592,7 +595,7 @@ void Tdm::LandingCallStat(const QDateTime& stamp, int lli)
         } else {
             m_openCalls.insert(own, stamp);
         }
-    } else if (state == "OFF") {
+    } else if (state == W::Off) {
         int answeringLift = 0;
         int rowLli = lli;
         auto it = m_openCalls.find(own);
@@ -623,12 +626,12 @@ void Tdm::CarCallStat(const QDateTime& stamp, int lli)
     const CallKey key{lli, floor, 4, door};
     const QByteArrayView state = m_tokens[5];
     auto it = m_openCalls.find(key);
-    if (state == "ON") {
+    if (state == W::On) {
         if (it == m_openCalls.end())
             m_openCalls.insert(key, stamp);
         else if (millisecondsBetween(it.value(), stamp) > m_maxCallMs)
             it.value() = stamp;
-    } else if (state == "OFF" && it != m_openCalls.end()) {
+    } else if (state == W::Off && it != m_openCalls.end()) {
         const QDateTime set = it.value();
         m_openCalls.erase(it);
         storeCall(lli, floor, 4, door, set, stamp, millisecondsBetween(set, stamp), 0);
