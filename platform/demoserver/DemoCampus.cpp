@@ -5,8 +5,11 @@
 #include <QFile>
 
 #include "shared/CampusXmlReader.h"
+#include "shared/ProtocolWords.h"
 
 namespace demoserver {
+
+namespace W = ProtocolWords;
 
 namespace {
 
@@ -58,7 +61,7 @@ QByteArray num(int value)
 
 QByteArray monPrefix(int lli)
 {
-    return num(lli) + " MON ";
+    return num(lli) + ' ' + W::Mon + ' ';
 }
 
 } // namespace
@@ -172,13 +175,13 @@ QByteArray DemoCampus::dirWord(Dir dir)
 {
     switch (dir) {
     case Dir::Up:
-        return "UP";
+        return W::Up;
     case Dir::Down:
-        return "DOWN";
+        return W::Down;
     case Dir::None:
         break;
     }
-    return "NONE";
+    return W::NoDirection;
 }
 
 int DemoCampus::briefDir(Dir dir)
@@ -198,15 +201,15 @@ QByteArray DemoCampus::doorWord(Door door)
 {
     switch (door) {
     case Door::Closing:
-        return "CLOSING";
+        return W::Closing;
     case Door::Opening:
-        return "OPENING";
+        return W::Opening;
     case Door::Open:
-        return "OPEN";
+        return W::Open;
     case Door::Closed:
         break;
     }
-    return "CLOSED";
+    return W::Closed;
 }
 
 int DemoCampus::sysStat(const Lift& lift) const
@@ -221,20 +224,21 @@ int DemoCampus::speed(const Lift& lift) const
 
 QByteArray DemoCampus::briefLine(const Lift& lift) const
 {
-    return "CAMPUS BRIEF " + lift.neuronId.toLatin1() + ' ' + num(lift.lli) + ' ' + num(lift.mode & 0x0F) + ' ' +
-           num(lift.floor + lift.offset) + ' ' + num(briefDir(lift.dir));
+    return QByteArray(W::Campus) + ' ' + W::Brief + ' ' + lift.neuronId.toLatin1() + ' ' + num(lift.lli) + ' ' +
+           num(lift.mode & 0x0F) + ' ' + num(lift.floor + lift.offset) + ' ' + num(briefDir(lift.dir));
 }
 
 QByteArray DemoCampus::cusBriefLine(const Lift& lift) const
 {
-    return "CAMPUS CUSBRIEF " + lift.neuronId.toLatin1() + ' ' + num(lift.lli) + ' ' + num(lift.special) + " 0 0";
+    return QByteArray(W::Campus) + ' ' + W::CusBrief + ' ' + lift.neuronId.toLatin1() + ' ' + num(lift.lli) + ' ' +
+           num(lift.special) + " 0 0";
 }
 
 QByteArray DemoCampus::escalatorWords(const Escalator& escalator) const
 {
     if (escalator.failed)
-        return "FAIL STOP";
-    return escalator.up ? "OK DRIVE UP" : "OK DRIVE DOWN";
+        return QByteArray(W::Fail) + ' ' + W::Stop;
+    return QByteArray(W::Ok) + ' ' + W::Drive + ' ' + (escalator.up ? W::Up : W::Down);
 }
 
 // --- state for new subscribers ---------------------------------------------------
@@ -245,28 +249,28 @@ QList<QByteArray> DemoCampus::liftState(int lli) const
     if (!lift)
         return {};
     const QByteArray p = monPrefix(lli);
-    QList<QByteArray> lines{p + "ALIVE",
-                            p + "SYSSTAT " + num(sysStat(*lift)),
-                            p + "SHK 31",
-                            p + "FLOOR " + num(lift->floor),
-                            p + "POSMM " + num(lift->position),
-                            p + "DIRPHYS " + dirWord(lift->dir),
-                            p + "DIREAZ " + dirWord(lift->dir),
-                            p + "DOORA " + doorWord(lift->door),
-                            p + "SPEED " + num(speed(*lift)),
-                            p + "DOORLOCK OFF",
-                            p + "LANDING OFF"};
+    QList<QByteArray> lines{p + W::Alive,
+                            p + W::SysStat + ' ' + num(sysStat(*lift)),
+                            p + W::Shk + " 31",
+                            p + W::Floor + ' ' + num(lift->floor),
+                            p + W::PosMm + ' ' + num(lift->position),
+                            p + W::DirPhys + ' ' + dirWord(lift->dir),
+                            p + W::DirEaz + ' ' + dirWord(lift->dir),
+                            p + W::DoorA + ' ' + doorWord(lift->door),
+                            p + W::Speed + ' ' + num(speed(*lift)),
+                            p + W::DoorLock + ' ' + W::Off,
+                            p + W::Landing + ' ' + W::Off};
     if (lift->carCalls.empty())
-        lines.append(p + "CALLI 0 A ALLOFF");
+        lines.append(p + W::CallI + " 0 A " + W::AllOff);
     for (int floor : lift->carCalls)
-        lines.append(p + "CALLI " + num(floor + lift->offset) + " A ON");
+        lines.append(p + W::CallI + ' ' + num(floor + lift->offset) + " A " + W::On);
     if (!lift->groupLli) {
-        lines.append(lift->upCalls.empty() ? p + "CALLA 0 A UP ALLOFF" : QByteArray());
+        lines.append(lift->upCalls.empty() ? p + W::CallA + " 0 A " + W::Up + ' ' + W::AllOff : QByteArray());
         for (int floor : lift->upCalls)
-            lines.append(p + "CALLA " + num(floor) + " A UP ON");
-        lines.append(lift->downCalls.empty() ? p + "CALLA 0 A DOWN ALLOFF" : QByteArray());
+            lines.append(p + W::CallA + ' ' + num(floor) + " A " + W::Up + ' ' + W::On);
+        lines.append(lift->downCalls.empty() ? p + W::CallA + " 0 A " + W::Down + ' ' + W::AllOff : QByteArray());
         for (int floor : lift->downCalls)
-            lines.append(p + "CALLA " + num(floor) + " A DOWN ON");
+            lines.append(p + W::CallA + ' ' + num(floor) + " A " + W::Down + ' ' + W::On);
         lines.removeAll(QByteArray());
     }
     return lines;
@@ -278,15 +282,15 @@ QList<QByteArray> DemoCampus::groupState(int lli) const
     if (!group)
         return {};
     const QByteArray p = monPrefix(lli);
-    QList<QByteArray> lines{p + "GROUPMODE 0"};
+    QList<QByteArray> lines{p + W::GroupMode + " 0"};
     if (group->upCalls.empty())
-        lines.append(p + "CALLA 0 A UP ALLOFF");
+        lines.append(p + W::CallA + " 0 A " + W::Up + ' ' + W::AllOff);
     for (int floor : group->upCalls)
-        lines.append(p + "CALLA " + num(floor) + " A UP ON");
+        lines.append(p + W::CallA + ' ' + num(floor) + " A " + W::Up + ' ' + W::On);
     if (group->downCalls.empty())
-        lines.append(p + "CALLA 0 A DOWN ALLOFF");
+        lines.append(p + W::CallA + " 0 A " + W::Down + ' ' + W::AllOff);
     for (int floor : group->downCalls)
-        lines.append(p + "CALLA " + num(floor) + " A DOWN ON");
+        lines.append(p + W::CallA + ' ' + num(floor) + " A " + W::Down + ' ' + W::On);
     return lines;
 }
 
@@ -295,8 +299,8 @@ QList<QByteArray> DemoCampus::escalatorState(int lli) const
     const Escalator* escalator = findEscalator(lli);
     if (!escalator)
         return {};
-    const QByteArray p = monPrefix(lli) + "ESCALATOR ";
-    return {p + "ALIVE", p + escalatorWords(*escalator)};
+    const QByteArray p = monPrefix(lli) + W::Escalator + ' ';
+    return {p + W::Alive, p + escalatorWords(*escalator)};
 }
 
 QList<QByteArray> DemoCampus::campusState() const
@@ -304,11 +308,12 @@ QList<QByteArray> DemoCampus::campusState() const
     QList<QByteArray> lines;
     for (const Lift& lift : m_lifts) {
         lines.append(briefLine(lift));
-        lines.append("CAMPUS ALIVE " + lift.neuronId.toLatin1() + ' ' + num(lift.lli));
+        lines.append(QByteArray(W::Campus) + ' ' + W::Alive + ' ' + lift.neuronId.toLatin1() + ' ' + num(lift.lli));
     }
     for (const Escalator& escalator : m_escalators) {
-        lines.append("CAMPUS ESCALATOR " + num(escalator.lli) + ' ' + escalatorWords(escalator));
-        lines.append("CAMPUS ALIVE  " + num(escalator.lli));
+        lines.append(QByteArray(W::Campus) + ' ' + W::Escalator + ' ' + num(escalator.lli) + ' ' +
+                     escalatorWords(escalator));
+        lines.append(QByteArray(W::Campus) + ' ' + W::Alive + "  " + num(escalator.lli));
     }
     for (const Lift& lift : m_lifts)
         lines.append(cusBriefLine(lift));
@@ -323,18 +328,19 @@ QList<DemoCampus::Line> DemoCampus::carCall(int lli, int floor)
     if (!lift || floor < 0 || floor >= lift->positions.size() || lift->carCalls.count(floor))
         return {};
     lift->carCalls.insert(floor);
-    return {{Audience::Lift, lift->lli, monPrefix(lift->lli) + "CALLI " + num(floor + lift->offset) + " A ON"}};
+    return {
+        {Audience::Lift, lift->lli, monPrefix(lift->lli) + W::CallI + ' ' + num(floor + lift->offset) + " A " + W::On}};
 }
 
 QList<DemoCampus::Line> DemoCampus::landingCall(int lli, int floor, bool up)
 {
-    const QByteArray words = " A " + QByteArray(up ? "UP" : "DOWN") + " ON";
+    const QByteArray words = " A " + QByteArray(up ? W::Up : W::Down) + ' ' + W::On;
     if (Group* group = findGroup(lli)) {
         std::set<int>& calls = up ? group->upCalls : group->downCalls;
         if (floor < 0 || floor > 63 || calls.count(floor))
             return {};
         calls.insert(floor);
-        return {{Audience::Group, group->lli, monPrefix(group->lli) + "CALLA " + num(floor) + words}};
+        return {{Audience::Group, group->lli, monPrefix(group->lli) + W::CallA + ' ' + num(floor) + words}};
     }
     Lift* lift = findLift(lli);
     if (!lift || lift->groupLli || floor < 0 || floor >= lift->positions.size())
@@ -343,7 +349,7 @@ QList<DemoCampus::Line> DemoCampus::landingCall(int lli, int floor, bool up)
     if (calls.count(floor))
         return {};
     calls.insert(floor);
-    return {{Audience::Lift, lift->lli, monPrefix(lift->lli) + "CALLA " + num(floor) + words}};
+    return {{Audience::Lift, lift->lli, monPrefix(lift->lli) + W::CallA + ' ' + num(floor) + words}};
 }
 
 // --- the play -------------------------------------------------------------------
@@ -390,7 +396,8 @@ void DemoCampus::stepLift(Lift& lift, QList<Line>& out)
     const auto liftLine = [&](const QByteArray& text) { out.append({Audience::Lift, lift.lli, p + text}); };
     const auto brief = [&] {
         out.append({Audience::Campus, 0, briefLine(lift)});
-        out.append({Audience::Campus, 0, "CAMPUS ALIVE " + lift.neuronId.toLatin1() + ' ' + num(lift.lli)});
+        out.append({Audience::Campus, 0,
+                    QByteArray(W::Campus) + ' ' + W::Alive + ' ' + lift.neuronId.toLatin1() + ' ' + num(lift.lli)});
     };
 
     // Special modes come and go on their own.
@@ -407,7 +414,7 @@ void DemoCampus::stepLift(Lift& lift, QList<Line>& out)
     if (lift.modeTicks > 0) {
         if (--lift.modeTicks == 0) {
             lift.mode = 0;
-            liftLine("SYSSTAT " + num(sysStat(lift)));
+            liftLine(QByteArray(W::SysStat) + ' ' + num(sysStat(lift)));
             brief();
         }
         return;
@@ -416,7 +423,7 @@ void DemoCampus::stepLift(Lift& lift, QList<Line>& out)
         static constexpr int Modes[] = {3, 8, 11, 16};
         lift.mode = Modes[m_random.bounded(4)];
         lift.modeTicks = 12;
-        liftLine("SYSSTAT " + num(sysStat(lift)));
+        liftLine(QByteArray(W::SysStat) + ' ' + num(sysStat(lift)));
         brief();
         return;
     }
@@ -425,17 +432,17 @@ void DemoCampus::stepLift(Lift& lift, QList<Line>& out)
     case Door::Opening:
         lift.door = Door::Open;
         lift.doorTicks = 3;
-        liftLine("DOORA " + doorWord(lift.door));
+        liftLine(QByteArray(W::DoorA) + ' ' + doorWord(lift.door));
         return;
     case Door::Open:
         if (--lift.doorTicks <= 0) {
             lift.door = Door::Closing;
-            liftLine("DOORA " + doorWord(lift.door));
+            liftLine(QByteArray(W::DoorA) + ' ' + doorWord(lift.door));
         }
         return;
     case Door::Closing:
         lift.door = Door::Closed;
-        liftLine("DOORA " + doorWord(lift.door));
+        liftLine(QByteArray(W::DoorA) + ' ' + doorWord(lift.door));
         return;
     case Door::Closed:
         break;
@@ -455,9 +462,9 @@ void DemoCampus::stepLift(Lift& lift, QList<Line>& out)
             return;
         }
         lift.dir = lift.target > lift.floor ? Dir::Up : Dir::Down;
-        liftLine("DIRPHYS " + dirWord(lift.dir));
-        liftLine("DIREAZ " + dirWord(lift.dir));
-        liftLine("SPEED " + num(speed(lift)));
+        liftLine(QByteArray(W::DirPhys) + ' ' + dirWord(lift.dir));
+        liftLine(QByteArray(W::DirEaz) + ' ' + dirWord(lift.dir));
+        liftLine(QByteArray(W::Speed) + ' ' + num(speed(lift)));
         brief();
         return;
     }
@@ -467,13 +474,13 @@ void DemoCampus::stepLift(Lift& lift, QList<Line>& out)
     const int middle = (lift.positions[lift.floor] + lift.positions[next]) / 2;
     if (lift.position != middle) {
         lift.position = middle;
-        liftLine("POSMM " + num(lift.position));
+        liftLine(QByteArray(W::PosMm) + ' ' + num(lift.position));
         return;
     }
     lift.floor = next;
     lift.position = lift.positions[next];
-    liftLine("FLOOR " + num(lift.floor));
-    liftLine("POSMM " + num(lift.position));
+    liftLine(QByteArray(W::Floor) + ' ' + num(lift.floor));
+    liftLine(QByteArray(W::PosMm) + ' ' + num(lift.position));
     if (lift.floor == lift.target || lift.floor == 0 || lift.floor == lift.positions.size() - 1)
         arrive(lift, out);
     else
@@ -488,37 +495,40 @@ void DemoCampus::arrive(Lift& lift, QList<Line>& out)
     lift.dir = Dir::None;
     lift.target = -1;
     if (wasMoving) {
-        liftLine("DIRPHYS NONE");
-        liftLine("DIREAZ NONE");
-        liftLine("SPEED 0");
+        liftLine(QByteArray(W::DirPhys) + ' ' + W::NoDirection);
+        liftLine(QByteArray(W::DirEaz) + ' ' + W::NoDirection);
+        liftLine(QByteArray(W::Speed) + " 0");
     }
     if (lift.carCalls.erase(lift.floor))
-        liftLine("CALLI " + num(lift.floor + lift.offset) + " A OFF");
+        liftLine(QByteArray(W::CallI) + ' ' + num(lift.floor + lift.offset) + " A " + W::Off);
     bool answeredLanding = false;
     const int groupFloor = lift.floor + lift.offset;
     if (Group* group = findGroup(lift.groupLli)) {
         const QByteArray g = monPrefix(group->lli);
         if (group->upCalls.erase(groupFloor)) {
-            out.append({Audience::Group, group->lli, g + "CALLA " + num(groupFloor) + " A UP OFF"});
+            out.append(
+                {Audience::Group, group->lli, g + W::CallA + ' ' + num(groupFloor) + " A " + W::Up + ' ' + W::Off});
             answeredLanding = true;
         }
         if (group->downCalls.erase(groupFloor)) {
-            out.append({Audience::Group, group->lli, g + "CALLA " + num(groupFloor) + " A DOWN OFF"});
+            out.append(
+                {Audience::Group, group->lli, g + W::CallA + ' ' + num(groupFloor) + " A " + W::Down + ' ' + W::Off});
             answeredLanding = true;
         }
     }
     if (lift.upCalls.erase(lift.floor)) {
-        liftLine("CALLA " + num(lift.floor) + " A UP OFF");
+        liftLine(QByteArray(W::CallA) + ' ' + num(lift.floor) + " A " + W::Up + ' ' + W::Off);
         answeredLanding = true;
     }
     if (lift.downCalls.erase(lift.floor)) {
-        liftLine("CALLA " + num(lift.floor) + " A DOWN OFF");
+        liftLine(QByteArray(W::CallA) + ' ' + num(lift.floor) + " A " + W::Down + ' ' + W::Off);
         answeredLanding = true;
     }
     lift.door = Door::Opening;
-    liftLine("DOORA " + doorWord(lift.door));
+    liftLine(QByteArray(W::DoorA) + ' ' + doorWord(lift.door));
     out.append({Audience::Campus, 0, briefLine(lift)});
-    out.append({Audience::Campus, 0, "CAMPUS ALIVE " + lift.neuronId.toLatin1() + ' ' + num(lift.lli)});
+    out.append({Audience::Campus, 0,
+                QByteArray(W::Campus) + ' ' + W::Alive + ' ' + lift.neuronId.toLatin1() + ' ' + num(lift.lli)});
     // Whoever called the lift now chooses a floor.
     if (answeredLanding) {
         const int floor = int(m_random.bounded(int(lift.positions.size())));
@@ -544,9 +554,10 @@ void DemoCampus::stepEscalator(Escalator& escalator, QList<Line>& out)
         return;
     }
     const QByteArray words = escalatorWords(escalator);
-    out.append({Audience::Escalator, escalator.lli, monPrefix(escalator.lli) + "ESCALATOR " + words});
-    out.append({Audience::Campus, 0, "CAMPUS ESCALATOR " + num(escalator.lli) + ' ' + words});
-    out.append({Audience::Campus, 0, "CAMPUS ALIVE  " + num(escalator.lli)});
+    out.append({Audience::Escalator, escalator.lli, monPrefix(escalator.lli) + W::Escalator + ' ' + words});
+    out.append(
+        {Audience::Campus, 0, QByteArray(W::Campus) + ' ' + W::Escalator + ' ' + num(escalator.lli) + ' ' + words});
+    out.append({Audience::Campus, 0, QByteArray(W::Campus) + ' ' + W::Alive + "  " + num(escalator.lli)});
 }
 
 void DemoCampus::maybeRaiseCall(QList<Line>& out)

@@ -139,7 +139,7 @@ void DemoServer::handleLine(Client& client, const QByteArray& line)
         } else if (words[1] == W::StopRecvBrief) {
             client.campus = false;
         } else if ((words[1] == W::GetXml || words[1] == W::InvalidateXml) && m_campus.isLoaded()) {
-            send(client, QByteArray("FILE ") + W::CampusXmlFile + ' ' + StrToHexStr(m_campus.fileBytes()));
+            send(client, QByteArray(W::File) + ' ' + W::CampusXmlFile + ' ' + StrToHexStr(m_campus.fileBytes()));
         }
         return;
     }
