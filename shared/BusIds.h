@@ -3,9 +3,9 @@
 #include <array>
 #include <cstddef>
 
-// The numbers of the bus kernel's jobs and of the messages on the bus, shared
-// by the server and the stand-in bus so that each number is named in one
-// place. Each list is one vocabulary: a number appears in it once (checked
+// The numbers of the bus kernel's jobs, of the messages on the bus and of the
+// codes inside them, shared by the server and the stand-in bus so that each
+// number is named in one place. Each list is one vocabulary: a number appears in it once (checked
 // below), while the same number may mean something else in another list.
 
 // Jobs the kernel runs for one controller (knl_StartZarnJob). A report of a
@@ -104,6 +104,20 @@
     X(ClearStatistics, 102)                                                                                            \
     X(KeypadFirstPage, 106)
 
+// Operations of the KeypadDisplay report (byte 14).
+#define ZARN_BUS_KEYPAD_OPS(X)                                                                                         \
+    X(Text, 1)   /* column, row, length, then the characters */                                                        \
+    X(Cursor, 3) /* column, row */                                                                                     \
+    X(CursorOff, 5)                                                                                                    \
+    X(Clear, 8)                                                                                                        \
+    X(CustomChar, 11) /* the display code, then the character it stands for */
+
+// Operations of the RecordingCommand message (byte 6).
+#define ZARN_BUS_RECORDING_OPS(X)                                                                                      \
+    X(Start, 1)                                                                                                        \
+    X(Restart, 2)                                                                                                      \
+    X(Stop, 3)
+
 #define ZARN_BUS_ENUMERATOR(name, value) name = value,
 #define ZARN_BUS_VALUE(name, value) value,
 
@@ -127,6 +141,16 @@ enum Id : int { ZARN_BUS_COUNTER_COMMANDS(ZARN_BUS_ENUMERATOR) };
 inline constexpr std::array all{ZARN_BUS_COUNTER_COMMANDS(ZARN_BUS_VALUE)};
 } // namespace BusCounterCommand
 
+namespace BusKeypadOp {
+enum Id : int { ZARN_BUS_KEYPAD_OPS(ZARN_BUS_ENUMERATOR) };
+inline constexpr std::array all{ZARN_BUS_KEYPAD_OPS(ZARN_BUS_VALUE)};
+} // namespace BusKeypadOp
+
+namespace BusRecordingOp {
+enum Id : int { ZARN_BUS_RECORDING_OPS(ZARN_BUS_ENUMERATOR) };
+inline constexpr std::array all{ZARN_BUS_RECORDING_OPS(ZARN_BUS_VALUE)};
+} // namespace BusRecordingOp
+
 #undef ZARN_BUS_ENUMERATOR
 #undef ZARN_BUS_VALUE
 
@@ -145,6 +169,8 @@ static_assert(allDistinct(BusJob::all), "two jobs share a number");
 static_assert(allDistinct(BusMessageId::all), "two messages share an id");
 static_assert(allDistinct(BusFunction::all), "two functions share a code");
 static_assert(allDistinct(BusCounterCommand::all), "two counter commands share a code");
+static_assert(allDistinct(BusKeypadOp::all), "two keypad operations share a code");
+static_assert(allDistinct(BusRecordingOp::all), "two recording operations share a code");
 
 } // namespace BusIds
 

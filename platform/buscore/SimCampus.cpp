@@ -846,18 +846,18 @@ void SimCampus::pollKeypad(Node& node, bool full)
         post(BusJob::StartKeypad, node.lli, BusMessageId::KeypadDisplay, p);
     };
     if (first)
-        op(8, 0, 0); // clear the display
+        op(BusKeypadOp::Clear, 0, 0);
     if (first || full) {
         // The arrows of the floor indicator: display codes 0 and 1.
-        op(11, SimKeypad::ArrowUp, 7);
-        op(11, SimKeypad::ArrowDown, 8);
+        op(BusKeypadOp::CustomChar, SimKeypad::ArrowUp, 7);
+        op(BusKeypadOp::CustomChar, SimKeypad::ArrowDown, 8);
     }
     for (int row = 0; row < 4; ++row) {
         const QByteArray text = cells.mid(row * 20, 20);
         if (!first && !full && node.keypadCells.mid(row * 20, 20) == text)
             continue;
         QByteArray p(6, '\0');
-        Record::putU8(p, 0, 1);
+        Record::putU8(p, 0, BusKeypadOp::Text);
         Record::putU8(p, 1, 0);
         Record::putU8(p, 2, row);
         Record::putU8(p, 3, 20);
@@ -866,9 +866,9 @@ void SimCampus::pollKeypad(Node& node, bool full)
     const int cursor = keypad->cursor();
     if (first || cursor != node.keypadCursor) {
         if (cursor >= SimKeypad::NoCursor)
-            op(5, 0, 0);
+            op(BusKeypadOp::CursorOff, 0, 0);
         else
-            op(3, cursor % 20, cursor / 20);
+            op(BusKeypadOp::Cursor, cursor % 20, cursor / 20);
     }
     node.keypadCells = cells;
     node.keypadCursor = cursor;

@@ -396,9 +396,9 @@ void SimLift::recordingJob(const QByteArray& payload)
 {
     const int op = Record::u8(payload, 6);
     const quint32 ms = m_bus->msOfDay(lli());
-    if (op == 1 || op == 2)
-        m_recorder.start(Record::u16(payload, 8), op == 2, ms, m_bus->date(lli()));
-    else if (op == 3)
+    if (op == BusRecordingOp::Start || op == BusRecordingOp::Restart)
+        m_recorder.start(Record::u16(payload, 8), op == BusRecordingOp::Restart, ms, m_bus->date(lli()));
+    else if (op == BusRecordingOp::Stop)
         m_recorder.stop(ms);
 }
 

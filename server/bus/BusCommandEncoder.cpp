@@ -412,7 +412,7 @@ void BusCommandEncoder::StartClearStats(int lli)
 void BusCommandEncoder::StartRecording(int lli, QByteArrayView count, bool restart)
 {
     QByteArray payload = buffer(BusMessageId::RecordingCommand, 10);
-    payload[6] = char(restart ? 2 : 1);
+    payload[6] = char(restart ? BusRecordingOp::Restart : BusRecordingOp::Start);
     payload[7] = 1;
     qToLittleEndian<quint16>(quint16(numberDef(count, 65535)), payload.data() + 8);
     StartJob(lli, BusJob::Recording, payload);
@@ -421,7 +421,7 @@ void BusCommandEncoder::StartRecording(int lli, QByteArrayView count, bool resta
 void BusCommandEncoder::StopRecording(int lli)
 {
     QByteArray payload = buffer(BusMessageId::RecordingCommand, 10);
-    payload[6] = 3;
+    payload[6] = char(BusRecordingOp::Stop);
     StartJob(lli, BusJob::Recording, payload);
 }
 

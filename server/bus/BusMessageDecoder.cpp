@@ -152,7 +152,7 @@ void decodeKeypad(MonItemTarget& item, QByteArrayView r)
         return;
     const int b15 = byteAt(r, 15), b16 = byteAt(r, 16), b17 = byteAt(r, 17);
     switch (byteAt(r, 14)) {
-    case 1: {
+    case BusKeypadOp::Text: {
         const int first = b16 * 20 + b15;
         const int last = first + b17 - 1;
         if (last <= 79) {
@@ -163,16 +163,16 @@ void decodeKeypad(MonItemTarget& item, QByteArrayView r)
         }
         break;
     }
-    case 3:
+    case BusKeypadOp::Cursor:
         item.SetCursor(b16 * 20 + b15);
         break;
-    case 5:
+    case BusKeypadOp::CursorOff:
         item.SetCursor(80);
         break;
-    case 8:
+    case BusKeypadOp::Clear:
         item.SetDisplayText(0, 79, QByteArray(80, ' '));
         break;
-    case 11:
+    case BusKeypadOp::CustomChar:
         if (b16 <= 25 && b15 <= 7)
             item.SetCustomChar(b15, b16 <= 6 ? 32 : 0xA0 + (b16 - 7));
         break;
