@@ -397,7 +397,7 @@ void tst_ServerWindow::saveAllOptions()
 {
     writeFile(ServerSettings::buscoreIniPath(), "[DEFAULT]\r\nUDP_ENABLED=0\r\n[KOB_MAPPING]\r\n3=10.0.0.3\r\n");
     m_form = startForm({"MINPOSCHANGE=20"});
-    const TForm1::OptionsUi& o = m_form->options();
+    const OptionsPage::Ui& o = m_form->options();
     QCOMPARE(o.udMinPosChange->value(), 20);
     QCOMPARE(o.sgEtherMap->item(2, 1)->text(), QStringLiteral("10.0.0.3"));
     QCOMPARE(o.sgEtherMap->item(124, 0)->text(), QStringLiteral("Dont use!"));

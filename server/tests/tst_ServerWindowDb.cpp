@@ -166,7 +166,7 @@ void tst_ServerWindowDb::shoot(QWidget* widget, const QString& name)
 void tst_ServerWindowDb::databaseGrids()
 {
     startForm();
-    const TForm1::DatabaseUi& db = m_form->databaseUi();
+    const DatabasePage::Ui& db = m_form->databaseUi();
     QVERIFY(db.q_events && db.q_actionitem && db.q_actionvars && db.q_sched);
 
     QCOMPARE(visibleHeaders(db.gridEvents),

@@ -6,33 +6,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSpinBox>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QThread>
-#include <QTreeView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "server/bus/BusCommandEncoder.h"
 #include "server/campus/CampusNode.h"
-#include "server/bus/ControllerDebugLog.h"
 #include "server/bus/KernelDebugCopies.h"
 #include "server/storage/ServerDatabase.h"
 #include "server/service/ServerLogBook.h"
@@ -44,7 +37,11 @@
 #include "server/files/TFileTransfer.h"
 #include "server/service/TSrvMonList.h"
 #include "server/service/TTcpSrvClient.h"
+#include "server/widgets/CampusPage.h"
 #include "server/widgets/CampusTreeModel.h"
+#include "server/widgets/DatabasePage.h"
+#include "server/widgets/EvacuationPage.h"
+#include "server/widgets/OptionsPage.h"
 #include "server/widgets/PingTest.h"
 #include "server/widgets/ServiceWatch.h"
 #include "server/widgets/TfrmPortDialog.h"
@@ -75,6 +72,8 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), m_env(st
         m_env.sleeper = [](int ms) { QThread::msleep(ulong(ms)); };
     if (m_env.programFolder.isEmpty())
         m_env.programFolder = QCoreApplication::applicationDirPath();
+    if (!m_env.evacClock)
+        m_env.evacClock = [this] { return m_clock.elapsed(); };
     m_clock.start();
     m_logBook = new ServerLogBook(this);
     buildUi();
@@ -164,11 +163,17 @@ void TForm1::buildUi()
     connect(m_btnStatistics, &QPushButton::clicked, this, &TForm1::btnStatistikServerClick);
 
     m_executeMenu = new QMenu(QStringLiteral("Execute"), this);
-    m_pages->addTab(buildCampusPage(), QStringLiteral("Campus"));
-    m_pages->addTab(buildCampusXmlPage(), QStringLiteral("Campus.Xml"));
-    m_pages->addTab(buildDatabasePage(), QStringLiteral("Database"));
-    m_pages->addTab(buildOptionsPage(), QStringLiteral("Options"));
-    m_pages->addTab(buildEvacuationPage(), QStringLiteral("Evacuation"));
+    m_campusPage = new CampusPage(*this, m_pages);
+    m_pages->addTab(m_campusPage, QStringLiteral("Campus"));
+    m_pages->addTab(m_campusPage->MemoCampus(), QStringLiteral("Campus.Xml"));
+    m_databasePage = new DatabasePage(*this, m_pages);
+    m_pages->addTab(m_databasePage, QStringLiteral("Database"));
+    m_optionsPage = new OptionsPage(*this, m_pages);
+    m_pages->addTab(m_optionsPage, QStringLiteral("Options"));
+    m_evacuationPage = new EvacuationPage(*this, m_pages);
+    m_pages->addTab(m_evacuationPage, QStringLiteral("Evacuation"));
+    // The campus tree marks emergency calls only while their detection is on.
+    m_campusPage->campusModel()->setEmergencyDetection([this] { return m_optionsPage->emergencyCallDetection(); });
 
     m_glProgressFile = new QProgressBar(central);
     m_glProgressFile->setRange(0, 100);
@@ -214,29 +219,9 @@ void TForm1::buildUi()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_logMemo->viewport()) {
-            m_logBook->clear();
-            return true;
-        }
-        if (watched == m_memoEvacLog->viewport()) {
-            m_memoEvacLog->clear();
-            m_evacLogSize = 0;
-            return true;
-        }
-        if (watched == m_logMemoVkt->viewport()) {
-            if (m_daemon)
-                m_daemon->VktDebugLog()->clear();
-            m_logMemoVkt->clear();
-            return true;
-        }
-    }
-    if (watched == m_logMemoVkt && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && text.at(0).unicode() < 256) {
-            LogMemoVktKeyPress(char(text.at(0).unicode()));
-            return true;
-        }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_logMemo->viewport()) {
+        m_logBook->clear();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -341,15 +326,16 @@ TForm1::StartResult TForm1::FormCreate()
 
     m_deleteLogSize = settings.deleteLogSize();
     m_logBook->setDeleteLogSize(m_deleteLogSize);
+    m_evacuationPage->setDeleteLogSize(m_deleteLogSize);
     if (!connectDatabase(settings))
         return result; // the window stays, without a service
 
     m_glProgressFile->setFormat(QString());
-    loadOptions(settings);
+    m_optionsPage->loadOptions(settings);
     m_cbLog->setChecked(settings.logEnabled());
     if (m_database) {
-        m_database->SetMailEventIds({m_opt.edSmtpErrorNumbers->text()});
-        m_database->SetMailSettings(mailSettings());
+        m_database->SetMailEventIds({m_optionsPage->mailErrorNumbers()});
+        m_database->SetMailSettings(m_optionsPage->mailSettings());
     }
     if (settings.startOpc()) {
         const QString opc = QDir(m_env.programFolder).filePath(QStringLiteral("ZarnOpc"));
@@ -371,7 +357,7 @@ TForm1::StartResult TForm1::FormCreate()
     setup.port = QString::number(m_port);
     setup.liftLogPath = ServerStartup::normaliseFolder(settings.liftLogPath());
     setup.liftLogFile = settings.liftLogFile();
-    setup.aliveTimeoutMs = m_opt.udAliveTimeout->value() * 1000;
+    setup.aliveTimeoutMs = m_optionsPage->aliveTimeoutSeconds() * 1000;
     setup.emergencyCallLogic = emergencyLogic;
     setup.maxClientOutput = settings.maxClientOutput();
     rejected.clear();
@@ -383,14 +369,14 @@ TForm1::StartResult TForm1::FormCreate()
     m_daemon->setTimings(m_env.timings);
     m_daemon->setSleeper(m_env.sleeper);
     m_daemon->setDatabase(m_database.get());
-    m_daemon->Campus()->SetOptions(campusOptions());
+    m_daemon->Campus()->SetOptions(m_optionsPage->campusOptions());
     m_daemon->setModemLogFile(settings.modemLogFile());
     m_daemon->setComPort(settings.comPort(m_port));
     m_modemAllowed = settings.allowModem(m_port);
     m_daemon->setModemAllowed(m_modemAllowed);
     m_daemon->setRawIp(settings.rawIp());
     m_daemon->SetRawMode(settings.rawMode());
-    m_opt.cbRawMode->setChecked(m_daemon->RawMode());
+    m_optionsPage->setRawMode(m_daemon->RawMode());
     m_daemon->setMinPosChange(settings.minPosChange());
     m_daemon->setAutoQuit(settings.optAutoQuit());
     m_daemon->setMsgBrief(settings.optMsgBrief());
@@ -398,11 +384,7 @@ TForm1::StartResult TForm1::FormCreate()
     // The window follows the campus: its tree, its campus.xml page, the
     // evacuation control built anew for every loaded campus.
     TCampusScan* campus = m_daemon->Campus();
-    m_campusModel->setCampus(campus);
-    connect(campus, &TCampusScan::campusChanged, this, [this] {
-        m_memoCampus->setPlainText(m_daemon->Campus()->CampusPage().join(QLatin1Char('\n')));
-        m_vtCampus->expandAll();
-    });
+    m_campusPage->followCampus(m_daemon.get());
     connect(campus, &TCampusScan::campusLoaded, this, &TForm1::RebuildEvacControl);
     connect(campus, &TCampusScan::progressCaption, this, [this](QString caption) {
         // The scan's "%d%%" is the bar's percentage.
@@ -412,11 +394,6 @@ TForm1::StartResult TForm1::FormCreate()
     connect(m_daemon->FileTransfer(), &TFileTransfer::captionChanged, this, [this](const QString& caption) {
         m_glProgressFile->setFormat(caption.isEmpty() ? QString() : caption + QStringLiteral(" progress...[%p%]"));
     });
-    connect(m_daemon->VktDebugLog(), &ControllerDebugLog::changed, this, [this] {
-        m_logMemoVkt->setPlainText(m_daemon->VktDebugLog()->lines().join(QLatin1Char('\n')));
-        m_logMemoVkt->moveCursor(QTextCursor::End);
-    });
-    m_campusRefresh->start();
 
     if (settings.forceKernelUdpDebug()) {
         m_debugCopies = new KernelDebugCopies([this](const QString& line) { AddTrafficLog(line); }, this);
@@ -437,13 +414,9 @@ TForm1::StartResult TForm1::FormCreate()
 
     applyHeartbeatTimer();
 
-    m_opt.edModemInit->setEnabled(m_modemAllowed);
-    m_opt.lbModemInit->setEnabled(m_modemAllowed);
-    m_opt.lbModemInitNote->setEnabled(m_modemAllowed);
-    if (m_modemAllowed) {
-        m_opt.edModemInit->setText(settings.modemInit(m_port).trimmed());
+    m_optionsPage->showModemInit(m_modemAllowed, settings.modemInit(m_port));
+    if (m_modemAllowed)
         m_daemon->setModemInit(settings.modemInit(m_port));
-    }
 
     m_pages->setTabText(m_pages->indexOf(m_logPage), settings.portName(m_port));
     const QString portText = QStringLiteral("COM:%1 / Port:%2").arg(m_daemon->comPort()).arg(m_port);
@@ -498,6 +471,204 @@ bool TForm1::startDetached(const QString& program)
     if (m_env.startDetached)
         return m_env.startDetached(program, m_env.programFolder);
     return TerminationSignals::startDetached(program, {}, m_env.programFolder);
+}
+
+// ---------------------------------------------------------------- options page
+
+void TForm1::Button1Click()
+{
+    m_optionsPage->Button1Click();
+}
+
+void TForm1::Button2Click()
+{
+    m_optionsPage->Button2Click();
+}
+
+void TForm1::Button3Click()
+{
+    m_optionsPage->Button3Click();
+}
+
+void TForm1::PingButtonClick()
+{
+    m_optionsPage->PingButtonClick();
+}
+
+void TForm1::udAliveTimeoutChangingEx(int value)
+{
+    m_optionsPage->udAliveTimeoutChangingEx(value);
+}
+
+void TForm1::Load_BuscoreValues()
+{
+    m_optionsPage->Load_BuscoreValues();
+}
+
+void TForm1::Save_BuscoreValues()
+{
+    m_optionsPage->Save_BuscoreValues();
+}
+
+// ---------------------------------------------------------------- campus page
+
+void TForm1::TBXItem3Click()
+{
+    m_campusPage->TBXItem3Click();
+}
+
+void TForm1::TBXItem1Click()
+{
+    m_campusPage->TBXItem1Click();
+}
+
+void TForm1::FileUpload1Click()
+{
+    m_campusPage->FileUpload1Click();
+}
+
+void TForm1::SchedExecuteClick(int actionItemId)
+{
+    m_campusPage->SchedExecuteClick(actionItemId);
+}
+
+void TForm1::LogMemoVktKeyPress(char key)
+{
+    m_campusPage->LogMemoVktKeyPress(key);
+}
+
+// ---------------------------------------------------------------- look-ups
+
+const CampusNode* TForm1::FindCampusNode(int lli) const
+{
+    return m_daemon ? m_daemon->Campus()->FindNode(lli) : nullptr;
+}
+
+bool TForm1::IsGroupLift(int lli) const
+{
+    const CampusNode* node = FindCampusNode(lli);
+    return node && node->Kind == CampusNode::GroupLift;
+}
+
+int TForm1::GetGroupOffset(int lli) const
+{
+    const CampusNode* node = FindCampusNode(lli);
+    return node ? node->GroupOffset : 0;
+}
+
+bool TForm1::IsForeignLift(int lli) const
+{
+    const CampusNode* node = FindCampusNode(lli);
+    return node && node->IsForeign;
+}
+
+QString TForm1::GetNodeName(int lli) const
+{
+    const CampusNode* node = FindCampusNode(lli);
+    return node ? node->Name : QString();
+}
+
+void TForm1::GetFloorPositions(int lli, QStringList& list) const
+{
+    const CampusNode* node = FindCampusNode(lli);
+    if (!node)
+        return;
+    for (qint64 position : node->FloorPos)
+        list << QString::number(position);
+}
+
+// ---------------------------------------------------------------- evacuation page
+
+void TForm1::btEvacEnableClick()
+{
+    m_evacuationPage->btEvacEnableClick();
+}
+
+void TForm1::btEvacStartEmergencyClick()
+{
+    m_evacuationPage->btEvacStartEmergencyClick();
+}
+
+void TForm1::btEvacStartNormalClick()
+{
+    m_evacuationPage->btEvacStartNormalClick();
+}
+
+void TForm1::btEvacStopClick()
+{
+    m_evacuationPage->btEvacStopClick();
+}
+
+void TForm1::btSaveEvacuationClick()
+{
+    m_evacuationPage->btSaveEvacuationClick();
+}
+
+void TForm1::AddEvacLog(const QString& text)
+{
+    m_evacuationPage->AddEvacLog(text);
+}
+
+void TForm1::SendIO(int io, int value, int extra)
+{
+    m_evacuationPage->SendIO(io, value, extra);
+}
+
+void TForm1::EvacStarted()
+{
+    m_evacuationPage->EvacStarted();
+}
+
+void TForm1::EvacComplete()
+{
+    m_evacuationPage->EvacComplete();
+}
+
+void TForm1::EvacStopped()
+{
+    m_evacuationPage->EvacStopped();
+}
+
+QString TForm1::EvacuationFile() const
+{
+    return m_evacuationPage->EvacuationFile();
+}
+
+void TForm1::RebuildEvacControl()
+{
+    m_evacuationPage->RebuildEvacControl();
+}
+
+bool TForm1::EvacControlEnabled() const
+{
+    return m_evacuationPage->EvacControlEnabled();
+}
+
+void TForm1::SwitchEvacControlOff()
+{
+    m_evacuationPage->SwitchEvacControlOff();
+}
+
+void TForm1::EvacRequest(EvacCommand command, const QString& groups)
+{
+    m_evacuationPage->EvacRequest(command, groups);
+}
+
+// ---------------------------------------------------------------- database page
+
+void TForm1::OpenDatabaseGrids()
+{
+    m_databasePage->OpenDatabaseGrids();
+}
+
+void TForm1::CloseDatabaseGrids()
+{
+    m_databasePage->CloseDatabaseGrids();
+}
+
+void TForm1::IB_Grid3EditButtonClick(int row)
+{
+    m_databasePage->IB_Grid3EditButtonClick(row);
 }
 
 // ---------------------------------------------------------------- database module
@@ -670,8 +841,8 @@ void TForm1::TimerRestartServerTimer()
 void TForm1::applyHeartbeatTimer()
 {
     m_heartBeatTimer->stop();
-    const int minutes = m_opt.udHeartbeatInterval->value();
-    if (!m_opt.edHeartbeatFile->text().trimmed().isEmpty() && minutes > 0) {
+    const int minutes = m_optionsPage->heartbeatIntervalMinutes();
+    if (!m_optionsPage->heartbeatFile().isEmpty() && minutes > 0) {
         m_heartBeatTimer->setInterval(minutes * 60000);
         m_heartBeatTimer->start();
     }
@@ -680,7 +851,7 @@ void TForm1::applyHeartbeatTimer()
 void TForm1::HeartBeatTimerTimer()
 {
     m_heartBeatTimer->stop();
-    const QString path = ServerSettings::localPath(m_opt.edHeartbeatFile->text().trimmed());
+    const QString path = ServerSettings::localPath(m_optionsPage->heartbeatFile());
     QSaveFile file(path);
     const QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hhmmss")).toLatin1() + "\r\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit())
@@ -713,13 +884,11 @@ void TForm1::FormClose()
         return;
     m_closed = true;
     m_timerRestart->stop();
-    m_campusRefresh->stop();
-    if (m_pingTest)
-        m_pingTest->stop();
+    m_optionsPage->pingTest()->stop();
     // The control goes before the service, while the kernel can still carry
     // the release of its drive blocks.
-    m_evacControl.reset();
-    m_campusModel->setCampus(nullptr);
+    m_evacuationPage->releaseControl();
+    m_campusPage->detachCampus();
     m_daemon.reset();
     CloseDatabaseGrids();
     if (m_database) {

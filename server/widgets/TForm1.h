@@ -13,49 +13,37 @@
 #include "server/storage/ServerDatabase.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/widgets/ByteStatistics.h"
+#include "server/widgets/CampusPage.h"
+#include "server/widgets/DatabasePage.h"
+#include "server/widgets/EvacuationPage.h"
+#include "server/widgets/OptionsPage.h"
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
-class QSqlTableModel;
 class QSystemTrayIcon;
 class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QTextEdit;
 class QTimer;
 class QToolButton;
-class QTreeView;
 class QWidget;
 class SingleInstanceLock;
 
 namespace server {
 
 class BusKernel;
-class CampusTreeModel;
 class KernelDebugCopies;
-class PingTest;
-class ServerDatabase;
 class ServerLogBook;
 class ServerSettings;
 class ServiceWatch;
-
-class TEvacControl;
-class TfrmActionVarID;
-class TfrmFileTransfer;
 struct CampusNode;
-struct CampusOptions;
 
-// The server's main window: owns the service (TTcpDaemon), the database
-// module and the evacuation control, and shows the logs, the campus tree,
-// campus.xml, the database grids, the options and the evacuation page.
+// The server's main window: owns the service (TTcpDaemon) and the database
+// module and shows the logs; its other pages (campus, database, options,
+// evacuation) are widgets of their own that reach the service through it.
 // Everything the service needs from it goes through IDaemonWindow.
 class TForm1 : public QMainWindow, public IDaemonWindow
 {
@@ -90,74 +78,6 @@ public:
     {
         StartStatus status = StartStatus::Running;
         QString message;
-    };
-
-    // The controls of the "Options" page.
-    struct OptionsUi
-    {
-        // General
-        QCheckBox* cbAutoQuit = nullptr;
-        QCheckBox* cbRawMode = nullptr;
-        QCheckBox* cbStartRecorder = nullptr;
-        QPushButton* btnLaunchZarnRecorder = nullptr;
-        QLabel* lbModemInit = nullptr;
-        QLabel* lbModemInitNote = nullptr;
-        QLineEdit* edModemInit = nullptr;
-        QLineEdit* edSchedRes = nullptr;
-        QCheckBox* cbSchedModemEnable = nullptr;
-        QCheckBox* cbScanAlways = nullptr;
-        QCheckBox* cbStartIoModul = nullptr;
-        QCheckBox* cbLoytec = nullptr;
-        QCheckBox* cbEtherKobs = nullptr;
-        QCheckBox* cbSmtpEnabled = nullptr;
-        QLineEdit* edSmtpServer = nullptr;
-        QLineEdit* edSmtpUser = nullptr;
-        QLineEdit* edSmtpPass = nullptr;
-        QLineEdit* edSmtpFrom = nullptr;
-        QLineEdit* edSmtpTo = nullptr;
-        QLineEdit* edSmtpErrorNumbers = nullptr;
-        // Monitoring
-        QSpinBox* udAliveTimeout = nullptr;
-        QSpinBox* udMinPosChange = nullptr;
-        QCheckBox* cbMsgBrief = nullptr;
-        QCheckBox* cbEmergencyCall = nullptr;
-        QComboBox* cbEmergencyCallLogic = nullptr;
-        QSpinBox* udScanMaxKob = nullptr;
-        QComboBox* cbScanMaxVkt = nullptr;
-        QSpinBox* udScanRepeat = nullptr;
-        QSpinBox* udDelayedScan = nullptr;
-        QCheckBox* cbScanHrwReset = nullptr;
-        // Zarn-Sense, MON-Mode, Stat-Brief, Keypad, Lock IDR, Lock ADR, HRW-Stat
-        std::array<QLineEdit*, 7> edRepeat{};
-        QPushButton* Button3 = nullptr; // "Restore Defaults"
-        QCheckBox* cbBuscoreDebug = nullptr;
-        QCheckBox* cbForceUdpDebug = nullptr;
-        // File-Output
-        QLineEdit* edLiftLog_Path = nullptr;
-        QLineEdit* edLiftLog_File = nullptr;
-        QLineEdit* edHeartbeatFile = nullptr;
-        QSpinBox* udHeartbeatInterval = nullptr;
-        QLineEdit* edModemLogFile = nullptr;
-        // Ethernet-KOB's
-        QTableWidget* sgEtherMap = nullptr;
-        QPushButton* Button2 = nullptr; // "Open selected KOB in Webbrowser"
-        QPushButton* PingButton = nullptr;
-        QTextEdit* PingMemo = nullptr;
-        QPushButton* Button1 = nullptr; // "Save all Options"
-    };
-
-    // The grids of the "Database" page.
-    struct DatabaseUi
-    {
-        QTabWidget* pages = nullptr;
-        QTableView* gridEvents = nullptr;
-        QTableView* gridActionItems = nullptr;
-        QTableView* gridActionVars = nullptr;
-        QTableView* gridSched = nullptr;
-        QSqlTableModel* q_events = nullptr;
-        QSqlTableModel* q_actionitem = nullptr;
-        QSqlTableModel* q_actionvars = nullptr;
-        QSqlTableModel* q_sched = nullptr;
     };
 
     explicit TForm1(Environment env, QWidget* parent = nullptr);
@@ -207,13 +127,13 @@ public:
     bool IsForeignLift(int lli) const;
     QString GetNodeName(int lli) const;
     void GetFloorPositions(int lli, QStringList& list) const;
-    CampusTreeModel* campusModel() const { return m_campusModel; }
-    QTreeView* VTCampus() const { return m_vtCampus; }
-    QPlainTextEdit* LogMemoVkt() const { return m_logMemoVkt; }
-    QPlainTextEdit* MemoCampus() const { return m_memoCampus; }
-    QMenu* campusPopup() const { return m_campusPopup; }
-    QTimer* campusRefreshTimer() const { return m_campusRefresh; }
-    TfrmFileTransfer* fileTransferDialog() const { return m_fileTransferDialog; }
+    CampusTreeModel* campusModel() const { return m_campusPage->campusModel(); }
+    QTreeView* VTCampus() const { return m_campusPage->VTCampus(); }
+    QPlainTextEdit* LogMemoVkt() const { return m_campusPage->LogMemoVkt(); }
+    QPlainTextEdit* MemoCampus() const { return m_campusPage->MemoCampus(); }
+    QMenu* campusPopup() const { return m_campusPage->campusPopup(); }
+    QTimer* campusRefreshTimer() const { return m_campusPage->campusRefreshTimer(); }
+    TfrmFileTransfer* fileTransferDialog() const { return m_campusPage->fileTransferDialog(); }
 
     // Options page
     void Button1Click(); // "Save all Options"
@@ -225,15 +145,15 @@ public:
     void Save_BuscoreValues();
     // Action-variables grid: the id dialog for the id of a row.
     void IB_Grid3EditButtonClick(int row);
-    const OptionsUi& options() const { return m_opt; }
-    PingTest* pingTest() const { return m_pingTest; }
-    TfrmActionVarID* actionVarIdDialog() const { return m_actionVarIdDialog; }
+    const OptionsPage::Ui& options() const { return m_optionsPage->options(); }
+    PingTest* pingTest() const { return m_optionsPage->pingTest(); }
+    TfrmActionVarID* actionVarIdDialog() const { return m_databasePage->actionVarIdDialog(); }
     ServiceWatch* serviceWatch() const { return m_serviceWatch; }
     QTimer* HeartBeatTimer() const { return m_heartBeatTimer; }
     QTimer* TimerService() const { return m_timerService; }
 
     // Database page (opened once the database module is connected)
-    const DatabaseUi& databaseUi() const { return m_db; }
+    const DatabasePage::Ui& databaseUi() const { return m_databasePage->databaseUi(); }
     void OpenDatabaseGrids();
     void CloseDatabaseGrids();
 
@@ -248,15 +168,15 @@ public:
     void EvacStarted();
     void EvacComplete();
     void EvacStopped();
-    TEvacControl* EvacControl() const { return m_evacControl.get(); }
+    TEvacControl* EvacControl() const { return m_evacuationPage->EvacControl(); }
     QString EvacuationFile() const;
-    QToolButton* btEvacEnable() const { return m_btEvacEnable; }
-    QToolButton* btEvacStartEmergency() const { return m_btEvacStartEmergency; }
-    QToolButton* btEvacStartNormal() const { return m_btEvacStartNormal; }
-    QToolButton* btEvacStop() const { return m_btEvacStop; }
-    QPlainTextEdit* memoEvacLog() const { return m_memoEvacLog; }
-    QPlainTextEdit* MemoEvacuation() const { return m_memoEvacuation; }
-    QTabWidget* evacPages() const { return m_evacPages; }
+    QToolButton* btEvacEnable() const { return m_evacuationPage->btEvacEnable(); }
+    QToolButton* btEvacStartEmergency() const { return m_evacuationPage->btEvacStartEmergency(); }
+    QToolButton* btEvacStartNormal() const { return m_evacuationPage->btEvacStartNormal(); }
+    QToolButton* btEvacStop() const { return m_evacuationPage->btEvacStop(); }
+    QPlainTextEdit* memoEvacLog() const { return m_evacuationPage->memoEvacLog(); }
+    QPlainTextEdit* MemoEvacuation() const { return m_evacuationPage->MemoEvacuation(); }
+    QTabWidget* evacPages() const { return m_evacuationPage->evacPages(); }
 
     TTcpDaemon* Daemon() const { return m_daemon.get(); }
     ServerDatabase* Database() const { return m_database.get(); }
@@ -282,33 +202,25 @@ public:
 
     static QString versionText();
 
+    // What the pages share with the window.
+    const Environment& environment() const { return m_env; }
+    bool modemAllowed() const { return m_modemAllowed; }
+    void showMessage(const QString& text);
+    void applyHeartbeatTimer();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
-    QWidget* buildCampusPage();
-    QWidget* buildCampusXmlPage();
-    QWidget* buildDatabasePage();
-    QWidget* buildOptionsPage();
-    QWidget* buildEvacuationPage();
     void Set_BuscoreForceValues(const ServerSettings& settings);
     int choosePort(ServerSettings& settings, QString& portSection, StartResult& result);
     bool connectDatabase(const ServerSettings& settings);
     void FormClose();
     ServerDatabaseHooks databaseHooks();
-    void loadOptions(const ServerSettings& settings);
-    CampusOptions campusOptions() const;
-    MailSettings mailSettings() const;
-    void applyHeartbeatTimer();
     void RebuildEvacControl();
-    void setEvacControlOn(bool on);
-    void loadEvacuationMemo();
-    void showMessage(const QString& text);
     bool startDetached(const QString& program);
-    void AddColoredString(const QString& text, const QColor& color);
-    CampusNode* selectedNode() const;
 
     Environment m_env;
     QString m_portSection;
@@ -319,7 +231,6 @@ private:
     std::unique_ptr<SingleInstanceLock> m_lock;
     std::unique_ptr<ServerDatabase> m_database;
     std::unique_ptr<TTcpDaemon> m_daemon;
-    std::unique_ptr<TEvacControl> m_evacControl;
     KernelDebugCopies* m_debugCopies = nullptr;
     bool m_closed = false;
 
@@ -347,33 +258,10 @@ private:
     ServiceWatch* m_serviceWatch = nullptr;
     QMenu* m_executeMenu = nullptr;
 
-    // Campus and campus.xml pages
-    QWidget* m_campusPage = nullptr;
-    QTreeView* m_vtCampus = nullptr;
-    CampusTreeModel* m_campusModel = nullptr;
-    QPlainTextEdit* m_logMemoVkt = nullptr;
-    QMenu* m_campusPopup = nullptr;
-    QTimer* m_campusRefresh = nullptr;
-    QPlainTextEdit* m_memoCampus = nullptr;
-    TfrmFileTransfer* m_fileTransferDialog = nullptr;
-
-    // Options page
-    OptionsUi m_opt;
-    PingTest* m_pingTest = nullptr;
-    TfrmActionVarID* m_actionVarIdDialog = nullptr;
-
-    // Database page
-    DatabaseUi m_db;
-
-    // Evacuation page
-    QToolButton* m_btEvacEnable = nullptr;
-    QToolButton* m_btEvacStartEmergency = nullptr;
-    QToolButton* m_btEvacStartNormal = nullptr;
-    QToolButton* m_btEvacStop = nullptr;
-    QTabWidget* m_evacPages = nullptr;
-    QPlainTextEdit* m_memoEvacLog = nullptr;
-    QPlainTextEdit* m_memoEvacuation = nullptr;
-    qsizetype m_evacLogSize = 0;
+    CampusPage* m_campusPage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
+    DatabasePage* m_databasePage = nullptr;
+    EvacuationPage* m_evacuationPage = nullptr;
 };
 
 } // namespace server

@@ -1,5 +1,4 @@
-// The "Options" page of the main window: the settings of ZarnServer.ini and
-// buscore.ini, the Ethernet-KOB map with its ping test.
+#include "server/widgets/OptionsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +25,7 @@
 #include "server/campus/TCampusScan.h"
 #include "server/service/TSrvMonList.h"
 #include "server/widgets/PingTest.h"
+#include "server/service/TTcpDaemon.h"
 #include "server/widgets/TForm1.h"
 #include "shared/BuscoreSettings.h"
 #include "shared/IniFile.h"
@@ -63,11 +63,15 @@ bool kobRowUsable(int kob)
 
 } // namespace
 
-QWidget* TForm1::buildOptionsPage()
+OptionsPage::OptionsPage(TForm1& window, QWidget* parent) : QWidget(parent), m_window(window)
 {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    auto* tabs = new QTabWidget(page);
+    buildUi();
+}
+
+void OptionsPage::buildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* tabs = new QTabWidget(this);
     layout->addWidget(tabs);
 
     // ---- General
@@ -238,33 +242,32 @@ QWidget* TForm1::buildOptionsPage()
     etherLayout->addLayout(etherRight, 1);
     tabs->addTab(ether, QStringLiteral("Ethernet-KOB's"));
 
-    m_opt.Button1 = new QPushButton(QStringLiteral("Save all Options"), page);
+    m_opt.Button1 = new QPushButton(QStringLiteral("Save all Options"), this);
     auto* saveRow = new QHBoxLayout;
     saveRow->addWidget(m_opt.Button1);
     saveRow->addStretch();
     layout->addLayout(saveRow);
 
     m_pingTest = new PingTest(this);
-    m_pingTest->setProgram(m_env.pingProgram);
-    connect(m_pingTest, &PingTest::line, this, &TForm1::AddColoredString);
+    m_pingTest->setProgram(m_window.environment().pingProgram);
+    connect(m_pingTest, &PingTest::line, this, &OptionsPage::AddColoredString);
 
-    connect(m_opt.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(m_opt.Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(m_opt.Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(m_opt.PingButton, &QPushButton::clicked, this, &TForm1::PingButtonClick);
-    connect(m_opt.btnLaunchZarnRecorder, &QPushButton::clicked, this, &TForm1::btnLaunchZarnRecorderClick);
-    connect(m_opt.udAliveTimeout, &QSpinBox::valueChanged, this, &TForm1::udAliveTimeoutChangingEx);
+    connect(m_opt.Button1, &QPushButton::clicked, this, &OptionsPage::Button1Click);
+    connect(m_opt.Button2, &QPushButton::clicked, this, &OptionsPage::Button2Click);
+    connect(m_opt.Button3, &QPushButton::clicked, this, &OptionsPage::Button3Click);
+    connect(m_opt.PingButton, &QPushButton::clicked, this, &OptionsPage::PingButtonClick);
+    connect(m_opt.btnLaunchZarnRecorder, &QPushButton::clicked, &m_window, &TForm1::btnLaunchZarnRecorderClick);
+    connect(m_opt.udAliveTimeout, &QSpinBox::valueChanged, this, &OptionsPage::udAliveTimeoutChangingEx);
     // The event mails use the account as it stands in the edits.
     for (QLineEdit* edit : {m_opt.edSmtpServer, m_opt.edSmtpUser, m_opt.edSmtpPass, m_opt.edSmtpFrom, m_opt.edSmtpTo})
         connect(edit, &QLineEdit::textChanged, this, [this] {
-            if (m_database)
-                m_database->SetMailSettings(mailSettings());
+            if (ServerDatabase* database = m_window.Database())
+                database->SetMailSettings(mailSettings());
         });
     Button3Click();
-    return page;
 }
 
-void TForm1::loadOptions(const ServerSettings& settings)
+void OptionsPage::loadOptions(const ServerSettings& settings)
 {
     const QSignalBlocker alive(m_opt.udAliveTimeout);
     m_opt.cbStartRecorder->setChecked(settings.startRecorder());
@@ -300,7 +303,7 @@ void TForm1::loadOptions(const ServerSettings& settings)
     Load_BuscoreValues();
 }
 
-CampusOptions TForm1::campusOptions() const
+CampusOptions OptionsPage::campusOptions() const
 {
     CampusOptions options;
     options.scanAlways = m_opt.cbScanAlways->isChecked();
@@ -315,17 +318,56 @@ CampusOptions TForm1::campusOptions() const
     options.smtpEnabled = m_opt.cbSmtpEnabled->isChecked();
     options.schedRes = ProtocolCommand::toIntDef(m_opt.edSchedRes->text().trimmed().toLatin1(), 0);
     options.schedModemEnable = m_opt.cbSchedModemEnable->isChecked();
-    options.programFolder = m_env.programFolder;
+    options.programFolder = m_window.environment().programFolder;
     return options;
 }
 
-MailSettings TForm1::mailSettings() const
+void OptionsPage::showModemInit(bool allowed, const QString& init)
+{
+    m_opt.edModemInit->setEnabled(allowed);
+    m_opt.lbModemInit->setEnabled(allowed);
+    m_opt.lbModemInitNote->setEnabled(allowed);
+    if (allowed)
+        m_opt.edModemInit->setText(init.trimmed());
+}
+
+QString OptionsPage::mailErrorNumbers() const
+{
+    return m_opt.edSmtpErrorNumbers->text();
+}
+
+bool OptionsPage::emergencyCallDetection() const
+{
+    return m_opt.cbEmergencyCall->isChecked();
+}
+
+QString OptionsPage::heartbeatFile() const
+{
+    return m_opt.edHeartbeatFile->text().trimmed();
+}
+
+int OptionsPage::heartbeatIntervalMinutes() const
+{
+    return m_opt.udHeartbeatInterval->value();
+}
+
+int OptionsPage::aliveTimeoutSeconds() const
+{
+    return m_opt.udAliveTimeout->value();
+}
+
+void OptionsPage::setRawMode(bool on)
+{
+    m_opt.cbRawMode->setChecked(on);
+}
+
+MailSettings OptionsPage::mailSettings() const
 {
     return {m_opt.edSmtpServer->text(), m_opt.edSmtpUser->text(), m_opt.edSmtpPass->text(), m_opt.edSmtpFrom->text(),
             m_opt.edSmtpTo->text()};
 }
 
-void TForm1::Button1Click()
+void OptionsPage::Button1Click()
 {
     ServerSettings settings;
     IniFile& ini = settings.ini();
@@ -361,51 +403,51 @@ void TForm1::Button1Click()
     ini.writeString(d, QStringLiteral("SMTP_MAILFROM"), m_opt.edSmtpFrom->text());
     ini.writeString(d, QStringLiteral("SMTP_MAILTO"), m_opt.edSmtpTo->text());
     ini.writeString(d, QStringLiteral("SMTP_ERRORNUMBERS"), m_opt.edSmtpErrorNumbers->text());
-    if (m_modemAllowed)
-        ini.writeString(m_portSection, QStringLiteral("MODEMINIT"), m_opt.edModemInit->text());
+    if (m_window.modemAllowed())
+        ini.writeString(m_window.PortSection(), QStringLiteral("MODEMINIT"), m_opt.edModemInit->text());
     QString error;
     if (!settings.save(&error))
-        AddServerLog(QStringLiteral("Cannot save %1: %2").arg(settings.path(), error));
+        m_window.AddServerLog(QStringLiteral("Cannot save %1: %2").arg(settings.path(), error));
     Save_BuscoreValues();
 
     // What takes effect at once.
     if (m_opt.cbStartIoModul->isChecked())
-        m_timerService->start();
+        m_window.TimerService()->start();
     else
-        m_timerService->stop();
-    if (m_database) {
-        m_database->SetMailEventIds({m_opt.edSmtpErrorNumbers->text()});
-        m_database->SetMailSettings(mailSettings());
+        m_window.TimerService()->stop();
+    if (ServerDatabase* database = m_window.Database()) {
+        database->SetMailEventIds({m_opt.edSmtpErrorNumbers->text()});
+        database->SetMailSettings(mailSettings());
     }
-    applyHeartbeatTimer();
-    if (m_daemon) {
-        m_daemon->setMinPosChange(m_opt.udMinPosChange->value());
-        m_daemon->SetRawMode(m_opt.cbRawMode->isChecked());
-        m_daemon->setAutoQuit(m_opt.cbAutoQuit->isChecked());
-        m_daemon->setMsgBrief(m_opt.cbMsgBrief->isChecked());
-        m_daemon->Campus()->SetOptions(campusOptions());
-        if (m_modemAllowed && !m_opt.edModemInit->text().trimmed().isEmpty())
-            m_daemon->setModemInit(m_opt.edModemInit->text());
+    m_window.applyHeartbeatTimer();
+    if (TTcpDaemon* daemon = m_window.Daemon()) {
+        daemon->setMinPosChange(m_opt.udMinPosChange->value());
+        daemon->SetRawMode(m_opt.cbRawMode->isChecked());
+        daemon->setAutoQuit(m_opt.cbAutoQuit->isChecked());
+        daemon->setMsgBrief(m_opt.cbMsgBrief->isChecked());
+        daemon->Campus()->SetOptions(campusOptions());
+        if (m_window.modemAllowed() && !m_opt.edModemInit->text().trimmed().isEmpty())
+            daemon->setModemInit(m_opt.edModemInit->text());
     }
 }
 
-void TForm1::udAliveTimeoutChangingEx(int value)
+void OptionsPage::udAliveTimeoutChangingEx(int value)
 {
-    if (!m_daemon)
+    TTcpDaemon* daemon = m_window.Daemon();
+    if (!daemon)
         return;
-    for (TSrvMonList* list :
-         {m_daemon->LiftList(), m_daemon->KeypadList(), m_daemon->GroupList(), m_daemon->EscalatorList()})
+    for (TSrvMonList* list : {daemon->LiftList(), daemon->KeypadList(), daemon->GroupList(), daemon->EscalatorList()})
         list->SetAliveTimeout(value * 1000);
-    m_daemon->Campus()->SetOptions(campusOptions());
+    daemon->Campus()->SetOptions(campusOptions());
 }
 
-void TForm1::Button3Click()
+void OptionsPage::Button3Click()
 {
     for (int i = 0; i < 7; ++i)
         m_opt.edRepeat[size_t(i)]->setText(QString::number(RepeatDefaults[i]));
 }
 
-void TForm1::Load_BuscoreValues()
+void OptionsPage::Load_BuscoreValues()
 {
     const QString path = ServerSettings::buscoreIniPath();
     if (!QFileInfo::exists(path))
@@ -424,7 +466,7 @@ void TForm1::Load_BuscoreValues()
     m_opt.cbBuscoreDebug->setChecked(BuscoreSettings(path).udpLogEnabled());
 }
 
-void TForm1::Save_BuscoreValues()
+void OptionsPage::Save_BuscoreValues()
 {
     const QString path = ServerSettings::buscoreIniPath();
     if (!QFileInfo::exists(path))
@@ -448,26 +490,26 @@ void TForm1::Save_BuscoreValues()
     debugCopies.save();
 }
 
-void TForm1::Button2Click()
+void OptionsPage::Button2Click()
 {
     const QTableWidgetItem* item = m_opt.sgEtherMap->currentItem();
     const QString address = item ? item->text().trimmed() : QString();
     // Only a host name or an address goes to the browser, nothing that could
     // name another scheme, a path or a local file.
     if (address.isEmpty() || !PingTest::isValidHost(address)) {
-        showMessage(QStringLiteral("Please select a valid KOB"));
+        m_window.showMessage(QStringLiteral("Please select a valid KOB"));
         return;
     }
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(address);
-    if (m_env.openUrl)
-        m_env.openUrl(url);
+    if (m_window.environment().openUrl)
+        m_window.environment().openUrl(url);
     else
         QDesktopServices::openUrl(url);
 }
 
-void TForm1::PingButtonClick()
+void OptionsPage::PingButtonClick()
 {
     m_opt.PingMemo->clear();
     QList<QPair<int, QString>> targets;
@@ -479,7 +521,7 @@ void TForm1::PingButtonClick()
     m_pingTest->start(targets);
 }
 
-void TForm1::AddColoredString(const QString& text, const QColor& color)
+void OptionsPage::AddColoredString(const QString& text, const QColor& color)
 {
     QTextCursor cursor(m_opt.PingMemo->document());
     cursor.movePosition(QTextCursor::End);

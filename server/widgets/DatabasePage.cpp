@@ -1,6 +1,4 @@
-// The "Database" page of the main window: the editing grids of event
-// definitions, action items, action variables and schedules on the database
-// module's connection.
+#include "server/widgets/DatabasePage.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -179,9 +177,14 @@ void arrange(QTableView* view, QSqlTableModel* model, const QStringList& fields)
 
 } // namespace
 
-QWidget* TForm1::buildDatabasePage()
+DatabasePage::DatabasePage(TForm1& window, QWidget* parent) : QTabWidget(parent), m_window(window)
 {
-    m_db.pages = new QTabWidget(this);
+    buildUi();
+}
+
+void DatabasePage::buildUi()
+{
+    m_db.pages = this;
     const GridPage events = gridPage(
         m_db.pages, QStringLiteral("Ignore means:  if this event happens it is NOT stored in the errorlist-database. "
                                    "(but always sent to monitoring clients)"));
@@ -223,22 +226,23 @@ QWidget* TForm1::buildDatabasePage()
                         auto* model = qobject_cast<QSqlTableModel*>(view->model());
                         if (!model || !view->currentIndex().isValid())
                             return;
-                        const bool yes = m_env.confirm ? m_env.confirm(question)
-                                         : m_env.interactive
-                                             ? QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes
-                                             : false;
+                        const TForm1::Environment& env = m_window.environment();
+                        const bool yes = env.confirm       ? env.confirm(question)
+                                         : env.interactive ? QMessageBox::question(&m_window, m_window.windowTitle(),
+                                                                                   question) == QMessageBox::Yes
+                                                           : false;
                         if (!yes)
                             return;
                         model->removeRow(view->currentIndex().row());
                         if (!model->submitAll())
-                            AddServerLog(model->lastError().text());
+                            m_window.AddServerLog(model->lastError().text());
                         model->select();
                     });
         }
         connect(bar.grid->updateBar->addAction(QStringLiteral("Post")), &QAction::triggered, this, [this, view] {
             auto* model = qobject_cast<QSqlTableModel*>(view->model());
             if (model && !model->submitAll()) {
-                AddServerLog(model->lastError().text());
+                m_window.AddServerLog(model->lastError().text());
                 model->revertAll();
             }
         });
@@ -247,12 +251,11 @@ QWidget* TForm1::buildDatabasePage()
                 model->revertAll();
         });
     }
-    return m_db.pages;
 }
 
-void TForm1::OpenDatabaseGrids()
+void DatabasePage::OpenDatabaseGrids()
 {
-    auto* eleDb = dynamic_cast<TEleDB*>(m_database.get());
+    auto* eleDb = dynamic_cast<TEleDB*>(m_window.Database());
     if (!eleDb || !eleDb->Connected() || m_db.q_events)
         return;
     const QSqlDatabase db = QSqlDatabase::database(eleDb->connectionName(), false);
@@ -265,7 +268,7 @@ void TForm1::OpenDatabaseGrids()
         // Every change goes to the database when the row is left, as the grids always did.
         model->setEditStrategy(QSqlTableModel::OnRowChange);
         if (!model->select())
-            AddServerLog(QStringLiteral("%1: %2").arg(QString::fromLatin1(table), model->lastError().text()));
+            m_window.AddServerLog(QStringLiteral("%1: %2").arg(QString::fromLatin1(table), model->lastError().text()));
     };
 
     auto* events = new GridTableModel(this, db);
@@ -346,7 +349,7 @@ void TForm1::OpenDatabaseGrids()
         if (query.exec(QStringLiteral("SELECT NEXT VALUE FOR SCHEDID_GEN FROM RDB$DATABASE")) && query.next())
             record.setValue(schedId, query.value(0));
         else
-            AddServerLog(query.lastError().text());
+            m_window.AddServerLog(query.lastError().text());
         record.setGenerated(schedId, true);
     });
     label(sched, "NAME", "Name");
@@ -367,7 +370,7 @@ void TForm1::OpenDatabaseGrids()
     m_db.q_sched = sched;
 }
 
-void TForm1::CloseDatabaseGrids()
+void DatabasePage::CloseDatabaseGrids()
 {
     // The models' queries must go before the connection does.
     for (QTableView* view : {m_db.gridEvents, m_db.gridActionItems, m_db.gridActionVars, m_db.gridSched})
@@ -377,7 +380,7 @@ void TForm1::CloseDatabaseGrids()
     m_db.q_events = m_db.q_actionitem = m_db.q_actionvars = m_db.q_sched = nullptr;
 }
 
-void TForm1::IB_Grid3EditButtonClick(int row)
+void DatabasePage::IB_Grid3EditButtonClick(int row)
 {
     auto* model = m_db.q_actionvars;
     if (!model)

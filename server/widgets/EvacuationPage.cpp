@@ -1,6 +1,7 @@
-// The "Evacuation" page of the main window and its evacuation control.
+#include "server/widgets/EvacuationPage.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include "server/campus/TCampusScan.h"
 #include "server/evacuation/TEvacControl.h"
+#include "server/service/TTcpDaemon.h"
 #include "server/widgets/TForm1.h"
 #include "shared/Win1252.h"
 
@@ -34,11 +36,17 @@ QToolButton* toolButton(QToolBar* bar, const QString& text)
 
 } // namespace
 
-QWidget* TForm1::buildEvacuationPage()
+EvacuationPage::EvacuationPage(TForm1& window, QWidget* parent) : QWidget(parent), m_window(window)
 {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    auto* bar = new QToolBar(page);
+    buildUi();
+}
+
+EvacuationPage::~EvacuationPage() = default;
+
+void EvacuationPage::buildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
     m_btEvacEnable = toolButton(bar, QStringLiteral("Enable Evac-Control "));
     m_btEvacEnable->setCheckable(true);
     m_btEvacEnable->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
@@ -51,7 +59,7 @@ QWidget* TForm1::buildEvacuationPage()
     m_btEvacStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     layout->addWidget(bar);
 
-    m_evacPages = new QTabWidget(page);
+    m_evacPages = new QTabWidget(this);
     m_memoEvacLog = new QPlainTextEdit(m_evacPages);
     m_memoEvacLog->setReadOnly(true);
     m_memoEvacLog->viewport()->installEventFilter(this);
@@ -72,44 +80,54 @@ QWidget* TForm1::buildEvacuationPage()
     m_evacPages->addTab(xmlPage, QStringLiteral("Evacuation-XML-Configuration"));
     layout->addWidget(m_evacPages);
 
-    connect(m_btEvacEnable, &QToolButton::clicked, this, &TForm1::btEvacEnableClick);
-    connect(m_btEvacStartEmergency, &QToolButton::clicked, this, &TForm1::btEvacStartEmergencyClick);
-    connect(m_btEvacStartNormal, &QToolButton::clicked, this, &TForm1::btEvacStartNormalClick);
-    connect(m_btEvacStop, &QToolButton::clicked, this, &TForm1::btEvacStopClick);
-    connect(btnSave, &QPushButton::clicked, this, &TForm1::btSaveEvacuationClick);
+    connect(m_btEvacEnable, &QToolButton::clicked, this, &EvacuationPage::btEvacEnableClick);
+    connect(m_btEvacStartEmergency, &QToolButton::clicked, this, &EvacuationPage::btEvacStartEmergencyClick);
+    connect(m_btEvacStartNormal, &QToolButton::clicked, this, &EvacuationPage::btEvacStartNormalClick);
+    connect(m_btEvacStop, &QToolButton::clicked, this, &EvacuationPage::btEvacStopClick);
+    connect(btnSave, &QPushButton::clicked, this, &EvacuationPage::btSaveEvacuationClick);
     connect(m_evacPages, &QTabWidget::currentChanged, this, [this, xmlPage](int index) {
         if (m_evacPages->widget(index) == xmlPage)
             loadEvacuationMemo();
     });
     setEvacControlOn(false);
-    return page;
 }
 
-QString TForm1::EvacuationFile() const
+bool EvacuationPage::eventFilter(QObject* watched, QEvent* event)
 {
-    return QDir(m_env.programFolder).filePath(QStringLiteral("Evacuation.xml"));
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_memoEvacLog->viewport()) {
+        m_memoEvacLog->clear();
+        m_evacLogSize = 0;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::loadEvacuationMemo()
+QString EvacuationPage::EvacuationFile() const
+{
+    return QDir(m_window.environment().programFolder).filePath(QStringLiteral("Evacuation.xml"));
+}
+
+void EvacuationPage::loadEvacuationMemo()
 {
     QFile file(EvacuationFile());
     if (file.open(QIODevice::ReadOnly))
         m_memoEvacuation->setPlainText(Win1252::toUnicode(file.readAll()));
 }
 
-void TForm1::btSaveEvacuationClick()
+void EvacuationPage::btSaveEvacuationClick()
 {
     QSaveFile file(EvacuationFile());
     QString text = m_memoEvacuation->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = Win1252::fromUnicode(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        AddServerLog(QStringLiteral("Cannot create file \"%1\". %2").arg(EvacuationFile(), file.errorString()));
+        m_window.AddServerLog(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(EvacuationFile(), file.errorString()));
 }
 
-void TForm1::AddEvacLog(const QString& text)
+void EvacuationPage::AddEvacLog(const QString& text)
 {
-    AddTrafficLog(text);
+    m_window.AddTrafficLog(text);
     const QString line =
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss,zzz")) + QLatin1Char(':') + text;
     if (m_evacLogSize > m_deleteLogSize) {
@@ -120,7 +138,7 @@ void TForm1::AddEvacLog(const QString& text)
     m_evacLogSize += line.size() + 2;
 }
 
-void TForm1::setEvacControlOn(bool on)
+void EvacuationPage::setEvacControlOn(bool on)
 {
     m_btEvacEnable->setText(on ? QStringLiteral("Disable Evac-Control") : QStringLiteral("Enable  Evac-Control"));
     m_btEvacEnable->setIcon(style()->standardIcon(on ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
@@ -130,18 +148,15 @@ void TForm1::setEvacControlOn(bool on)
     m_btEvacStop->setEnabled(on);
 }
 
-void TForm1::btEvacEnableClick()
+void EvacuationPage::btEvacEnableClick()
 {
     if (QFileInfo::exists(EvacuationFile()) && !m_evacControl) {
         loadEvacuationMemo();
         m_evacControl.reset();
         EvacEnvironment env;
-        env.kernel = m_env.kernel;
-        env.findNode = [this](int lli) { return FindCampusNode(lli); };
-        if (m_env.evacClock)
-            env.clock = m_env.evacClock;
-        else
-            env.clock = [this] { return m_clock.elapsed(); };
+        env.kernel = m_window.environment().kernel;
+        env.findNode = [this](int lli) { return m_window.FindCampusNode(lli); };
+        env.clock = m_window.environment().evacClock;
         env.log = [this](const QString& text) { AddEvacLog(text); };
         m_evacControl = std::make_unique<TEvacControl>(
             EvacuationFile(), [this] { EvacStopped(); }, [this] { EvacComplete(); }, [this] { EvacStarted(); }, env);
@@ -154,7 +169,7 @@ void TForm1::btEvacEnableClick()
     }
 }
 
-void TForm1::RebuildEvacControl()
+void EvacuationPage::RebuildEvacControl()
 {
     // Built anew from the current file for every loaded campus: on stays on
     // (off and on again), off goes on when the file exists.
@@ -163,7 +178,7 @@ void TForm1::RebuildEvacControl()
     btEvacEnableClick();
 }
 
-void TForm1::btEvacStartEmergencyClick()
+void EvacuationPage::btEvacStartEmergencyClick()
 {
     if (!m_evacControl)
         return;
@@ -171,7 +186,7 @@ void TForm1::btEvacStartEmergencyClick()
     AddEvacLog(QStringLiteral("Evacuation-Start-Request with Emergency-Power"));
 }
 
-void TForm1::btEvacStartNormalClick()
+void EvacuationPage::btEvacStartNormalClick()
 {
     if (!m_evacControl)
         return;
@@ -179,7 +194,7 @@ void TForm1::btEvacStartNormalClick()
     AddEvacLog(QStringLiteral("Evacuation-Start-Request with Normal-Power"));
 }
 
-void TForm1::btEvacStopClick()
+void EvacuationPage::btEvacStopClick()
 {
     if (!m_evacControl)
         return;
@@ -187,64 +202,70 @@ void TForm1::btEvacStopClick()
     AddEvacLog(QStringLiteral("Evacuation-Stop-Request"));
 }
 
-bool TForm1::EvacControlEnabled() const
+void EvacuationPage::releaseControl()
+{
+    m_evacControl.reset();
+}
+
+bool EvacuationPage::EvacControlEnabled() const
 {
     return m_evacControl != nullptr;
 }
 
-void TForm1::SwitchEvacControlOff()
+void EvacuationPage::SwitchEvacControlOff()
 {
     if (m_evacControl)
         btEvacEnableClick();
 }
 
-void TForm1::EvacRequest(EvacCommand command, const QString& groups)
+void EvacuationPage::EvacRequest(IDaemonWindow::EvacCommand command, const QString& groups)
 {
     if (!m_evacControl)
         return;
     switch (command) {
-    case EvacCommand::Stop:
+    case IDaemonWindow::EvacCommand::Stop:
         AddEvacLog(QStringLiteral("Evacuation-Stop-Request ") + groups);
         m_evacControl->StopGroup(groups);
         break;
-    case EvacCommand::StartNormal:
+    case IDaemonWindow::EvacCommand::StartNormal:
         AddEvacLog(QStringLiteral("Evacuation-Start-Request with Normal-Power ") + groups);
         m_evacControl->StartGroup(false, groups);
         break;
-    case EvacCommand::StartEmergencyPower:
+    case IDaemonWindow::EvacCommand::StartEmergencyPower:
         AddEvacLog(QStringLiteral("Evacuation-Start-Request with Emergency-Power ") + groups);
         m_evacControl->StartGroup(true, groups);
         break;
     }
 }
 
-void TForm1::SendIO(int io, int value, int extra)
+void EvacuationPage::SendIO(int io, int value, int extra)
 {
-    if (!m_daemon)
+    TTcpDaemon* daemon = m_window.Daemon();
+    if (!daemon)
         return;
     QByteArray line = "SETIO " + QByteArray::number(io) + ' ' + QByteArray::number(value);
     if (extra != -1)
         line += ' ' + QByteArray::number(extra);
-    m_daemon->SendToAll(line + "\r\n");
+    daemon->SendToAll(line + "\r\n");
 }
 
-void TForm1::EvacStarted()
+void EvacuationPage::EvacStarted()
 {
-    AddServerLog(QStringLiteral("Evacuation-Started"));
+    m_window.AddServerLog(QStringLiteral("Evacuation-Started"));
     if (m_evacControl && m_evacControl->CompleteIO() >= 0)
         SendIO(m_evacControl->CompleteIO(), 0);
 }
 
-void TForm1::EvacComplete()
+void EvacuationPage::EvacComplete()
 {
-    AddServerLog(QStringLiteral("Evacuation-Complete"));
+    m_window.AddServerLog(QStringLiteral("Evacuation-Complete"));
     if (m_evacControl && m_evacControl->CompleteIO() >= 0)
         SendIO(m_evacControl->CompleteIO(), 1);
 }
 
-void TForm1::EvacStopped()
+void EvacuationPage::EvacStopped()
 {
-    AddServerLog(QStringLiteral("Evacuation-Stopped"));
+    m_window.AddServerLog(QStringLiteral("Evacuation-Stopped"));
     if (m_evacControl && m_evacControl->CompleteIO() >= 0)
         SendIO(m_evacControl->CompleteIO(), 0);
 }
