@@ -106,13 +106,28 @@ bool ServerSettings::readBool(const char* key, bool def) const
     return m_ini.readBool(QLatin1String(DefaultSection), QLatin1String(key), def);
 }
 
+void ServerSettings::writeString(const char* key, const QString& value)
+{
+    m_ini.writeString(QLatin1String(DefaultSection), QLatin1String(key), value);
+}
+
+void ServerSettings::writeInteger(const char* key, int value)
+{
+    m_ini.writeInteger(QLatin1String(DefaultSection), QLatin1String(key), value);
+}
+
+void ServerSettings::writeBool(const char* key, bool value)
+{
+    m_ini.writeBool(QLatin1String(DefaultSection), QLatin1String(key), value);
+}
+
 int ServerSettings::defaultPort() const
 {
     return readInteger(kDefaultPort, 0);
 }
 void ServerSettings::setDefaultPort(int port)
 {
-    m_ini.writeInteger(QLatin1String(DefaultSection), QLatin1String(kDefaultPort), port);
+    writeInteger(kDefaultPort, port);
 }
 int ServerSettings::deleteLogSize() const
 {
@@ -134,6 +149,10 @@ bool ServerSettings::startRecorder() const
 {
     return readBool(kStartRecorder, false);
 }
+void ServerSettings::setStartRecorder(bool on)
+{
+    writeBool(kStartRecorder, on);
+}
 bool ServerSettings::logEnabled() const
 {
     return readBool(kLogEnabled, false);
@@ -146,73 +165,145 @@ bool ServerSettings::smtpEnabled() const
 {
     return readBool(kSmtpEnabled, false);
 }
+void ServerSettings::setSmtpEnabled(bool on)
+{
+    writeBool(kSmtpEnabled, on);
+}
 QString ServerSettings::smtpServer() const
 {
     return readString(kSmtpServer);
+}
+void ServerSettings::setSmtpServer(const QString& server)
+{
+    writeString(kSmtpServer, server);
 }
 QString ServerSettings::smtpUser() const
 {
     return readString(kSmtpUser);
 }
+void ServerSettings::setSmtpUser(const QString& user)
+{
+    writeString(kSmtpUser, user);
+}
 QString ServerSettings::smtpPass() const
 {
     return readString(kSmtpPass);
+}
+void ServerSettings::setSmtpPass(const QString& pass)
+{
+    writeString(kSmtpPass, pass);
 }
 QString ServerSettings::smtpMailFrom() const
 {
     return readString(kSmtpMailFrom);
 }
+void ServerSettings::setSmtpMailFrom(const QString& from)
+{
+    writeString(kSmtpMailFrom, from);
+}
 QString ServerSettings::smtpMailTo() const
 {
     return readString(kSmtpMailTo);
+}
+void ServerSettings::setSmtpMailTo(const QString& to)
+{
+    writeString(kSmtpMailTo, to);
 }
 QString ServerSettings::smtpErrorNumbers() const
 {
     return readString(kSmtpErrorNumbers);
 }
+void ServerSettings::setSmtpErrorNumbers(const QString& numbers)
+{
+    writeString(kSmtpErrorNumbers, numbers);
+}
 int ServerSettings::optScanMaxKob() const
 {
     return qBound(1, readInteger(kOptScanMaxKob, 128), 254);
+}
+void ServerSettings::setOptScanMaxKob(int kob)
+{
+    writeInteger(kOptScanMaxKob, kob);
 }
 int ServerSettings::optScanRepeat() const
 {
     return readInteger(kOptScanRepeat, 4);
 }
+void ServerSettings::setOptScanRepeat(int count)
+{
+    writeInteger(kOptScanRepeat, count);
+}
 int ServerSettings::optDelayedScan() const
 {
     return qBound(0, readInteger(kOptDelayedScan, 35), 1000);
+}
+void ServerSettings::setOptDelayedScan(int ms)
+{
+    writeInteger(kOptDelayedScan, ms);
 }
 bool ServerSettings::optScanHrwReset() const
 {
     return readBool(kOptScanHrwReset, true);
 }
+void ServerSettings::setOptScanHrwReset(bool on)
+{
+    writeBool(kOptScanHrwReset, on);
+}
 bool ServerSettings::optScanAlways() const
 {
     return readBool(kOptScanAlways, false);
+}
+void ServerSettings::setOptScanAlways(bool on)
+{
+    writeBool(kOptScanAlways, on);
 }
 int ServerSettings::optScanMaxVkt() const
 {
     return qBound(0, readInteger(kOptScanMaxVkt, 0), 7);
 }
+void ServerSettings::setOptScanMaxVkt(int vkt)
+{
+    writeInteger(kOptScanMaxVkt, vkt);
+}
 int ServerSettings::optAliveTimeout() const
 {
     return qBound(0, readInteger(kOptAliveTimeout, 20), 40);
+}
+void ServerSettings::setOptAliveTimeout(int seconds)
+{
+    writeInteger(kOptAliveTimeout, seconds);
 }
 bool ServerSettings::optAutoQuit() const
 {
     return readBool(kOptAutoQuit, false);
 }
+void ServerSettings::setOptAutoQuit(bool on)
+{
+    writeBool(kOptAutoQuit, on);
+}
 bool ServerSettings::optMsgBrief() const
 {
     return readBool(kOptMsgBrief, false);
+}
+void ServerSettings::setOptMsgBrief(bool on)
+{
+    writeBool(kOptMsgBrief, on);
 }
 bool ServerSettings::optEmergencyCall() const
 {
     return readBool(kOptEmergencyCall, true);
 }
+void ServerSettings::setOptEmergencyCall(bool on)
+{
+    writeBool(kOptEmergencyCall, on);
+}
 int ServerSettings::optEmergencyCallLogic() const
 {
     return qBound(0, readInteger(kOptEmergencyCallLogic, 0), 2);
+}
+void ServerSettings::setOptEmergencyCallLogic(int logic)
+{
+    writeInteger(kOptEmergencyCallLogic, logic);
 }
 QString ServerSettings::lliEmergencyCallLogic() const
 {
@@ -222,13 +313,25 @@ QString ServerSettings::liftLogPath() const
 {
     return localPath(readString(kLiftLogPath));
 }
+void ServerSettings::setLiftLogPath(const QString& path)
+{
+    writeString(kLiftLogPath, path);
+}
 QString ServerSettings::liftLogFile() const
 {
     return localPath(readString(kLiftLogFile));
 }
+void ServerSettings::setLiftLogFile(const QString& file)
+{
+    writeString(kLiftLogFile, file);
+}
 QString ServerSettings::modemLogFile() const
 {
     return localPath(readString(kModemLogFile));
+}
+void ServerSettings::setModemLogFile(const QString& file)
+{
+    writeString(kModemLogFile, file);
 }
 QString ServerSettings::rawIp() const
 {
@@ -238,9 +341,17 @@ bool ServerSettings::rawMode() const
 {
     return readBool(kRawMode, false);
 }
+void ServerSettings::setRawMode(bool on)
+{
+    writeBool(kRawMode, on);
+}
 int ServerSettings::minPosChange() const
 {
     return qBound(0, readInteger(kMinPosChange, 0), 30000);
+}
+void ServerSettings::setMinPosChange(int mm)
+{
+    writeInteger(kMinPosChange, mm);
 }
 
 qint64 ServerSettings::maxClientOutput() const
@@ -252,21 +363,41 @@ QString ServerSettings::heartbeatFile() const
 {
     return localPath(readString(kHeartbeatFile));
 }
+void ServerSettings::setHeartbeatFile(const QString& file)
+{
+    writeString(kHeartbeatFile, file);
+}
 int ServerSettings::heartbeatInterval() const
 {
     return qBound(0, readInteger(kHeartbeatInterval, 0), 1440);
+}
+void ServerSettings::setHeartbeatInterval(int minutes)
+{
+    writeInteger(kHeartbeatInterval, minutes);
 }
 int ServerSettings::schedRes() const
 {
     return readInteger(kSchedRes, 0);
 }
+void ServerSettings::setSchedRes(int seconds)
+{
+    writeInteger(kSchedRes, seconds);
+}
 bool ServerSettings::schedModemEnable() const
 {
     return readBool(kSchedModemEnable, false);
 }
+void ServerSettings::setSchedModemEnable(bool on)
+{
+    writeBool(kSchedModemEnable, on);
+}
 bool ServerSettings::forceKernelUdpDebug() const
 {
     return readBool(kForceKernelUdpDebug, true);
+}
+void ServerSettings::setForceKernelUdpDebug(bool on)
+{
+    writeBool(kForceKernelUdpDebug, on);
 }
 QString ServerSettings::portKernelUdpGet() const
 {
@@ -279,6 +410,10 @@ QString ServerSettings::portKernelUdpPut() const
 bool ServerSettings::startIoModul() const
 {
     return readBool(kStartIoModul, false);
+}
+void ServerSettings::setStartIoModul(bool on)
+{
+    writeBool(kStartIoModul, on);
 }
 
 bool ServerSettings::portSectionExists(int port) const
@@ -299,6 +434,11 @@ bool ServerSettings::allowModem(int port) const
 QString ServerSettings::modemInit(int port) const
 {
     return m_ini.readString(portSectionName(port), QLatin1String(kModemInit));
+}
+
+void ServerSettings::setModemInit(int port, const QString& init)
+{
+    m_ini.writeString(portSectionName(port), QLatin1String(kModemInit), init);
 }
 
 QString ServerSettings::portName(int port) const
