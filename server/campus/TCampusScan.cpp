@@ -115,8 +115,8 @@ template <typename Fn> void forEachNode(const std::vector<std::unique_ptr<Campus
 
 } // namespace
 
-TCampusScan::TCampusScan(TTcpDaemon* window, const QString& tmpFolder, QObject* parent)
-    : QObject(parent), m_window(window), m_tmpFolder(tmpFolder), m_clock(systemTicks),
+TCampusScan::TCampusScan(TTcpDaemon* daemon, const QString& tmpFolder, QObject* parent)
+    : QObject(parent), m_daemon(daemon), m_tmpFolder(tmpFolder), m_clock(systemTicks),
       m_sleep([](int ms) { QThread::msleep(ulong(ms)); })
 {
     m_liftLog.setEventNames([this](int code) {
@@ -164,14 +164,14 @@ void TCampusScan::Sleep(int ms)
 
 ServerDatabase* TCampusScan::ConnectedDatabase() const
 {
-    ServerDatabase* db = m_window ? m_window->Database() : nullptr;
+    ServerDatabase* db = m_daemon ? m_daemon->Database() : nullptr;
     return db && db->Connected() ? db : nullptr;
 }
 
 void TCampusScan::ServerLog(const QString& text)
 {
-    if (m_window)
-        m_window->LogServer(text);
+    if (m_daemon)
+        m_daemon->LogServer(text);
 }
 
 // ---------------------------------------------------------------- nodes
@@ -313,7 +313,7 @@ CampusNode* TCampusScan::AddEscalator(int lli, const QString& friendlyName)
 
 void TCampusScan::StartJob(int lli, int job, int mode)
 {
-    BusKernel* kernel = m_window ? m_window->Kernel() : nullptr;
+    BusKernel* kernel = m_daemon ? m_daemon->Kernel() : nullptr;
     if (!kernel)
         return;
     try {
@@ -362,7 +362,7 @@ void TCampusScan::StopPolling(const CampusNode& node)
             QByteArray message(10, '\0');
             message[0] = char(BusMessageId::ForeignStop & 0xFF);
             message[1] = char(BusMessageId::ForeignStop >> 8);
-            if (BusKernel* kernel = m_window ? m_window->Kernel() : nullptr) {
+            if (BusKernel* kernel = m_daemon ? m_daemon->Kernel() : nullptr) {
                 try {
                     kernel->sendZarnMessage(quint16(node.Lli), 0, message);
                 } catch (const std::exception& e) {
@@ -411,12 +411,12 @@ void TCampusScan::StartBusScan(const QString& fileName)
     settings.maxVkt = m_options.scanMaxVkt;
     settings.maxKob = m_options.scanMaxKob;
     settings.hrwReset = m_options.scanHrwReset;
-    settings.modemAllowed = m_window && m_window->modemAllowed();
+    settings.modemAllowed = m_daemon && m_daemon->modemAllowed();
     // The message callback needs its own scan: a scan that is no longer the
     // running one only writes the server log.
     auto self = std::make_shared<QPointer<TCampusBusScan>>();
     auto* scan = new TCampusBusScan(
-        m_tmpFolder, m_window ? m_window->Kernel() : nullptr, settings, [this] { ScanDone(); },
+        m_tmpFolder, m_daemon ? m_daemon->Kernel() : nullptr, settings, [this] { ScanDone(); },
         [this, self](const QString& text) { ScanMessage(self->data(), text); }, this);
     *self = scan;
     m_busScan = scan;
@@ -974,7 +974,7 @@ void TCampusScan::FetchErrors(TTcpSrvClient* client, int lli)
     callbacks.onMessage = [this, self](const QString& text) { ScanMessage(self->data(), text); };
     callbacks.onProgressCaption = [this](const QString& text) { emit progressCaption(text); };
     auto* scan = new TCampusErrScan(m_tmpFolder, ErrScanRetryLimit, m_errScanInterval,
-                                    m_window ? m_window->Kernel() : nullptr, callbacks, this);
+                                    m_daemon ? m_daemon->Kernel() : nullptr, callbacks, this);
     *self = scan;
     m_errScan = scan;
     if (lli == -1) {
@@ -1018,7 +1018,7 @@ void TCampusScan::ErrScanEnd()
 void TCampusScan::SetVariable(int id, int value)
 {
     // Only a value that reached its row is reported.
-    BusCommandEncoder* encoder = m_window ? m_window->Encoder() : nullptr;
+    BusCommandEncoder* encoder = m_daemon ? m_daemon->Encoder() : nullptr;
     if (encoder && encoder->SetActionVar(id, value, QString(), -1))
         SendVar(nullptr, id, value);
 }
@@ -1084,7 +1084,7 @@ void TCampusScan::AliveTimer()
     }
 
     int resolution = m_options.schedRes;
-    if (m_window && m_window->modemAllowed() && !m_options.schedModemEnable)
+    if (m_daemon && m_daemon->modemAllowed() && !m_options.schedModemEnable)
         resolution = 0;
     if (resolution <= 0)
         return;
@@ -1103,7 +1103,7 @@ void TCampusScan::AliveTimer()
         ServerLog(QString::fromUtf8(e.what()));
         return;
     }
-    BusCommandEncoder* encoder = m_window->Encoder();
+    BusCommandEncoder* encoder = m_daemon->Encoder();
     if (!encoder)
         return;
     for (const ActionVarValue& var : std::as_const(vars))
@@ -1132,8 +1132,8 @@ void TCampusScan::SendToClient(TTcpSrvClient* client, const QByteArray& text)
     if (!client || !client->isConnected())
         return;
     client->SendLine(text);
-    if (m_window && m_window->TrafficLogWanted())
-        m_window->LogTraffic(Win1252::toUnicode(text));
+    if (m_daemon && m_daemon->TrafficLogWanted())
+        m_daemon->LogTraffic(Win1252::toUnicode(text));
 }
 
 } // namespace server

@@ -43,7 +43,7 @@ class TCampusScan : public QObject
 {
     Q_OBJECT
 public:
-    TCampusScan(TTcpDaemon* window, const QString& tmpFolder, QObject* parent = nullptr);
+    TCampusScan(TTcpDaemon* daemon, const QString& tmpFolder, QObject* parent = nullptr);
     ~TCampusScan() override;
 
     QString TmpFolder() const { return m_tmpFolder; }
@@ -179,7 +179,7 @@ private:
     void Sleep(int ms);
 
 protected:
-    TTcpDaemon* m_window;
+    TTcpDaemon* m_daemon;
     QString m_tmpFolder;
     QString m_campusFile;
     QString m_liftLogPath;

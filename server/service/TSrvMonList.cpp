@@ -160,11 +160,11 @@ QStringList MonEntries::keysOf(const TTcpSrvClient* client) const
 
 // ---------------------------------------------------------------- list
 
-TSrvMonList::TSrvMonList(int kind, TCampusScan* campus, TTcpDaemon* window, QObject* parent)
-    : QObject(parent), m_kind(kind), m_campus(campus), m_window(window)
+TSrvMonList::TSrvMonList(int kind, TCampusScan* campus, TTcpDaemon* daemon, QObject* parent)
+    : QObject(parent), m_kind(kind), m_campus(campus), m_daemon(daemon)
 {
-    if (m_window)
-        m_kernel = m_window->Kernel();
+    if (m_daemon)
+        m_kernel = m_daemon->Kernel();
 }
 
 TSrvMonList::~TSrvMonList()
@@ -172,7 +172,7 @@ TSrvMonList::~TSrvMonList()
     delete m_watchdog;
     m_watchdog = nullptr;
     // The service may already be gone: only the kernel is still reached.
-    m_window = nullptr;
+    m_daemon = nullptr;
     const QStringList keys = m_entries.keys();
     for (const QString& key : keys)
         StopPolling(key);
@@ -181,8 +181,8 @@ TSrvMonList::~TSrvMonList()
 
 void TSrvMonList::LogServer(const QString& text)
 {
-    if (m_window)
-        m_window->LogServer(text);
+    if (m_daemon)
+        m_daemon->LogServer(text);
     else
         qCWarning(lcServerMon) << text;
 }
@@ -257,7 +257,7 @@ TBasicMonItem* TSrvMonList::CreateItem(int lli, TTcpSrvClient* client)
 {
     switch (m_kind) {
     case Lifts: {
-        auto* item = new TSingleMonItem(lli, m_window, client);
+        auto* item = new TSingleMonItem(lli, m_daemon, client);
         const NodeInfo node = NodeOf(lli);
         item->SetFloorOffset(node.found ? node.groupOffset : 0);
         if (node.found && node.foreign)
@@ -265,11 +265,11 @@ TBasicMonItem* TSrvMonList::CreateItem(int lli, TTcpSrvClient* client)
         return item;
     }
     case Keypads:
-        return new TKeypadMonItem(lli, m_window, client);
+        return new TKeypadMonItem(lli, m_daemon, client);
     case Groups:
-        return new TGroupMonItem(lli, m_window, client);
+        return new TGroupMonItem(lli, m_daemon, client);
     case Escalators:
-        return new TEscalatorMonItem(lli, m_window, client);
+        return new TEscalatorMonItem(lli, m_daemon, client);
     default:
         return nullptr;
     }
@@ -497,9 +497,9 @@ void TSrvMonList::SetWatchdogInterval(int ms)
 
 void TSrvMonList::CheckAlive(int timeout)
 {
-    if (!m_window)
+    if (!m_daemon)
         return;
-    const qint64 now = m_window->tickCount();
+    const qint64 now = m_daemon->tickCount();
     const QStringList keys = m_entries.keys();
     for (const QString& key : keys) {
         Items* items = m_entries.find(key);

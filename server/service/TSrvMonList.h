@@ -93,7 +93,7 @@ public:
     enum ListKind { Lifts = 0, Keypads = 1, Groups = 2, Escalators = 4 };
     static constexpr int WatchdogIntervalMs = 1200;
 
-    TSrvMonList(int kind, TCampusScan* campus, TTcpDaemon* window, QObject* parent = nullptr);
+    TSrvMonList(int kind, TCampusScan* campus, TTcpDaemon* daemon, QObject* parent = nullptr);
     ~TSrvMonList() override;
 
     int Kind() const { return m_kind; }
@@ -153,7 +153,7 @@ protected:
 
     int m_kind;
     TCampusScan* m_campus;
-    TTcpDaemon* m_window;
+    TTcpDaemon* m_daemon;
     QPointer<BusKernel> m_kernel;
     int m_aliveTimeout = 0;
     int m_watchdogInterval = WatchdogIntervalMs;
