@@ -4,16 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include "server/bus/BusCommandEncoder.h"
 #include "server/bus/BusMessageDecoder.h"
 #include "server/bus/ControllerDebugLog.h"
+#include "server/bus/RawUdpBridge.h"
 #include "server/service/IDaemonWindow.h"
 #include "server/storage/ServerDatabase.h"
 #include "server/campus/TCampusScan.h"
@@ -128,6 +127,8 @@ TTcpDaemon::TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* win
     m_encoder.reset(parts.encoder ? parts.encoder(m_kernel, m_campus) : new BusCommandEncoder(m_kernel, m_campus));
     m_encoder->SetWindow(m_window);
     m_vktDebug = new ControllerDebugLog(this);
+    m_rawBridge = new RawUdpBridge(
+        m_port, m_kernel, [this] { return m_kernelOpen; }, [this](const QString& line) { LogServer(line); }, this);
 }
 
 TTcpDaemon::~TTcpDaemon()
@@ -719,7 +720,7 @@ void TTcpDaemon::SetKernelOpen(bool open)
             m_kernelOpen = m_kernel->openKernel(m_comPort);
             // Only an open kernel is set up; a refusal is reported by the caller.
             if (m_kernelOpen) {
-                m_kernel->setNotifyRaw(m_rawMode);
+                m_kernel->setNotifyRaw(m_rawBridge->isActive());
                 LogServer(QStringLiteral("Kernel opened COM%1").arg(m_comPort) +
                           (m_modemAllowed ? QStringLiteral(" Modem allowed") : QString()));
                 m_kernel->setTmpFilePath(m_tmpFolder);
@@ -1004,68 +1005,12 @@ void TTcpDaemon::WriteModemLog()
 
 void TTcpDaemon::SetRawMode(bool on)
 {
-    if (on && !m_rawMode) {
-        delete m_rawInSocket;
-        delete m_rawOutSocket;
-        const quint16 port = quint16(m_port.toUInt());
-        const QHostAddress listenAddress(m_rawIp == QStringLiteral("255.255.255.255") ? QStringLiteral("0.0.0.0")
-                                                                                      : m_rawIp);
-        m_rawInSocket = new QUdpSocket(this);
-        connect(m_rawInSocket, &QUdpSocket::readyRead, this, &TTcpDaemon::RawUdpDataAvailable);
-        if (!m_rawInSocket->bind(listenAddress, port))
-            LogServer(QStringLiteral("Raw-Mode: cannot listen on UDP ") + m_rawIp + ':' + m_port +
-                      QStringLiteral(": ") + m_rawInSocket->errorString());
-        m_rawOutSocket = new QUdpSocket(this);
-        m_rawMode = true;
-        if (m_kernelOpen) {
-            try {
-                m_kernel->setNotifyRaw(true);
-            } catch (const std::exception& e) {
-                LogServer(QString::fromUtf8(e.what()));
-            }
-        }
-    } else if (!on && m_rawMode) {
-        m_rawMode = false;
-        if (m_kernelOpen) {
-            try {
-                m_kernel->setNotifyRaw(false);
-            } catch (const std::exception& e) {
-                LogServer(QString::fromUtf8(e.what()));
-            }
-        }
-        delete m_rawInSocket;
-        m_rawInSocket = nullptr;
-        delete m_rawOutSocket;
-        m_rawOutSocket = nullptr;
-    }
-}
-
-void TTcpDaemon::RawUdpDataAvailable()
-{
-    while (m_rawInSocket && m_rawInSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_rawInSocket->receiveDatagram(1024);
-        const QHostAddress sender = datagram.senderAddress();
-        // Raw blocks go onto the bus unchanged: only the configured peer or this host.
-        if (!sender.isLoopback() && !sender.isEqual(QHostAddress(m_rawIp), QHostAddress::TolerantConversion)) {
-            qCWarning(lcServerNet) << "raw block from" << sender.toString() << "refused";
-            continue;
-        }
-        const QByteArray bytes = datagram.data();
-        if (bytes.isEmpty() || !m_rawMode || !m_kernelOpen)
-            continue;
-        try {
-            m_kernel->putBlockRaw(bytes);
-        } catch (const std::exception& e) {
-            LogServer(QString::fromUtf8(e.what()));
-        }
-    }
+    m_rawBridge->setActive(on);
 }
 
 void TTcpDaemon::RawBlock(const QByteArray& block)
 {
-    if (!m_rawMode || !m_rawOutSocket)
-        return;
-    m_rawOutSocket->writeDatagram(block, QHostAddress(m_rawIp), quint16(m_port.toUInt() + 100));
+    m_rawBridge->forwardBlock(block);
 }
 
 } // namespace server

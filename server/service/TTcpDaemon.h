@@ -14,11 +14,11 @@
 #include <QString>
 
 #include "server/bus/BusKernel.h"
+#include "server/bus/RawUdpBridge.h"
 #include "server/service/ProtocolCommand.h"
 
 class QTcpServer;
 class QTimer;
-class QUdpSocket;
 
 namespace server {
 
@@ -54,9 +54,9 @@ struct DaemonParts
 };
 
 // The core of the server: the client TCP service with its request queues and
-// the command dispatcher, and the link to the bus kernel with its reports,
-// the modem and the raw-mode UDP bridge. Talks to its window only through
-// IDaemonWindow.
+// the command dispatcher, and the link to the bus kernel with its reports and
+// the modem. The raw-mode UDP bridge (RawUdpBridge) is a part of its own.
+// Talks to its window only through IDaemonWindow.
 class TTcpDaemon : public QObject
 {
     Q_OBJECT
@@ -89,8 +89,8 @@ public:
     QByteArray modemInit() const { return m_modemInit; }
     void setModemLogFile(const QString& file) { m_modemLogFile = file; }
     QString modemLogFile() const { return m_modemLogFile; }
-    void setRawIp(const QString& ip) { m_rawIp = ip; }
-    QString rawIp() const { return m_rawIp; }
+    void setRawIp(const QString& ip) { m_rawBridge->setPeer(ip); }
+    QString rawIp() const { return m_rawBridge->peer(); }
     void setMinPosChange(int mm) { m_minPosChange = mm; }
     int minPosChange() const { return m_minPosChange; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
@@ -109,7 +109,7 @@ public:
     bool ModemInUse() const { return m_modemInUse; }
     QString BusIdText() const { return m_busIdText; }
     QString DialledNumber() const { return m_dialledNumber; }
-    bool RawMode() const { return m_rawMode; }
+    bool RawMode() const { return m_rawBridge->isActive(); }
     bool isListening() const;
     quint16 listeningPort() const;
     QList<TTcpSrvClient*> clients() const;
@@ -170,7 +170,6 @@ private:
     void ModuleMessage(const QByteArray& record);
     void ModemState(quintptr state, bool fromKernel);
     void RawBlock(const QByteArray& block);
-    void RawUdpDataAvailable();
     void WriteModemLog();
     void sleepMs(int ms);
 
@@ -210,10 +209,7 @@ private:
     // that is not passed on a second time.
     bool m_hangupReported = false;
 
-    bool m_rawMode = false;
-    QString m_rawIp = QStringLiteral("127.0.0.1");
-    QUdpSocket* m_rawInSocket = nullptr;
-    QUdpSocket* m_rawOutSocket = nullptr;
+    RawUdpBridge* m_rawBridge;
     int m_minPosChange = 0;
 
     TFileTransfer* m_fileTransfer;
