@@ -12,6 +12,7 @@
 #include "server/bus/BusCommandEncoder.h"
 #include "server/bus/BusMessageDecoder.h"
 #include "server/bus/ControllerDebugLog.h"
+#include "server/bus/ModemLink.h"
 #include "server/bus/RawUdpBridge.h"
 #include "server/service/IDaemonWindow.h"
 #include "server/storage/ServerDatabase.h"
@@ -127,6 +128,9 @@ TTcpDaemon::TTcpDaemon(const Setup& setup, BusKernel* kernel, IDaemonWindow* win
     m_encoder.reset(parts.encoder ? parts.encoder(m_kernel, m_campus) : new BusCommandEncoder(m_kernel, m_campus));
     m_encoder->SetWindow(m_window);
     m_vktDebug = new ControllerDebugLog(this);
+    m_modem = new ModemLink(
+        m_kernel, [this](int ms) { sleepMs(ms); }, [this](const QString& line) { LogServer(line); }, this);
+    m_modem->setCommandWaitMs(m_timings.modemCommandWaitMs);
     m_rawBridge = new RawUdpBridge(
         m_port, m_kernel, [this] { return m_kernelOpen; }, [this](const QString& line) { LogServer(line); }, this);
 }
@@ -152,8 +156,13 @@ TTcpDaemon::~TTcpDaemon()
 
 void TTcpDaemon::setModemInit(const QString& init)
 {
-    const QByteArray trimmed = Win1252::fromUnicode(init.trimmed());
-    m_modemInit = trimmed.isEmpty() ? QByteArray() : trimmed + "\r\n";
+    m_modem->setInit(init);
+}
+
+void TTcpDaemon::setTimings(const DaemonTimings& timings)
+{
+    m_timings = timings;
+    m_modem->setCommandWaitMs(m_timings.modemCommandWaitMs);
 }
 
 void TTcpDaemon::setDatabase(ServerDatabase* database)
@@ -256,17 +265,17 @@ void TTcpDaemon::StartServer()
         LogServer(QStringLiteral("Tcp-Server on Port ") + m_port + QStringLiteral(" cannot listen: ") +
                   m_server->errorString());
     } else {
-        if (!m_modemAllowed && m_database && m_database->Connected())
+        if (!m_modem->isAllowed() && m_database && m_database->Connected())
             m_database->SetBusId(0);
         QString line =
             QStringLiteral("Tcp-Server on Port ") + m_port + QStringLiteral(" started and waiting for clients. ");
         line += m_maxClients > 0 ? QStringLiteral("Max. %1 Client(s) allowed.").arg(m_maxClients)
                                  : QStringLiteral("Unlimited Number of Clients allowed.");
-        if (m_modemAllowed)
+        if (m_modem->isAllowed())
             line += QStringLiteral(" Modem allowed.");
         LogServer(line);
     }
-    m_busIdText.clear();
+    m_modem->clearBusId();
 }
 
 void TTcpDaemon::StopServer()
@@ -299,7 +308,7 @@ void TTcpDaemon::ReadyTimer()
 {
     m_ready = true;
     PostWorkQueues();
-    if (!m_modemAllowed)
+    if (!m_modem->isAllowed())
         m_campus->LoadOrScan(m_tmpFolder + QStringLiteral("campus.xml"));
 }
 
@@ -383,15 +392,10 @@ void TTcpDaemon::ClientDisconnect(TTcpSrvClient* client)
     m_campus->CancelErrorScan(client);
 
     const int count = int(clients().size());
-    if (m_modemInUse && count == 1) {
+    if (m_modem->inUse() && count == 1) {
         m_campus->Clear();
-        try {
-            m_kernel->modemHangup();
-            sleepMs(m_timings.lastModemClientWaitMs);
-        } catch (const std::exception& e) {
-            LogServer(QString::fromUtf8(e.what()));
-        }
-        SetModemInUse(false);
+        m_modem->hangUp(m_timings.lastModemClientWaitMs);
+        m_modem->setInUse(false);
     }
 
     const QString report = QStringLiteral("Client disconnecting: ") + client->peerText() +
@@ -531,11 +535,11 @@ bool TTcpDaemon::Execute(TTcpSrvClient* client, const QByteArray& line, const QL
         }
         break;
     case Id::CampusGetModemLog:
-        m_campus->SendFile(client, QString::fromLatin1(ProtocolWords::ModemLogFile), m_modemLogFile);
+        m_campus->SendFile(client, QString::fromLatin1(ProtocolWords::ModemLogFile), m_modem->logFile());
         break;
     case Id::CampusDeleteModemLog:
-        if (!m_modemLogFile.isEmpty() && QFile::exists(m_modemLogFile))
-            QFile::remove(m_modemLogFile);
+        if (const QString logFile = m_modem->logFile(); !logFile.isEmpty() && QFile::exists(logFile))
+            QFile::remove(logFile);
         break;
     case Id::ModemDial:
     case Id::ModemDialCancel:
@@ -637,56 +641,30 @@ void TTcpDaemon::ResetKernel(int waitMs)
 void TTcpDaemon::ExecuteModem(TTcpSrvClient* client, Id id, const QByteArray& line, const QList<QByteArray>& words)
 {
     Q_UNUSED(words)
-    if (!m_modemAllowed) {
+    if (!m_modem->isAllowed()) {
         client->SendStr(QByteArray(ProtocolWords::Modem) + ' ' + ProtocolWords::NotAllowed + "\r\n");
         return;
     }
     const QList<QByteArray> sent = sentWordsFrom(line, 2);
     switch (id) {
     case Id::ModemDial: {
-        SetModemInUse(true);
         QList<QByteArray> parts;
         for (const QByteArray& w : sent) {
             if (!w.trimmed().isEmpty())
                 parts.append(w);
         }
-        const QByteArray number = parts.join(' ');
-        QString busId = text(number);
-        busId.remove(QLatin1Char(','));
-        busId.remove(QLatin1Char('m'));
-        m_busIdText = busId;
-        m_dialledNumber = busId;
-        if (m_busIdText.size() > 9)
-            m_busIdText = m_busIdText.right(9);
-        m_hangupReported = false;
-        try {
-            m_kernel->modemDial(number);
-        } catch (const std::exception& e) {
-            LogServer(QString::fromUtf8(e.what()));
-        }
+        m_modem->dial(parts.join(' '));
         break;
     }
     case Id::ModemDialCancel:
-        m_busIdText.clear();
-        SetModemInUse(true);
-        try {
-            m_kernel->cancelDialAnswer();
-        } catch (const std::exception& e) {
-            LogServer(QString::fromUtf8(e.what()));
-        }
+        m_modem->cancelDial();
         break;
     case Id::ModemCmd:
-        SetModemInUse(true);
-        try {
-            m_kernel->sendModemCommandDirect(sent.join(' ') + "\r\n");
-            sleepMs(m_timings.modemCommandWaitMs);
-        } catch (const std::exception& e) {
-            LogServer(QString::fromUtf8(e.what()));
-        }
+        m_modem->sendCommand(sent.join(' '));
         break;
     case Id::ModemHangup:
-        m_busIdText.clear();
-        SetModemInUse(true);
+        m_modem->clearBusId();
+        m_modem->setInUse(true);
         m_campus->StopRecvBrief(client);
         m_campus->RemoveXmlClient(client);
         m_campus->CancelErrorScan(client);
@@ -694,15 +672,10 @@ void TTcpDaemon::ExecuteModem(TTcpSrvClient* client, Id id, const QByteArray& li
         m_keypadList->RemoveClient(client);
         m_groupList->RemoveClient(client);
         m_escalatorList->RemoveClient(client);
-        try {
-            m_kernel->modemHangup();
-            sleepMs(m_timings.modemCommandWaitMs);
-        } catch (const std::exception& e) {
-            LogServer(QString::fromUtf8(e.what()));
-        }
+        m_modem->hangUp(m_timings.modemCommandWaitMs);
         ModemState(0, false);
-        m_hangupReported = true;
-        SetModemInUse(false);
+        m_modem->noteHangupReported();
+        m_modem->setInUse(false);
         break;
     default:
         break;
@@ -722,7 +695,7 @@ void TTcpDaemon::SetKernelOpen(bool open)
             if (m_kernelOpen) {
                 m_kernel->setNotifyRaw(m_rawBridge->isActive());
                 LogServer(QStringLiteral("Kernel opened COM%1").arg(m_comPort) +
-                          (m_modemAllowed ? QStringLiteral(" Modem allowed") : QString()));
+                          (m_modem->isAllowed() ? QStringLiteral(" Modem allowed") : QString()));
                 m_kernel->setTmpFilePath(m_tmpFolder);
                 m_kernel->registerZarnModule(
                     {BusMessageId::DebugText, BusMessageId::SpecialModeState, BusMessageId::DestCallResponse});
@@ -907,37 +880,22 @@ void TTcpDaemon::ModuleMessage(const QByteArray& record)
 
 void TTcpDaemon::SetModemInUse(bool use)
 {
-    if (use == m_modemInUse)
-        return;
-    try {
-        m_kernel->setUseModem(use);
-        m_modemInUse = use;
-        if (use && !m_modemInit.isEmpty()) {
-            m_kernel->sendModemCommandDirect(m_modemInit);
-            LogServer(QStringLiteral("Modem-Init:") + text(m_modemInit));
-            sleepMs(m_timings.modemCommandWaitMs);
-        }
-    } catch (const std::exception& e) {
-        LogServer(QString::fromUtf8(e.what()));
-    }
+    m_modem->setInUse(use);
 }
 
 void TTcpDaemon::ModemState(quintptr state, bool fromKernel)
 {
-    if (fromKernel && state == 0 && m_hangupReported) {
-        m_hangupReported = false;
+    if (!m_modem->passState(state, fromKernel))
         return;
-    }
-    if (state != 0)
-        m_hangupReported = false;
 
+    const QString busIdText = m_modem->busIdText();
     QByteArray line = ProtocolWords::Modem;
     switch (state) {
     case 0:
         line += QByteArray(" ") + ProtocolWords::Disconnect;
         break;
     case 1:
-        line += QByteArray(" ") + ProtocolWords::Connect + ' ' + Win1252::fromUnicode(m_busIdText);
+        line += QByteArray(" ") + ProtocolWords::Connect + ' ' + Win1252::fromUnicode(busIdText);
         break;
     case 2:
         line += QByteArray(" ") + ProtocolWords::Busy;
@@ -953,21 +911,21 @@ void TTcpDaemon::ModemState(quintptr state, bool fromKernel)
 
     switch (state) {
     case 1: {
-        m_modemConnectTime = QDateTime::currentDateTime();
+        m_modem->markConnected();
         // The bus id names the campus file and a database row: a text that is not a
         // plain number is reported, and the campus still loads from its digits.
-        const bool decimal = isDecimal(m_busIdText);
+        const bool decimal = isDecimal(busIdText);
         if (!decimal)
-            LogServer(QStringLiteral("Modem-Connect: Bus-ID \"") + m_busIdText + QStringLiteral("\" is not a number"));
+            LogServer(QStringLiteral("Modem-Connect: Bus-ID \"") + busIdText + QStringLiteral("\" is not a number"));
         if (decimal && m_database && m_database->Connected()) {
             try {
-                m_database->SetBusId(m_busIdText.toInt());
+                m_database->SetBusId(busIdText.toInt());
             } catch (const std::exception& e) {
                 LogServer(QString::fromUtf8(e.what()));
             }
         }
         QString digits;
-        for (QChar c : std::as_const(m_busIdText)) {
+        for (QChar c : busIdText) {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 digits += c;
         }
@@ -979,26 +937,12 @@ void TTcpDaemon::ModemState(quintptr state, bool fromKernel)
         m_campus->StopRecvBrief(nullptr);
         m_campus->CancelErrorScan(nullptr);
         m_campus->Clear();
-        WriteModemLog();
+        m_modem->writeLog();
         break;
     default:
-        m_modemConnectTime = QDateTime();
-        m_dialledNumber.clear();
+        m_modem->forgetCall();
         break;
     }
-}
-
-void TTcpDaemon::WriteModemLog()
-{
-    if (m_modemLogFile.isEmpty() || !m_modemConnectTime.isValid() || m_dialledNumber.isEmpty())
-        return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString format = QStringLiteral("dd.MM.yy hh:mm:ss");
-    const QString line = m_dialledNumber + ',' + m_modemConnectTime.toString(format) + ',' + now.toString(format) +
-                         ',' + formatDuration(m_modemConnectTime.secsTo(now)) + QStringLiteral("\r\n");
-    QFile file(m_modemLogFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(Win1252::fromUnicode(line));
 }
 
 // ---------------------------------------------------------------- raw mode

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "server/bus/BusKernel.h"
+#include "server/bus/ModemLink.h"
 #include "server/bus/RawUdpBridge.h"
 #include "server/service/ProtocolCommand.h"
 
@@ -54,9 +55,9 @@ struct DaemonParts
 };
 
 // The core of the server: the client TCP service with its request queues and
-// the command dispatcher, and the link to the bus kernel with its reports and
-// the modem. The raw-mode UDP bridge (RawUdpBridge) is a part of its own.
-// Talks to its window only through IDaemonWindow.
+// the command dispatcher, and the link to the bus kernel with its reports.
+// The modem (ModemLink) and the raw-mode UDP bridge (RawUdpBridge) are parts
+// of its own. Talks to its window only through IDaemonWindow.
 class TTcpDaemon : public QObject
 {
     Q_OBJECT
@@ -82,13 +83,13 @@ public:
     // Settings of the port (start-up, "Save all Options").
     void setComPort(int comPort) { m_comPort = comPort; }
     int comPort() const { return m_comPort; }
-    void setModemAllowed(bool allowed) { m_modemAllowed = allowed; }
-    bool modemAllowed() const { return m_modemAllowed; }
+    void setModemAllowed(bool allowed) { m_modem->setAllowed(allowed); }
+    bool modemAllowed() const { return m_modem->isAllowed(); }
     // The modem init string as configured; kept trimmed with CR LF behind.
     void setModemInit(const QString& init);
-    QByteArray modemInit() const { return m_modemInit; }
-    void setModemLogFile(const QString& file) { m_modemLogFile = file; }
-    QString modemLogFile() const { return m_modemLogFile; }
+    QByteArray modemInit() const { return m_modem->init(); }
+    void setModemLogFile(const QString& file) { m_modem->setLogFile(file); }
+    QString modemLogFile() const { return m_modem->logFile(); }
     void setRawIp(const QString& ip) { m_rawBridge->setPeer(ip); }
     QString rawIp() const { return m_rawBridge->peer(); }
     void setMinPosChange(int mm) { m_minPosChange = mm; }
@@ -97,7 +98,7 @@ public:
     void setMsgBrief(bool on) { m_msgBrief = on; }
     void setDatabase(ServerDatabase* database);
     ServerDatabase* Database() const { return m_database; }
-    void setTimings(const DaemonTimings& timings) { m_timings = timings; }
+    void setTimings(const DaemonTimings& timings);
     // Blocking waits of the main thread (ms).
     void setSleeper(std::function<void(int)> sleeper) { m_sleep = std::move(sleeper); }
     void setBindAddress(const QHostAddress& address) { m_bindAddress = address; }
@@ -106,9 +107,9 @@ public:
     QString TmpFolder() const { return m_tmpFolder; }
     bool KernelOpen() const { return m_kernelOpen; }
     bool Ready() const { return m_ready; }
-    bool ModemInUse() const { return m_modemInUse; }
-    QString BusIdText() const { return m_busIdText; }
-    QString DialledNumber() const { return m_dialledNumber; }
+    bool ModemInUse() const { return m_modem->inUse(); }
+    QString BusIdText() const { return m_modem->busIdText(); }
+    QString DialledNumber() const { return m_modem->dialledNumber(); }
     bool RawMode() const { return m_rawBridge->isActive(); }
     bool isListening() const;
     quint16 listeningPort() const;
@@ -170,7 +171,6 @@ private:
     void ModuleMessage(const QByteArray& record);
     void ModemState(quintptr state, bool fromKernel);
     void RawBlock(const QByteArray& block);
-    void WriteModemLog();
     void sleepMs(int ms);
 
     QString m_port;
@@ -198,17 +198,7 @@ private:
     bool m_autoQuit = false;
     bool m_msgBrief = false;
 
-    bool m_modemAllowed = false;
-    bool m_modemInUse = false;
-    QByteArray m_modemInit;
-    QString m_busIdText;
-    QString m_dialledNumber;
-    QDateTime m_modemConnectTime;
-    QString m_modemLogFile;
-    // The hang-up already reported the line as down; the kernel's own report of
-    // that is not passed on a second time.
-    bool m_hangupReported = false;
-
+    ModemLink* m_modem;
     RawUdpBridge* m_rawBridge;
     int m_minPosChange = 0;
 
