@@ -3,24 +3,10 @@
 #include <QFile>
 
 #include "server/bus/BusKernel.h"
+#include "server/service/DurationText.h"
 #include "shared/Win1252.h"
 
 namespace server {
-
-namespace {
-
-// "hh:nn:ss" of a span; hours count on past a day
-QString formatDuration(qint64 seconds)
-{
-    if (seconds < 0)
-        seconds = 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 ModemLink::ModemLink(BusKernel* kernel, std::function<void(int ms)> sleep, std::function<void(const QString&)> log,
                      QObject* parent)

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "server/service/DurationText.h"
 #include "server/bus/BusCommandEncoder.h"
 #include "server/bus/BusMessageDecoder.h"
 #include "server/bus/ControllerDebugLog.h"
@@ -40,17 +41,6 @@ namespace {
 QString text(QByteArrayView bytes)
 {
     return Win1252::toUnicode(bytes);
-}
-
-// "hh:nn:ss" of a span; hours count on past a day
-QString formatDuration(qint64 seconds)
-{
-    if (seconds < 0)
-        seconds = 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 bool isDecimal(const QString& s)
