@@ -8,6 +8,23 @@ const QString Enabled = QStringLiteral("ENABLED");
 const QString SendTo = QStringLiteral("SENDTO");
 const QString PortGet = QStringLiteral("PORT_GET");
 const QString PortPut = QStringLiteral("PORT_PUT");
+const QString Default = QStringLiteral("DEFAULT");
+const QString UdpEnabled = QStringLiteral("UDP_ENABLED");
+const QString UdpLoytec = QStringLiteral("UDP_LOYTEC");
+const QString TcpEnabled = QStringLiteral("TCP_ENABLED");
+const QString KobMapping = QStringLiteral("KOB_MAPPING");
+const QString Repeat = QStringLiteral("REPEAT");
+
+struct RepeatEntry
+{
+    const char* key;
+    int def;
+};
+constexpr RepeatEntry RepeatEntries[BuscoreSettings::RepeatCount] = {
+    {"START_ZARN_SENSE", 45},  {"START_MON_MODE", 47},          {"POLL_CAMPUS", 49},
+    {"START_VKT_KEYPAD", 40},  {"START_GET_LOCKTABLE_IDR", 51}, {"START_GET_LOCKTABLE_ADR", 53},
+    {"START_GET_HRWSTAT", 55},
+};
 
 } // namespace
 
@@ -79,4 +96,64 @@ quint16 BuscoreSettings::port(const QString& key, quint16 def) const
     const int value = m_ini.readInteger(UdpLog, key, def);
     // A port that cannot be one would send the copies elsewhere.
     return value > 0 && value <= 65535 ? quint16(value) : def;
+}
+
+bool BuscoreSettings::udpEnabled() const
+{
+    return m_ini.readBool(Default, UdpEnabled, false);
+}
+
+bool BuscoreSettings::udpLoytec() const
+{
+    return m_ini.readBool(Default, UdpLoytec, false);
+}
+
+bool BuscoreSettings::tcpEnabled() const
+{
+    return m_ini.readBool(Default, TcpEnabled, false);
+}
+
+void BuscoreSettings::setUdpEnabled(bool enabled)
+{
+    m_ini.writeBool(Default, UdpEnabled, enabled);
+}
+
+void BuscoreSettings::setUdpLoytec(bool enabled)
+{
+    m_ini.writeBool(Default, UdpLoytec, enabled);
+}
+
+void BuscoreSettings::setTcpEnabled(bool enabled)
+{
+    m_ini.writeBool(Default, TcpEnabled, enabled);
+}
+
+QString BuscoreSettings::kobMapping(int kob) const
+{
+    return m_ini.readString(KobMapping, QString::number(kob));
+}
+
+void BuscoreSettings::setKobMapping(int kob, const QString& address)
+{
+    m_ini.writeString(KobMapping, QString::number(kob), address);
+}
+
+QString BuscoreSettings::repeatKey(int index)
+{
+    return index >= 0 && index < RepeatCount ? QString::fromLatin1(RepeatEntries[index].key) : QString();
+}
+
+int BuscoreSettings::repeatDefault(int index)
+{
+    return index >= 0 && index < RepeatCount ? RepeatEntries[index].def : 0;
+}
+
+int BuscoreSettings::repeat(int index) const
+{
+    return m_ini.readInteger(Repeat, repeatKey(index), repeatDefault(index));
+}
+
+void BuscoreSettings::setRepeat(int index, int times)
+{
+    m_ini.writeInteger(Repeat, repeatKey(index), times);
 }

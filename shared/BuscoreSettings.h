@@ -38,6 +38,27 @@ public:
     void setUdpLogPortGet(const QString& port);
     void setUdpLogPortPut(const QString& port);
 
+    // [DEFAULT]: the bus interfaces the kernel uses besides its own line.
+    bool udpEnabled() const;
+    bool udpLoytec() const;
+    bool tcpEnabled() const;
+    void setUdpEnabled(bool enabled);
+    void setUdpLoytec(bool enabled);
+    void setTcpEnabled(bool enabled);
+
+    // [KOB_MAPPING]: the network address of each bus coupler, by its number.
+    static constexpr int KobCount = 254;
+    QString kobMapping(int kob) const;
+    void setKobMapping(int kob, const QString& address);
+
+    // [REPEAT]: how often the kernel repeats each kind of request, by index
+    // 0..RepeatCount-1 (repeatKey names the key).
+    static constexpr int RepeatCount = 7;
+    static QString repeatKey(int index);
+    static int repeatDefault(int index);
+    int repeat(int index) const;
+    void setRepeat(int index, int times);
+
 private:
     quint16 port(const QString& key, quint16 def) const;
 

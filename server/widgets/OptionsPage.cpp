@@ -28,17 +28,11 @@
 #include "server/service/TTcpDaemon.h"
 #include "server/widgets/TForm1.h"
 #include "shared/BuscoreSettings.h"
-#include "shared/IniFile.h"
 
 namespace server {
 
 namespace {
 
-constexpr int KobRows = 254;
-constexpr int RepeatDefaults[7] = {45, 47, 49, 40, 51, 53, 55};
-const char* const RepeatKeys[7] = {"START_ZARN_SENSE", "START_MON_MODE",          "POLL_CAMPUS",
-                                   "START_VKT_KEYPAD", "START_GET_LOCKTABLE_IDR", "START_GET_LOCKTABLE_ADR",
-                                   "START_GET_HRWSTAT"};
 const char* const RepeatCaptions[7] = {
     "Zarn-Sense:", "MON-Mode:", "Stat-Brief:", "Keypad:", "Lock IDR:", "Lock ADR:", "HRW-Stat:"};
 
@@ -205,13 +199,13 @@ void OptionsPage::buildUi()
     // ---- Ethernet-KOB's
     auto* ether = new QWidget(tabs);
     auto* etherLayout = new QHBoxLayout(ether);
-    m_opt.sgEtherMap = new QTableWidget(KobRows, 2, ether);
+    m_opt.sgEtherMap = new QTableWidget(BuscoreSettings::KobCount, 2, ether);
     m_opt.sgEtherMap->horizontalHeader()->hide();
     m_opt.sgEtherMap->verticalHeader()->hide();
     m_opt.sgEtherMap->setColumnWidth(0, 90);
     m_opt.sgEtherMap->setColumnWidth(1, 140);
     m_opt.sgEtherMap->setMinimumWidth(260);
-    for (int kob = 1; kob <= KobRows; ++kob) {
+    for (int kob = 1; kob <= BuscoreSettings::KobCount; ++kob) {
         auto* caption =
             new QTableWidgetItem(kobRowUsable(kob) ? QStringLiteral("KOB %1 =").arg(kob) : QStringLiteral("Dont use!"));
         caption->setFlags(Qt::ItemIsEnabled);
@@ -441,7 +435,7 @@ void OptionsPage::udAliveTimeoutChangingEx(int value)
 void OptionsPage::Button3Click()
 {
     for (int i = 0; i < 7; ++i)
-        m_opt.edRepeat[size_t(i)]->setText(QString::number(RepeatDefaults[i]));
+        m_opt.edRepeat[size_t(i)]->setText(QString::number(BuscoreSettings::repeatDefault(i)));
 }
 
 void OptionsPage::Load_BuscoreValues()
@@ -449,18 +443,14 @@ void OptionsPage::Load_BuscoreValues()
     const QString path = ServerSettings::buscoreIniPath();
     if (!QFileInfo::exists(path))
         return;
-    const IniFile buscore(path);
-    const QString d = QStringLiteral("DEFAULT");
-    m_opt.cbLoytec->setChecked(buscore.readBool(d, QStringLiteral("UDP_ENABLED"), false) &&
-                               buscore.readBool(d, QStringLiteral("UDP_LOYTEC"), false));
-    m_opt.cbEtherKobs->setChecked(buscore.readBool(d, QStringLiteral("TCP_ENABLED"), false));
-    for (int kob = 1; kob <= KobRows; ++kob)
-        m_opt.sgEtherMap->item(kob - 1, 1)
-            ->setText(buscore.readString(QStringLiteral("KOB_MAPPING"), QString::number(kob)));
-    for (int i = 0; i < 7; ++i)
-        m_opt.edRepeat[size_t(i)]->setText(QString::number(
-            buscore.readInteger(QStringLiteral("REPEAT"), QString::fromLatin1(RepeatKeys[i]), RepeatDefaults[i])));
-    m_opt.cbBuscoreDebug->setChecked(BuscoreSettings(path).udpLogEnabled());
+    const BuscoreSettings buscore(path);
+    m_opt.cbLoytec->setChecked(buscore.udpEnabled() && buscore.udpLoytec());
+    m_opt.cbEtherKobs->setChecked(buscore.tcpEnabled());
+    for (int kob = 1; kob <= BuscoreSettings::KobCount; ++kob)
+        m_opt.sgEtherMap->item(kob - 1, 1)->setText(buscore.kobMapping(kob));
+    for (int i = 0; i < BuscoreSettings::RepeatCount; ++i)
+        m_opt.edRepeat[size_t(i)]->setText(QString::number(buscore.repeat(i)));
+    m_opt.cbBuscoreDebug->setChecked(buscore.udpLogEnabled());
 }
 
 void OptionsPage::Save_BuscoreValues()
@@ -468,23 +458,17 @@ void OptionsPage::Save_BuscoreValues()
     const QString path = ServerSettings::buscoreIniPath();
     if (!QFileInfo::exists(path))
         return;
-    IniFile buscore(path);
-    const QString d = QStringLiteral("DEFAULT");
-    buscore.writeBool(d, QStringLiteral("UDP_ENABLED"), m_opt.cbLoytec->isChecked());
-    buscore.writeBool(d, QStringLiteral("UDP_LOYTEC"), m_opt.cbLoytec->isChecked());
-    buscore.writeBool(d, QStringLiteral("TCP_ENABLED"), m_opt.cbEtherKobs->isChecked());
-    for (int kob = 1; kob <= KobRows; ++kob)
-        buscore.writeString(QStringLiteral("KOB_MAPPING"), QString::number(kob),
-                            m_opt.sgEtherMap->item(kob - 1, 1)->text());
-    for (int i = 0; i < 7; ++i)
-        buscore.writeInteger(
-            QStringLiteral("REPEAT"), QString::fromLatin1(RepeatKeys[i]),
-            ProtocolCommand::toIntDef(m_opt.edRepeat[size_t(i)]->text().trimmed().toLatin1(), RepeatDefaults[i]));
-    if (!buscore.save())
-        return;
-    BuscoreSettings debugCopies(path);
-    debugCopies.setUdpLogEnabled(m_opt.cbBuscoreDebug->isChecked());
-    debugCopies.save();
+    BuscoreSettings buscore(path);
+    buscore.setUdpEnabled(m_opt.cbLoytec->isChecked());
+    buscore.setUdpLoytec(m_opt.cbLoytec->isChecked());
+    buscore.setTcpEnabled(m_opt.cbEtherKobs->isChecked());
+    for (int kob = 1; kob <= BuscoreSettings::KobCount; ++kob)
+        buscore.setKobMapping(kob, m_opt.sgEtherMap->item(kob - 1, 1)->text());
+    for (int i = 0; i < BuscoreSettings::RepeatCount; ++i)
+        buscore.setRepeat(i, ProtocolCommand::toIntDef(m_opt.edRepeat[size_t(i)]->text().trimmed().toLatin1(),
+                                                       BuscoreSettings::repeatDefault(i)));
+    buscore.setUdpLogEnabled(m_opt.cbBuscoreDebug->isChecked());
+    buscore.save();
 }
 
 void OptionsPage::Button2Click()
@@ -510,7 +494,7 @@ void OptionsPage::PingButtonClick()
 {
     m_opt.PingMemo->clear();
     QList<QPair<int, QString>> targets;
-    for (int kob = 1; kob <= KobRows; ++kob) {
+    for (int kob = 1; kob <= BuscoreSettings::KobCount; ++kob) {
         const QString address = m_opt.sgEtherMap->item(kob - 1, 1)->text().trimmed();
         if (kobRowUsable(kob) && !address.isEmpty())
             targets.append({kob, address});

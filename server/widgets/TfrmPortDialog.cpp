@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "server/service/ServerSettings.h"
-#include "shared/IniFile.h"
+#include "shared/BuscoreSettings.h"
 
 namespace server {
 
@@ -57,12 +57,12 @@ void TfrmPortDialog::BitBtn1Click()
     m_port = item->data(Qt::UserRole).toInt();
     // The two ports of the installation's bus interfaces switch the kernel to them.
     if (m_port == 1999 || m_port == 2000) {
-        IniFile buscore(m_buscoreIniPath);
+        BuscoreSettings buscore(m_buscoreIniPath);
         if (m_port == 1999) {
-            buscore.writeInteger(QStringLiteral("DEFAULT"), QStringLiteral("TCP_ENABLED"), 1);
+            buscore.setTcpEnabled(true);
         } else {
-            buscore.writeInteger(QStringLiteral("DEFAULT"), QStringLiteral("UDP_ENABLED"), 1);
-            buscore.writeInteger(QStringLiteral("DEFAULT"), QStringLiteral("UDP_LOYTEC"), 1);
+            buscore.setUdpEnabled(true);
+            buscore.setUdpLoytec(true);
         }
         buscore.save();
     }
