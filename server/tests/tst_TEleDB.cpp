@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "FakeSmtpServer.h"
 #include "server/storage/TEleDB.h"
+#include "tests/support/FakeSmtpServer.h"
 
 using namespace server;
 

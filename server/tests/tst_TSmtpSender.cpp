@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "FakeSmtpServer.h"
 #include "server/storage/TSmtpSender.h"
+#include "tests/support/FakeSmtpServer.h"
 
 using namespace server;
 

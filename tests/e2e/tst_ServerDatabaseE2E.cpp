@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "ServerProcess.h"
-#include "server/tests/FakeSmtpServer.h"
 #include "shared/FirebirdDatabase.h"
+#include "tests/support/FakeSmtpServer.h"
 
 using namespace server;
 
