@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "ServerProcess.h"
 #include "shared/CampusXmlReader.h"
+#include "tests/support/ServerProcess.h"
 
 namespace {
 

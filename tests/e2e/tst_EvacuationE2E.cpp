@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 namespace {
 

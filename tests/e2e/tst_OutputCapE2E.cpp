@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-#include "ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 // A client that stops reading while the lifts it watches keep moving: the
 // server drops it at its output cap instead of growing, and everybody else

@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "ServerProcess.h"
 #include "shared/FirebirdDatabase.h"
 #include "tests/support/FakeSmtpServer.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace server;
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 namespace {
 

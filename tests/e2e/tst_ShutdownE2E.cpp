@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "ServerProcess.h"
 #include "shared/IniFile.h"
+#include "tests/support/ServerProcess.h"
 
 // A stop request (systemctl stop, kill, Ctrl-C) ends the real ZarnServer
 // cleanly also after the database client library took over the signal

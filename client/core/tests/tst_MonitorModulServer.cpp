@@ -7,7 +7,7 @@
 
 #include "FakePictures.h"
 #include "client/core/TMonitorModul.h"
-#include "tests/e2e/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace client;
 

@@ -9,7 +9,7 @@
 #include "TestPictures.h"
 #include "client/core/TMonitorParser.h"
 #include "client/core/TStatusTxt.h"
-#include "tests/e2e/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace client;
 
