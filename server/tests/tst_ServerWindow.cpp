@@ -33,6 +33,7 @@
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmActionVarID.h"
 #include "shared/IniFile.h"
+#include "tests/support/LineClient.h"
 
 using namespace server;
 
@@ -51,39 +52,6 @@ quint16 freeUdpPort()
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
 }
-
-// A client of the line protocol.
-class LineClient
-{
-public:
-    QTcpSocket socket;
-    QStringList lines;
-
-    LineClient()
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            m_buffer += socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                lines << QString::fromLatin1(m_buffer.left(end));
-                m_buffer.remove(0, end + 2);
-            }
-        });
-    }
-    bool connectTo(quint16 port)
-    {
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(5000);
-    }
-    void send(const QByteArray& line)
-    {
-        socket.write(line + "\r\n");
-        socket.flush();
-    }
-
-private:
-    QByteArray m_buffer;
-};
 
 const char Campus[] =
     "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"ISO-8859-1\"?>\r\n"
@@ -273,7 +241,7 @@ void tst_ServerWindow::evacuationRequestsFromClients()
     QVERIFY(other.connectTo(m_port));
     QTRY_VERIFY(m_form->Daemon()->clients().size() == 2 && m_form->Daemon()->Ready());
 
-    client.send("CAMPUS STARTEVACNORMAL North");
+    client.sendLine("CAMPUS STARTEVACNORMAL North");
     QTRY_VERIFY(client.lines.contains(QStringLiteral("SETIO 3 0")));
     QTRY_VERIFY(other.lines.contains(QStringLiteral("SETIO 3 0")));
     QVERIFY(m_form->memoEvacLog()->toPlainText().contains(
@@ -288,7 +256,7 @@ void tst_ServerWindow::evacuationRequestsFromClients()
     QVERIFY(m_kernel->calls.contains(QStringLiteral("sendZarnMessage 257 0 510100000000020901000000000000000000")));
 
     client.lines.clear();
-    other.send("CAMPUS STOPEVAC");
+    other.sendLine("CAMPUS STOPEVAC");
     QTRY_VERIFY(client.lines.contains(QStringLiteral("SETIO 3 0")));
     QVERIFY(m_form->memoEvacLog()->toPlainText().contains(QStringLiteral("Evacuation-Stop-Request ")));
     QVERIFY(log().contains(QStringLiteral("Evacuation-Stopped")));
@@ -316,7 +284,7 @@ void tst_ServerWindow::statisticsFromClients()
     QVERIFY(a.connectTo(m_port));
     QVERIFY(b.connectTo(m_port));
     QTRY_VERIFY(m_form->Daemon()->clients().size() == 2 && m_form->Daemon()->Ready());
-    a.send("257 MON START");
+    a.sendLine("257 MON START");
 
     QUdpSocket sender;
     sender.writeDatagram(QByteArray(10, 'x'), QHostAddress::LocalHost, getPort);
@@ -324,7 +292,7 @@ void tst_ServerWindow::statisticsFromClients()
     QTRY_COMPARE(m_form->byteStatLabel(0)->text(), QStringLiteral("1"));
     QTRY_COMPARE(m_form->byteStatLabel(1)->text(), QStringLiteral("1"));
 
-    b.send("STAT_LOG");
+    b.sendLine("STAT_LOG");
     QTRY_VERIFY(log().contains(QStringLiteral("Statistik from        : ")));
     const QString report = log();
     QVERIFY(report.contains(QStringLiteral("Comport               : Open")));
@@ -349,7 +317,7 @@ void tst_ServerWindow::statisticsFromClients()
     m_form->btnStatistikServerClick();
     QVERIFY(log().contains(QStringLiteral("Dropped Bus Messages  : 7")));
 
-    b.send("STAT_RESET");
+    b.sendLine("STAT_RESET");
     QTRY_COMPARE(m_form->byteStatLabel(0)->text(), QStringLiteral("0"));
     QCOMPARE(m_form->byteStatLabel(1)->text(), QStringLiteral("0"));
     QCOMPARE(m_form->byteStatLabel(2)->text(), QStringLiteral("0"));

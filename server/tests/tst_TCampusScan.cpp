@@ -15,6 +15,7 @@
 #include "server/campus/TCampusScan.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
+#include "tests/support/LineClient.h"
 
 using namespace server;
 
@@ -22,42 +23,6 @@ using BusRecordBuilder::bytes;
 using BusRecordBuilder::record;
 
 namespace {
-
-class LineClient
-{
-public:
-    QTcpSocket socket;
-    QStringList lines;
-
-    LineClient()
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            m_buffer += socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                lines << QString::fromLatin1(m_buffer.left(end));
-                m_buffer.remove(0, end + 2);
-            }
-        });
-    }
-    void send(const QByteArray& bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    QStringList starting(const QString& prefix) const
-    {
-        QStringList found;
-        for (const QString& line : lines) {
-            if (line.startsWith(prefix))
-                found << line;
-        }
-        return found;
-    }
-
-private:
-    QByteArray m_buffer;
-};
 
 class FakeDatabase : public ServerDatabase
 {

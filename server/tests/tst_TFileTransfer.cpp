@@ -12,38 +12,11 @@
 #include "platform/buscore/buscore.h"
 #include "server/files/TFileTransfer.h"
 #include "server/service/TTcpDaemon.h"
+#include "tests/support/LineClient.h"
 
 using namespace server;
 
 namespace {
-
-class LineClient
-{
-public:
-    QTcpSocket socket;
-    QStringList lines;
-
-    LineClient()
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            m_buffer += socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                lines << QString::fromLatin1(m_buffer.left(end));
-                m_buffer.remove(0, end + 2);
-            }
-        });
-    }
-    void send(const QByteArray& line)
-    {
-        socket.write(line + "\r\n");
-        socket.flush();
-    }
-    int count(const QString& line) const { return int(lines.count(line)); }
-
-private:
-    QByteArray m_buffer;
-};
 
 // A kernel that refuses the n-th file job.
 class RefusingKernel : public FakeBusKernel
@@ -201,7 +174,7 @@ void tst_TFileTransfer::download()
     QFETCH(QString, head);
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEGET " + words);
+    client->sendLine("257 FILEGET " + words);
     QVERIFY(jobStarted(12, payload));
     QCOMPARE(m_daemon->FileTransfer()->Busy(), quint8(1));
 
@@ -221,7 +194,7 @@ void tst_TFileTransfer::upload()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("513 FILEPUT 4099 0 0 0A0B0C");
+    client->sendLine("513 FILEPUT 4099 0 0 0A0B0C");
     QVERIFY(jobStarted(20, QStringLiteral("031000000000"), 513));
     QFile sent(tmp(QStringLiteral("custom.dat")));
     QVERIFY(sent.open(QIODevice::ReadOnly));
@@ -235,7 +208,7 @@ void tst_TFileTransfer::kernelError()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEGET 4098 0 0");
+    client->sendLine("257 FILEGET 4098 0 0");
     QVERIFY(jobStarted(12, QStringLiteral("021000000000")));
     postResult(12, 2);
     QTRY_COMPARE(client->count(QStringLiteral("FILESTATUS ERROR")), 1);
@@ -259,7 +232,7 @@ void tst_TFileTransfer::strayRecordsDoNotEndTheTransfer()
     QFETCH(QString, done);
     auto client = connectClient();
     QVERIFY(client);
-    client->send(request);
+    client->sendLine(request);
     QTRY_COMPARE(m_daemon->FileTransfer()->Busy(), quint8(1));
     TFileTransfer* transfer = m_daemon->FileTransfer();
     const int otherJob = job == 12 ? 20 : 12;
@@ -279,12 +252,12 @@ void tst_TFileTransfer::errorIsResetAtEachStart()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEGET 4098 0 0");
+    client->sendLine("257 FILEGET 4098 0 0");
     QVERIFY(jobStarted(12, QStringLiteral("021000000000")));
     postResult(12, 2);
     QTRY_COMPARE(client->count(QStringLiteral("FILESTATUS ERROR")), 1);
 
-    client->send("257 FILEGET 4103 0 0");
+    client->sendLine("257 FILEGET 4103 0 0");
     QVERIFY(jobStarted(12, QStringLiteral("071000000000")));
     QCOMPARE(m_daemon->FileTransfer()->Error(), 0);
     kernelWrites(QByteArray("\xAB"));
@@ -297,7 +270,7 @@ void tst_TFileTransfer::configDownload()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEGET VKTCFG");
+    client->sendLine("257 FILEGET VKTCFG");
     QVERIFY(jobStarted(12, QStringLiteral("001000000000")));
     const QByteArray part1 = pattern(TFileTransfer::ConfigPart1Size, 1);
     const QByteArray part2 = pattern(TFileTransfer::ConfigPart2Size, 2);
@@ -319,7 +292,7 @@ void tst_TFileTransfer::configUpload()
     auto client = connectClient();
     QVERIFY(client);
     const QByteArray config = pattern(TFileTransfer::ConfigSize, 3);
-    client->send("257 FILEPUT VKTCFG " + config.toHex());
+    client->sendLine("257 FILEPUT VKTCFG " + config.toHex());
     QVERIFY(jobStarted(20, QStringLiteral("001000000000")));
     QFile kernelFile(tmp(QStringLiteral("custom.dat")));
     QVERIFY(kernelFile.open(QIODevice::ReadOnly));
@@ -340,7 +313,7 @@ void tst_TFileTransfer::configUploadOfTheWrongSize()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEPUT VKTCFG " + pattern(TFileTransfer::ConfigSize - 1, 3).toHex());
+    client->sendLine("257 FILEPUT VKTCFG " + pattern(TFileTransfer::ConfigSize - 1, 3).toHex());
     QTRY_COMPARE(client->count(QStringLiteral("FILESTATUS BUSY")), 1);
     QVERIFY(!m_kernel->called(QStringLiteral("startZarnJob 257 20")));
     QCOMPARE(m_daemon->FileTransfer()->Busy(), quint8(0));
@@ -361,7 +334,7 @@ void tst_TFileTransfer::refusedSecondPartAnswersError()
     m_kernel->refuseFileJob = 2;
     auto client = connectClient();
     QVERIFY(client);
-    client->send(request);
+    client->sendLine(request);
     QVERIFY(jobStarted(job, QStringLiteral("001000000000")));
     kernelWrites(pattern(TFileTransfer::ConfigPart1Size, 1));
     postResult(quint32(job), 0);
@@ -377,9 +350,9 @@ void tst_TFileTransfer::secondClientIsBusy()
     auto first = connectClient();
     auto second = connectClient();
     QVERIFY(first && second);
-    first->send("257 FILEGET 4098 0 0");
+    first->sendLine("257 FILEGET 4098 0 0");
     QTRY_COMPARE(m_daemon->FileTransfer()->Busy(), quint8(1));
-    second->send("258 FILEGET 4098 0 0");
+    second->sendLine("258 FILEGET 4098 0 0");
     QTRY_COMPARE(second->count(QStringLiteral("FILESTATUS BUSY")), 1);
     m_kernel->post(KNL_MSG_FILEXFER, 50, {}, 1);
     kernelWrites(QByteArray("\x05"));
@@ -395,12 +368,12 @@ void tst_TFileTransfer::silentKernelTimesOut()
     m_daemon->FileTransfer()->setTimeoutMs(200);
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEGET 4098 0 0");
+    client->sendLine("257 FILEGET 4098 0 0");
     QTRY_COMPARE(client->count(QStringLiteral("FILESTATUS ERROR")), 1);
     QCOMPARE(m_daemon->FileTransfer()->Busy(), quint8(0));
     QCOMPARE(m_daemon->FileTransfer()->Error(), TFileTransfer::TimeoutError);
     // the service takes the next request
-    client->send("257 FILEGET 4103 0 0");
+    client->sendLine("257 FILEGET 4103 0 0");
     QVERIFY(jobStarted(12, QStringLiteral("071000000000")));
     QCOMPARE(client->count(QStringLiteral("FILESTATUS BUSY")), 0);
     // a late answer of the lost transfer does not end the new one
@@ -413,7 +386,7 @@ void tst_TFileTransfer::requesterLeavesMidTransfer()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEGET 4098 0 0");
+    client->sendLine("257 FILEGET 4098 0 0");
     QVERIFY(jobStarted(12, QStringLiteral("021000000000")));
     client.reset();
     QTRY_VERIFY(m_daemon->clients().isEmpty());
@@ -429,13 +402,13 @@ void tst_TFileTransfer::invalidHexStartsNothing()
 {
     auto client = connectClient();
     QVERIFY(client);
-    client->send("257 FILEPUT 4099 0 0 0AG1");
+    client->sendLine("257 FILEPUT 4099 0 0 0AG1");
     QTRY_VERIFY(m_window->serverLogHas(QStringLiteral("is not a valid integer value")));
     QVERIFY(!m_kernel->called(QStringLiteral("startZarnJob 257 20")));
     QVERIFY(!m_daemon->FileTransfer()->Requester());
-    client->send("257 FILEGET x 0 0");
+    client->sendLine("257 FILEGET x 0 0");
     QTRY_COMPARE(int(m_window->serverLog.filter(QStringLiteral("is not a valid integer value")).size()), 2);
-    client->send("257 FILEPUT 4099 0 0 0A1");
+    client->sendLine("257 FILEPUT 4099 0 0 0A1");
     QVERIFY(jobStarted(20, QStringLiteral("031000000000")));
     QCOMPARE(client->count(QStringLiteral("FILESTATUS BUSY")), 0);
 }

@@ -13,40 +13,13 @@
 #include "server/service/TSrvMonList.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
+#include "tests/support/LineClient.h"
 
 using namespace server;
 
 using BusRecordBuilder::record;
 
 namespace {
-
-class LineClient
-{
-public:
-    QTcpSocket socket;
-    QStringList lines;
-
-    LineClient()
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            m_buffer += socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                lines << QString::fromLatin1(m_buffer.left(end));
-                m_buffer.remove(0, end + 2);
-            }
-        });
-    }
-    void send(const QByteArray& bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    int count(const QString& line) const { return int(lines.count(line)); }
-
-private:
-    QByteArray m_buffer;
-};
 
 // The campus nodes a test gives the lists.
 struct Nodes

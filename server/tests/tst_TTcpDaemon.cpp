@@ -18,45 +18,11 @@
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
 #include "shared/Win1252.h"
+#include "tests/support/LineClient.h"
 
 using namespace server;
 
 namespace {
-
-// A plain line client of the service.
-class LineClient
-{
-public:
-    QTcpSocket socket;
-    QStringList lines;
-
-    LineClient()
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            m_buffer += socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                lines << QString::fromLatin1(m_buffer.left(end));
-                m_buffer.remove(0, end + 2);
-            }
-        });
-    }
-    bool connectTo(quint16 port, const QHostAddress& address = QHostAddress::LocalHost)
-    {
-        socket.connectToHost(address, port);
-        return socket.waitForConnected(5000);
-    }
-    void send(const QByteArray& bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    int count(const QString& line) const { return int(lines.count(line)); }
-    bool isClosed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
-
-private:
-    QByteArray m_buffer;
-};
 
 class FakeDatabase : public ServerDatabase
 {

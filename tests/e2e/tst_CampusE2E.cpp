@@ -37,7 +37,7 @@ const char LivelyCampus[] =
     "  <ESCALATOR KOB=\"4\" FriendlyName=\"ESC-4\" />\r\n"
     "</CAMPUS>\r\n";
 
-QByteArray fileOf(const ProtocolClient& client)
+QByteArray fileOf(const LineClient& client)
 {
     for (const QString& line : client.lines) {
         if (line.startsWith(QStringLiteral("FILE CAMPUS.XML ")))
@@ -46,7 +46,7 @@ QByteArray fileOf(const ProtocolClient& client)
     return {};
 }
 
-QStringList messagesOf(const ProtocolClient& client)
+QStringList messagesOf(const LineClient& client)
 {
     QStringList texts;
     for (const QString& line : client.lines) {
@@ -54,16 +54,6 @@ QStringList messagesOf(const ProtocolClient& client)
             texts << line.mid(11);
     }
     return texts;
-}
-
-QStringList linesStarting(const ProtocolClient& client, const QString& prefix)
-{
-    QStringList found;
-    for (const QString& line : client.lines) {
-        if (line.startsWith(prefix))
-            found << line;
-    }
-    return found;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -126,7 +116,7 @@ void tst_CampusE2E::scanWritesTheDemoCampus()
 {
     m_server->writeIni(FastScan);
     QVERIFY(startAndWait());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS GETXML\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(!fileOf(client).isEmpty(), 120000);
@@ -217,7 +207,7 @@ void tst_CampusE2E::startLoadsTheFileWithoutScanning()
     writeFile(tmpFolder() + QStringLiteral("campus.xml"), LivelyCampus);
     m_server->writeIni(FastScan);
     QVERIFY(startAndWait());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS GETXML\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(!fileOf(client).isEmpty(), 20000);
@@ -248,7 +238,7 @@ void tst_CampusE2E::campusLines()
     m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=3"), QStringLiteral("OPT_EMERGENCYCALL_LOGIC=1"),
                         QStringLiteral("LIFTLOG_PATH=") + logs, QStringLiteral("LIFTLOG_FILE=") + logs + "all.log"});
     QVERIFY(startAndWait());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS GETXML\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(!fileOf(client).isEmpty(), 20000);
@@ -278,11 +268,11 @@ void tst_CampusE2E::campusLines()
     client.send("512 DEBUGPRESS 73\r\n");
     client.send("ZARN_CUS 256 6 1 0\r\n");
     client.send("272 CALLDEST 0 A 5 A 15 0\r\n");
-    const auto has = [&](const QString& prefix) { return !linesStarting(client, prefix).isEmpty(); };
+    const auto has = [&](const QString& prefix) { return !client.starting(prefix).isEmpty(); };
     QTRY_VERIFY_WITH_TIMEOUT(has(QStringLiteral("CAMPUS DEBUGMSG 512 NEWLINE ")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(has(QStringLiteral("CAMPUS CUSBRIEF 0100A3C4D510 256 6 ")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(has(QStringLiteral("CAMPUS DESTCALL_RESP ")), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(linesStarting(client, QStringLiteral("CAMPUS BRIEF 0200B4C5E601 512 ")).size() > 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(client.starting(QStringLiteral("CAMPUS BRIEF 0200B4C5E601 512 ")).size() > 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(has(QStringLiteral("CAMPUS ESCALATOR 1024 FAIL")), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(has(QStringLiteral("CAMPUS NOTALIVE 0100A3C4D511 257")), 30000);
     const qsizetype silent = client.lines.indexOf(QStringLiteral("CAMPUS NOTALIVE 0100A3C4D511 257"));
@@ -290,11 +280,11 @@ void tst_CampusE2E::campusLines()
                              30000);
     // Without a database only emergency calls are reported as events.
     QTRY_VERIFY_WITH_TIMEOUT(has(QStringLiteral("CAMPUS EVENT 0200B4C5E601 512 ")), 60000);
-    for (const QString& line : linesStarting(client, QStringLiteral("CAMPUS EVENT ")))
+    for (const QString& line : client.starting(QStringLiteral("CAMPUS EVENT ")))
         QVERIFY2(line.endsWith(QStringLiteral("0000")) && line.section(' ', 5, 5) == QLatin1String("2048"),
                  qPrintable(line));
     const QString debug = QString::fromLatin1(QByteArray::fromHex(
-        linesStarting(client, QStringLiteral("CAMPUS DEBUGMSG 512 NEWLINE ")).first().section(' ', 4).toLatin1()));
+        client.starting(QStringLiteral("CAMPUS DEBUGMSG 512 NEWLINE ")).first().section(' ', 4).toLatin1()));
     QVERIFY2(debug.contains(QStringLiteral(" LLI=0200]=>")), qPrintable(debug));
 
     // The error file of one lift is fetched and read.

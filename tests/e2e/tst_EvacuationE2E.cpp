@@ -46,7 +46,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // The last "CAMPUS BRIEF" of a lift: its status and floor.
-bool lastBrief(const ProtocolClient& client, int lli, int* status, int* floor)
+bool lastBrief(const LineClient& client, int lli, int* status, int* floor)
 {
     const QRegularExpression brief(QStringLiteral("^CAMPUS BRIEF \\S+ %1 (\\d+) (\\d+) \\d$").arg(lli));
     for (qsizetype i = client.lines.size() - 1; i >= 0; --i) {
@@ -60,14 +60,14 @@ bool lastBrief(const ProtocolClient& client, int lli, int* status, int* floor)
     return false;
 }
 
-bool standsAt(const ProtocolClient& client, int lli, int wantedStatus, int wantedFloor)
+bool standsAt(const LineClient& client, int lli, int wantedStatus, int wantedFloor)
 {
     int status = -1;
     int floor = -1;
     return lastBrief(client, lli, &status, &floor) && status == wantedStatus && floor == wantedFloor;
 }
 
-bool hasStatus(const ProtocolClient& client, int lli, int wantedStatus)
+bool hasStatus(const LineClient& client, int lli, int wantedStatus)
 {
     int status = -1;
     int floor = -1;
@@ -152,8 +152,8 @@ void tst_EvacuationE2E::startCompleteStop()
     // The campus loads and the evacuation control is built for it.
     QTRY_VERIFY_WITH_TIMEOUT(m_output.contains("Evacuation-Control enabled"), 30000);
 
-    ProtocolClient watcher;
-    ProtocolClient other;
+    LineClient watcher;
+    LineClient other;
     QVERIFY(watcher.connectTo(m_settings->port));
     QVERIFY(other.connectTo(m_settings->port));
     watcher.send("CAMPUS START_RECV_BRIEF\r\n");

@@ -69,7 +69,7 @@ private slots:
 
 private:
     bool startAndWait();
-    std::unique_ptr<ProtocolClient> connectClient();
+    std::unique_ptr<LineClient> connectClient();
     // the kernel's journal holds a line with all these words
     bool journalHas(const QString& function, const QStringList& words) const;
 
@@ -104,9 +104,9 @@ bool tst_MonitoringE2E::startAndWait()
            m_server->isRunning();
 }
 
-std::unique_ptr<ProtocolClient> tst_MonitoringE2E::connectClient()
+std::unique_ptr<LineClient> tst_MonitoringE2E::connectClient()
 {
-    auto client = std::make_unique<ProtocolClient>();
+    auto client = std::make_unique<LineClient>();
     return client->connectTo(m_server->port) ? std::move(client) : nullptr;
 }
 

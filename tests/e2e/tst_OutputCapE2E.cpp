@@ -153,7 +153,7 @@ void tst_OutputCapE2E::stuckClientIsDropped()
         for (int c = 0; c < LiftsPerGroup; ++c)
             everyLift += QByteArray::number(k * 256 + c) + " MON START\r\n";
     }
-    ProtocolClient reader;
+    LineClient reader;
     QVERIFY(reader.connectTo(server.port));
     reader.send(everyLift);
     QTRY_VERIFY_WITH_TIMEOUT(reader.lines.contains(QStringLiteral("256 MON ALIVE")), Wait);
@@ -170,7 +170,7 @@ void tst_OutputCapE2E::stuckClientIsDropped()
 
     // the reader kept up all along and still gets its lines; a newcomer is served at once
     const qsizetype before = reader.lines.size();
-    ProtocolClient fresh;
+    LineClient fresh;
     QVERIFY(fresh.connectTo(server.port));
     fresh.send("257 MON START\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(fresh.lines.contains(QStringLiteral("257 MON ALIVE")), 5000);

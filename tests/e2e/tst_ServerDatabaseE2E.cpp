@@ -171,17 +171,6 @@ private:
     QByteArray m_output;
 };
 
-// The lines of a client that start with a prefix.
-QStringList linesStarting(const ProtocolClient& client, const QString& prefix)
-{
-    QStringList result;
-    for (const QString& line : client.lines) {
-        if (line.startsWith(prefix))
-            result << line;
-    }
-    return result;
-}
-
 bool copyFolder(const QString& from, const QString& to)
 {
     QDir source(from);
@@ -264,10 +253,10 @@ void tst_ServerDatabaseE2E::eventsAreStoredReportedAndMailed()
     FirebirdDatabase::close(DbConnection);
     QVERIFY(m_server->start());
 
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS START_RECV_BRIEF\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(client, QStringLiteral("CAMPUS BRIEF 0100A3C4D510 256 ")).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.starting(QStringLiteral("CAMPUS BRIEF 0100A3C4D510 256 ")).isEmpty(), 60000);
 
     const QString where = QStringLiteral(" from eventlist where port=? and busid=0 and lli=256");
     const QVariantList key{m_server->port};
@@ -333,14 +322,14 @@ void tst_ServerDatabaseE2E::setVarAndSchedules()
     QTRY_VERIFY(m_server->value(QStringLiteral("select ts_last from sched where id=1")).toDateTime().isValid());
     QCOMPARE(int(m_server->journal().count(QStringLiteral("knl_SendZarnMessage lli=4 "))), 0);
 
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS START_RECV_BRIEF\r\n");
     QTRY_VERIFY(client.lines.contains(QStringLiteral("CAMPUS VAR 2 0")));
     // a variable that does not exist changes nothing and is not reported; words that are no numbers run no SQL
     client.send("CAMPUS SETVAR 424242 1\r\nCAMPUS SETVAR 2' 1\r\nCAMPUS SETVAR 2 1\r\n");
     QTRY_COMPARE(client.count(QStringLiteral("CAMPUS VAR 2 1")), 1);
-    QCOMPARE(int(linesStarting(client, QStringLiteral("CAMPUS VAR 424242")).size()), 0);
+    QCOMPARE(int(client.starting(QStringLiteral("CAMPUS VAR 424242")).size()), 0);
     QCOMPARE(m_server->count(QStringLiteral("select count(*) from actionvars where id=424242")), 0);
     QCOMPARE(m_server->count(QStringLiteral("select v_value from actionvars where id=2")), 1);
     QVERIFY(m_server->value(QStringLiteral("select ts_last from actionvars where id=2")).toDateTime().isValid());
@@ -354,15 +343,15 @@ void tst_ServerDatabaseE2E::deadMailServerStallsNothing()
                      QStringLiteral("SMTP_MAILTO=ops@example.org"), QStringLiteral("SMTP_ERRORNUMBERS=17,146,999")},
                     720);
     QVERIFY(m_server->start());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS START_RECV_BRIEF\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(dead.connections > 0, 90000);
     // while the mail hangs, the server answers and the bus goes on
-    const int events = int(linesStarting(client, QStringLiteral("CAMPUS EVENT")).size());
+    const int events = int(client.starting(QStringLiteral("CAMPUS EVENT")).size());
     client.send("CAMPUS SETVAR 2 1\r\n");
     QTRY_COMPARE(client.count(QStringLiteral("CAMPUS VAR 2 1")), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(linesStarting(client, QStringLiteral("CAMPUS EVENT")).size() > events + 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(client.starting(QStringLiteral("CAMPUS EVENT")).size() > events + 1, 60000);
     QVERIFY(dead.connections >= 1);
 }
 
@@ -427,10 +416,10 @@ void tst_ServerDatabaseE2E::fetchErrors()
         m_server->exec(QStringLiteral("insert into actionvars (id, name, v_value) values (?, 'in 5', 0)"), {signal5}));
     FirebirdDatabase::close(DbConnection);
     QVERIFY(m_server->start());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS START_RECV_BRIEF\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(client, QStringLiteral("CAMPUS BRIEF 0100A3C4D510 256 ")).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.starting(QStringLiteral("CAMPUS BRIEF 0100A3C4D510 256 ")).isEmpty(), 60000);
     const QString signalSet = QStringLiteral("CAMPUS VAR %1 2").arg(signal5);
     QCOMPARE(client.count(signalSet), 0);
 
@@ -468,30 +457,30 @@ void tst_ServerDatabaseE2E::fileTransfer()
     m_server = std::make_unique<DbServer>();
     m_server->setup();
     QVERIFY(m_server->start());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
 
     // an update file goes up and comes back down unchanged
     const QByteArray update = controllerFile(0x1003, QByteArray(600, 'u'));
     client.send("256 FILEPUT 4099 0 0 " + update.toHex() + "\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(client.count(QStringLiteral("FILESTATUS UPLOADDONE")), 1, 30000);
-    QVERIFY(!linesStarting(client, QStringLiteral("FILESTATUS PROGRESS ")).isEmpty());
+    QVERIFY(!client.starting(QStringLiteral("FILESTATUS PROGRESS ")).isEmpty());
     client.send("256 FILEGET $1003 0 0\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(client.count(QStringLiteral("256 FILE 4099 0 0 ") + hex(update)), 1, 30000);
 
     // a requester that leaves in the middle of its transfer crashes nothing
     {
-        ProtocolClient leaving;
+        LineClient leaving;
         QVERIFY(leaving.connectTo(m_server->port));
         leaving.send("256 FILEGET VKTCFG\r\n");
-        QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(leaving, QStringLiteral("FILESTATUS PROGRESS ")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!leaving.starting(QStringLiteral("FILESTATUS PROGRESS ")).isEmpty(), 30000);
     }
     // its transfer ends as usual, and the next one starts
     QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("Filetransfer sucess: ") + m_server->tmpFolder() +
                                               QStringLiteral("transfer_cfg.dat")),
                              30000);
     client.send("256 FILEGET 4103 0 0\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(client, QStringLiteral("256 FILE 4103 0 0 ")).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.starting(QStringLiteral("256 FILE 4103 0 0 ")).isEmpty(), 30000);
 }
 
 void tst_ServerDatabaseE2E::configurationAndBusy()
@@ -499,16 +488,16 @@ void tst_ServerDatabaseE2E::configurationAndBusy()
     m_server = std::make_unique<DbServer>();
     m_server->setup();
     QVERIFY(m_server->start());
-    ProtocolClient first, second;
+    LineClient first, second;
     QVERIFY(first.connectTo(m_server->port));
     QVERIFY(second.connectTo(m_server->port));
 
     first.send("256 FILEGET VKTCFG\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(first, QStringLiteral("FILESTATUS PROGRESS ")).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.starting(QStringLiteral("FILESTATUS PROGRESS ")).isEmpty(), 30000);
     second.send("256 FILEGET 4098 0 0\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(second.count(QStringLiteral("FILESTATUS BUSY")), 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!linesStarting(first, QStringLiteral("256 FILE VKTCFG ")).isEmpty(), 30000);
-    const QString line = linesStarting(first, QStringLiteral("256 FILE VKTCFG ")).first();
+    QTRY_VERIFY_WITH_TIMEOUT(!first.starting(QStringLiteral("256 FILE VKTCFG ")).isEmpty(), 30000);
+    const QString line = first.starting(QStringLiteral("256 FILE VKTCFG ")).first();
     const QByteArray config = QByteArray::fromHex(line.mid(16).toLatin1());
     QCOMPARE(config.size(), 4892);
     const QStringList left = QDir(m_server->tmpFolder()).entryList({QStringLiteral("transfer_cfg*")}, QDir::Files);

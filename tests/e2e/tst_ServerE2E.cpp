@@ -81,7 +81,7 @@ void tst_ServerE2E::linesBeforeTheReadyDelayRunAfterIt()
 {
     m_server->writeIni({QStringLiteral("LOG_ENABLED=1")});
     QVERIFY(startAndWait());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     // two lines in one segment, sent before the service is ready
     client.send("START_LOG\r\nMODEM DIAL 12345\r\n");
@@ -106,7 +106,7 @@ void tst_ServerE2E::startLogSendsServerMessages()
 {
     m_server->writeIni();
     QVERIFY(startAndWait());
-    ProtocolClient watcher;
+    LineClient watcher;
     QVERIFY(watcher.connectTo(m_server->port));
     // the reply to the MODEM line shows that START_LOG ran before it
     watcher.send("START_LOG\r\nMODEM\r\n");
@@ -114,7 +114,7 @@ void tst_ServerE2E::startLogSendsServerMessages()
     watcher.lines.clear();
 
     // a server-log line reaches every client, even with "Log Traffic" off
-    ProtocolClient second;
+    LineClient second;
     QVERIFY(second.connectTo(m_server->port));
     QTRY_VERIFY(watcher.hasServerMessage(QStringLiteral("Client connecting: 127.0.0.1:")));
     QTRY_VERIFY(watcher.hasServerMessage(QStringLiteral("Connected Clients=2")));
@@ -127,7 +127,7 @@ void tst_ServerE2E::startLogSendsServerMessages()
     second.send("STOP_LOG\r\n");
     QTRY_VERIFY(watcher.hasServerMessage(QStringLiteral(" PROCESSING: STOP_LOG")));
     const qsizetype before = watcher.lines.size();
-    ProtocolClient third;
+    LineClient third;
     QVERIFY(third.connectTo(m_server->port));
     QTRY_VERIFY(m_server->output().contains("Connected Clients=3"));
     QTest::qWait(200);
@@ -138,7 +138,7 @@ void tst_ServerE2E::modemNotAllowed()
 {
     m_server->writeIni();
     QVERIFY(startAndWait());
-    ProtocolClient client;
+    LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("MODEM DIAL 0049 89 123456789\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(client.count(QStringLiteral("MODEM NOT_ALLOWED")) == 1, 20000);
@@ -149,7 +149,7 @@ void tst_ServerE2E::modemDialConnectAndHangup()
 {
     m_server->writeIni({}, {QStringLiteral("ALLOWMODEM=1")});
     QVERIFY(startAndWait());
-    ProtocolClient caller, other;
+    LineClient caller, other;
     QVERIFY(caller.connectTo(m_server->port));
     QVERIFY(other.connectTo(m_server->port));
     caller.send("MODEM DIAL 0,0049 89 123456789m\r\n");

@@ -43,7 +43,7 @@ void tst_ShutdownE2E::stopRequestEndsTheServer()
     QVERIFY(ini.save());
     server.start();
 
-    ProtocolClient client;
+    LineClient client;
     if (databaseOpens) {
         QTRY_VERIFY_WITH_TIMEOUT(server.acceptsConnections() || !server.isRunning(), 60000);
         QVERIFY2(server.isRunning(), server.output().constData());

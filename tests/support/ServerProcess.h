@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/LineClient.h"
+
 // The real ZarnServer in a temporary common-data folder of its own, on a free
 // loopback port, with the stand-in bus kernel beside it. Keeps everything the
 // program writes so a failing test can show it.
@@ -150,53 +152,4 @@ private:
     QString m_runtime;
     QProcess m_process;
     QByteArray m_output;
-};
-
-// A plain TCP client of the line protocol.
-class ProtocolClient
-{
-public:
-    QTcpSocket socket;
-    QStringList lines;
-
-    ProtocolClient()
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            m_buffer += socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                lines << QString::fromLatin1(m_buffer.left(end));
-                m_buffer.remove(0, end + 2);
-            }
-        });
-    }
-    bool connectTo(quint16 port)
-    {
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(5000);
-    }
-    void send(const QByteArray& bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    int count(const QString& line) const { return int(lines.count(line)); }
-    // The texts of the SERVERMSG lines received so far.
-    QStringList serverMessages() const
-    {
-        QStringList texts;
-        for (const QString& line : lines) {
-            if (line.startsWith(QStringLiteral("SERVERMSG ")))
-                texts << QString::fromLatin1(QByteArray::fromHex(line.mid(10).toLatin1()));
-        }
-        return texts;
-    }
-    bool hasServerMessage(const QString& part) const
-    {
-        const QStringList texts = serverMessages();
-        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(part); });
-    }
-
-private:
-    QByteArray m_buffer;
 };

@@ -108,7 +108,7 @@ void tst_MonitorModulServer::directProject()
 
     // Playback: the server's lines are dropped and nothing is sent. A plain client
     // shows that log lines kept coming meanwhile.
-    ProtocolClient witness;
+    LineClient witness;
     QVERIFY(witness.connectTo(m_server->port));
     QTRY_VERIFY_WITH_TIMEOUT(witness.hasServerMessage(QStringLiteral("Client connecting")), 30000);
     link.SetPlayback(true);
