@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "FakePictures.h"
-#include "LineServer.h"
 #include "client/core/TMonitorModul.h"
+#include "tests/support/LineServer.h"
 
 using namespace client;
 

@@ -10,10 +10,10 @@
 
 #include "FakeClientUi.h"
 #include "FakePictures.h"
-#include "LineServer.h"
 #include "client/core/TMonitorModul.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
+#include "tests/support/LineServer.h"
 
 using namespace client;
 

@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LineServer.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/tests/EleDbFixture.h"
 #include "client/core/TCurrentProject.h"
 #include "client/core/TEleDB.h"
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
+#include "tests/support/LineServer.h"
 
 using namespace client;
 

@@ -7,9 +7,9 @@
 
 #include "TestPictures.h"
 #include "client/core/tests/FakeClientUi.h"
-#include "client/core/tests/LineServer.h"
 #include "client/core/TMonitorParser.h"
 #include "client/core/TStatusTxt.h"
+#include "tests/support/LineServer.h"
 
 using namespace client;
 
