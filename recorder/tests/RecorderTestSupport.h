@@ -1,7 +1,7 @@
 #pragma once
 
 // Fixtures of the recorder's tests: a fresh database file per test, a clock
-// the test sets, and a scripted server on a loopback port.
+// the test sets, and the campus the scripted server hands out.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +21,7 @@
 #include "recorder/RecorderClock.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/TextAndFileTools.h"
+#include "tests/support/LineServer.h"
 
 namespace recorder {
 
@@ -183,57 +184,11 @@ private:
     QString m_password;
 };
 
-// The server side of the line protocol as far as the recorder needs it: takes
-// one client, keeps every line it sends and sends the lines the test gives.
-class FakeServer : public QObject
+// The server's answer to the recorder's campus request.
+inline void sendCampus(LineServer& server, const QByteArray& xml)
 {
-public:
-    FakeServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                m_client = socket;
-                ++m_connections;
-                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    m_buffer += socket->readAll();
-                    qsizetype end;
-                    while ((end = m_buffer.indexOf("\r\n")) >= 0) {
-                        m_received.append(m_buffer.left(end));
-                        m_buffer.remove(0, end + 2);
-                    }
-                });
-            }
-        });
-    }
-
-    int port() const { return m_server.serverPort(); }
-    bool hasClient() const { return m_client && m_client->state() == QAbstractSocket::ConnectedState; }
-    int connections() const { return m_connections; }
-    QList<QByteArray> received() const { return m_received; }
-    void clearReceived() { m_received.clear(); }
-
-    void send(const QByteArray& line)
-    {
-        if (m_client) {
-            m_client->write(line + "\r\n");
-            m_client->flush();
-        }
-    }
-    void sendCampus(const QByteArray& xml) { send("FILE CAMPUS.XML " + StrToHexStr(xml)); }
-    void dropClient()
-    {
-        if (m_client)
-            m_client->abort();
-    }
-
-private:
-    QTcpServer m_server;
-    QTcpSocket* m_client = nullptr;
-    QByteArray m_buffer;
-    QList<QByteArray> m_received;
-    int m_connections = 0;
-};
+    server.sendLine("FILE CAMPUS.XML " + StrToHexStr(xml));
+}
 
 // A campus of one group with two lifts, a single lift, an escalator and a
 // single lift on coupler 10 (id $0A01).

@@ -24,13 +24,14 @@ private:
     {
         QTemporaryDir appData;
         TestDatabase db;
-        FakeServer server;
+        LineServer server;
         FakeClock clock;
         std::unique_ptr<RecorderShell> shell;
         QStringList memo;
 
         Fixture()
         {
+            server.listen();
             qputenv("COMMON_APPDATA", appData.path().toLocal8Bit());
             IniFile ini(iniPath());
             ini.writeString(QStringLiteral("DEFAULT"), QStringLiteral("DB"), db.path());
@@ -73,10 +74,10 @@ private:
         void startSubscribed()
         {
             start();
-            QTRY_VERIFY(server.received().contains("CAMPUS GETXML"));
-            server.clearReceived();
-            server.sendCampus(demoCampus());
-            QTRY_VERIFY(server.received().contains("$0A01 MON START"));
+            QTRY_VERIFY(server.lines.contains("CAMPUS GETXML"));
+            server.lines.clear();
+            sendCampus(server, demoCampus());
+            QTRY_VERIFY(server.lines.contains("$0A01 MON START"));
         }
         int recordings() const { return db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST")); }
     };
@@ -130,13 +131,13 @@ void tst_RecorderShell::startOrder()
     Fixture f;
     f.setIni(QStringLiteral("RECORDING"), QStringLiteral("ExcludeRecAndStat"), excluded);
     f.start();
-    QTRY_COMPARE(f.server.received(), QList<QByteArray>{"CAMPUS GETXML"});
-    f.server.clearReceived();
-    f.server.sendCampus(demoCampus());
+    QTRY_COMPARE(f.server.lines, QList<QByteArray>{"CAMPUS GETXML"});
+    f.server.lines.clear();
+    sendCampus(f.server, demoCampus());
     QList<QByteArray> expected{"CAMPUS START_RECV_BRIEF"};
     expected += subscriptions;
-    QTRY_COMPARE(f.server.received().size(), expected.size());
-    QCOMPARE(f.server.received(), expected);
+    QTRY_COMPARE(f.server.lines.size(), expected.size());
+    QCOMPARE(f.server.lines, expected);
 
     QStringList ids;
     for (const QByteArray& line : subscriptions)
@@ -154,15 +155,15 @@ void tst_RecorderShell::modemWaitsForConnect()
     QTRY_VERIFY(f.logText().contains(QStringLiteral("TCP/IP Connection ok, waiting for Modem-Connect...")));
     QTRY_VERIFY(f.server.hasClient());
     // A line goes all the way into the database, and still nothing was asked.
-    f.server.send("257 MON POSMM 10");
+    f.server.sendLine("257 MON POSMM 10");
     QTRY_COMPARE(f.recordings(), 1);
-    QCOMPARE(f.server.received(), QList<QByteArray>{});
+    QCOMPARE(f.server.lines, QList<QByteArray>{});
 
-    f.server.send("MODEM CONNECT 77");
-    QTRY_COMPARE(f.server.received(), QList<QByteArray>{"CAMPUS GETXML"});
+    f.server.sendLine("MODEM CONNECT 77");
+    QTRY_COMPARE(f.server.lines, QList<QByteArray>{"CAMPUS GETXML"});
     QCOMPARE(f.shell->dm()->BusId(), 77);
-    f.server.sendCampus(demoCampus());
-    QTRY_VERIFY(f.server.received().contains("$0A01 MON START"));
+    sendCampus(f.server, demoCampus());
+    QTRY_VERIFY(f.server.lines.contains("$0A01 MON START"));
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM BUS WHERE BUSID=77")), 1);
 }
 
@@ -172,12 +173,12 @@ void tst_RecorderShell::linesRecordedWithArrivalStamp()
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("COMMIT_COUNT"), QStringLiteral("3"));
     f.startSubscribed();
     const QDateTime first = f.clock.time;
-    f.server.send("257 MON POSMM 1234");
+    f.server.sendLine("257 MON POSMM 1234");
     QTRY_COMPARE(f.shell->dm()->SavedTotal() + f.shell->receiveQueueSize(), 1);
     f.clock.advance(1500);
     // An apostrophe and a semicolon are text like any other; the batch goes on.
-    f.server.send("CAMPUS DEBUGMSG 257 it's;done");
-    f.server.send("CAMPUS BRIEF 000000000002 257 0 3 1");
+    f.server.sendLine("CAMPUS DEBUGMSG 257 it's;done");
+    f.server.sendLine("CAMPUS BRIEF 000000000002 257 0 3 1");
     QTRY_COMPARE(f.recordings(), 3);
     const QList<QVariantList> rows =
         f.db.rows(QStringLiteral("SELECT LLI, REC_TS, REC_ID, REC_TXT FROM RECORDINGLIST ORDER BY REC_ID"));
@@ -203,7 +204,7 @@ void tst_RecorderShell::steadyTrafficIsWorkedOff()
     sender.setInterval(20);
     QObject::connect(&sender, &QTimer::timeout, &sender, [&] {
         if (sent < 400)
-            f.server.send("257 MON POSMM " + QByteArray::number(sent++));
+            f.server.sendLine("257 MON POSMM " + QByteArray::number(sent++));
     });
     sender.start();
     QTRY_VERIFY_WITH_TIMEOUT(f.shell->dm()->SavedTotal() > 0, 20000);
@@ -215,12 +216,12 @@ void tst_RecorderShell::refreshAtFullHour()
     Fixture f;
     f.clock.time = QDateTime(QDate(2024, 3, 2), QTime(10, 55));
     f.startSubscribed();
-    f.server.clearReceived();
+    f.server.lines.clear();
     const auto refreshAt = [&](const QTime& time, qint64 ticksLater) {
         f.clock.time.setTime(time);
         f.clock.tick += ticksLater;
         f.shell->RefreshRecording();
-        f.server.send("257 MON POSMM 1"); // a marker that shows what was sent before it arrived
+        f.server.sendLine("257 MON POSMM 1"); // a marker that shows what was sent before it arrived
     };
     refreshAt(QTime(11, 0, 10), 310000); // full hour, but not 600 s since the start
     refreshAt(QTime(11, 5, 10), 300000); // 600 s, but not the full hour
@@ -229,13 +230,13 @@ void tst_RecorderShell::refreshAtFullHour()
     QTRY_COMPARE(f.recordings(), 4);
     const QList<QByteArray> refresh{"$0110 MON GROUP REFRESH", "$0101 MON REFRESH", "$0102 MON REFRESH",
                                     "$0201 MON REFRESH", "$0A01 MON REFRESH"};
-    QCOMPARE(f.server.received(), refresh);
+    QCOMPARE(f.server.lines, refresh);
 
     // A tick count that went back counts from 0.
-    f.server.clearReceived();
+    f.server.lines.clear();
     f.clock.tick = 700000;
     refreshAt(QTime(13, 0, 10), 0);
-    QTRY_COMPARE(f.server.received(), refresh);
+    QTRY_COMPARE(f.server.lines, refresh);
     QVERIFY(f.memo.filter(QStringLiteral("Refresh Recording $0A01")).size() == 2);
     QVERIFY(!f.logText().contains(QStringLiteral("Refresh Recording")));
 }
@@ -306,7 +307,7 @@ void tst_RecorderShell::exchange()
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DBCHANGE_NEW_DB"), templateFile);
     f.clock.time = QDateTime(QDate(2024, 3, 2), QTime::fromString(changeTime, QStringLiteral("hh:mm")).addSecs(-60));
     f.startSubscribed();
-    f.server.send("257 MON POSMM 1");
+    f.server.sendLine("257 MON POSMM 1");
     QTRY_COMPARE(f.recordings(), 1);
 
     f.shell->ExchangeTimerTick(); // not yet the time
@@ -324,7 +325,7 @@ void tst_RecorderShell::exchange()
                  .toInt(),
              1);
     QCOMPARE(f.recordings(), 0);
-    f.server.send("257 MON POSMM 2");
+    f.server.sendLine("257 MON POSMM 2");
     QTRY_COMPARE(f.recordings(), 1);
 
     // A restart within the same minute finds the exchange done.
@@ -399,7 +400,7 @@ void tst_RecorderShell::exchangeNeverOverwritesArchive()
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DBCHANGE_TIME"), QStringLiteral("10:00"));
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DBCHANGE_NEW_DB"), templateFile);
     f.startSubscribed();
-    f.server.send("257 MON POSMM 1");
+    f.server.sendLine("257 MON POSMM 1");
     QTRY_COMPARE(f.recordings(), 1);
 
     f.shell->ExchangeTimerTick();
@@ -421,7 +422,7 @@ void tst_RecorderShell::exchangeWithoutTemplateKeepsDatabase()
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DBCHANGE_TIME"), QStringLiteral("10:00"));
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("DBCHANGE_NEW_DB"), f.db.folder() + QStringLiteral("/none.fdb"));
     f.startSubscribed();
-    f.server.send("257 MON POSMM 1");
+    f.server.sendLine("257 MON POSMM 1");
     QTRY_COMPARE(f.recordings(), 1);
     f.shell->ExchangeTimerTick();
     QVERIFY(f.logText().contains(QStringLiteral("failed copy ")));
@@ -435,14 +436,14 @@ void tst_RecorderShell::reconnectAfterServerDrops()
     Fixture f;
     f.startSubscribed();
     QSignalSpy recording(f.shell.get(), &RecorderShell::recordingChanged);
-    f.server.clearReceived();
+    f.server.lines.clear();
     f.server.dropClient();
     QTRY_VERIFY(f.logText().contains(QStringLiteral("TCP/IP Disconnect")));
     QVERIFY(f.logText().contains(QStringLiteral("Stop Recording")));
-    QTRY_COMPARE(f.server.connections(), 2);
-    QTRY_COMPARE(f.server.received(), QList<QByteArray>{"CAMPUS GETXML"});
-    f.server.sendCampus(demoCampus());
-    QTRY_VERIFY(f.server.received().contains("$0A01 MON START"));
+    QTRY_COMPARE(f.server.connections, 2);
+    QTRY_COMPARE(f.server.lines, QList<QByteArray>{"CAMPUS GETXML"});
+    sendCampus(f.server, demoCampus());
+    QTRY_VERIFY(f.server.lines.contains("$0A01 MON START"));
     QVERIFY(f.shell->isRecording());
     QCOMPARE(recording.size(), 0);
 
@@ -457,12 +458,12 @@ void tst_RecorderShell::linesKeptDuringDatabaseOutage()
 {
     Fixture f;
     f.startSubscribed();
-    f.server.send("257 MON POSMM 0");
+    f.server.sendLine("257 MON POSMM 0");
     QTRY_COMPARE(f.recordings(), 1);
 
     QVERIFY(f.db.shutDown());
     for (int i = 1; i <= 20; ++i)
-        f.server.send("257 MON POSMM " + QByteArray::number(i));
+        f.server.sendLine("257 MON POSMM " + QByteArray::number(i));
     QTRY_VERIFY(!f.shell->dm()->Connected());
     QTRY_COMPARE(f.shell->dm()->unwrittenCount() + f.shell->receiveQueueSize(), 20);
     QVERIFY(f.db.bringOnline());
@@ -477,16 +478,16 @@ void tst_RecorderShell::fullQueueDropsAndCounts()
     Fixture f;
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("RECEIVE_QUEUE_LIMIT"), QStringLiteral("5"));
     f.startSubscribed();
-    f.server.send("257 MON POSMM 0");
+    f.server.sendLine("257 MON POSMM 0");
     QTRY_COMPARE(f.recordings(), 1);
 
     QVERIFY(f.db.shutDown());
-    f.server.send("257 MON POSMM 1");
+    f.server.sendLine("257 MON POSMM 1");
     QTRY_VERIFY(!f.shell->dm()->Connected());
     // Now every line waits for the database: five are kept, in order, and
     // the rest are counted and logged.
     for (int i = 2; i <= 21; ++i)
-        f.server.send("257 MON POSMM " + QByteArray::number(i));
+        f.server.sendLine("257 MON POSMM " + QByteArray::number(i));
     QTRY_COMPARE(f.shell->droppedLines(), 15);
     QCOMPARE(f.shell->receiveQueueSize(), 5);
     QCOMPARE(f.logText().count(QStringLiteral("Receive queue full (5 lines waiting for the database)")), 1);
@@ -496,7 +497,7 @@ void tst_RecorderShell::fullQueueDropsAndCounts()
     QTRY_COMPARE(f.recordings(), 7);
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE REC_TXT='MON POSMM 6'")), 1);
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE REC_TXT='MON POSMM 7'")), 0);
-    f.server.send("257 MON POSMM 22");
+    f.server.sendLine("257 MON POSMM 22");
     QTRY_COMPARE(f.recordings(), 8);
     QVERIFY(f.logText().contains(
         QStringLiteral("Receive queue has room again: 15 received lines were dropped (15 since start)")));
@@ -551,10 +552,10 @@ void tst_RecorderShell::recordingStartsWhenDatabaseAppears()
     QTRY_VERIFY_WITH_TIMEOUT(f.shell->dm()->Connected(), 20000);
     QVERIFY(f.logText().contains(QStringLiteral("Database connected: recording started")));
     QVERIFY(f.shell->isRecording());
-    QTRY_COMPARE(f.server.received(), QList<QByteArray>{"CAMPUS GETXML"});
-    f.server.sendCampus(demoCampus());
-    QTRY_VERIFY(f.server.received().contains("$0A01 MON START"));
-    f.server.send("257 MON POSMM 7");
+    QTRY_COMPARE(f.server.lines, QList<QByteArray>{"CAMPUS GETXML"});
+    sendCampus(f.server, demoCampus());
+    QTRY_VERIFY(f.server.lines.contains("$0A01 MON START"));
+    f.server.sendLine("257 MON POSMM 7");
     QTRY_COMPARE(f.recordings(), 1);
     QCOMPARE(f.logText().count(QStringLiteral("recording started")), 1);
 }
@@ -565,7 +566,7 @@ void tst_RecorderShell::closeWritesPending()
     f.setIni(QStringLiteral("DEFAULT"), QStringLiteral("COMMIT_COUNT"), QStringLiteral("200"));
     f.startSubscribed();
     for (int i = 0; i < 5; ++i)
-        f.server.send("257 MON POSMM " + QByteArray::number(i));
+        f.server.sendLine("257 MON POSMM " + QByteArray::number(i));
     QTRY_COMPARE(f.shell->dm()->Pending() + f.shell->receiveQueueSize(), 5);
     QCOMPARE(f.recordings(), 0);
     QVERIFY(f.shell->FormClose());
@@ -579,7 +580,7 @@ void tst_RecorderShell::closeWithDatabaseDownFails()
     f.startSubscribed();
     QVERIFY(f.db.shutDown());
     for (int i = 0; i < 3; ++i)
-        f.server.send("257 MON POSMM " + QByteArray::number(i));
+        f.server.sendLine("257 MON POSMM " + QByteArray::number(i));
     QTRY_VERIFY(!f.shell->dm()->Connected());
     QVERIFY(!f.shell->FormClose());
     QVERIFY(f.logText().contains(QStringLiteral("Closing without database")));

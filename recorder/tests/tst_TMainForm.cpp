@@ -33,12 +33,13 @@ private:
     {
         QTemporaryDir appData;
         TestDatabase db;
-        FakeServer server;
+        LineServer server;
         FakeClock clock;
         std::unique_ptr<TMainForm> form;
 
         explicit Fixture(const QStringList& extraDefault = {})
         {
+            server.listen();
             qputenv("COMMON_APPDATA", appData.path().toLocal8Bit());
             IniFile ini(iniPath());
             ini.writeString(QStringLiteral("DEFAULT"), QStringLiteral("DB"), db.path());
@@ -55,9 +56,9 @@ private:
         QString iniPath() const { return appData.path() + QStringLiteral("/Brightmoor/Zarn-Server/ZarnRecorder.ini"); }
         void subscribe()
         {
-            QTRY_VERIFY(server.received().contains("CAMPUS GETXML"));
-            server.sendCampus(demoCampus());
-            QTRY_VERIFY(server.received().contains("$0A01 MON START"));
+            QTRY_VERIFY(server.lines.contains("CAMPUS GETXML"));
+            sendCampus(server, demoCampus());
+            QTRY_VERIFY(server.lines.contains("$0A01 MON START"));
         }
     };
 
@@ -119,7 +120,7 @@ void tst_TMainForm::recordAndStop()
     QTRY_VERIFY(!f.server.hasClient());
 
     f.form->TBXItemRecord->trigger();
-    QTRY_COMPARE(f.server.connections(), 2);
+    QTRY_COMPARE(f.server.connections, 2);
     QVERIFY(!f.form->TBXItemRecord->isEnabled());
 }
 
@@ -132,8 +133,8 @@ void tst_TMainForm::countersAndLists()
     QVERIFY(
         f.form->LogXML->toPlainText().contains(QStringLiteral("After Excluding:\r\n$0110,$0101,$0102,$0201,$0A01")) ||
         f.form->LogXML->toPlainText().contains(QStringLiteral("After Excluding:\n$0110,$0101,$0102,$0201,$0A01")));
-    f.server.send("257 MON POSMM 1");
-    f.server.send("257 MON POSMM 2");
+    f.server.sendLine("257 MON POSMM 1");
+    f.server.sendLine("257 MON POSMM 2");
     QTRY_COMPARE(f.form->lbSaved->text(), QStringLiteral("2"));
     QTRY_COMPARE(f.form->lbCommited->text(), QStringLiteral("2"));
     QCOMPARE(f.form->lbUnsaved->text(), QStringLiteral("0"));
@@ -179,14 +180,14 @@ void tst_TMainForm::memoFollowsShowLogAndSize()
 {
     Fixture f({QStringLiteral("DELETELOGSIZE=2000")});
     f.subscribe();
-    f.server.send("257 MON POSMM 77");
+    f.server.sendLine("257 MON POSMM 77");
     QTRY_VERIFY(f.form->LogMemo->toPlainText().contains(QStringLiteral(" 257 MON POSMM 77")));
 
     f.form->cbShowLog->click();
     QVERIFY(!f.form->cbShowLog->isChecked());
     QCOMPARE(IniFile(f.iniPath()).readString(QStringLiteral("DEFAULT"), QStringLiteral("SHOWLOG")),
              QStringLiteral("0"));
-    f.server.send("257 MON POSMM 78");
+    f.server.sendLine("257 MON POSMM 78");
     QTRY_COMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE REC_TXT='MON POSMM 78'")), 1);
     QVERIFY(!f.form->LogMemo->toPlainText().contains(QStringLiteral(" 257 MON POSMM 78")));
 
@@ -220,8 +221,8 @@ void tst_TMainForm::quitWritesAndEnds()
 {
     Fixture f({QStringLiteral("COMMIT_COUNT=200"), QStringLiteral("COMMIT_TIME=600000")});
     f.subscribe();
-    f.server.send("257 MON POSMM 1");
-    f.server.send("257 MON POSMM 2");
+    f.server.sendLine("257 MON POSMM 1");
+    f.server.sendLine("257 MON POSMM 2");
     QTRY_COMPARE(f.form->lbUnsaved->text(), QStringLiteral("2"));
     f.form->TBXItemQuit->trigger();
     QVERIFY(f.form->isClosed());

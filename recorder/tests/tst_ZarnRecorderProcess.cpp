@@ -21,12 +21,13 @@ private:
     {
         QTemporaryDir appData;
         TestDatabase db;
-        FakeServer server;
+        LineServer server;
         QProcess recorder;
         QByteArray output;
 
         Fixture()
         {
+            server.listen();
             QDir().mkpath(runtime());
             IniFile ini(folder() + QStringLiteral("ZarnRecorder.ini"));
             ini.writeString(QStringLiteral("DEFAULT"), QStringLiteral("DB"), db.path());
@@ -75,13 +76,13 @@ private:
         // again once it has worked them off.
         void feed(const QList<QByteArray>& lines)
         {
-            QTRY_VERIFY_WITH_TIMEOUT(server.received().contains("CAMPUS GETXML"), 20000);
-            server.sendCampus(demoCampus());
-            QTRY_VERIFY(server.received().contains("$0A01 MON START"));
-            server.clearReceived();
+            QTRY_VERIFY_WITH_TIMEOUT(server.lines.contains("CAMPUS GETXML"), 20000);
+            sendCampus(server, demoCampus());
+            QTRY_VERIFY(server.lines.contains("$0A01 MON START"));
+            server.lines.clear();
             for (const QByteArray& line : lines)
-                server.send(line);
-            server.send("MODEM CONNECT 0");
+                server.sendLine(line);
+            server.sendLine("MODEM CONNECT 0");
         }
         int endWithSignal(int signal)
         {
@@ -127,7 +128,7 @@ void tst_ZarnRecorderProcess::terminationWritesPendingRows()
     Fixture f;
     f.start();
     f.feed({"257 MON POSMM 1", "257 MON POSMM 2", "CAMPUS VAR 1048577 1"});
-    QTRY_VERIFY_WITH_TIMEOUT(f.server.received().contains("CAMPUS GETXML"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.server.lines.contains("CAMPUS GETXML"), 20000);
     // Worked off, but the batch waits for 200 rows or ten minutes.
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST")), 0);
     QCOMPARE(f.endWithSignal(SIGTERM), 0);
@@ -138,7 +139,7 @@ void tst_ZarnRecorderProcess::terminationWithoutDatabaseFails()
 {
     Fixture f;
     f.start();
-    QTRY_VERIFY_WITH_TIMEOUT(f.server.received().contains("CAMPUS GETXML"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.server.lines.contains("CAMPUS GETXML"), 20000);
     QVERIFY(f.db.shutDown());
     // The modem line behind the row makes the module touch the database.
     f.feed({"257 MON POSMM 1"});
@@ -157,10 +158,10 @@ void tst_ZarnRecorderProcess::recordsOnceTheDatabaseIsThere()
     QVERIFY(QFile::rename(f.db.path(), away));
     f.start();
     QTRY_VERIFY_WITH_TIMEOUT(f.log().contains(QStringLiteral("Exception in Application :")), 20000);
-    QCOMPARE(f.server.connections(), 0);
+    QCOMPARE(f.server.connections, 0);
     QVERIFY(QFile::rename(away, f.db.path()));
     f.feed({"257 MON POSMM 1"});
-    QTRY_VERIFY_WITH_TIMEOUT(f.server.received().contains("CAMPUS GETXML"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.server.lines.contains("CAMPUS GETXML"), 20000);
     QVERIFY(f.log().contains(QStringLiteral("Database connected: recording started")));
     QCOMPARE(f.endWithSignal(SIGTERM), 0);
     QCOMPARE(f.db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST")), 1);

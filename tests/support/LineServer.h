@@ -10,11 +10,10 @@
 
 #include "shared/ProtocolLine.h"
 
-namespace client {
-
-// A plain loopback server standing in for ZarnServer. It serves one client at a
-// time: lines come only from the newest connection (an older one that is still
-// going away is ignored) and the test writes to it.
+// A plain loopback server standing in for ZarnServer before a client or the
+// recorder. It serves one client at a time: lines come only from the newest
+// connection (an older one that is still going away is ignored) and the test
+// writes to it.
 class LineServer : public QObject
 {
 public:
@@ -66,6 +65,13 @@ public:
         if (m_client)
             m_client->write(bytes);
     }
+    void sendLine(const QByteArray& line)
+    {
+        if (m_client) {
+            m_client->write(line + "\r\n");
+            m_client->flush();
+        }
+    }
     void dropClient()
     {
         if (m_client)
@@ -81,5 +87,3 @@ private:
     QPointer<QTcpSocket> m_client;
     std::shared_ptr<LineFramer> m_framer;
 };
-
-} // namespace client
