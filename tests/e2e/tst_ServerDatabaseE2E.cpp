@@ -14,8 +14,6 @@
 #include "tests/support/FakeSmtpServer.h"
 #include "tests/support/ServerProcess.h"
 
-using namespace server;
-
 namespace {
 
 const QString DbConnection = QStringLiteral("e2e");

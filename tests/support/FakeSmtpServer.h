@@ -8,8 +8,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace server {
-
 // A small SMTP peer on loopback for the mail tests. It takes every mail it is
 // given and keeps the commands and the mail texts; it offers AUTH but never
 // STARTTLS. A silent one accepts connections and never answers, like a mail
@@ -108,5 +106,3 @@ private:
     QList<QPointer<QTcpSocket>> m_sockets;
     bool m_silent;
 };
-
-} // namespace server
