@@ -14,6 +14,7 @@
 #include "client/core/TMonitorModul.h"
 #include "platform/demoserver/DemoServer.h"
 #include "shared/ProtocolLine.h"
+#include "tests/support/LineClient.h"
 
 using namespace demoserver;
 
@@ -84,26 +85,6 @@ bool portFree(quint16 port)
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, port);
 }
-
-// A plain client of the in-process demo server.
-struct Peer
-{
-    QTcpSocket socket;
-    LineFramer framer;
-    QByteArrayList lines;
-
-    bool connectTo(quint16 port)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
-            framer.feed(socket.readAll());
-            while (framer.hasLine())
-                lines.append(framer.takeLine());
-        });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(5000);
-    }
-    void send(const QByteArray& line) { socket.write(line + "\r\n"); }
-};
 
 } // namespace
 
@@ -198,38 +179,38 @@ void tst_ZarnDemo::answersCampusRequestAndSubscriptions()
 {
     DemoServer server(20);
     QVERIFY(server.listen(0));
-    Peer peer;
+    LineClient peer;
     QVERIFY(peer.connectTo(server.port()));
 
     // Nothing is loaded yet: the request finds no campus.
-    peer.send("CAMPUS GETXML");
-    peer.send("DEMO LOADXML " + CampusFile.toUtf8());
-    peer.send("CAMPUS GETXML");
+    peer.sendLine("CAMPUS GETXML");
+    peer.sendLine("DEMO LOADXML " + CampusFile.toUtf8());
+    peer.sendLine("CAMPUS GETXML");
     QTRY_COMPARE(peer.lines.size(), 1);
     QFile file(CampusFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(peer.lines[0], "FILE CAMPUS.XML " + file.readAll().toHex().toUpper());
+    QCOMPARE(peer.lines[0], QString::fromLatin1("FILE CAMPUS.XML " + file.readAll().toHex().toUpper()));
     peer.lines.clear();
 
     // Not playing: a subscription gets the state at once and then nothing more.
-    peer.send("529 MON START"); // lift 513 with the group bit
-    peer.send("2 MON KEYPAD START");
-    peer.send("x MON START");
-    peer.send("528 MON GROUP START");
+    peer.sendLine("529 MON START"); // lift 513 with the group bit
+    peer.sendLine("2 MON KEYPAD START");
+    peer.sendLine("x MON START");
+    peer.sendLine("528 MON GROUP START");
     QTRY_VERIFY(peer.lines.contains("528 MON CALLA 0 A DOWN ALLOFF"));
-    QCOMPARE(peer.lines.first(), QByteArray("513 MON ALIVE"));
+    QCOMPARE(peer.lines.first(), QStringLiteral("513 MON ALIVE"));
     QVERIFY(!server.isPlaying());
 
     peer.lines.clear();
-    peer.send("528 CALLA 3 A UP");
-    peer.send("513 CALLI 1 A");
-    QTRY_COMPARE(peer.lines, QByteArrayList({"528 MON CALLA 3 A UP ON", "513 MON CALLI 2 A ON"}));
+    peer.sendLine("528 CALLA 3 A UP");
+    peer.sendLine("513 CALLI 1 A");
+    QTRY_COMPARE(peer.lines, QStringList({"528 MON CALLA 3 A UP ON", "513 MON CALLI 2 A ON"}));
 
     peer.lines.clear();
-    peer.send("DEMO START");
+    peer.sendLine("DEMO START");
     QTRY_VERIFY(server.isPlaying());
     QTRY_VERIFY(peer.lines.size() > 10);
-    peer.send("DEMO STOP");
+    peer.sendLine("DEMO STOP");
     QTRY_VERIFY(!server.isPlaying());
 }
 
@@ -237,11 +218,11 @@ void tst_ZarnDemo::badLoadKeepsServing()
 {
     DemoServer server(20);
     QVERIFY(server.listen(0));
-    Peer peer;
+    LineClient peer;
     QVERIFY(peer.connectTo(server.port()));
-    peer.send("DEMO LOADXML /no/such/campus.xml");
-    peer.send("CAMPUS START_RECV_BRIEF");
-    peer.send("DEMO LOADXML " + CampusFile.toUtf8());
+    peer.sendLine("DEMO LOADXML /no/such/campus.xml");
+    peer.sendLine("CAMPUS START_RECV_BRIEF");
+    peer.sendLine("DEMO LOADXML " + CampusFile.toUtf8());
     QTRY_VERIFY(peer.lines.contains("CAMPUS ALIVE  1024"));
     QVERIFY(server.campus().isLoaded());
 }
@@ -250,7 +231,7 @@ void tst_ZarnDemo::overLongLineClosesClient()
 {
     DemoServer server(20);
     QVERIFY(server.listen(0));
-    Peer peer;
+    LineClient peer;
     QVERIFY(peer.connectTo(server.port()));
     QTRY_COMPARE(server.clientCount(), 1);
     peer.socket.write(QByteArray(LineFramer::DefaultMaxLineLength + 1, 'A'));
