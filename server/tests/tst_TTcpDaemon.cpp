@@ -288,7 +288,9 @@ void tst_TTcpDaemon::logSwitchSendsServerMessages()
     QTRY_VERIFY(!m_window->book.logSwitch());
     const int before = int(a->lines.size());
     m_daemon->LogServer(QStringLiteral("quiet now"));
-    QTest::qWait(100);
+    // the answer to a request comes after anything the log line sent this client
+    a->send("MODEM\r\n");
+    QTRY_COMPARE(a->count("MODEM NOT_ALLOWED"), 1);
     for (int i = before; i < a->lines.size(); ++i)
         QVERIFY(!decodeServerMsg(a->lines[i]).contains("quiet now"));
 }
@@ -437,7 +439,10 @@ void tst_TTcpDaemon::modemDialConnectHangup()
     QCOMPARE(m_kernel->calls.last(), QStringLiteral("setUseModem 0"));
     QVERIFY(m_sleeps.contains(1000));
     m_kernel->post(KNL_MSG_MODEM, 0);
-    QTest::qWait(200);
+    // notices are handled in order: one of no meaning shows the one before was
+    m_kernel->post(KNL_MSG_MODEM, 9);
+    QTRY_COMPARE(a->count("MODEM 9"), 1);
+    QTRY_COMPARE(b->count("MODEM 9"), 1);
     QCOMPARE(a->count("MODEM DISCONNECT"), 1);
     QCOMPARE(b->count("MODEM DISCONNECT"), 1);
 
@@ -638,7 +643,12 @@ void tst_TTcpDaemon::rawBridge()
     QVERIFY(m_kernel->calls.contains("setNotifyRaw 0"));
     m_kernel->post(KNL_MSG_RAWBLOCK, 0, QByteArray("\xCC", 1));
     tool.writeDatagram(QByteArray("\x04", 1), QHostAddress::LocalHost, port);
-    QTest::qWait(200);
+    // A marker sent after both: loopback delivers at once, so the turn of the
+    // event loop that reads the marker has also seen the notice and the block.
+    QSignalSpy marked(&out, &QUdpSocket::readyRead);
+    tool.writeDatagram(QByteArray("marker"), QHostAddress::LocalHost, quint16(port + 100));
+    QTRY_VERIFY(marked.count() > 0);
+    QCOMPARE(out.receiveDatagram().data(), QByteArray("marker"));
     QVERIFY(!out.hasPendingDatagrams());
     QVERIFY(!m_kernel->calls.contains("putBlockRaw 04"));
 

@@ -130,8 +130,10 @@ void tst_ServerE2E::startLogSendsServerMessages()
     LineClient third;
     QVERIFY(third.connectTo(m_server->port));
     QTRY_VERIFY(m_server->output().contains("Connected Clients=3"));
-    QTest::qWait(200);
-    QCOMPARE(watcher.lines.size(), before);
+    // the answer to a request comes after anything logged before it
+    watcher.send("MODEM\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.count(QStringLiteral("MODEM NOT_ALLOWED")) == 1, 20000);
+    QCOMPARE(watcher.lines.size(), before + 1);
 }
 
 void tst_ServerE2E::modemNotAllowed()
@@ -164,13 +166,14 @@ void tst_ServerE2E::modemDialConnectAndHangup()
     // nothing more follows the one report
     caller.send("MODEM DIALCANCEL\r\n");
     QTRY_VERIFY(m_server->journal().contains(QStringLiteral("knl_CancelDialAnswer")));
-    QTest::qWait(300);
-    QCOMPARE(caller.count(QStringLiteral("MODEM DISCONNECT")), 1);
-    QCOMPARE(other.count(QStringLiteral("MODEM DISCONNECT")), 1);
 
-    // a number the modem cannot reach
+    // a number the modem cannot reach; the kernel reports in order, so the
+    // answer to this call comes after anything the cancel brought
     caller.send("MODEM DIAL 0049 89 555000\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(caller.count(QStringLiteral("MODEM BUSY")) == 1, 20000);
+    QTRY_COMPARE(other.count(QStringLiteral("MODEM BUSY")), 1);
+    QCOMPARE(caller.count(QStringLiteral("MODEM DISCONNECT")), 1);
+    QCOMPARE(other.count(QStringLiteral("MODEM DISCONNECT")), 1);
 }
 
 void tst_ServerE2E::secondInstanceEndsAtOnce()
