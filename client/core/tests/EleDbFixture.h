@@ -7,10 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
-
-#include "db/tests/MadeDatabase.h"
 
 namespace client {
 

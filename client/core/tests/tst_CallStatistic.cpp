@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "client/core/tests/EleDbFixture.h"
 #include "client/core/TEleDB.h"
 #include "client/core/ClientGlobals.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace client;
 
@@ -59,7 +62,7 @@ class tst_CallStatistic : public QObject
 
 private:
     QTemporaryDir m_appData;
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TestDatabase> m_database;
     TEleDB* m_db = nullptr;
 
     EleDbRows rows() const { return EleDbRows(m_db->ConnectionName()); }
@@ -111,10 +114,9 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        const QString path = copyMadeDatabase(*m_dir);
-        QVERIFY(!path.isEmpty());
+        m_database = std::make_unique<TestDatabase>();
+        QVERIFY(m_database->isValid());
+        const QString path = m_database->path();
         m_db = new TEleDB;
         QString error;
         QVERIFY2(m_db->Connect(2, path, QStringLiteral("SYSDBA"), QString(), &error), qPrintable(error));
@@ -126,8 +128,7 @@ private Q_SLOTS:
     {
         delete m_db;
         m_db = nullptr;
-        delete m_dir;
-        m_dir = nullptr;
+        m_database.reset();
     }
 
     void landingCallsPerFloor()

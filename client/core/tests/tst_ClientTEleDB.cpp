@@ -5,6 +5,8 @@
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/tests/EleDbFixture.h"
 #include "client/core/TEleDB.h"
@@ -12,6 +14,7 @@
 #include "client/core/TRecordTable.h"
 #include "client/core/TSchedTable.h"
 #include "shared/Win1252.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace client;
 
@@ -74,7 +77,7 @@ class tst_ClientTEleDB : public QObject
 
 private:
     QTemporaryDir m_appData;
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TestDatabase> m_database;
     QString m_path;
     TEleDB* m_db = nullptr;
 
@@ -90,16 +93,15 @@ private Q_SLOTS:
         AppDataDir = m_appData.path();
         // The Firebird configuration beside the tests, whatever the caller's environment names.
         qunsetenv("FIREBIRD");
-        QVERIFY2(QFile::exists(QStringLiteral(ELE_FDB_PATH)), ELE_FDB_PATH);
+        QVERIFY2(QFile::exists(QStringLiteral(ZARN_TEST_ELE_FDB)), ZARN_TEST_ELE_FDB);
     }
 
     void init()
     {
         LanguageCode = QStringLiteral("en");
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        m_path = copyMadeDatabase(*m_dir);
-        QVERIFY(!m_path.isEmpty());
+        m_database = std::make_unique<TestDatabase>();
+        QVERIFY(m_database->isValid());
+        m_path = m_database->path();
         m_db = new TEleDB;
         QString error;
         QVERIFY2(m_db->Connect(2, m_path, QStringLiteral("SYSDBA"), QString(), &error), qPrintable(error));
@@ -111,8 +113,7 @@ private Q_SLOTS:
     {
         delete m_db;
         m_db = nullptr;
-        delete m_dir;
-        m_dir = nullptr;
+        m_database.reset();
         QFile::remove(vktRecordingIni());
     }
 
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(db.recording(Port, 0, 258, at(5, 10, 0, 3), 6, QStringLiteral("MON FLOOR 3")));
         QVERIFY(m_db->OpenRecordingList(nullptr, at(5, 0, 0), at(6, 0, 0)));
 
-        const QString file = m_dir->filePath(QStringLiteral("export.txt"));
+        const QString file = m_database->folder() + QStringLiteral("/export.txt");
         QList<int> progress;
         QVERIFY(m_db->ExportRecordingList(file, [&](int count) {
             progress.append(count);
@@ -418,7 +419,7 @@ private Q_SLOTS:
 
     void loadRefusesARowWithoutLiftId()
     {
-        const QString file = m_dir->filePath(QStringLiteral("bad.txt"));
+        const QString file = m_database->folder() + QStringLiteral("/bad.txt");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("\"05.03.24 10:00:01.005\",\"257\",\"MON POSMM 1\"\r\n\"05.03.24 10:00:02.000\",\"x\",\"MON\"\r\n");

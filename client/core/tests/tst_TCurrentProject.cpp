@@ -13,6 +13,7 @@
 #include "client/core/TEleDB.h"
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/LineServer.h"
 
 using namespace client;
@@ -62,6 +63,7 @@ class tst_TCurrentProject : public QObject
 private:
     QTemporaryDir m_appData;
     QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TestDatabase> m_database;
     FakeProjectUi* m_ui = nullptr;
     LineServer* m_server = nullptr;
     int m_connectedChanged = 0;
@@ -143,6 +145,7 @@ private Q_SLOTS:
         m_ui = nullptr;
         delete m_dir;
         m_dir = nullptr;
+        m_database.reset();
     }
 
     void splitModemPort_data()
@@ -364,8 +367,9 @@ private Q_SLOTS:
 
     void projectConnectsItsDatabase()
     {
-        const QString path = copyMadeDatabase(*m_dir);
-        QVERIFY(!path.isEmpty());
+        m_database = std::make_unique<TestDatabase>();
+        const QString path = m_database->path();
+        QVERIFY(m_database->isValid());
         // DB-CONNECTION of the project (a bare path: embedded) wins over the client's setting.
         m_ui->dbName = QStringLiteral("/nowhere/ele.fdb");
         const std::unique_ptr<TCurrentProject> project(makeProject());
@@ -408,7 +412,8 @@ private Q_SLOTS:
 
     void openFolderReadsProjectDatAlone()
     {
-        const QString path = copyMadeDatabase(*m_dir);
+        m_database = std::make_unique<TestDatabase>();
+        const QString path = m_database->path();
         m_ui->dbName = path;
         const std::unique_ptr<TCurrentProject> project(makeProject());
         const QString folder =
