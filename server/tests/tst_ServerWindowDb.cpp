@@ -22,6 +22,7 @@
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmActionVarID.h"
 #include "server/widgets/TfrmFileTransfer.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace server;
 
@@ -90,6 +91,7 @@ private:
     void shoot(QWidget* widget, const QString& name);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<LibraryBusKernel> m_kernel;
     std::unique_ptr<TForm1> m_form;
     QString m_dbPath;
@@ -103,9 +105,9 @@ void tst_ServerWindowDb::init()
     m_dir = std::make_unique<QTemporaryDir>();
     qputenv("COMMON_APPDATA", m_dir->path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", m_dir->path().toLocal8Bit());
-    m_dbPath = m_dir->filePath(QStringLiteral("ele.fdb"));
-    QVERIFY(QFile::copy(QStringLiteral(ELE_FDB_PATH), m_dbPath));
-    QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY(m_database->isValid());
+    m_dbPath = m_database->path();
     m_port = freeTcpPort();
     m_questions.clear();
 }

@@ -10,6 +10,7 @@
 
 #include "server/storage/TEleDB.h"
 #include "tests/support/FakeSmtpServer.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace server;
 
@@ -20,36 +21,6 @@ constexpr int Port = 2005;
 QDateTime at(const QString& text)
 {
     return QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
-}
-
-bool firebirdServerListening()
-{
-    for (const QHostAddress& address :
-         {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
-        QTcpSocket probe;
-        probe.connectToHost(address, 3050);
-        if (probe.waitForConnected(3000))
-            return true;
-    }
-    return false;
-}
-
-// Debian keeps the server's SYSDBA password as a shell assignment ISC_PASSWORD="...".
-QString sysdbaPassword()
-{
-    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.startsWith(QLatin1String("ISC_PASSWORD=")))
-            continue;
-        QString value = line.mid(13);
-        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return QString();
 }
 
 } // namespace
@@ -91,7 +62,7 @@ private:
     int count(const QString& sql, const QVariantList& values = {});
     void exec(const QString& sql, const QVariantList& values = {});
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDatabase> m_database;
     QString m_dbPath;
     std::unique_ptr<TEleDB> m_db;
     QStringList m_log;
@@ -103,10 +74,9 @@ private:
 
 void tst_TEleDB::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dbPath = m_dir->filePath(QStringLiteral("ele.fdb"));
-    QVERIFY(QFile::copy(QStringLiteral(ELE_FDB_PATH), m_dbPath));
-    QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY(m_database->isValid());
+    m_dbPath = m_database->path();
     m_log.clear();
     m_setVars.clear();
     m_executeLists.clear();
@@ -130,7 +100,7 @@ void tst_TEleDB::connectDb(TEleDB& db)
     hooks.executeItems = [this](const QList<ActionItemEntry>& items) { m_executeLists << items; };
     db.SetHooks(hooks);
     db.setClock([this] { return m_now; });
-    db.setProgramFolder(m_dir->path());
+    db.setProgramFolder(m_database->folder());
     db.Connect(m_dbPath, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), Port);
     QVERIFY(db.Connected());
 }
@@ -508,7 +478,7 @@ void tst_TEleDB::splitScript()
 
 void tst_TEleDB::updateScriptRunsOnceAndIsDeleted()
 {
-    const QString script = m_dir->filePath(QStringLiteral("dbupdate.sql"));
+    const QString script = m_database->folder() + QStringLiteral("/dbupdate.sql");
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("SET SQL DIALECT 3;\r\n"
@@ -538,7 +508,7 @@ void tst_TEleDB::updateScriptRunsOnceAndIsDeleted()
 
 void tst_TEleDB::failingUpdateScriptIsLoggedAndKept()
 {
-    const QString script = m_dir->filePath(QStringLiteral("dbupdate.sql"));
+    const QString script = m_database->folder() + QStringLiteral("/dbupdate.sql");
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("INSERT INTO EVENTCLASS (ID, NAME) VALUES (78, 'x');\r\n"
@@ -613,23 +583,17 @@ void tst_TEleDB::unknownEventMailsAsUnknownError()
 
 void tst_TEleDB::overTcpServer()
 {
-    if (!firebirdServerListening())
+    if (!serverListening())
         QSKIP("No Firebird server listens on localhost:3050; start one with \"bash scripts/firebird-server.sh start\"");
-    const QString password = sysdbaPassword();
+    const QString password = serverPassword();
     QVERIFY(!password.isEmpty());
-    // The server runs as another user: the folder and the file are open to it.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ele.fdb"));
-    QVERIFY(QFile::copy(QStringLiteral(ELE_FDB_PATH), path));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                          QFileDevice::ExeGroup);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    database.useServer(password);
 
     TEleDB db;
-    db.setProgramFolder(dir.path());
-    db.Connect(QStringLiteral("localhost:") + path, QStringLiteral("SYSDBA"), password, Port);
+    db.setProgramFolder(database.folder());
+    db.Connect(database.setting(), QStringLiteral("SYSDBA"), password, Port);
     QVERIFY(db.Connected());
     db.EnsureLiftRow(258, QStringLiteral("St. Mary's"), QStringLiteral("0123456789AB"));
     const QDateTime time = at(QStringLiteral("14.01.2024 23:59:58.075"));

@@ -14,6 +14,7 @@
 #include "server/service/ServerSettings.h"
 #include "server/storage/TEleDB.h"
 #include "server/widgets/TForm1.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace server;
 
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<TForm1> start();
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<FakeBusKernel> m_kernel;
     QString m_dbPath;
     TEleDB* m_db = nullptr;
@@ -46,9 +48,9 @@ void tst_TForm1EleDB::init()
     qputenv("COMMON_APPDATA", m_dir->path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", m_dir->path().toLocal8Bit());
     QDir().mkpath(ServerSettings::settingsFolder());
-    m_dbPath = m_dir->filePath(QStringLiteral("ele.fdb"));
-    QVERIFY(QFile::copy(QStringLiteral(ELE_FDB_PATH), m_dbPath));
-    QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY(m_database->isValid());
+    m_dbPath = m_database->path();
     m_kernel = std::make_unique<FakeBusKernel>();
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);

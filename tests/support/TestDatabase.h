@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -15,6 +16,7 @@
 #include "shared/FirebirdDatabase.h"
 
 // The SYSDBA password of the Firebird server on this machine, when readable.
+// Debian keeps it as a shell assignment, ISC_PASSWORD="..." or '...'.
 inline QString serverPassword()
 {
     QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
@@ -23,7 +25,7 @@ inline QString serverPassword()
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.startsWith("ISC_PASSWORD=")) {
             QByteArray value = line.mid(13).trimmed();
-            if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2)
+            if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\'')) && value.endsWith(value[0]))
                 value = value.mid(1, value.size() - 2);
             return QString::fromLocal8Bit(value);
         }
@@ -31,11 +33,17 @@ inline QString serverPassword()
     return QString();
 }
 
+// Whether a Firebird server listens on the loopback port, over IPv4 or IPv6.
 inline bool serverListening()
 {
-    QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), 3050);
-    return probe.waitForConnected(2000);
+    for (const QHostAddress& address :
+         {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        QTcpSocket probe;
+        probe.connectToHost(address, 3050);
+        if (probe.waitForConnected(2000))
+            return true;
+    }
+    return false;
 }
 
 // A copy of the empty database made from db/ele.sql, in a folder of its own.
@@ -56,10 +64,14 @@ public:
     QString path() const { return m_path; }
     // The DB setting: the bare path, or localhost:path on the Firebird server.
     QString setting() const { return m_host.isEmpty() ? m_path : m_host + QLatin1Char(':') + m_path; }
+    // The server runs as another user: the folder is opened to it as well.
     void useServer(const QString& password)
     {
         m_host = QStringLiteral("localhost");
         m_password = password;
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
     }
     QString password() const { return m_password; }
 
