@@ -13,6 +13,7 @@
 #include "shared/FirebirdDatabase.h"
 #include "tests/support/FakeSmtpServer.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ public:
         port = ServerProcess::freePort();
         QDir().mkpath(settingsFolder());
         QDir().mkpath(m_dir.filePath(QStringLiteral("run")));
-        dbPath = m_dir.filePath(QStringLiteral("ele.fdb"));
-        QFile::copy(QStringLiteral(ELE_FDB_PATH), dbPath);
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        dbPath = m_database.path();
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
     }
@@ -165,6 +164,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    TestDatabase m_database;
     QProcess m_process;
     QByteArray m_output;
 };

@@ -4,6 +4,7 @@
 
 #include "shared/IniFile.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TestDatabase.h"
 
 // A stop request (systemctl stop, kill, Ctrl-C) ends the real ZarnServer
 // cleanly also after the database client library took over the signal
@@ -30,11 +31,11 @@ void tst_ShutdownE2E::stopRequestEndsTheServer()
     QFETCH(int, signalNumber);
     QFETCH(bool, databaseOpens);
     ServerProcess server;
-    const QString dbPath = server.appData() + QStringLiteral("/ele.fdb");
-    if (databaseOpens) {
-        QVERIFY(QFile::copy(QStringLiteral(ELE_FDB_PATH), dbPath));
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    TestDatabase database;
+    // without its file the server's connect fails
+    if (!databaseOpens)
+        QVERIFY(QFile::remove(database.path()));
+    const QString dbPath = database.path();
     server.writeIni();
     server.writeBuscoreIni();
     IniFile ini(server.iniPath());
