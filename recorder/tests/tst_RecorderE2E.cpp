@@ -1,13 +1,11 @@
 // ZarnRecorder beside the real ZarnServer on the simulated demo campus, with
 // a real embedded database: what the server sends ends up in the tables.
 
-#include <csignal>
-
-#include <QTcpServer>
 #include <QtTest>
 
 #include "recorder/tests/RecorderTestSupport.h"
 #include "shared/IniFile.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace recorder;
 
@@ -18,20 +16,18 @@ class tst_RecorderE2E : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_appData;
+    ServerProcess m_server;
     TestDatabase m_db;
-    QProcess m_server;
     QProcess m_recorder;
-    QByteArray m_serverOutput;
     QByteArray m_recorderOutput;
-    quint16 m_port = 0;
 
-    QString folder() const { return m_appData.path() + QStringLiteral("/Brightmoor/Zarn-Server/"); }
+    // The recorder shares the server's common-data folder.
+    QString folder() const { return m_server.settingsFolder() + QLatin1Char('/'); }
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("COMMON_APPDATA"), m_appData.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_appData.path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("COMMON_APPDATA"), m_server.appData());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_server.appData() + QStringLiteral("/run"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
     }
@@ -40,12 +36,6 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    }
-    bool serverListening() const
-    {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, m_port);
-        return probe.waitForConnected(200);
     }
     QString recorderLog() const
     {
@@ -61,18 +51,8 @@ private slots:
 
 void tst_RecorderE2E::initTestCase()
 {
-    QDir().mkpath(folder());
-    QDir().mkpath(m_appData.path() + QStringLiteral("/run"));
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    m_port = probe.serverPort();
-    probe.close();
-
     // The server without a database of its own, on the demo campus, a little faster than life.
-    writeLines(folder() + QStringLiteral("ZarnServer.ini"),
-               {QStringLiteral("[DEFAULT]"), QStringLiteral("DB="), QStringLiteral("STARTOPC=0"),
-                QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("[PORT_%1]").arg(m_port),
-                QStringLiteral("COMPORT=0")});
+    m_server.writeIni();
     writeLines(folder() + QStringLiteral("buscore.ini"),
                {QStringLiteral("[SIMULATION]"), QStringLiteral("SPEED=4"), QStringLiteral("SEED=1")});
     IniFile ini(folder() + QStringLiteral("ZarnRecorder.ini"));
@@ -80,35 +60,30 @@ void tst_RecorderE2E::initTestCase()
     ini.writeInteger(QStringLiteral("DEFAULT"), QStringLiteral("COMMIT_COUNT"), 20);
     ini.writeInteger(QStringLiteral("DEFAULT"), QStringLiteral("COMMIT_TIME"), 500);
     ini.writeString(QStringLiteral("RECORDING"), QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
-    ini.writeString(QStringLiteral("RECORDING"), QStringLiteral("PORT"), QString::number(m_port));
+    ini.writeString(QStringLiteral("RECORDING"), QStringLiteral("PORT"), QString::number(m_server.port));
     // Simulated calls last a quarter of their time on the wall clock.
     ini.writeInteger(QStringLiteral("RECORDING"), QStringLiteral("MinCall_ms"), 200);
     QVERIFY(ini.save());
 
-    for (QProcess* process : {&m_server, &m_recorder}) {
-        process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(QProcess::MergedChannels);
-    }
-    connect(&m_server, &QProcess::readyRead, this, [this] { m_serverOutput += m_server.readAll(); });
+    m_recorder.setProcessEnvironment(environment());
+    m_recorder.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_recorder, &QProcess::readyRead, this, [this] { m_recorderOutput += m_recorder.readAll(); });
-    m_server.start(QStringLiteral(ZARNSERVER_BIN), {QStringLiteral("PORT_%1").arg(m_port)});
-    QVERIFY(m_server.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(serverListening(), 30000);
+    m_server.start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.acceptsConnections(), 30000);
 }
 
 void tst_RecorderE2E::cleanupTestCase()
 {
-    for (QProcess* process : {&m_recorder, &m_server}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(20000)) {
-            process->kill();
-            process->waitForFinished();
+    if (m_recorder.state() != QProcess::NotRunning) {
+        m_recorder.terminate();
+        if (!m_recorder.waitForFinished(20000)) {
+            m_recorder.kill();
+            m_recorder.waitForFinished();
         }
     }
+    m_server.stop();
     if (QTest::currentTestFailed()) {
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_serverOutput);
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server.output());
         qWarning().noquote() << "ZarnRecorder output:\n" << QString::fromLocal8Bit(m_recorderOutput);
         qWarning().noquote() << "ZarnRecorder log:\n" << recorderLog();
     }
@@ -133,7 +108,7 @@ void tst_RecorderE2E::recordsTheDemoCampus()
     QCOMPARE(m_db.count(QStringLiteral(
                  "SELECT COUNT(*) FROM RECORDINGLIST WHERE REC_ID<1 OR (REC_ID>20 AND REC_ID<101) OR REC_ID>105")),
              0);
-    QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE PORT<>?"), {m_port}), 0);
+    QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE PORT<>?"), {m_server.port}), 0);
 
     // Calls that the simulated lifts answered, with plausible durations.
     QTRY_VERIFY_WITH_TIMEOUT(m_db.count(QStringLiteral("SELECT COUNT(*) FROM CALLLIST")) > 0, 300000);
@@ -147,7 +122,7 @@ void tst_RecorderE2E::recordsTheDemoCampus()
         QCOMPARE(call.at(3).toLongLong(), ms / 1000);
         QCOMPARE(call.at(4).isNull(), type == 4);
     }
-    QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM BUS WHERE PORT=? AND BUSID=0"), {m_port}), 1);
+    QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM BUS WHERE PORT=? AND BUSID=0"), {m_server.port}), 1);
 
     ::kill(static_cast<pid_t>(m_recorder.processId()), SIGTERM);
     QVERIFY(m_recorder.waitForFinished(30000));
