@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -46,12 +44,8 @@ class DbServer
 public:
     DbServer()
     {
-        port = ServerProcess::freePort();
-        QDir().mkpath(settingsFolder());
-        QDir().mkpath(m_dir.filePath(QStringLiteral("run")));
+        port = m_server.port;
         dbPath = m_database.path();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
     }
     ~DbServer()
     {
@@ -62,10 +56,10 @@ public:
     quint16 port = 0;
     QString dbPath;
 
-    QString settingsFolder() const { return m_dir.filePath(QStringLiteral("Brightmoor/Zarn-Server")); }
+    QString settingsFolder() const { return m_server.settingsFolder(); }
     QString tmpFolder() const { return settingsFolder() + QStringLiteral("/tmp/%1/").arg(port); }
-    QString journalPath() const { return settingsFolder() + QStringLiteral("/journal.txt"); }
-    QString folder(const QString& name) const { return m_dir.filePath(name); }
+    QString journalPath() const { return m_server.journalPath(); }
+    QString folder(const QString& name) const { return m_server.appData() + QLatin1Char('/') + name; }
 
     void setup(const QStringList& defaultKeys = {}, int eventRate = 0)
     {
@@ -119,41 +113,15 @@ public:
 
     bool start(const QString& program = QStringLiteral(ZARNSERVER_BIN))
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("COMMON_APPDATA"), m_dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("server.*=true"));
-        m_process.setProcessEnvironment(env);
-        m_process.start(program, {QStringLiteral("PORT_%1").arg(port)});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        return QTest::qWaitFor(
-                   [&] {
-                       QTcpSocket probe;
-                       probe.connectToHost(QHostAddress::LocalHost, port);
-                       return probe.waitForConnected(200) || m_process.state() == QProcess::NotRunning;
-                   },
-                   60000) &&
-               m_process.state() != QProcess::NotRunning;
+        m_server.start({m_server.portSection()}, program);
+        return QTest::qWaitFor([&] { return m_server.acceptsConnections() || !m_server.isRunning(); }, 60000) &&
+               m_server.isRunning();
     }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QByteArray output() const { return m_output; }
-    bool logged(const QString& text) const { return QString::fromLocal8Bit(m_output).contains(text); }
-    QString journal() const
-    {
-        QFile file(journalPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-    }
+    // With its database open the server is given longer to end than the fixture gives.
+    void stop() { m_server.stop(10000); }
+    QByteArray output() const { return m_server.output(); }
+    bool logged(const QString& text) const { return QString::fromLocal8Bit(output()).contains(text); }
+    QString journal() const { return m_server.journal(); }
 
 private:
     static void write(const QString& path, const QStringList& lines)
@@ -163,10 +131,8 @@ private:
             file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
 
-    QTemporaryDir m_dir;
+    ServerProcess m_server;
     TestDatabase m_database;
-    QProcess m_process;
-    QByteArray m_output;
 };
 
 bool copyFolder(const QString& from, const QString& to)

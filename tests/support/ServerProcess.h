@@ -67,10 +67,11 @@ public:
         write(settingsFolder() + QStringLiteral("/buscore.ini"), lines + extra);
     }
 
-    void start(const QStringList& arguments)
+    // A test may start a copy of the program, from a folder of its own.
+    void start(const QStringList& arguments, const QString& program = QStringLiteral(ZARNSERVER_BIN))
     {
         m_process.setProcessEnvironment(environment());
-        m_process.start(QStringLiteral(ZARNSERVER_BIN), arguments);
+        m_process.start(program, arguments);
         m_process.waitForStarted(10000);
     }
     void start() { start({portSection()}); }
@@ -120,12 +121,12 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
 
-    void stop()
+    void stop(int graceMs = 5000)
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
+        if (!m_process.waitForFinished(graceMs)) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
