@@ -88,15 +88,13 @@ private slots:
     void startCompleteStop();
 
 private:
-    std::unique_ptr<ServerProcess> m_settings; // common-data folder, port, INI writers
+    std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<QTemporaryDir> m_programFolder;
-    std::unique_ptr<QProcess> m_process;
-    QByteArray m_output;
 };
 
 void tst_EvacuationE2E::init()
 {
-    m_settings = std::make_unique<ServerProcess>();
+    m_server = std::make_unique<ServerProcess>();
     m_programFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_programFolder->isValid());
     // A copy of the program and its kernel library: the program folder is the executable's.
@@ -105,57 +103,37 @@ void tst_EvacuationE2E::init()
         QVERIFY(QFile::copy(file, target));
         QFile::setPermissions(target, QFile::permissions(file));
     }
-    m_output.clear();
 }
 
 void tst_EvacuationE2E::cleanup()
 {
-    if (m_process) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000))
-            m_process->kill();
-        m_process->waitForFinished(5000);
-        m_output += m_process->readAll();
-    }
+    m_server->stop();
     if (QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_output);
-    m_process.reset();
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output());
+    m_server.reset();
     m_programFolder.reset();
-    m_settings.reset();
 }
 
 void tst_EvacuationE2E::startCompleteStop()
 {
-    const QString scenario = m_settings->settingsFolder() + QStringLiteral("/quiet.ini");
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/quiet.ini");
     writeFile(scenario, QuietScenario);
-    m_settings->writeBuscoreIni({QStringLiteral("SCENARIO=") + scenario});
-    writeFile(m_settings->appData() + QStringLiteral("/Brightmoor/Zarn-Server/tmp/%1/campus.xml").arg(m_settings->port),
+    m_server->writeBuscoreIni({QStringLiteral("SCENARIO=") + scenario});
+    writeFile(m_server->appData() + QStringLiteral("/Brightmoor/Zarn-Server/tmp/%1/campus.xml").arg(m_server->port),
               QuietCampus);
     writeFile(m_programFolder->filePath(QStringLiteral("Evacuation.xml")), Evacuation);
-    m_settings->writeIni({QStringLiteral("LOG_ENABLED=1")});
+    m_server->writeIni({QStringLiteral("LOG_ENABLED=1")});
 
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(m_process.get(), &QProcess::readyRead, m_process.get(),
-                     [this] { m_output += m_process->readAll(); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("COMMON_APPDATA"), m_settings->appData());
-    const QString runtime = m_settings->appData() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("server.*=true"));
-    m_process->setProcessEnvironment(env);
-    m_process->start(m_programFolder->filePath(QStringLiteral("ZarnServer")), {m_settings->portSection()});
-    QVERIFY(m_process->waitForStarted(10000));
+    m_server->start({m_server->portSection()}, m_programFolder->filePath(QStringLiteral("ZarnServer")));
+    QVERIFY(m_server->isRunning());
 
     // The campus loads and the evacuation control is built for it.
-    QTRY_VERIFY_WITH_TIMEOUT(m_output.contains("Evacuation-Control enabled"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->output().contains("Evacuation-Control enabled"), 30000);
 
     LineClient watcher;
     LineClient other;
-    QVERIFY(watcher.connectTo(m_settings->port));
-    QVERIFY(other.connectTo(m_settings->port));
+    QVERIFY(watcher.connectTo(m_server->port));
+    QVERIFY(other.connectTo(m_server->port));
     watcher.send("CAMPUS START_RECV_BRIEF\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(hasStatus(watcher, 256, 0) && hasStatus(watcher, 257, 0) && hasStatus(watcher, 512, 0),
                              20000);
@@ -171,25 +149,25 @@ void tst_EvacuationE2E::startCompleteStop()
     QVERIFY(watcher.lines.indexOf(QStringLiteral("SETIO 7 0")) < watcher.lines.indexOf(QStringLiteral("SETIO 7 1")));
     QTRY_VERIFY_WITH_TIMEOUT(standsAt(watcher, 256, 15, 0) && standsAt(watcher, 257, 15, 0), 20000);
     // the single lift went to floor 1 and, after the completion, back to service there
-    QVERIFY(m_output.contains("Evacuation [South] : now starting evacuation KOB:2 VKT:A [1. attempt]"));
+    QVERIFY(m_server->output().contains("Evacuation [South] : now starting evacuation KOB:2 VKT:A [1. attempt]"));
     QTRY_VERIFY_WITH_TIMEOUT(standsAt(watcher, 512, 0, 1), 20000);
-    QVERIFY(m_output.contains("Evacuation [North] : Evacuation Finished"));
-    QVERIFY(m_output.contains("Evacuation-Complete"));
+    QVERIFY(m_server->output().contains("Evacuation [North] : Evacuation Finished"));
+    QVERIFY(m_server->output().contains("Evacuation-Complete"));
 
     // Stop: the output goes off and the evacuated lifts return to service.
     watcher.send("CAMPUS STOPEVAC\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(watcher.count(QStringLiteral("SETIO 7 0")) == 2, 20000);
     QTRY_VERIFY(other.count(QStringLiteral("SETIO 7 0")) == 2);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatus(watcher, 256, 0) && hasStatus(watcher, 257, 0), 20000);
-    QVERIFY(m_output.contains("Evacuation-Stop-Request "));
-    QVERIFY(m_output.contains("Evacuation [North] : KOB:1 VKT:A evacuation is stopped"));
+    QVERIFY(m_server->output().contains("Evacuation-Stop-Request "));
+    QVERIFY(m_server->output().contains("Evacuation [North] : KOB:1 VKT:A evacuation is stopped"));
 
     // A group name that does not exist starts nothing: the reply to the next
     // line comes without a SETIO before it.
     watcher.lines.clear();
     watcher.send("CAMPUS STARTEVACEMERGENCYPOWER Nowhere\r\nMODEM\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(watcher.count(QStringLiteral("MODEM NOT_ALLOWED")) == 1, 20000);
-    QVERIFY(m_output.contains("Evacuation-Start-Request with Emergency-Power Nowhere"));
+    QVERIFY(m_server->output().contains("Evacuation-Start-Request with Emergency-Power Nowhere"));
     QCOMPARE(watcher.count(QStringLiteral("SETIO 7 0")), 0);
 }
 
