@@ -26,9 +26,9 @@
 
 #include "bench/BenchCampus.h"
 #include "client/core/MonitorPictureDetails.h"
-#include "client/core/TMonitorModul.h"
-#include "client/core/TMonitorParser.h"
-#include "client/core/TStatusTxt.h"
+#include "client/core/connection/TMonitorModul.h"
+#include "client/core/connection/TMonitorParser.h"
+#include "client/core/connection/TStatusTxt.h"
 #include "client/visual/TElevatorControl.h"
 
 using namespace client;

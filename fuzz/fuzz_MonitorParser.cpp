@@ -8,8 +8,8 @@
 
 #include "client/core/tests/FakeClientUi.h"
 #include "client/core/tests/FakePictures.h"
-#include "client/core/TMonitorModul.h"
-#include "client/core/TMonitorParser.h"
+#include "client/core/connection/TMonitorModul.h"
+#include "client/core/connection/TMonitorParser.h"
 #include "fuzz/FuzzSupport.h"
 #include "shared/EConvertError.h"
 

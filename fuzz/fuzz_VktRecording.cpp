@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "client/core/IRecordingChart.h"
-#include "client/core/TVktRecSnapshot.h"
-#include "client/core/VktRecordingTools.h"
+#include "client/core/recording/IRecordingChart.h"
+#include "client/core/recording/TVktRecSnapshot.h"
+#include "client/core/recording/VktRecordingTools.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace client;

@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 
-#include "client/core/TVktRecSnapshot.h"
+#include "client/core/recording/TVktRecSnapshot.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace client;

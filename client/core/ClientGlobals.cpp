@@ -13,7 +13,7 @@
 #include "client/core/ClientLog.h"
 #include "client/core/ClientUi.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/TStatusTxt.h"
+#include "client/core/connection/TStatusTxt.h"
 #include "shared/ProcessAndDataFolder.h"
 #include "shared/TextAndFileTools.h"
 

@@ -4,8 +4,8 @@
 
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/TEleDB.h"
-#include "client/core/TMonitorParser.h"
+#include "client/core/database/TEleDB.h"
+#include "client/core/connection/TMonitorParser.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "client/core/MonitorPictures.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 
 namespace client {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "client/core/tests/EleDbFixture.h"
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 #include "client/core/ClientGlobals.h"
 #include "tests/support/TestDatabase.h"
 

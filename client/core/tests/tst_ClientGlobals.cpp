@@ -7,7 +7,7 @@
 #include "FakeClientUi.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/ClientGlobals.h"
-#include "client/core/TRecFilter.h"
+#include "client/core/database/TRecFilter.h"
 #include "shared/EConvertError.h"
 
 using namespace client;

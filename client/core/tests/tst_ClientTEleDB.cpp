@@ -9,10 +9,10 @@
 
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/tests/EleDbFixture.h"
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 #include "client/core/ClientGlobals.h"
-#include "client/core/TRecordTable.h"
-#include "client/core/TSchedTable.h"
+#include "client/core/database/TRecordTable.h"
+#include "client/core/database/TSchedTable.h"
 #include "shared/Win1252.h"
 #include "tests/support/TestDatabase.h"
 

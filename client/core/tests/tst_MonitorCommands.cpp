@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "FakePictures.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 #include "tests/support/LineServer.h"
 
 using namespace client;

@@ -10,7 +10,7 @@
 
 #include "FakeClientUi.h"
 #include "FakePictures.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 #include "tests/support/LineServer.h"

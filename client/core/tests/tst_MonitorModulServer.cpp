@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "FakePictures.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 #include "tests/support/ServerProcess.h"
 
 using namespace client;

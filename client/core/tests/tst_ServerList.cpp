@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/TMonitorModul.h"
-#include "client/core/ServerList.h"
+#include "client/core/connection/TMonitorModul.h"
+#include "client/core/connection/ServerList.h"
 
 using namespace client;
 

@@ -10,7 +10,7 @@
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/tests/EleDbFixture.h"
 #include "client/core/TCurrentProject.h"
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
 #include "tests/support/TestDatabase.h"

@@ -5,7 +5,7 @@
 
 #include "FakeClientUi.h"
 #include "client/core/ClientGlobals.h"
-#include "client/core/TStatusTxt.h"
+#include "client/core/connection/TStatusTxt.h"
 
 using namespace client;
 

@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "client/core/tests/VktRecordingBuilder.h"
-#include "client/core/TVktRecSnapshot.h"
+#include "client/core/recording/TVktRecSnapshot.h"
 
 using namespace client;
 

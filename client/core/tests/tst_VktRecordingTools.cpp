@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "client/core/IRecEventNames.h"
-#include "client/core/IRecordingChart.h"
-#include "client/core/IRecordingNotice.h"
+#include "client/core/recording/IRecEventNames.h"
+#include "client/core/recording/IRecordingChart.h"
+#include "client/core/recording/IRecordingNotice.h"
 #include "client/core/tests/VktRecordingBuilder.h"
-#include "client/core/TVktRecSnapshot.h"
-#include "client/core/VktRecordingTools.h"
+#include "client/core/recording/TVktRecSnapshot.h"
+#include "client/core/recording/VktRecordingTools.h"
 
 using namespace client;
 

@@ -6,7 +6,7 @@
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 #include "client/visual/TElevatorControl.h"
 #include "client/visual/TEscalatorControl.h"
 

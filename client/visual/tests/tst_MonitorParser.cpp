@@ -7,8 +7,8 @@
 
 #include "TestPictures.h"
 #include "client/core/tests/FakeClientUi.h"
-#include "client/core/TMonitorParser.h"
-#include "client/core/TStatusTxt.h"
+#include "client/core/connection/TMonitorParser.h"
+#include "client/core/connection/TStatusTxt.h"
 #include "tests/support/LineServer.h"
 
 using namespace client;

@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "TestPictures.h"
-#include "client/core/TMonitorParser.h"
-#include "client/core/TStatusTxt.h"
+#include "client/core/connection/TMonitorParser.h"
+#include "client/core/connection/TStatusTxt.h"
 #include "tests/support/ServerProcess.h"
 
 using namespace client;

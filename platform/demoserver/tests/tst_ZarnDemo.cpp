@@ -11,7 +11,7 @@
 
 #include "client/core/MonitorPictures.h"
 #include "client/core/SkyvaneSettings.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 #include "platform/demoserver/DemoServer.h"
 #include "shared/ProtocolLine.h"
 #include "tests/support/LineClient.h"

@@ -1,4 +1,4 @@
-#include "client/core/ServerList.h"
+#include "client/core/connection/ServerList.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 // The call statistics of the client's data module: grouped CALLLIST queries of
 // one lift or group turned into chart figures, and the deletion of calls.
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 
 #include <cmath>
 

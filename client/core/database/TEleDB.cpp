@@ -1,4 +1,4 @@
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,9 +11,9 @@
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/ClientGlobals.h"
-#include "client/core/TRecordTable.h"
-#include "client/core/TSchedTable.h"
-#include "client/core/VktRecordingTools.h"
+#include "client/core/database/TRecordTable.h"
+#include "client/core/database/TSchedTable.h"
+#include "client/core/recording/VktRecordingTools.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"

@@ -1,4 +1,4 @@
-#include "client/core/VktRecordingTools.h"
+#include "client/core/recording/VktRecordingTools.h"
 
 #include <algorithm>
 #include <array>
@@ -12,11 +12,11 @@
 #include <QList>
 #include <QLoggingCategory>
 
-#include "client/core/IRecEventNames.h"
-#include "client/core/IRecordingChart.h"
-#include "client/core/IRecordingNotice.h"
-#include "client/core/VktRecordingNames.h"
-#include "client/core/TVktRecSnapshot.h"
+#include "client/core/recording/IRecEventNames.h"
+#include "client/core/recording/IRecordingChart.h"
+#include "client/core/recording/IRecordingNotice.h"
+#include "client/core/recording/VktRecordingNames.h"
+#include "client/core/recording/TVktRecSnapshot.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"

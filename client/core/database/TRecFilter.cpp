@@ -1,4 +1,4 @@
-#include "client/core/TRecFilter.h"
+#include "client/core/database/TRecFilter.h"
 
 namespace client {
 

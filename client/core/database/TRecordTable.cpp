@@ -1,9 +1,9 @@
-#include "client/core/TRecordTable.h"
+#include "client/core/database/TRecordTable.h"
 
 #include <QFile>
 
 #include "client/core/ClientConvert.h"
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 #include "shared/Win1252.h"
 
 namespace client {

@@ -1,4 +1,4 @@
-#include "client/core/TStatusTxt.h"
+#include "client/core/connection/TStatusTxt.h"
 
 #include <QCoreApplication>
 

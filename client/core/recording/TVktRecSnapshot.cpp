@@ -1,4 +1,4 @@
-#include "client/core/TVktRecSnapshot.h"
+#include "client/core/recording/TVktRecSnapshot.h"
 
 #include <cstring>
 

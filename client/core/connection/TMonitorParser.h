@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 
 namespace client {
 

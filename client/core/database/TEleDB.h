@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "client/core/IRecEventNames.h"
-#include "client/core/TRecFilter.h"
+#include "client/core/recording/IRecEventNames.h"
+#include "client/core/database/TRecFilter.h"
 
 class QSqlDatabase;
 class QSqlQueryModel;

@@ -1,11 +1,11 @@
-#include "client/core/TSchedTable.h"
+#include "client/core/database/TSchedTable.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "client/core/TEleDB.h"
+#include "client/core/database/TEleDB.h"
 
 namespace client {
 

@@ -1,5 +1,5 @@
 // The command set of the link: every request the client sends to its server.
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "client/core/TMonitorParser.h"
+#include "client/core/connection/TMonitorParser.h"
 
 #include <optional>
 #include <utility>
@@ -11,9 +11,9 @@
 #include "client/core/ClientUi.h"
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
-#include "client/core/TEleDB.h"
-#include "client/core/TMonitorModul.h"
-#include "client/core/TStatusTxt.h"
+#include "client/core/database/TEleDB.h"
+#include "client/core/connection/TMonitorModul.h"
+#include "client/core/connection/TStatusTxt.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"

@@ -1,4 +1,4 @@
-#include "client/core/TMonitorModul.h"
+#include "client/core/connection/TMonitorModul.h"
 
 #include <exception>
 #include <utility>
@@ -14,7 +14,7 @@
 #include "client/core/ClientLog.h"
 #include "client/core/ClientUi.h"
 #include "client/core/ClientGlobals.h"
-#include "client/core/ServerList.h"
+#include "client/core/connection/ServerList.h"
 #include "shared/EConvertError.h"
 #include "shared/Win1252.h"
 
