@@ -1,7 +1,8 @@
 # add_qt_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [LABELS <labels...>])
 # Builds one QtTest executable into build/tests and registers it with CTest.
 # Every test runs offscreen and with its own temporary common-data folder
-# (the test itself sets COMMON_APPDATA where it needs a fixed one).
+# (the test itself sets COMMON_APPDATA where it needs a fixed one). Pictures a
+# test saves for a person to look at go to build/tests/screenshots/<name>/.
 function(add_qt_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -12,7 +13,8 @@ function(add_qt_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
-    set(env QT_QPA_PLATFORM=offscreen ${ZARN_SANITIZER_ENV} ${T_ENV})
+    set(env QT_QPA_PLATFORM=offscreen ZARN_SCREENSHOTS_DIR=${CMAKE_BINARY_DIR}/tests/screenshots/${name}
+            ${ZARN_SANITIZER_ENV} ${T_ENV})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")

@@ -22,6 +22,7 @@
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmActionVarID.h"
 #include "server/widgets/TfrmFileTransfer.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace server;
@@ -75,7 +76,7 @@ const char Evacuation[] = "<EVACUATION COMPLETE_IO=\"3\">\r\n"
 
 // The server window with its database module on a copy of ele.fdb and the
 // stand-in bus kernel with the demo campus: the database grids, and a
-// picture of every page (saved when ZARN_SHOTS_DIR names a folder).
+// picture of every page (saved for a person to look at).
 class tst_ServerWindowDb : public QObject
 {
     Q_OBJECT
@@ -156,13 +157,7 @@ void tst_ServerWindowDb::startForm()
 
 void tst_ServerWindowDb::shoot(QWidget* widget, const QString& name)
 {
-    const QPixmap picture = widget->grab();
-    QVERIFY(!picture.isNull());
-    const QString folder = qEnvironmentVariable("ZARN_SHOTS_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        QVERIFY(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-    }
+    QVERIFY(!Screenshots::save(widget, name).isEmpty());
 }
 
 void tst_ServerWindowDb::databaseGrids()
