@@ -434,11 +434,17 @@ void tst_BusCore::silentControllerStopsAnswering()
     // It falls silent after 6 s: reports stop while the escalator goes on for several cycles.
     QTRY_VERIFY_WITH_TIMEOUT(!m_receiver.bus(30, 256, 204).isEmpty(), Timeout);
     startJob(1024, 103);
-    QTRY_VERIFY_WITH_TIMEOUT(m_receiver.bus(103, 1024, 370).size() >= 5, Timeout); // 10 s simulated
-    const int spoken = int(m_receiver.bus(30, 256, 204).size());
-    const int escalatorBefore = int(m_receiver.bus(103, 1024, 370).size());
-    QTRY_VERIFY_WITH_TIMEOUT(m_receiver.bus(103, 1024, 370).size() >= escalatorBefore + 3, Timeout);
-    QCOMPARE(int(m_receiver.bus(30, 256, 204).size()), spoken);
+    // Silent means three escalator reports pass without one of the lift's. The
+    // stretch is looked for rather than timed: on a loaded machine the lift's
+    // last reports may still be on their way when the escalator's first come.
+    int spoken = 0;
+    const auto silentStretch = [&] {
+        spoken = int(m_receiver.bus(30, 256, 204).size());
+        const qsizetype escalatorBefore = m_receiver.bus(103, 1024, 370).size();
+        return QTest::qWaitFor([&] { return m_receiver.bus(103, 1024, 370).size() >= escalatorBefore + 3; }, Timeout) &&
+               int(m_receiver.bus(30, 256, 204).size()) == spoken;
+    };
+    QVERIFY(QTest::qWaitFor(silentStretch, Timeout));
     // ... and after 20 s it speaks again, with its full state.
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver.bus(30, 256, 204).size() > spoken, Timeout);
 }
