@@ -34,24 +34,11 @@
 #include "server/widgets/TfrmActionVarID.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineClient.h"
+#include "tests/support/FreePort.h"
 
 using namespace server;
 
 namespace {
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
 
 const char Campus[] =
     "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"ISO-8859-1\"?>\r\n"
@@ -135,7 +122,7 @@ void tst_ServerWindow::init()
     QDir().mkpath(ServerSettings::settingsFolder());
     QDir().mkpath(m_dir->filePath(QStringLiteral("bin")));
     m_kernel = std::make_unique<FakeBusKernel>();
-    m_port = freeTcpPort();
+    m_port = FreePort::tcp();
     m_messages.clear();
     m_urls.clear();
 }
@@ -274,8 +261,8 @@ void tst_ServerWindow::evacuationRequestsFromClients()
 
 void tst_ServerWindow::statisticsFromClients()
 {
-    const quint16 getPort = freeUdpPort();
-    const quint16 putPort = freeUdpPort();
+    const quint16 getPort = FreePort::udp();
+    const quint16 putPort = FreePort::udp();
     m_form = startForm({"FORCE_KERNEL_UDP_DEBUG=1", QStringLiteral("PORT_KERNEL_UDP_GET=%1").arg(getPort),
                         QStringLiteral("PORT_KERNEL_UDP_PUT=%1").arg(putPort)});
     QVERIFY(!m_form->pnlByteStat()->isHidden());

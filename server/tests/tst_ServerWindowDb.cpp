@@ -24,17 +24,11 @@
 #include "server/widgets/TfrmFileTransfer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/FreePort.h"
 
 using namespace server;
 
 namespace {
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -109,7 +103,7 @@ void tst_ServerWindowDb::init()
     m_database = std::make_unique<TestDatabase>();
     QVERIFY(m_database->isValid());
     m_dbPath = m_database->path();
-    m_port = freeTcpPort();
+    m_port = FreePort::tcp();
     m_questions.clear();
 }
 

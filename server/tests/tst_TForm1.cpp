@@ -19,6 +19,7 @@
 #include "server/widgets/TForm1.h"
 #include "server/widgets/TfrmPortDialog.h"
 #include "shared/IniFile.h"
+#include "tests/support/FreePort.h"
 
 using namespace server;
 
@@ -40,13 +41,6 @@ public:
     bool Connected() const override { return connected; }
     void SetBusId(int) override {}
 };
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -89,7 +83,7 @@ void tst_TForm1::init()
     QDir().mkpath(ServerSettings::settingsFolder());
     m_kernel = std::make_unique<FakeBusKernel>();
     m_sleeps.clear();
-    m_port = freeTcpPort();
+    m_port = FreePort::tcp();
 }
 
 void tst_TForm1::cleanup()
@@ -296,8 +290,8 @@ void tst_TForm1::restartTimerStopsThenStarts()
 
 void tst_TForm1::kernelDebugCopies()
 {
-    const quint16 get = freeTcpPort();
-    const quint16 put = freeTcpPort();
+    const quint16 get = FreePort::tcp();
+    const quint16 put = FreePort::tcp();
     IniFile buscore(ServerSettings::buscoreIniPath());
     buscore.writeString(QStringLiteral("SIMULATION"), QStringLiteral("SPEED"), QStringLiteral("1"));
     QVERIFY(buscore.save());

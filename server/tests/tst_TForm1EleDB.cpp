@@ -15,6 +15,7 @@
 #include "server/storage/TEleDB.h"
 #include "server/widgets/TForm1.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/FreePort.h"
 
 using namespace server;
 
@@ -52,9 +53,7 @@ void tst_TForm1EleDB::init()
     QVERIFY(m_database->isValid());
     m_dbPath = m_database->path();
     m_kernel = std::make_unique<FakeBusKernel>();
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    m_port = probe.serverPort();
+    m_port = FreePort::tcp();
 
     QFile ini(ServerSettings::iniPath());
     QVERIFY(ini.open(QIODevice::WriteOnly));

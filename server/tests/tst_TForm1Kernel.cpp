@@ -7,26 +7,9 @@
 #include "server/service/ServerSettings.h"
 #include "server/widgets/TForm1.h"
 #include "shared/IniFile.h"
+#include "tests/support/FreePort.h"
 
 using namespace server;
-
-namespace {
-
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
 
 // The server window over the stand-in kernel library: what the server writes
 // into buscore.ini is what the kernel reads.
@@ -42,10 +25,10 @@ void tst_TForm1Kernel::forcedDebugCopiesReachTheServer()
     QTemporaryDir dir;
     qputenv("COMMON_APPDATA", dir.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-    const quint16 port = freeTcpPort();
+    const quint16 port = FreePort::tcp();
     // Not the default ports, where the copies of another server would go.
-    const quint16 get = freeUdpPort();
-    const quint16 put = freeUdpPort();
+    const quint16 get = FreePort::udp();
+    const quint16 put = FreePort::udp();
     QVERIFY(get != 9999 && put != 8888 && get != put);
 
     // A file from an earlier installation: the server writes its own keys over it.

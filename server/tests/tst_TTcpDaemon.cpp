@@ -19,6 +19,7 @@
 #include "server/service/TTcpSrvClient.h"
 #include "shared/Win1252.h"
 #include "tests/support/LineClient.h"
+#include "tests/support/FreePort.h"
 
 using namespace server;
 
@@ -37,17 +38,12 @@ public:
 quint16 freePort()
 {
     // a port free for both TCP and the raw bridge's UDP (and UDP + 100)
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    return FreePort::pick([](quint16 port) {
         QTcpServer probe;
-        probe.listen(QHostAddress::AnyIPv4, 0);
-        const quint16 port = probe.serverPort();
-        if (port > 65000)
-            continue;
         QUdpSocket a, b;
-        if (a.bind(QHostAddress::LocalHost, port) && b.bind(QHostAddress::LocalHost, quint16(port + 100)))
-            return port;
-    }
-    return 0;
+        return probe.listen(QHostAddress::AnyIPv4, port) && a.bind(QHostAddress::LocalHost, port) &&
+               b.bind(QHostAddress::LocalHost, quint16(port + 100));
+    });
 }
 
 QString decodeServerMsg(const QString& line)

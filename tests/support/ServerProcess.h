@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "tests/support/LineClient.h"
+#include "tests/support/FreePort.h"
 
 // The real ZarnServer in a temporary common-data folder of its own, on a free
 // loopback port, with the stand-in bus kernel beside it. Keeps everything the
@@ -26,20 +27,13 @@ public:
         m_runtime = m_appData.filePath(QStringLiteral("run"));
         QDir().mkpath(m_runtime);
         QDir().mkpath(settingsFolder());
-        port = freePort();
+        port = FreePort::tcp();
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
     }
     ~ServerProcess() { stop(); }
 
     quint16 port = 0;
-
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
 
     QString appData() const { return m_appData.path(); }
     QString settingsFolder() const { return m_appData.filePath(QStringLiteral("Brightmoor/Zarn-Server")); }

@@ -16,6 +16,7 @@
 #include "client/core/TCurrentProject.h"
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
+#include "tests/support/FreePort.h"
 
 using namespace client;
 
@@ -49,13 +50,6 @@ public:
     bool modem = false;
     QString dialNumber;
 };
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 void writeLines(const QString& path, const QStringList& lines)
 {
@@ -135,7 +129,7 @@ private Q_SLOTS:
         QDir().mkpath(runtime);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         AppDataDir = m_appData->path();
-        m_port = freePort();
+        m_port = FreePort::tcp();
         m_connectedChanged = 0;
         m_dialRequests = 0;
 

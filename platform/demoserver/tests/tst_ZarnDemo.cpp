@@ -15,6 +15,7 @@
 #include "platform/demoserver/DemoServer.h"
 #include "shared/ProtocolLine.h"
 #include "tests/support/LineClient.h"
+#include "tests/support/FreePort.h"
 
 using namespace demoserver;
 
@@ -74,12 +75,6 @@ public:
     QList<AbstractMonitorImage*> pictures;
 };
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 bool portFree(quint16 port)
 {
     QTcpServer probe;
@@ -113,7 +108,7 @@ void tst_ZarnDemo::initTestCase()
 
 void tst_ZarnDemo::clientStartsAndPlaysTheDemo()
 {
-    const quint16 port = freePort();
+    const quint16 port = FreePort::tcp();
     QVERIFY(port);
     QVERIFY(QDir().mkpath(SkyvaneSettings::folder()));
     {
