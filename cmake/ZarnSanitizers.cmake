@@ -19,11 +19,14 @@ endif()
 
 # The runtime options every sanitized test runs with (add_qt_test and the
 # fuzz targets set them; scripts/test.sh --sanitize exports the same for
-# whatever it starts by hand). Empty in a plain build.
+# whatever it starts by hand). Empty in a plain build. intercept_tls_get_addr
+# is off because the database engine loads and unloads plugins with thread-
+# local data, and the stale entries they leave crash the leak checker's
+# thread walk at exit (depending on the folder the test runs in).
 set(ZARN_SANITIZER_ENV)
 if(ZARN_SANITIZE OR ZARN_FUZZ)
     set(ZARN_SANITIZER_ENV
-        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:intercept_tls_get_addr=0"
         "LSAN_OPTIONS=suppressions=${ZARN_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZARN_SANITIZER_DIR}/ubsan.supp")
 endif()

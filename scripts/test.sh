@@ -30,7 +30,7 @@ if [ "$sanitize" -eq 1 ]; then
     # CTest gives every test the sanitizer options; these reach what the
     # tests start outside CTest's environment too.
     supp="$PWD/cmake/sanitizers"
-    export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
+    export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
     cd build-sanitize
