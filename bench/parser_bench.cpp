@@ -68,6 +68,7 @@ public:
         m_cabin = value;
         Changed();
     }
+    bool AnimatedDoors() const override { return true; }
     void SetButtonActive(int Floor, int Door, TButtonType Kind, bool On) override
     {
         if (Floor < 0 || Floor >= 64)

@@ -94,6 +94,9 @@ public:
 
     virtual TCabinStates CabinState() const = 0;
     virtual void SetCabinState(TCabinStates value) = 0;
+    // Whether the picture animates its doors: an animating picture ends a closing
+    // door itself, one that does not needs the parser to clear the closing flag.
+    virtual bool AnimatedDoors() const = 0;
     virtual void SetButtonActive(int Floor, int Door, TButtonType Kind, bool On) = 0;
     // Bit i of Mask for floor i.
     virtual void SetButtonsActive(int Door, TButtonType Kind, quint64 Mask) = 0;

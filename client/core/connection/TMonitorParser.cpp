@@ -808,7 +808,12 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
         } else if (is(3, W::Closing)) {
             setCabin(closing, {});
         } else if (is(3, W::Closed)) {
-            setCabin({}, TCabinStates(open) | opening);
+            // Without the door animation nothing else would end the closing, and
+            // the closed door would keep its closing mark.
+            TCabinStates ended = TCabinStates(open) | opening;
+            if (!large->AnimatedDoors())
+                ended |= closing;
+            setCabin({}, ended);
         } else if (is(3, W::Opening)) {
             setCabin(opening, closing);
         } else if (is(3, W::Open)) {

@@ -156,6 +156,7 @@ public:
         m_cabin = value;
         Changed();
     }
+    bool AnimatedDoors() const override { return animatedDoors; }
     void SetButtonActive(int Floor, int Door, TButtonType Kind, bool On) override
     {
         log(QStringLiteral("SetButtonActive(%1,%2,%3,%4)").arg(Floor).arg(Door).arg(buttonName(Kind)).arg(int(On)));
@@ -183,6 +184,9 @@ public:
     }
 
     bool buttonActive(int floor, int door, TButtonType kind) const { return m_buttons.value(key(floor, door, kind)); }
+
+    // As a real picture after construction.
+    bool animatedDoors = true;
 
 private:
     static int key(int floor, int door, TButtonType kind) { return (floor << 8) | (door << 4) | int(kind); }

@@ -68,6 +68,7 @@ void tst_MonitorParser::init()
     // Registration order decides the order of the calls: the parser walks the
     // pictures from the last registered to the first.
     auto* l12 = new TestElevatorImage("L12", 12, TLiftType::ltSingleLift);
+    l12->animatedDoors = false;
     auto* g28 = new TestElevatorImage("G28", 28, TLiftType::ltGroupController);
     auto* m12 = new TestMiniElevatorImage("M12", 12);
     auto* l512 = new TestElevatorImage("L512", 512, TLiftType::ltGroupLift);
@@ -194,6 +195,11 @@ void tst_MonitorParser::lines_data()
                                           "L5.SetCabinState(csClosingDoorA+csLightInterruptDoorB)",
                                           "L5.SetCabinState(csClosingDoorA)",
                                           "L5.SetCabinState(csOpenDoorB+csClosingDoorA)"};
+    // Only a picture that animates its doors ends the closing itself (G28 does, L12 does not).
+    QTest::newRow("closed ends the closing without animation")
+        << QStringList{"12 MON DOORA CLOSING", "12 MON DOORA CLOSED"}
+        << QStringList{"G28.SetCabinState(csClosingDoorA)", "L12.SetCabinState(csClosingDoorA)",
+                       "G28.SetCabinState(csClosingDoorA)", "L12.SetCabinState()"};
     QTest::newRow("door lock and landing")
         << QStringList{"5 MON DOORLOCK ON", "5 MON LANDING ON", "5 MON DOORLOCK OFF", "5 MON LANDING MAYBE"}
         << QStringList{"L5.SetCabinState(csDoorLocked)", "L5.SetCabinState(csLanding+csDoorLocked)",
