@@ -4,5 +4,6 @@ namespace client {
 
 Q_LOGGING_CATEGORY(lcClientNet, "client.net")
 Q_LOGGING_CATEGORY(lcClientStartup, "client.startup")
+Q_LOGGING_CATEGORY(lcClientVisual, "client.visual")
 
 } // namespace client

@@ -1,0 +1,219 @@
+#include "client/visual/TCabinBitmapList.h"
+
+#include <optional>
+
+#include "client/core/ClientLog.h"
+#include "client/visual/Color32.h"
+
+namespace client {
+
+namespace {
+
+// How an entry's key colours are written over the cabin; a key without a colour
+// here leaves the cabin's pixel as it is, and so does every other colour.
+struct Recolour
+{
+    std::optional<QRgb> magenta;
+    std::optional<QRgb> darkMagenta;
+    std::optional<QRgb> darkRed;
+};
+
+constexpr QRgb White = 0xFFFFFFFFu;
+constexpr QRgb Black = 0xFF000000u;
+constexpr QRgb Yellow = 0xFFFFFF00u;
+constexpr QRgb Green = 0xFF00FF00u;
+constexpr QRgb Red = 0xFFFF0000u;
+constexpr QRgb Cyan = 0xFF00FFFFu;
+constexpr QRgb Transparent = 0x00FFFFFFu;
+
+Recolour mark(QRgb colour)
+{
+    return {colour, std::nullopt, std::nullopt};
+}
+Recolour shape(QRgb colour)
+{
+    return {colour, Black, std::nullopt};
+}
+Recolour motion(QRgb colour)
+{
+    return {White, Black, colour};
+}
+const Recolour lightBarrier{Black, Yellow, std::nullopt};
+const Recolour asvFlush{Green, Black, std::nullopt};
+
+struct Step
+{
+    int index;
+    Recolour recolour;
+};
+
+void recolour(QImage& cabin, const QImage& entry, const Recolour& how)
+{
+    if (cabin.isNull() || entry.isNull())
+        return;
+    // Nearest neighbour keeps key pixels exact should an entry differ in size.
+    const QImage source =
+        (entry.size() == cabin.size() ? entry : entry.scaled(cabin.size())).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < cabin.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(cabin.scanLine(y));
+        for (int x = 0; x < cabin.width(); ++x) {
+            const QRgb pixel = from[x];
+            if (pixel == TCabinBitmapList::KeyMagenta && how.magenta)
+                to[x] = *how.magenta;
+            else if (pixel == TCabinBitmapList::KeyDarkMagenta && how.darkMagenta)
+                to[x] = *how.darkMagenta;
+            else if (pixel == TCabinBitmapList::KeyDarkRed && how.darkRed)
+                to[x] = *how.darkRed;
+        }
+    }
+}
+
+} // namespace
+
+TCabinBitmapList::TCabinBitmapList(QObject* parent) : QObject(parent) {}
+
+void TCabinBitmapList::setBitmaps(const QList<QImage>& bitmaps)
+{
+    m_bitmaps = bitmaps;
+    m_reported.clear();
+}
+
+QImage TCabinBitmapList::Compose(TCabinStates State, bool Animating, int FrameA, int FrameB, int FrameC,
+                                 TColor32 CabinColour) const
+{
+    using S = TCabinState;
+    const auto on = [State](S flag) { return State.testFlag(flag); };
+    const auto door = [this](int n) { return m_doorCount >= n; };
+    const auto anyOf = [State](std::initializer_list<S> flags) {
+        for (S flag : flags) {
+            if (State.testFlag(flag))
+                return true;
+        }
+        return false;
+    };
+
+    // The entries in the order they are laid on; the base comes first.
+    QList<Step> steps;
+    const auto add = [&steps](int index, const Recolour& how) { steps.append(Step{index, how}); };
+    add(on(S::csDoorLocked) ? EntryCabinLocked : EntryCabin, Recolour{});
+
+    if (on(S::csArrowUp))
+        add(EntryArrowUp, mark(Green));
+    if (on(S::csArrowDown))
+        add(EntryArrowDown, mark(Red));
+    if (on(S::csOutOfGroup))
+        add(EntryFrameMark, mark(Red));
+    if (on(S::csLanding))
+        add(EntryFrameMark, mark(Yellow));
+    if (on(S::csBrake))
+        add(EntryFrameMark, mark(Cyan));
+
+    if (on(S::csOpenDoorA) && door(1))
+        add(EntryOpenDoorA, shape(White));
+    if (on(S::csOpenDoorB) && door(2))
+        add(EntryOpenDoorB, shape(White));
+    if (on(S::csOpenDoorC) && door(3))
+        add(EntryOpenDoorC, shape(White));
+
+    if (on(S::csHalfOpenDoorA) && door(1))
+        add(m_animStart[0] + 1, shape(White));
+    if (on(S::csHalfOpenDoorB) && door(2))
+        add(m_animStart[1] + 1, shape(White));
+    if (on(S::csHalfOpenDoorC) && door(3))
+        add(m_animStart[2] + 1, shape(White));
+
+    if (Animating) {
+        for (int frame : {FrameA, FrameB, FrameC}) {
+            if (frame != 0)
+                add(frame, shape(White));
+        }
+    } else {
+        const struct
+        {
+            int n;
+            S open, opening, closing;
+            int openingEntry, closingEntry;
+        } doors[] = {
+            {1, S::csOpenDoorA, S::csOpeningDoorA, S::csClosingDoorA, EntryOpeningDoorA, EntryClosingDoorA},
+            {2, S::csOpenDoorB, S::csOpeningDoorB, S::csClosingDoorB, EntryOpeningDoorB, EntryClosingDoorB},
+            {3, S::csOpenDoorC, S::csOpeningDoorC, S::csClosingDoorC, EntryOpeningDoorC, EntryClosingDoorC},
+        };
+        for (const auto& d : doors) {
+            if (!door(d.n) || on(d.open))
+                continue;
+            if (on(d.opening))
+                add(d.openingEntry, motion(Green));
+            else if (on(d.closing))
+                add(d.closingEntry, motion(Red));
+        }
+    }
+
+    if (door(1) && on(S::csLightInterruptDoorA) &&
+        anyOf({S::csOpeningDoorA, S::csClosingDoorA, S::csOpenDoorA, S::csHalfOpenDoorA}))
+        add(EntryLightBarrierA, lightBarrier);
+    if (door(2) && on(S::csLightInterruptDoorB) &&
+        anyOf({S::csOpeningDoorB, S::csClosingDoorB, S::csOpenDoorB, S::csHalfOpenDoorB}))
+        add(EntryLightBarrierB, lightBarrier);
+    if (door(3) && on(S::csLightInterruptDoorC) &&
+        anyOf({S::csOpeningDoorC, S::csClosingDoorC, S::csOpenDoorC, S::csHalfOpenDoorC}))
+        add(EntryLightBarrierC, lightBarrier);
+
+    if (on(S::csASVDrivingIn))
+        add(EntryASVDrivingIn, shape(Yellow));
+    if (on(S::csASVDrivingOut))
+        add(EntryASVDrivingOut, shape(Yellow));
+    if (on(S::csASVOutBuendig))
+        add(EntryASVOut, asvFlush);
+    else if (on(S::csASVOut))
+        add(EntryASVOut, shape(Yellow));
+
+    if (on(S::csError))
+        add(EntryErrorMark, mark(Red));
+
+    QImage cabin;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (step.index < 0 || step.index >= m_bitmaps.size()) {
+            reportMissing(step.index);
+            break;
+        }
+        if (i == 0) {
+            cabin = m_bitmaps[step.index].convertToFormat(QImage::Format_ARGB32);
+            // The base keeps its dark red and every colour that is no key.
+            recolour(cabin, cabin, {toRgb(CabinColour), Transparent, std::nullopt});
+        } else {
+            recolour(cabin, m_bitmaps[step.index], step.recolour);
+        }
+    }
+    return cabin;
+}
+
+void TCabinBitmapList::reportMissing(int index) const
+{
+    if (m_reported.contains(index))
+        return;
+    m_reported.insert(index);
+    qCWarning(lcClientVisual).noquote() << QStringLiteral("Bitmap %1 not in %2").arg(index).arg(objectName());
+}
+
+QList<PropertyInfo> TCabinBitmapList::publishedProperties()
+{
+    using namespace Published;
+    QList<PropertyInfo> list;
+    list << integer(
+        QStringLiteral("DoorCount"), [this] { return m_doorCount; }, [this](int v) { SetDoorCount(v); });
+    static const char* const doors[] = {"DoorA", "DoorB", "DoorC"};
+    for (int door = 0; door < 3; ++door) {
+        const QString prefix = QString::fromLatin1(doors[door]);
+        list << integer(
+                    prefix + QStringLiteral("_AnimStart"), [this, door] { return m_animStart[door]; },
+                    [this, door](int v) { m_animStart[door] = v; })
+             << integer(
+                    prefix + QStringLiteral("_AnimStop"), [this, door] { return m_animStop[door]; },
+                    [this, door](int v) { m_animStop[door] = v; });
+    }
+    return list;
+}
+
+} // namespace client
