@@ -1,7 +1,14 @@
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
+#include <QWidget>
 
 #include "client/core/MonitorPictureDetails.h"
+#include "client/visual/CabinArtwork.h"
 #include "client/visual/TCabinBitmapList.h"
+#include "tests/support/Screenshots.h"
 
 using namespace client;
 
@@ -93,6 +100,16 @@ void captureVisualLog(QtMsgType, const QMessageLogContext& context, const QStrin
         visualLog() << message;
 }
 
+int countPixels(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    }
+    return n;
+}
+
 } // namespace
 
 class tst_CabinBitmapList : public QObject
@@ -102,6 +119,11 @@ private slots:
     void compose_data();
     void compose();
     void missingEntryGivesPartialCabinAndOneLogLine();
+    void artwork_data();
+    void artwork();
+    void doorFramesOpenStepByStep_data();
+    void doorFramesOpenStepByStep();
+    void screenshots();
 };
 
 void tst_CabinBitmapList::compose_data()
@@ -197,6 +219,190 @@ void tst_CabinBitmapList::missingEntryGivesPartialCabinAndOneLogLine()
     QCOMPARE(cabins, QStringList({"base0 0:ctr 2:G..", "base0 0:ctr 2:G..", "base0 0:ctr 2:G..", "base0 0:ctr 2:G..",
                                   "base0 0:ctr 2:G..", "base1 1:ctr", "empty"}));
     QCOMPARE(visualLog(), QStringList({"Bitmap 10 not in ShortList", "Bitmap 1 not in ShortList"}));
+}
+
+void tst_CabinBitmapList::artwork_data()
+{
+    QTest::addColumn<bool>("twoDoors");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("doorCount");
+    QTest::addColumn<QList<int>>("animation");
+    QTest::addColumn<QList<int>>("empty");
+
+    QTest::newRow("one door") << false << 34 << 1 << QList<int>{21, 33, 0, 0, 0, 0}
+                              << QList<int>{7, 8, 12, 13, 14, 15, 16, 17};
+    QTest::newRow("two doors") << true << 33 << 2 << QList<int>{21, 26, 27, 32, 0, 0} << QList<int>{8, 15, 16, 17};
+}
+
+// The layout the composition relies on, and exact key pixels: every pixel is
+// either fully transparent or fully opaque, so nothing was blended.
+void tst_CabinBitmapList::artwork()
+{
+    QFETCH(bool, twoDoors);
+    QFETCH(int, count);
+    QFETCH(int, doorCount);
+    QFETCH(QList<int>, animation);
+    QFETCH(QList<int>, empty);
+
+    QObject owner;
+    TCabinBitmapList* list = twoDoors ? CabinArtwork::twoDoors(&owner) : CabinArtwork::oneDoor(&owner);
+    QCOMPARE(list->parent(), &owner);
+    QVERIFY(!list->objectName().isEmpty());
+    QCOMPARE(list->count(), count);
+    QCOMPARE(list->DoorCount(), doorCount);
+    QCOMPARE((QList<int>{list->DoorA_AnimStart(), list->DoorA_AnimStop(), list->DoorB_AnimStart(),
+                         list->DoorB_AnimStop(), list->DoorC_AnimStart(), list->DoorC_AnimStop()}),
+             animation);
+
+    // The keys each entry must carry for its recolouring to show anything.
+    const auto keysOf = [](int index) -> QList<QRgb> {
+        switch (index) {
+        case TCabinBitmapList::EntryCabin:
+        case TCabinBitmapList::EntryCabinLocked:
+        case TCabinBitmapList::EntryLightBarrierA:
+        case TCabinBitmapList::EntryLightBarrierB:
+            return {Magenta, DarkMagenta};
+        case TCabinBitmapList::EntryArrowUp:
+        case TCabinBitmapList::EntryArrowDown:
+        case TCabinBitmapList::EntryFrameMark:
+        case TCabinBitmapList::EntryErrorMark:
+            return {Magenta};
+        case TCabinBitmapList::EntryOpeningDoorA:
+        case TCabinBitmapList::EntryClosingDoorA:
+        case TCabinBitmapList::EntryOpeningDoorB:
+        case TCabinBitmapList::EntryClosingDoorB:
+            return {Magenta, DarkMagenta, DarkRed};
+        default: // open doors, door frames, the sill plate
+            return {Magenta, DarkMagenta};
+        }
+    };
+    for (int i = 0; i < list->count(); ++i) {
+        const QImage entry = list->bitmap(i);
+        if (empty.contains(i)) {
+            QVERIFY2(entry.isNull(), qPrintable(QStringLiteral("entry %1 should be empty").arg(i)));
+            continue;
+        }
+        QCOMPARE(entry.size(), QSize(CabinArtwork::Size, CabinArtwork::Size));
+        for (QRgb key : keysOf(i))
+            QVERIFY2(countPixels(entry, key) > 0,
+                     qPrintable(QStringLiteral("entry %1 lacks key %2").arg(i).arg(key, 0, 16)));
+        for (int y = 0; y < entry.height(); ++y) {
+            for (int x = 0; x < entry.width(); ++x) {
+                const int alpha = qAlpha(entry.pixel(x, y));
+                QVERIFY2(alpha == 0 || alpha == 255,
+                         qPrintable(QStringLiteral("entry %1 blended at %2,%3").arg(i).arg(x).arg(y)));
+            }
+        }
+    }
+
+    // The base: the cabin colour fills the body, a transparent margin lies round
+    // it, and the locked cabin differs from the plain one.
+    const QImage base = list->Compose({}, false, 0, 0, 0, CabinColour);
+    QCOMPARE(base.pixel(0, 0), 0x00FFFFFFu);
+    QCOMPARE(base.pixel(4, CabinArtwork::Size / 2), CabinColour);
+    QVERIFY(list->Compose(S::csDoorLocked, false, 0, 0, 0, CabinColour) != base);
+}
+
+void tst_CabinBitmapList::doorFramesOpenStepByStep_data()
+{
+    QTest::addColumn<bool>("twoDoors");
+    QTest::newRow("one door") << false;
+    QTest::newRow("two doors") << true;
+}
+
+// From nearly closed to open: each frame shows more of the inside, and the last
+// frame is the open door.
+void tst_CabinBitmapList::doorFramesOpenStepByStep()
+{
+    QFETCH(bool, twoDoors);
+    QObject owner;
+    TCabinBitmapList* list = twoDoors ? CabinArtwork::twoDoors(&owner) : CabinArtwork::oneDoor(&owner);
+    for (int door = 0; door < list->DoorCount(); ++door) {
+        int shown = 0;
+        for (int frame = list->animStart(door); frame <= list->animStop(door); ++frame) {
+            const int inside = countPixels(list->bitmap(frame), Magenta);
+            QVERIFY2(inside > shown, qPrintable(QStringLiteral("frame %1").arg(frame)));
+            shown = inside;
+        }
+        QCOMPARE(list->bitmap(list->animStop(door)), list->bitmap(TCabinBitmapList::EntryOpenDoorA + door));
+    }
+}
+
+// Composed cabins enlarged on the shaft colour, for a person to look at.
+void tst_CabinBitmapList::screenshots()
+{
+    QObject owner;
+    TCabinBitmapList* one = CabinArtwork::oneDoor(&owner);
+    TCabinBitmapList* two = CabinArtwork::twoDoors(&owner);
+    struct Shot
+    {
+        const char* caption;
+        TCabinBitmapList* list;
+        TCabinStates state;
+        bool animating;
+        int frameA, frameB;
+        TColor32 colour;
+    };
+    const TColor32 white = 0xFFFFFFFFu;
+    const TColor32 steel = 0xFF9DB4C8u;
+    const QList<Shot> shots{
+        {"closed", one, {}, false, 0, 0, white},
+        {"frame 21", one, S::csOpeningDoorA, true, 21, 0, white},
+        {"frame 25", one, S::csOpeningDoorA, true, 25, 0, white},
+        {"frame 29", one, S::csOpeningDoorA, true, 29, 0, white},
+        {"open", one, S::csOpenDoorA, false, 0, 0, white},
+        {"open, barrier", one, S::csOpenDoorA | S::csLightInterruptDoorA, false, 0, 0, steel},
+        {"opening mark", one, S::csOpeningDoorA | S::csArrowUp, false, 0, 0, steel},
+        {"closing mark", one, S::csClosingDoorA | S::csArrowDown | S::csLanding, false, 0, 0, steel},
+        {"locked", one, S::csDoorLocked | S::csOutOfGroup, false, 0, 0, steel},
+        {"error", one, S::csError | S::csBrake, false, 0, 0, white},
+        {"ASV driving out", one, S::csASVDrivingOut, false, 0, 0, steel},
+        {"ASV out flush", one, S::csASVOut | S::csASVOutBuendig | S::csOpenDoorA, false, 0, 0, steel},
+        {"two: closed", two, {}, false, 0, 0, white},
+        {"two: A open, B frame 29", two, S::csOpenDoorA | S::csOpeningDoorB, true, 0, 29, white},
+        {"two: B closing mark", two, S::csClosingDoorB | S::csOpenDoorA | S::csLightInterruptDoorA, false, 0, 0, steel},
+        {"two: locked", two, S::csDoorLocked | S::csArrowUp, false, 0, 0, steel},
+    };
+
+    QWidget sheet;
+    auto* grid = new QGridLayout(&sheet);
+    constexpr int Zoom = 4;
+    constexpr int Columns = 4;
+    for (int i = 0; i < shots.size(); ++i) {
+        const Shot& shot = shots[i];
+        const QImage cabin = shot.list->Compose(shot.state, shot.animating, shot.frameA, shot.frameB, 0, shot.colour);
+        QVERIFY(!cabin.isNull());
+        QImage tile(cabin.size() * Zoom, QImage::Format_ARGB32);
+        tile.fill(QColor::fromRgba(shot.colour.argb()));
+        QPainter painter(&tile);
+        painter.drawImage(tile.rect(), cabin);
+        painter.end();
+        auto* picture = new QLabel(&sheet);
+        picture->setPixmap(QPixmap::fromImage(tile));
+        auto* caption = new QLabel(QString::fromLatin1(shot.caption), &sheet);
+        caption->setAlignment(Qt::AlignHCenter);
+        grid->addWidget(picture, (i / Columns) * 2, i % Columns);
+        grid->addWidget(caption, (i / Columns) * 2 + 1, i % Columns);
+    }
+    // The sizes a picture stretches the cabin to, smoothly as it draws it.
+    const int rows = int((shots.size() + Columns - 1) / Columns) * 2;
+    const int sizes[] = {24, 36, 58, 80};
+    for (int i = 0; i < int(std::size(sizes)); ++i) {
+        const QImage cabin = one->Compose(S::csOpeningDoorA | S::csArrowUp, true, 27, 0, 0, 0xFFFFFFFFu);
+        QImage tile(sizes[i], sizes[i], QImage::Format_ARGB32);
+        tile.fill(Qt::white);
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(tile.rect(), cabin);
+        painter.end();
+        auto* picture = new QLabel(&sheet);
+        picture->setPixmap(QPixmap::fromImage(tile));
+        picture->setAlignment(Qt::AlignCenter);
+        grid->addWidget(picture, rows, i);
+        grid->addWidget(new QLabel(QStringLiteral("%1 px").arg(sizes[i]), &sheet), rows + 1, i, Qt::AlignHCenter);
+    }
+    sheet.adjustSize();
+    QVERIFY(!Screenshots::save(&sheet, QStringLiteral("cabins")).isEmpty());
 }
 
 QTEST_MAIN(tst_CabinBitmapList)
