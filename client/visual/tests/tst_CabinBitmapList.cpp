@@ -7,6 +7,7 @@
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/visual/CabinArtwork.h"
+#include "client/visual/PublishedProperties.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "tests/support/Screenshots.h"
 
@@ -119,6 +120,7 @@ private slots:
     void compose_data();
     void compose();
     void missingEntryGivesPartialCabinAndOneLogLine();
+    void doorSettingsRoundTrip();
     void artwork_data();
     void artwork();
     void doorFramesOpenStepByStep_data();
@@ -219,6 +221,28 @@ void tst_CabinBitmapList::missingEntryGivesPartialCabinAndOneLogLine()
     QCOMPARE(cabins, QStringList({"base0 0:ctr 2:G..", "base0 0:ctr 2:G..", "base0 0:ctr 2:G..", "base0 0:ctr 2:G..",
                                   "base0 0:ctr 2:G..", "base1 1:ctr", "empty"}));
     QCOMPARE(visualLog(), QStringList({"Bitmap 10 not in ShortList", "Bitmap 1 not in ShortList"}));
+}
+
+void tst_CabinBitmapList::doorSettingsRoundTrip()
+{
+    QObject owner;
+    TCabinBitmapList* written = CabinArtwork::twoDoors(&owner);
+    written->SetDoorC_AnimStart(40);
+    written->SetDoorC_AnimStop(44);
+    const QString text =
+        ComponentText::writeComponent(*written, QStringLiteral("CabinBitmaps2"), QStringLiteral("TCabinBitmapList"));
+    QVERIFY2(text.contains(QStringLiteral("DoorB_AnimStop = 32")), qPrintable(text));
+    const auto node = ComponentText::parse(text);
+    QVERIFY(node);
+    TCabinBitmapList read;
+    QStringList errors;
+    ComponentText::applyProperties(read, *node, &errors);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    const auto settings = [](const TCabinBitmapList& list) {
+        return QList<int>{list.DoorCount(),      list.DoorA_AnimStart(), list.DoorA_AnimStop(), list.DoorB_AnimStart(),
+                          list.DoorB_AnimStop(), list.DoorC_AnimStart(), list.DoorC_AnimStop()};
+    };
+    QCOMPARE(settings(read), QList<int>({2, 21, 26, 27, 32, 40, 44}));
 }
 
 void tst_CabinBitmapList::artwork_data()
