@@ -5,8 +5,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
 #include "client/visual/Color32.h"
+#include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TFloorTextOpt.h"
 #include "client/visual/TTextLayer.h"
 
@@ -141,6 +143,8 @@ TElevatorImage::TElevatorImage(QWidget* parent)
     m_shkLayer = addLayer<TTextLayer>();
 
     resize(width(), 400);
+    m_animatedDoors = false;
+    SetAnimatedDoors(true);
     m_loading = false;
     Resize();
 }
@@ -148,6 +152,7 @@ TElevatorImage::TElevatorImage(QWidget* parent)
 TElevatorImage::~TElevatorImage()
 {
     m_destroying = true;
+    SetAnimatedDoors(false);
 }
 
 // --- State the picture draws ---------------------------------------------------
@@ -220,20 +225,145 @@ void TElevatorImage::SetFloorText(int Index, const QStringList& List)
 
 // --- Cabin and buttons ----------------------------------------------------------
 
+namespace {
+
+struct DoorFlags
+{
+    TCabinState opening;
+    TCabinState closing;
+    TCabinState open;
+};
+
+constexpr std::array<DoorFlags, 3> Doors{{
+    {TCabinState::csOpeningDoorA, TCabinState::csClosingDoorA, TCabinState::csOpenDoorA},
+    {TCabinState::csOpeningDoorB, TCabinState::csClosingDoorB, TCabinState::csOpenDoorB},
+    {TCabinState::csOpeningDoorC, TCabinState::csClosingDoorC, TCabinState::csOpenDoorC},
+}};
+
+} // namespace
+
 void TElevatorImage::SetCabinState(TCabinStates Value)
 {
-    // Composition and the door animation come with the cabin artwork; until then
-    // the picture only keeps the flags.
     m_cabinState = Value;
     Changed();
+    if (!m_cabinBitmaps)
+        return;
+    // While a door animates, its next tick draws the cabin.
+    const bool animating = std::any_of(m_doorTimers.begin(), m_doorTimers.end(),
+                                       [](const QTimer* timer) { return timer && timer->isActive(); });
+    if (!animating)
+        DrawCabin(0, 0, 0);
+    if (!m_animatedDoors)
+        return;
+    // An opening flag starts an idle door only; a closing flag restarts the door
+    // at every call.
+    for (int door = 0; door < 3; ++door) {
+        QTimer* timer = m_doorTimers[size_t(door)];
+        const DoorFlags& flags = Doors[size_t(door)];
+        if (!timer)
+            continue;
+        if ((!timer->isActive() && m_cabinState.testFlag(flags.opening)) || m_cabinState.testFlag(flags.closing)) {
+            m_cabinState &= ~TCabinStates(flags.open);
+            m_doorFrames[size_t(door)] = 0;
+            timer->start();
+        }
+    }
 }
 
-void TElevatorImage::DrawCabin(int /*FrameA*/, int /*FrameB*/, int /*FrameC*/)
+void TElevatorImage::DoorTimerTick(int Door)
+{
+    if (Door < 0 || Door > 2)
+        return;
+    const DoorFlags& flags = Doors[size_t(Door)];
+    const bool opening = m_cabinState.testFlag(flags.opening);
+    const bool closing = !opening && m_cabinState.testFlag(flags.closing);
+    const int first = m_cabinBitmaps ? m_cabinBitmaps->animStart(Door) : 0;
+    const int last = m_cabinBitmaps ? m_cabinBitmaps->animStop(Door) : 0;
+    const int start = opening ? first : last;
+    const int stop = opening ? last : first;
+    int& frame = m_doorFrames[size_t(Door)];
+    if (!opening && !closing) {
+        frame = 0;
+    } else if (frame == 0) {
+        frame = start;
+    } else if (opening) {
+        if (++frame > stop) {
+            frame = 0;
+            m_cabinState &= ~TCabinStates(flags.opening);
+            m_cabinState |= flags.open;
+        }
+    } else if (--frame < stop) {
+        frame = 0;
+        m_cabinState &= ~TCabinStates(flags.closing | flags.open);
+    }
+    if (frame == 0 && m_doorTimers[size_t(Door)])
+        m_doorTimers[size_t(Door)]->stop();
+    DrawCabin(m_doorFrames[0], m_doorFrames[1], m_doorFrames[2]);
+}
+
+int TElevatorImage::DoorFrame(int Door) const
+{
+    return Door >= 0 && Door <= 2 ? m_doorFrames[size_t(Door)] : 0;
+}
+
+bool TElevatorImage::DoorTimerActive(int Door) const
+{
+    return Door >= 0 && Door <= 2 && m_doorTimers[size_t(Door)] && m_doorTimers[size_t(Door)]->isActive();
+}
+
+void TElevatorImage::SetCabinBitmaps(TCabinBitmapList* List)
+{
+    m_cabinBitmaps = List;
+    if (m_cabinBitmaps)
+        DrawCabin(0, 0, 0);
+}
+
+void TElevatorImage::SetAnimatedDoors(bool Value)
+{
+    m_animatedDoors = Value;
+    for (int door = 0; door < 3; ++door) {
+        QTimer*& timer = m_doorTimers[size_t(door)];
+        if (Value && !timer) {
+            timer = new QTimer(this);
+            timer->setInterval(m_animatedInterval);
+            connect(timer, &QTimer::timeout, this, [this, door] { DoorTimerTick(door); });
+        } else if (!Value && timer) {
+            timer->stop();
+            delete timer;
+            timer = nullptr;
+            m_doorFrames[size_t(door)] = 0;
+        }
+    }
+}
+
+void TElevatorImage::SetAnimatedInterval(int Value)
+{
+    m_animatedInterval = Value;
+    for (QTimer* timer : m_doorTimers)
+        if (timer)
+            timer->setInterval(Value);
+}
+
+void TElevatorImage::DrawCabin(int FrameA, int FrameB, int FrameC)
 {
     if (quiet())
         return;
-    // The cabin is composed from its artwork list, which this picture does not
-    // hold yet: the layer stays clear.
+    QImage& layer = m_cabinLayer->bitmap();
+    if (layer.isNull())
+        return;
+    const QImage cabin =
+        m_cabinBitmaps ? m_cabinBitmaps->Compose(m_cabinState, m_animatedDoors, FrameA, FrameB, FrameC, m_colorShaft)
+                       : QImage();
+    layer.fill(Qt::transparent);
+    if (!cabin.isNull()) {
+        // Composed at the artwork's size and stretched only here: recolouring
+        // after a stretch would miss the blended key pixels.
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(layer.rect(), cabin);
+    }
+    update();
 }
 
 void TElevatorImage::SetCabinAlpha(int Value)

@@ -5,11 +5,15 @@
 #include <optional>
 
 #include <QList>
+#include <QPointer>
 #include <QPair>
 #include <QRect>
 
 #include "client/core/MonitorPictureDetails.h"
+#include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorControl.h"
+
+class QTimer;
 
 namespace client {
 
@@ -85,15 +89,27 @@ public:
     quint64 ButtonsLocked(int Door, bool CarCalls) const;
     quint64 ButtonsBoxed(int Door, bool CarCalls) const;
 
+    // The cabin artwork, shared by the pictures of a view; not owned.
+    TCabinBitmapList* CabinBitmaps() const { return m_cabinBitmaps; }
+    void SetCabinBitmaps(TCabinBitmapList* List);
     bool AnimatedDoors() const override { return m_animatedDoors; }
-    void SetAnimatedDoors(bool Value) { m_animatedDoors = Value; }
+    // On: each door side gets a timer that steps through its frames while the
+    // door opens or closes; off: opening and closing show motion marks.
+    void SetAnimatedDoors(bool Value);
     int AnimatedInterval() const { return m_animatedInterval; }
-    void SetAnimatedInterval(int Value) { m_animatedInterval = Value; }
+    void SetAnimatedInterval(int Value);
     int CabinAlpha() const { return m_cabinAlpha; }
     void SetCabinAlpha(int Value);
     // Draws the composed cabin over the whole cabin layer, with the given door
     // animation frames (0 = none).
     void DrawCabin(int FrameA, int FrameB, int FrameC);
+    // One tick of door Door's timer (0 = A, 1 = B, 2 = C): the next frame, and the
+    // door's final flag once the frames are through.
+    void DoorTimerTick(int Door);
+    // The door's current animation frame (0 = not animating) and whether its
+    // timer runs.
+    int DoorFrame(int Door) const;
+    bool DoorTimerActive(int Door) const;
 
     // --- Geometry and colours
     int SpaceLeft() const { return m_spaceLeft; }
@@ -292,6 +308,10 @@ private:
     TCabinStates m_cabinState;
     bool m_animatedDoors = true;
     int m_animatedInterval = 100;
+    QPointer<TCabinBitmapList> m_cabinBitmaps;
+    // Door timers A, B, C while doors animate, and each door's current frame.
+    std::array<QTimer*, 3> m_doorTimers{};
+    std::array<int, 3> m_doorFrames{};
     int m_cabinAlpha = 255;
     quint64 m_buttonsActive[2][4] = {};
     quint64 m_buttonsLocked[2][2] = {};
