@@ -401,6 +401,18 @@ PropertyInfo font(const QString& name, std::function<PictureFont()> get, std::fu
     });
 }
 
+PropertyInfo component(const QString& name, std::function<QString()> get, std::function<bool(const QString&)> set)
+{
+    PropertyInfo info = make(
+        name, [get] { return PropertyValue::fromIdentifier(get()); },
+        [set](const PropertyValue& value) {
+            return value.type == PropertyValue::Type::Identifier && !value.text.isEmpty() && set(value.text);
+        },
+        Storage::always());
+    info.stored = [get] { return !get().isEmpty(); };
+    return info;
+}
+
 PropertyInfo neverStored(PropertyInfo info)
 {
     info.stored = [] { return false; };

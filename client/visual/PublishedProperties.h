@@ -106,6 +106,10 @@ PropertyInfo object(const QString& name, std::function<QList<PropertyInfo>()> ch
 // A font, changed as a whole through Set.
 PropertyInfo font(const QString& name, std::function<PictureFont()> get, std::function<void(const PictureFont&)> set);
 
+// A reference to another component, written as that component's name, and only
+// while there is one; set looks the name up and says whether it found it.
+PropertyInfo component(const QString& name, std::function<QString()> get, std::function<bool(const QString&)> set);
+
 // Marks a property as one a view file never holds (it is still read).
 PropertyInfo neverStored(PropertyInfo info);
 

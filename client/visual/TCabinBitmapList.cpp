@@ -71,7 +71,38 @@ void recolour(QImage& cabin, const QImage& entry, const Recolour& how)
 
 } // namespace
 
-TCabinBitmapList::TCabinBitmapList(QObject* parent) : QObject(parent) {}
+namespace {
+
+// Every list that exists, for the references of view files; pictures and their
+// lists live in the main thread only.
+QList<TCabinBitmapList*>& livingLists()
+{
+    static QList<TCabinBitmapList*> lists;
+    return lists;
+}
+
+} // namespace
+
+TCabinBitmapList::TCabinBitmapList(QObject* parent) : QObject(parent)
+{
+    livingLists().append(this);
+}
+
+TCabinBitmapList::~TCabinBitmapList()
+{
+    livingLists().removeOne(this);
+}
+
+TCabinBitmapList* TCabinBitmapList::findByName(const QString& name)
+{
+    const QString own = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    if (own.isEmpty())
+        return nullptr;
+    for (TCabinBitmapList* list : livingLists())
+        if (list->objectName().compare(own, Qt::CaseInsensitive) == 0)
+            return list;
+    return nullptr;
+}
 
 void TCabinBitmapList::setBitmaps(const QList<QImage>& bitmaps)
 {

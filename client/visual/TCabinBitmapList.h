@@ -49,6 +49,7 @@ public:
     static constexpr QRgb KeyDarkRed = 0xFF7F0000u;
 
     explicit TCabinBitmapList(QObject* parent = nullptr);
+    ~TCabinBitmapList() override;
 
     int count() const { return int(m_bitmaps.size()); }
     // An empty image for an index outside the list.
@@ -81,6 +82,11 @@ public:
     QImage Compose(TCabinStates State, bool Animating, int FrameA, int FrameB, int FrameC, TColor32 CabinColour) const;
 
     QList<PropertyInfo> publishedProperties() override;
+
+    // The living list with that component name, as a view file names it (an
+    // owner's name in front, "Form1.CabinBitmaps", is passed over); null when
+    // there is none.
+    static TCabinBitmapList* findByName(const QString& name);
 
 private:
     void reportMissing(int index) const;

@@ -1162,6 +1162,40 @@ void TElevatorImage::Loaded(LoadOrigin Origin)
 
 // --- Published -----------------------------------------------------------------------
 
+namespace {
+
+// The cabin flags as a view file names them, bit n = entry n.
+const QStringList CabinStateNames{
+    QStringLiteral("csArrowUp"),
+    QStringLiteral("csArrowDown"),
+    QStringLiteral("csLanding"),
+    QStringLiteral("csError"),
+    QStringLiteral("csOpenDoorA"),
+    QStringLiteral("csOpenDoorB"),
+    QStringLiteral("csOpenDoorC"),
+    QStringLiteral("csOpeningDoorA"),
+    QStringLiteral("csClosingDoorA"),
+    QStringLiteral("csOpeningDoorB"),
+    QStringLiteral("csClosingDoorB"),
+    QStringLiteral("csOpeningDoorC"),
+    QStringLiteral("csClosingDoorC"),
+    QStringLiteral("csOutOfGroup"),
+    QStringLiteral("csLightInterruptDoorA"),
+    QStringLiteral("csLightInterruptDoorB"),
+    QStringLiteral("csLightInterruptDoorC"),
+    QStringLiteral("csDoorLocked"),
+    QStringLiteral("csBrake"),
+    QStringLiteral("csHalfOpenDoorA"),
+    QStringLiteral("csHalfOpenDoorB"),
+    QStringLiteral("csHalfOpenDoorC"),
+    QStringLiteral("csASVDrivingIn"),
+    QStringLiteral("csASVDrivingOut"),
+    QStringLiteral("csASVOut"),
+    QStringLiteral("csASVOutBuendig"),
+};
+
+} // namespace
+
 QList<PropertyInfo> TElevatorImage::publishedProperties()
 {
     using namespace Published;
@@ -1265,7 +1299,28 @@ QList<PropertyInfo> TElevatorImage::publishedProperties()
                 [this](TColor32 v) { SetDefaultBGColor_GroupLast(v); }))
          << boolean(
                 QStringLiteral("ShowAlwaysES"), [this] { return m_showAlwaysES; },
-                [this](bool v) { SetShowAlwaysES(v); }, false);
+                [this](bool v) { SetShowAlwaysES(v); }, false)
+         << component(
+                QStringLiteral("CabinBitmaps"),
+                [this] { return m_cabinBitmaps ? m_cabinBitmaps->objectName() : QString(); },
+                [this](const QString& name) {
+                    TCabinBitmapList* found = TCabinBitmapList::findByName(name);
+                    if (found)
+                        SetCabinBitmaps(found);
+                    return found != nullptr;
+                })
+         << set(
+                QStringLiteral("CabinState"), CabinStateNames, [this] { return quint32(m_cabinState.toInt()); },
+                [this](quint32 v) { SetCabinState(TCabinStates::fromInt(int(v))); })
+         << boolean(
+                QStringLiteral("AnimatedDoors"), [this] { return m_animatedDoors; },
+                [this](bool v) { SetAnimatedDoors(v); }, true)
+         << integer(
+                QStringLiteral("AnimatedInterval"), [this] { return m_animatedInterval; },
+                [this](int v) { SetAnimatedInterval(v); })
+         << integer(
+                QStringLiteral("CabinAlpha"), [this] { return m_cabinAlpha; }, [this](int v) { SetCabinAlpha(v); },
+                255);
     return list;
 }
 

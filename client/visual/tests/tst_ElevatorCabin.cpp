@@ -5,6 +5,7 @@
 
 #include "client/visual/CabinArtwork.h"
 #include "client/visual/LayeredImage.h"
+#include "client/visual/PublishedProperties.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorImage.h"
 #include "tests/support/Screenshots.h"
@@ -54,6 +55,7 @@ private slots:
     void directionSwitchesArrows_data();
     void directionSwitchesArrows();
     void twoDoorsAnimateApart();
+    void viewFileKeepsTheCabin();
     void screenshots();
 
 private:
@@ -224,6 +226,44 @@ void tst_ElevatorCabin::twoDoorsAnimateApart()
     QCOMPARE(a, QList<int>({22, 23, 24, 25, 26, 0}));
     QCOMPARE(b, QList<int>({31, 30, 29, 28, 27, 0}));
     QCOMPARE(picture().CabinState(), TCabinStates(S::csOpenDoorA));
+}
+
+void tst_ElevatorCabin::viewFileKeepsTheCabin()
+{
+    m_twoDoors->setObjectName(QStringLiteral("CabinBitmapsTwo"));
+    picture().SetCabinBitmaps(m_twoDoors.get());
+    picture().SetAnimatedDoors(false);
+    picture().SetAnimatedInterval(40);
+    picture().SetCabinAlpha(200);
+    picture().SetCabinState(S::csDoorLocked | S::csOpenDoorB);
+    const QString text =
+        ComponentText::writeComponent(picture(), QStringLiteral("Lift1"), QStringLiteral("TElevatorImage"));
+    QVERIFY2(text.contains(QStringLiteral("CabinBitmaps = CabinBitmapsTwo")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("CabinState = [csOpenDoorB, csDoorLocked]")), qPrintable(text));
+
+    QString error;
+    const auto node = ComponentText::parse(text, &error);
+    QVERIFY2(node, qPrintable(error));
+    TElevatorImage copy;
+    copy.BeginLoad();
+    QStringList errors;
+    ComponentText::applyProperties(copy, *node, &errors);
+    copy.Loaded(TElevatorImage::LoadOrigin::View);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    QCOMPARE(copy.CabinBitmaps(), m_twoDoors.get());
+    QVERIFY(!copy.AnimatedDoors());
+    QCOMPARE(copy.AnimatedInterval(), 40);
+    QCOMPARE(copy.CabinAlpha(), 200);
+    QCOMPARE(copy.CabinState(), TCabinStates(S::csDoorLocked | S::csOpenDoorB));
+    QCOMPARE(copy.CabinLayer()->bitmap(), expectedCabin(copy, copy.CabinState(), 0));
+
+    // A list that does not exist is reported, and the picture stays without.
+    m_twoDoors.reset();
+    TElevatorImage orphan;
+    errors.clear();
+    ComponentText::applyProperties(orphan, *node, &errors);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!orphan.CabinBitmaps());
 }
 
 void tst_ElevatorCabin::screenshots()

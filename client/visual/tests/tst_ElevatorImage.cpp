@@ -619,17 +619,22 @@ void tst_ElevatorImage::publishedProperties()
         "DefaultBGColor_Group",
         "DefaultBGColor_GroupLast",
         "ShowAlwaysES",
+        "CabinBitmaps",
+        "CabinState",
+        "AnimatedDoors",
+        "AnimatedInterval",
+        "CabinAlpha",
     };
     QCOMPARE(names.mid(names.indexOf("SpaceLeft")), own);
     QVERIFY(names.indexOf("IsForeign") < names.indexOf("SpaceLeft"));
 
     // Defaults are left out; the rest is always written, the style backgrounds never.
-    for (const char* name :
-         {"SpaceTop", "SpaceBottom", "ColorShaft", "ColorRope", "ColorBG", "ColorFloorLine", "ColorBaseFloor",
-          "RaiseShaft", "ColorShaftEx", "ShowAlwaysES", "DefaultBGColor_Single", "DefaultBGColor_Group"})
+    for (const char* name : {"SpaceTop", "SpaceBottom", "ColorShaft", "ColorRope", "ColorBG", "ColorFloorLine",
+                             "ColorBaseFloor", "RaiseShaft", "ColorShaftEx", "ShowAlwaysES", "DefaultBGColor_Single",
+                             "DefaultBGColor_Group", "CabinBitmaps", "AnimatedDoors", "CabinAlpha"})
         QVERIFY2(!stored.contains(name), name);
     for (const char* name : {"SpaceLeft", "ZoomLevel", "FloorLineThick", "FloorTextOpt", "Style", "FloorFactor",
-                             "MaxEtagePos", "ViewShaftEx", "ShowMode"})
+                             "MaxEtagePos", "ViewShaftEx", "ShowMode", "CabinState", "AnimatedInterval"})
         QVERIFY2(stored.contains(name), name);
 
     const QString text =
