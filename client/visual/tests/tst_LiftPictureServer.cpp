@@ -1,0 +1,371 @@
+// End to end: the large lift picture on the real ZarnServer with the stand-in bus
+// kernel's demo campus. Two pictures in a plain window, single lift 512 with one
+// door and lift A of group 272 (256) with two, take their floors from the
+// server's campus.xml and follow the simulated lifts through the client's link
+// and parser: a car call moves the cabin and opens its doors in animation, and a
+// lift that falls silent is veiled until it is heard again.
+#include <algorithm>
+#include <memory>
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include "TestPictures.h"
+#include "client/core/connection/TMonitorParser.h"
+#include "client/core/connection/TStatusTxt.h"
+#include "client/visual/CabinArtwork.h"
+#include "client/visual/LayeredImage.h"
+#include "client/visual/TCabinBitmapList.h"
+#include "client/visual/TElevatorImage.h"
+#include "client/visual/TFloorTextOpt.h"
+#include "shared/CampusXmlReader.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/ServerProcess.h"
+
+using namespace client;
+
+namespace {
+
+// What campus.xml tells about one lift.
+struct LiftFloors
+{
+    QStringList positions;
+    QStringList names;
+    int ground = 0;
+    int doorCount = 1;
+    int groupOffset = 0;
+    int groupOffsetPos = 0;
+    QString name;
+};
+
+const CampusXmlElement* findLift(const CampusXmlResult& campus, const QString& kind, int kob, int vkt)
+{
+    for (const CampusXmlElement* element : campus.elements()) {
+        if (element->name == kind && element->attribute(u"KOB").toInt() == kob &&
+            element->attribute(u"VKT-Nr").toInt() == vkt)
+            return element;
+    }
+    return nullptr;
+}
+
+const CampusXmlElement* findGroup(const CampusXmlResult& campus, int kob)
+{
+    for (const CampusXmlElement* element : campus.elements()) {
+        if (element->name == QLatin1String("GROUP") && element->attribute(u"KOB").toInt() == kob)
+            return element;
+    }
+    return nullptr;
+}
+
+QList<const CampusXmlElement*> floorsOf(const CampusXmlElement& parent)
+{
+    QList<const CampusXmlElement*> floors;
+    for (const CampusXmlElement& child : parent.children) {
+        if (child.name == QLatin1String("FLOOR"))
+            floors << &child;
+    }
+    std::sort(floors.begin(), floors.end(), [](const CampusXmlElement* a, const CampusXmlElement* b) {
+        return a->attribute(u"Nr").toInt() < b->attribute(u"Nr").toInt();
+    });
+    return floors;
+}
+
+// The file names no ground floor: it is the floor called "E", else the lowest.
+LiftFloors liftFloors(const CampusXmlElement& lift, const CampusXmlElement* group)
+{
+    LiftFloors result;
+    for (const CampusXmlElement* floor : floorsOf(lift)) {
+        result.positions << floor->attribute(u"RelPos");
+        result.names << floor->attribute(u"EAZText").trimmed();
+    }
+    result.ground = qMax(0, int(result.names.indexOf(QStringLiteral("E"))));
+    result.doorCount = lift.attribute(u"DoorCount", QStringLiteral("1")).toInt();
+    result.name = lift.attribute(u"Anlage-Text").trimmed();
+    if (result.name.isEmpty())
+        result.name = lift.attribute(u"FriendlyName");
+    if (group) {
+        result.groupOffset = lift.attribute(u"GroupOffset").toInt();
+        const QList<const CampusXmlElement*> groupFloors = floorsOf(*group);
+        if (result.groupOffset >= 0 && result.groupOffset < groupFloors.size())
+            result.groupOffsetPos = groupFloors[result.groupOffset]->attribute(u"RelPos").toInt();
+    }
+    return result;
+}
+
+// A lift picture as a view shows it, dressed from campus.xml.
+class LiftPicture : public TElevatorImage
+{
+public:
+    LiftPicture(QWidget* parent, int liftId, TLiftType type, const LiftFloors& floors, TElevatorStyle style,
+                TCabinBitmapList* artwork)
+        : TElevatorImage(parent)
+    {
+        SetLiftID(liftId);
+        SetLiftType(type);
+        SetStyle(style);
+        // The style writes the floor names beside the shaft, into these margins;
+        // "10" and "U1" need this much.
+        SetSpaceLeft(30);
+        SetSpaceRight(30);
+        SetGrpOffs(floors.groupOffset);
+        SetGrpOffsPos(floors.groupOffsetPos);
+        SetRealPosFloor(floors.positions);
+        SetFloorText(0, floors.names);
+        SetFloorText(1, floors.names);
+        SetEGFloorIndex(floors.ground);
+        SetControlName(floors.name);
+        SetCabinBitmaps(artwork);
+    }
+
+    int cabinTop() const { return CabinLayer()->location().top(); }
+};
+
+} // namespace
+
+class tst_LiftPictureServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void carCallMovesTheCabinAndOpensTheDoors();
+    void silentLiftIsVeiledUntilHeardAgain();
+
+private:
+    // Starts the server on the demo campus (or the given scenario) at that
+    // simulation speed, connects the link and builds the window from campus.xml.
+    void startScene(double speed, const QString& scenario = {});
+    void shoot(const QString& name);
+
+    QTemporaryDir m_appData;
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<TMonitorModul> m_link;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<TCabinBitmapList> m_oneDoor;
+    std::unique_ptr<TCabinBitmapList> m_twoDoors;
+    LiftPicture* m_single = nullptr;
+    LiftPicture* m_group = nullptr;
+    TestContainer m_view;
+    LiftFloors m_singleFloors;
+    LiftFloors m_groupFloors;
+};
+
+void tst_LiftPictureServer::initTestCase()
+{
+    QVERIFY(m_appData.isValid());
+    qputenv("COMMON_APPDATA", m_appData.path().toLocal8Bit());
+    InitStatusTexts();
+}
+
+void tst_LiftPictureServer::cleanup()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    // The link goes first: it holds the pictures of the view.
+    m_link.reset();
+    m_window.reset();
+    m_single = m_group = nullptr;
+    m_view.pictures.clear();
+    m_oneDoor.reset();
+    m_twoDoors.reset();
+    m_server.reset();
+}
+
+void tst_LiftPictureServer::startScene(double speed, const QString& scenario)
+{
+    m_server = std::make_unique<ServerProcess>();
+    // A short alive time-out, and a scan of the few nodes the demo campus has.
+    m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=3"), QStringLiteral("OPT_SCANMAXKOB=4"),
+                        QStringLiteral("OPT_SCANREPEAT=0"), QStringLiteral("OPT_DELAYEDSCAN=1")});
+    QStringList simulation{QStringLiteral("[SIMULATION]"), QStringLiteral("SPEED=") + QString::number(speed),
+                           QStringLiteral("SEED=1"), QStringLiteral("JOURNAL=") + m_server->journalPath()};
+    if (!scenario.isEmpty())
+        simulation << QStringLiteral("SCENARIO=") + scenario;
+    QFile buscoreIni(m_server->settingsFolder() + QStringLiteral("/buscore.ini"));
+    QVERIFY(buscoreIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    buscoreIni.write(simulation.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    buscoreIni.close();
+    m_server->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
+    QVERIFY(m_server->isRunning());
+
+    m_link =
+        std::make_unique<TMonitorModul>("127.0.0.1", QString::number(m_server->port), 0, 3000, TMonitorStateEvent(), 1);
+    new TMonitorParser(m_link.get());
+    QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
+
+    const QString campusFile = m_appData.filePath(QStringLiteral("campus.xml"));
+    QFile::remove(campusFile);
+    QVERIFY(m_link->RequestCampusXml(campusFile, false));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && m_link->CampusXmlFile().isEmpty(), 60000);
+    const CampusXmlResult campus = CampusXmlReader::readFile(campusFile);
+    QVERIFY2(campus.ok, qPrintable(campus.error));
+    const CampusXmlElement* single = findLift(campus, QStringLiteral("SINGLELIFT"), 2, 0);
+    const CampusXmlElement* group = findGroup(campus, 1);
+    const CampusXmlElement* groupLift = findLift(campus, QStringLiteral("GROUPLIFT"), 1, 0);
+    QVERIFY(single && group && groupLift);
+    m_singleFloors = liftFloors(*single, nullptr);
+    m_groupFloors = liftFloors(*groupLift, group);
+    // What the demo campus holds: eight floors "E".."7" 3300 mm apart, one door;
+    // twelve floors from "U1" with the ground floor second, two doors.
+    QCOMPARE(m_singleFloors.names, (QStringList{"E", "1", "2", "3", "4", "5", "6", "7"}));
+    QCOMPARE(m_singleFloors.positions.value(5), QStringLiteral("16500"));
+    QCOMPARE(m_singleFloors.doorCount, 1);
+    QCOMPARE(m_groupFloors.names.size(), 12);
+    QCOMPARE(m_groupFloors.ground, 1);
+    QCOMPARE(m_groupFloors.doorCount, 2);
+
+    m_oneDoor.reset(CabinArtwork::oneDoor(nullptr));
+    m_twoDoors.reset(CabinArtwork::twoDoors(nullptr));
+    const auto artwork = [this](const LiftFloors& floors) {
+        return floors.doorCount == 2 ? m_twoDoors.get() : m_oneDoor.get();
+    };
+    m_window = std::make_unique<QWidget>();
+    m_window->setWindowTitle(QStringLiteral("Lift pictures"));
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    m_single = new LiftPicture(m_window.get(), 512, TLiftType::ltSingleLift, m_singleFloors, TElevatorStyle::stSingle,
+                               artwork(m_singleFloors));
+    m_group = new LiftPicture(m_window.get(), 256, TLiftType::ltGroupLift, m_groupFloors, TElevatorStyle::stGroupFirst,
+                              artwork(m_groupFloors));
+    const int gap = 10;
+    m_single->move(gap, gap);
+    m_group->move(m_single->geometry().right() + 1 + gap, gap);
+    m_window->resize(m_group->geometry().right() + 1 + gap,
+                     qMax(m_single->geometry().bottom(), m_group->geometry().bottom()) + 1 + gap);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    m_view.pictures = {m_single, m_group};
+    m_link->StartMonitoring(&m_view);
+    QTRY_VERIFY_WITH_TIMEOUT(m_single->Enabled() && m_group->Enabled(), 30000);
+}
+
+void tst_LiftPictureServer::shoot(const QString& name)
+{
+    const QString prefix = QString::fromLatin1(QTest::currentTestFunction());
+    QVERIFY2(!Screenshots::save(m_window.get(), prefix + QLatin1Char('-') + name).isEmpty(), qPrintable(name));
+}
+
+void tst_LiftPictureServer::carCallMovesTheCabinAndOpensTheDoors()
+{
+    // Slow enough that the doors stay open longer than the picture's opening
+    // frames take, so the animation runs through before the door closes.
+    startScene(2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_single->CabinBitmaps() == m_oneDoor.get());
+    QVERIFY(m_group->CabinBitmaps() == m_twoDoors.get());
+    QCOMPARE(m_group->CabinBitmaps()->DoorCount(), 2);
+
+    const int target = 5;
+    const int targetPos = m_singleFloors.positions[target].toInt();
+    // The lift has told its floor and state.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_single->EAZText().isEmpty() && !m_single->GetStatusText().isEmpty(), 30000);
+    const int startPos = m_single->RealPos();
+    QVERIFY2(qAbs(targetPos - startPos) > 3300, qPrintable(QString::number(startPos)));
+    const int startTop = m_single->cabinTop();
+    shoot(QStringLiteral("1-start"));
+
+    // Every position the cabin stood at, with where its layer was drawn.
+    QList<QPair<int, int>> stands{{startPos, startTop}};
+    bool halfway = false;
+    QObject::connect(m_single, &TMonitorImage::stateChanged, m_single, [&] {
+        const int pos = m_single->RealPos();
+        if (stands.last().first == pos)
+            return;
+        stands.append({pos, m_single->cabinTop()});
+        if (!halfway && qAbs(pos - startPos) * 2 >= qAbs(targetPos - startPos) && pos != targetPos) {
+            halfway = true;
+            shoot(QStringLiteral("2-halfway"));
+        }
+    });
+
+    QVERIFY(m_link->PlaceCall(m_single, target, 0, 0));
+    QVERIFY(m_link->PlaceCall(m_group, target, 0, 0));
+
+    // Door A of the single lift: its timer runs while the frames advance, the
+    // animation ends open, and the door closes again.
+    QSet<int> frames;
+    const auto doorOpen = [&] {
+        if (m_single->DoorTimerActive(0))
+            frames << m_single->DoorFrame(0);
+        return m_single->Floor() == target && m_single->CabinState().testFlag(TCabinState::csOpenDoorA) &&
+               !m_single->DoorTimerActive(0);
+    };
+    QVERIFY(QTest::qWaitFor(doorOpen, 120000));
+    shoot(QStringLiteral("3-arrival"));
+    QVERIFY(halfway);
+    QCOMPARE(m_single->RealPos(), targetPos);
+    QVERIFY2(frames.size() >= 3, qPrintable(QString::number(frames.size())));
+    for (int frame : frames)
+        QVERIFY2(frame == 0 || (frame >= 21 && frame <= 33), qPrintable(QString::number(frame)));
+
+    // Higher up the shaft, higher on the screen.
+    QVERIFY(stands.size() >= 3);
+    QCOMPARE(stands.last().first, targetPos);
+    std::sort(stands.begin(), stands.end());
+    for (qsizetype i = 1; i < stands.size(); ++i)
+        QVERIFY2(stands[i].second <= stands[i - 1].second, qPrintable(QStringLiteral("%1 mm at %2, %3 mm at %4")
+                                                                          .arg(stands[i - 1].first)
+                                                                          .arg(stands[i - 1].second)
+                                                                          .arg(stands[i].first)
+                                                                          .arg(stands[i].second)));
+    QCOMPARE(m_single->cabinTop() < startTop, targetPos > startPos);
+
+    bool closingSeen = false;
+    const auto doorClosed = [&] {
+        closingSeen = closingSeen ||
+                      (m_single->CabinState().testFlag(TCabinState::csClosingDoorA) && m_single->DoorTimerActive(0));
+        const TCabinStates doorA = TCabinState::csOpenDoorA | TCabinState::csOpeningDoorA | TCabinState::csClosingDoorA;
+        return closingSeen && !(m_single->CabinState() & doorA) && !m_single->DoorTimerActive(0);
+    };
+    QVERIFY(QTest::qWaitFor(doorClosed, 60000));
+    shoot(QStringLiteral("4-closed"));
+
+    // The group lift went to the same floor, drawn with its two-door artwork.
+    QTRY_VERIFY_WITH_TIMEOUT(m_group->Floor() == target, 120000);
+    shoot(QStringLiteral("5-group-arrived"));
+}
+
+void tst_LiftPictureServer::silentLiftIsVeiledUntilHeardAgain()
+{
+    // The demo campus with single lift 512 silent for 10 s from 90 s on: the
+    // campus scan, which needs the lift, takes some 20 s before the pictures see
+    // it, and a slow machine may take much longer.
+    QFile demo(QStringLiteral(ZARN_DEMO_CAMPUS));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QByteArray text = demo.readAll();
+    QVERIFY(text.contains("[LIFT 2 A]"));
+    text.replace("[LIFT 2 A]", "[LIFT 2 A]\r\nSILENTAFTER=900\r\nSILENTFOR=100");
+    QTemporaryDir folder;
+    const QString scenario = folder.filePath(QStringLiteral("silent.ini"));
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    startScene(10, scenario);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!m_single->VeilLayer()->isVisible());
+    shoot(QStringLiteral("1-alive"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_single->Enabled(), 120000);
+    QVERIFY(m_single->VeilLayer()->isVisible());
+    QVERIFY(m_group->Enabled());
+    QVERIFY(!m_group->VeilLayer()->isVisible());
+    shoot(QStringLiteral("2-veiled"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_single->Enabled(), 60000);
+    QVERIFY(!m_single->VeilLayer()->isVisible());
+    shoot(QStringLiteral("3-heard-again"));
+}
+
+QTEST_MAIN(tst_LiftPictureServer)
+#include "tst_LiftPictureServer.moc"
