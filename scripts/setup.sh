@@ -11,7 +11,7 @@ packages=(
     libgl-dev libvulkan-dev libxkbcommon-dev libqt6opengl6-dev
     firebird3.0-server firebird3.0-utils firebird3.0-server-core libfbclient2
     zlib1g-dev libjpeg-dev libcurl4-openssl-dev
-    fonts-dejavu-core iputils-ping procps
+    fonts-dejavu-core fonts-liberation2 iputils-ping procps
 )
 
 missing=()

@@ -1,0 +1,63 @@
+#include "client/visual/SkyvaneFonts.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+
+#include "client/core/ClientLog.h"
+
+namespace client {
+
+namespace {
+
+struct Face
+{
+    const char* resource;
+    const char* family; // the family the file names itself
+    QStringList names;  // the names pictures ask for
+};
+
+QStringList installAll()
+{
+    const QList<Face> faces{
+        {":/fonts/LiberationSans-Regular.ttf",
+         "Liberation Sans",
+         {QStringLiteral("SkyvaneArial"), QStringLiteral("Arial")}},
+        {":/fonts/LiberationSans-Bold.ttf", "Liberation Sans", {}},
+        {":/fonts/LiberationMono-Bold.ttf", "Liberation Mono", {QStringLiteral("SkyvaneCOURIER")}},
+    };
+    QStringList messages;
+    for (qsizetype i = 0; i < faces.size(); ++i) {
+        const Face& face = faces.at(i);
+        const QString path = QString::fromLatin1(face.resource);
+        QFile file(path);
+        QString failure;
+        if (!file.open(QIODevice::ReadOnly))
+            failure = file.errorString();
+        else if (QFontDatabase::addApplicationFontFromData(file.readAll()) < 0)
+            failure = QStringLiteral("%1 is no font the system can use").arg(path);
+        if (!failure.isEmpty()) {
+            // Only the strips' face is worth a box of its own; the keypad's shows
+            // up in the missing-font message alone.
+            if (i == 0)
+                messages << QStringLiteral("EXCEPTION : ") + failure;
+            messages << QStringLiteral("Font-Problem, missing:") + path;
+            continue;
+        }
+        for (const QString& name : face.names)
+            QFont::insertSubstitution(name, QString::fromLatin1(face.family));
+    }
+    for (const QString& message : messages)
+        qCWarning(lcClientVisual).noquote() << message;
+    return messages;
+}
+
+} // namespace
+
+QStringList SkyvaneFonts::Install()
+{
+    static const QStringList messages = installAll();
+    return messages;
+}
+
+} // namespace client

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+
+namespace client {
+
+// The two TrueType faces the pictures draw their strips and the keypad display
+// with: Liberation Sans (under the names view files use, "SkyvaneArial" and
+// "Arial") and Liberation Mono Bold ("SkyvaneCOURIER"). The program carries
+// them as resources and registers them for this process only; nothing is
+// written to the system's font folder.
+class SkyvaneFonts
+{
+public:
+    // Registers the faces once per process. Returns the messages of what went
+    // wrong ("EXCEPTION : ..." for the strips' face, "Font-Problem, missing:"
+    // for a face that could not be had), empty when all is well; later calls
+    // return the first call's messages. The program goes on with the fonts it
+    // has either way.
+    static QStringList Install();
+
+    static constexpr const char* StripFamily = "SkyvaneArial";
+    static constexpr const char* KeypadFamily = "SkyvaneCOURIER";
+};
+
+} // namespace client
