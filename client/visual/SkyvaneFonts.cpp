@@ -22,9 +22,9 @@ QStringList installAll()
     const QList<Face> faces{
         {":/fonts/LiberationSans-Regular.ttf",
          "Liberation Sans",
-         {QStringLiteral("SkyvaneArial"), QStringLiteral("Arial")}},
+         {QString::fromLatin1(SkyvaneFonts::StripFamily), QStringLiteral("Arial")}},
         {":/fonts/LiberationSans-Bold.ttf", "Liberation Sans", {}},
-        {":/fonts/LiberationMono-Bold.ttf", "Liberation Mono", {QStringLiteral("SkyvaneCOURIER")}},
+        {":/fonts/LiberationMono-Bold.ttf", "Liberation Mono", {QString::fromLatin1(SkyvaneFonts::KeypadFamily)}},
     };
     QStringList messages;
     for (qsizetype i = 0; i < faces.size(); ++i) {

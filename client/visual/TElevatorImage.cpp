@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "client/visual/Color32.h"
+#include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TFloorTextOpt.h"
 #include "client/visual/TTextLayer.h"
@@ -108,7 +109,7 @@ void drawText(QPainter& painter, int x, int y, const QString& text)
 PictureFont stripFont(const PictureFont& from, TColor color, int size)
 {
     PictureFont font = from;
-    font.Name = QStringLiteral("SkyvaneArial");
+    font.Name = QString::fromLatin1(SkyvaneFonts::StripFamily);
     if (size > 0)
         font.SetSize(size);
     font.Color = color;
@@ -143,7 +144,6 @@ TElevatorImage::TElevatorImage(QWidget* parent)
     m_shkLayer = addLayer<TTextLayer>();
 
     resize(width(), 400);
-    m_animatedDoors = false;
     SetAnimatedDoors(true);
     m_loading = false;
     Resize();
