@@ -71,42 +71,11 @@ void recolour(QImage& cabin, const QImage& entry, const Recolour& how)
 
 } // namespace
 
-namespace {
-
-// Every list that exists, for the references of view files; pictures and their
-// lists live in the main thread only.
-QList<TCabinBitmapList*>& livingLists()
-{
-    static QList<TCabinBitmapList*> lists;
-    return lists;
-}
-
-} // namespace
-
-TCabinBitmapList::TCabinBitmapList(QObject* parent) : QObject(parent)
-{
-    livingLists().append(this);
-}
-
-TCabinBitmapList::~TCabinBitmapList()
-{
-    livingLists().removeOne(this);
-}
-
-TCabinBitmapList* TCabinBitmapList::findByName(const QString& name)
-{
-    const QString own = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-    if (own.isEmpty())
-        return nullptr;
-    for (TCabinBitmapList* list : livingLists())
-        if (list->objectName().compare(own, Qt::CaseInsensitive) == 0)
-            return list;
-    return nullptr;
-}
+TCabinBitmapList::TCabinBitmapList(QObject* parent) : TBitmap32List(parent) {}
 
 void TCabinBitmapList::setBitmaps(const QList<QImage>& bitmaps)
 {
-    m_bitmaps = bitmaps;
+    TBitmap32List::setBitmaps(bitmaps);
     m_reported.clear();
 }
 
@@ -205,16 +174,16 @@ QImage TCabinBitmapList::Compose(TCabinStates State, bool Animating, int FrameA,
     QImage cabin;
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
-        if (step.index < 0 || step.index >= m_bitmaps.size()) {
+        if (step.index < 0 || step.index >= count()) {
             reportMissing(step.index);
             break;
         }
         if (i == 0) {
-            cabin = m_bitmaps[step.index].convertToFormat(QImage::Format_ARGB32);
+            cabin = bitmap(step.index).convertToFormat(QImage::Format_ARGB32);
             // The base keeps its dark red and every colour that is no key.
             recolour(cabin, cabin, {toRgb(CabinColour), Transparent, std::nullopt});
         } else {
-            recolour(cabin, m_bitmaps[step.index], step.recolour);
+            recolour(cabin, bitmap(step.index), step.recolour);
         }
     }
     return cabin;

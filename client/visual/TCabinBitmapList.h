@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QImage>
-#include <QList>
-#include <QObject>
 #include <QSet>
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorPictures.h"
-#include "client/visual/PublishedProperties.h"
+#include "client/visual/TBitmap32List.h"
 
 namespace client {
 
@@ -16,7 +13,7 @@ namespace client {
 // and frame ranges that tell how the entries are used. Compose() lays the entries
 // over each other for a set of cabin flags. The object name is the list's name in
 // its messages. Shared by every lift picture with that many doors.
-class TCabinBitmapList : public QObject, public Persistent
+class TCabinBitmapList : public TBitmap32List
 {
     Q_OBJECT
 public:
@@ -49,13 +46,8 @@ public:
     static constexpr QRgb KeyDarkRed = 0xFF7F0000u;
 
     explicit TCabinBitmapList(QObject* parent = nullptr);
-    ~TCabinBitmapList() override;
 
-    int count() const { return int(m_bitmaps.size()); }
-    // An empty image for an index outside the list.
-    QImage bitmap(int index) const { return m_bitmaps.value(index); }
-    QList<QImage> bitmaps() const { return m_bitmaps; }
-    void setBitmaps(const QList<QImage>& bitmaps);
+    void setBitmaps(const QList<QImage>& bitmaps) override;
 
     int DoorCount() const { return m_doorCount; }
     void SetDoorCount(int Value) { m_doorCount = Value; }
@@ -83,15 +75,9 @@ public:
 
     QList<PropertyInfo> publishedProperties() override;
 
-    // The living list with that component name, as a view file names it (an
-    // owner's name in front, "Form1.CabinBitmaps", is passed over); null when
-    // there is none.
-    static TCabinBitmapList* findByName(const QString& name);
-
 private:
     void reportMissing(int index) const;
 
-    QList<QImage> m_bitmaps;
     int m_doorCount = 1;
     int m_animStart[3] = {0, 0, 0};
     int m_animStop[3] = {0, 0, 0};

@@ -1304,7 +1304,7 @@ QList<PropertyInfo> TElevatorImage::publishedProperties()
                 QStringLiteral("CabinBitmaps"),
                 [this] { return m_cabinBitmaps ? m_cabinBitmaps->objectName() : QString(); },
                 [this](const QString& name) {
-                    TCabinBitmapList* found = TCabinBitmapList::findByName(name);
+                    TCabinBitmapList* found = TBitmap32List::findByName<TCabinBitmapList>(name);
                     if (found)
                         SetCabinBitmaps(found);
                     return found != nullptr;
