@@ -54,6 +54,40 @@ QStringList installAll()
 
 } // namespace
 
+QString SkyvaneFonts::DisplayText(const QString& Text, const QString& Family)
+{
+    struct Symbol
+    {
+        char16_t code;
+        char16_t shown;
+    };
+    static constexpr Symbol StripSymbols[] = {
+        {0xE1, 0x2191}, // up arrow
+        {0xE0, 0x2193}, // down arrow
+        {0xEE, 0x25CF}, // closed contact: a filled circle
+        {0xE5, 0x25CB}, // open contact: a ring
+    };
+    static constexpr Symbol KeypadSymbols[] = {
+        {0x203A, 0x2192}, // right arrow
+        {0x2039, 0x2190}, // left arrow
+    };
+    const auto map = [&Text](const auto& symbols) {
+        QString shown = Text;
+        for (QChar& c : shown) {
+            for (const Symbol& symbol : symbols) {
+                if (c.unicode() == symbol.code)
+                    c = QChar(symbol.shown);
+            }
+        }
+        return shown;
+    };
+    if (Family.compare(QLatin1String(StripFamily), Qt::CaseInsensitive) == 0)
+        return map(StripSymbols);
+    if (Family.compare(QLatin1String(KeypadFamily), Qt::CaseInsensitive) == 0)
+        return map(KeypadSymbols);
+    return Text;
+}
+
 QStringList SkyvaneFonts::Install()
 {
     static const QStringList messages = installAll();

@@ -21,6 +21,13 @@ public:
 
     static constexpr const char* StripFamily = "SkyvaneArial";
     static constexpr const char* KeypadFamily = "SkyvaneCOURIER";
+
+    // The text as the face of Family shows it. The strips' and the keypad's
+    // faces kept their symbols at character codes: for the strips $E1 up and
+    // $E0 down arrow, $EE and $E5 a closed and an open contact; for the keypad
+    // $9B and $8B (as Windows-1252 decodes them) right and left arrow. Those
+    // become the symbols' own characters; any other face gets the text as it is.
+    static QString DisplayText(const QString& Text, const QString& Family);
 };
 
 } // namespace client

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "client/visual/Color32.h"
+#include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TMonitorImage.h"
 
 namespace client {
@@ -185,14 +186,16 @@ void TTextLayer::Redraw()
     }
 
     if (length > 0 && !m_text.isEmpty()) {
+        // Measured and drawn as the face shows it: its symbol codes as symbols.
+        const QString shown = SkyvaneFonts::DisplayText(m_text, m_font.Name);
         PictureFont font = m_font;
         QFont qfont = font.toQFont();
-        int textWidth = QFontMetrics(qfont).horizontalAdvance(m_text);
+        int textWidth = QFontMetrics(qfont).horizontalAdvance(shown);
         if (m_autoFontSize) {
             while (textWidth >= length - 2) {
                 font.SetSize(font.Size() - 1);
                 qfont = font.toQFont();
-                textWidth = QFontMetrics(qfont).horizontalAdvance(m_text);
+                textWidth = QFontMetrics(qfont).horizontalAdvance(shown);
                 if (font.Size() < 6)
                     break;
             }
@@ -207,10 +210,10 @@ void TTextLayer::Redraw()
         painter.setFont(qfont);
         painter.setRenderHint(QPainter::TextAntialiasing, m_renderQuality > 0);
         QPoint at(column, row + metrics.ascent());
-        QString rest = m_text;
-        if (rest.startsWith(ArrowUp) || rest.startsWith(ArrowDown)) {
+        QString rest = shown;
+        if (m_text.startsWith(ArrowUp) || m_text.startsWith(ArrowDown)) {
             const QString glyph = rest.left(1);
-            painter.setPen(QColor::fromRgba(rest.startsWith(ArrowUp) ? 0xFF00FF00u : 0xFFFF0000u));
+            painter.setPen(QColor::fromRgba(m_text.startsWith(ArrowUp) ? 0xFF00FF00u : 0xFFFF0000u));
             painter.drawText(at, glyph);
             at.rx() += metrics.horizontalAdvance(glyph);
             rest.remove(0, 1);

@@ -347,6 +347,8 @@ void tst_MonitorImage::textStripShrinksItsFont()
     strip->SetBounds(0, 0, 80, 20);
     strip->SetText(text);
     QCOMPARE(strip->DrawnFontSize(), size);
+    // Only the drawing shrinks: the strip's own font stays as it was set.
+    QCOMPARE(strip->Font().Size(), 10);
 }
 
 void tst_MonitorImage::stripFromBottomFollowsResize()
