@@ -4,16 +4,22 @@
 #include <cmath>
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "client/visual/Color32.h"
 #include "client/visual/SkyvaneFonts.h"
+#include "client/visual/TBitmap32List.h"
+#include "client/visual/TButtonLayer.h"
+#include "client/visual/TButtonOpt.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TFloorTextOpt.h"
 #include "client/visual/TTextLayer.h"
 
 namespace client {
+
+static_assert(TElevatorImage::ButtonColumns == TButtonOpt::ColumnCount);
 
 namespace {
 
@@ -128,6 +134,7 @@ TElevatorImage::TElevatorImage(QWidget* parent)
 {
     // Every setter below only stores until the picture is complete.
     m_loading = true;
+    m_buttonOpt = std::make_unique<TButtonOpt>(this);
     m_zones[4].active = LevellingActive;
     setColor(toWinColor(m_colorBG));
     setLayersReactToMouse(true);
@@ -152,6 +159,7 @@ TElevatorImage::TElevatorImage(QWidget* parent)
 TElevatorImage::~TElevatorImage()
 {
     m_destroying = true;
+    m_buttonOpt->BuildButtons({});
     SetAnimatedDoors(false);
 }
 
@@ -375,12 +383,8 @@ void TElevatorImage::SetCabinAlpha(int Value)
 
 void TElevatorImage::SetButtonActive(int Floor, int Door, TButtonType Kind, bool On)
 {
-    if (Floor < 0 || Floor >= MaxFloors || Door < 0 || Door > 1)
-        return;
-    quint64& mask = m_buttonsActive[Door][int(Kind)];
-    const quint64 bit = quint64(1) << Floor;
-    mask = On ? (mask | bit) : (mask & ~bit);
-    Changed();
+    if (TButtonLayer* button = ButtonLayer(Floor, Door, Kind))
+        button->SetActive(On);
 }
 
 void TElevatorImage::SetButtonsActive(int Door, TButtonType Kind, quint64 Mask)
@@ -396,35 +400,192 @@ void TElevatorImage::SetAllButtonsActive(int Door, TButtonType Kind, bool On)
         SetButtonActive(i, Door, Kind, On);
 }
 
+void TElevatorImage::setButtonFlags(int Door, bool CarCalls, quint64 Mask, void (TButtonLayer::*Set)(bool))
+{
+    const int floors = qMin(int(RealPosFloor().size()), MaxFloors);
+    for (int i = 0; i < floors; ++i) {
+        const bool bit = Mask & (quint64(1) << i);
+        if (CarCalls) {
+            // Car-call masks count the lift's own floors, the picture the group's;
+            // a floor pushed past the table has no button.
+            if (TButtonLayer* button = ButtonLayer(i + GrpOffs(), Door, TButtonType::btIDR))
+                (button->*Set)(bit);
+            continue;
+        }
+        for (const TButtonType kind : {TButtonType::btADRUp, TButtonType::btADRDn, TButtonType::btAdrUpDown}) {
+            if (TButtonLayer* button = ButtonLayer(i, Door, kind))
+                (button->*Set)(bit);
+        }
+    }
+}
+
 void TElevatorImage::SetButtonsLocked(int Door, bool CarCalls, quint64 Mask)
 {
-    if (Door < 0 || Door > 1)
-        return;
-    m_buttonsLocked[Door][CarCalls ? 1 : 0] = Mask;
-    Changed();
+    // A set bit locks: the button is no longer usable.
+    setButtonFlags(Door, CarCalls, ~Mask, &TButtonLayer::SetButtonEnabled);
 }
 
 void TElevatorImage::SetButtonsBoxed(int Door, bool CarCalls, quint64 Mask)
 {
-    if (Door < 0 || Door > 1)
+    setButtonFlags(Door, CarCalls, Mask, &TButtonLayer::SetBoxed);
+}
+
+TButtonLayer* TElevatorImage::ButtonLayer(int Floor, int Door, TButtonType Kind) const
+{
+    return m_buttonOpt->Button(Floor, TButtonOpt::SlotOf(Door, Kind));
+}
+
+TBitmap32List* TElevatorImage::ButtonBitmaps() const
+{
+    return m_buttonBitmaps;
+}
+
+void TElevatorImage::SetButtonBitmaps(TBitmap32List* List)
+{
+    m_buttonBitmaps = List;
+    m_buttonOpt->BuildButtons(ButtonConfig());
+    PaintFloors();
+}
+
+void TElevatorImage::SetButtonOpt(const TButtonOpt& Value)
+{
+    if (&Value != m_buttonOpt.get())
+        m_buttonOpt->Assign(Value);
+    PaintFloors();
+}
+
+bool TElevatorImage::pressButton(QMouseEvent* event)
+{
+    if (!OnButtonPress || !layersReactToMouse())
+        return false;
+    const QPoint position = event->position().toPoint();
+    auto* button = dynamic_cast<TButtonLayer*>(layerAt(UnrotatePoint(position.x(), position.y())));
+    if (!button || !TButtonLayer::isButtonTag(button->tag()))
+        return false;
+    const int floor = button->Floor();
+    const int door = button->Door();
+    const TButtonType kind = button->ButtonType();
+    bool changeButton = false;
+    bool buttonEnabled = button->ButtonEnabled();
+    bool buttonBoxed = button->Boxed();
+    QPointer<TElevatorImage> self(this);
+    OnButtonPress(this, event->button(), floor, door, kind, changeButton, buttonEnabled, buttonBoxed);
+    // The handler may have rebuilt the buttons or closed the view.
+    if (!self || ButtonLayer(floor, door, kind) != button)
+        return true;
+    if (buttonEnabled != button->ButtonEnabled())
+        button->SetButtonEnabled(buttonEnabled);
+    if (buttonBoxed != button->Boxed())
+        button->SetBoxed(buttonBoxed);
+    if (changeButton)
+        button->SetActive(!button->Active());
+    return true;
+}
+
+void TElevatorImage::mousePressEvent(QMouseEvent* event)
+{
+    ensureLayout();
+    if (pressButton(event)) {
+        event->accept();
         return;
-    m_buttonsBoxed[Door][CarCalls ? 1 : 0] = Mask;
-    Changed();
+    }
+    TMonitorImage::mousePressEvent(event);
 }
 
-quint64 TElevatorImage::ButtonsActive(int Door, TButtonType Kind) const
+// --- Text strips ---------------------------------------------------------------------
+
+namespace {
+
+constexpr QChar ArrowUp(0xE1);
+constexpr QChar ArrowDown(0xE0);
+constexpr QChar ContactClosed(0xEE);
+constexpr QChar ContactOpen(0xE5);
+
+bool leadsWithArrow(const QString& text)
 {
-    return Door >= 0 && Door <= 1 ? m_buttonsActive[Door][int(Kind)] : 0;
+    return text.startsWith(ArrowUp) || text.startsWith(ArrowDown);
 }
 
-quint64 TElevatorImage::ButtonsLocked(int Door, bool CarCalls) const
+QString withoutArrow(const QString& text)
 {
-    return Door >= 0 && Door <= 1 ? m_buttonsLocked[Door][CarCalls ? 1 : 0] : 0;
+    return leadsWithArrow(text) ? text.mid(1) : text;
 }
 
-quint64 TElevatorImage::ButtonsBoxed(int Door, bool CarCalls) const
+} // namespace
+
+void TElevatorImage::SetStatus(TColor32 BackColor, TColor FontColor, const QString& Text)
 {
-    return Door >= 0 && Door <= 1 ? m_buttonsBoxed[Door][CarCalls ? 1 : 0] : 0;
+    TElevatorControl::SetStatus(BackColor, FontColor, Text);
+    m_statusLayer->SetTxtBGColor(BackColor);
+    m_statusLayer->SetFontColor(FontColor);
+    m_statusLayer->SetText(Text);
+}
+
+void TElevatorImage::SetSikState(TSikStates Value)
+{
+    TElevatorControl::SetSikState(Value);
+    QString text;
+    for (const TSikState element :
+         {TSikState::sikTK, TSikState::sikTA, TSikState::sikTB, TSikState::sikTC, TSikState::sikNH})
+        text += (Value & TSikStates(1u << int(element))) ? ContactClosed : ContactOpen;
+    // Compared with what the strip shows rather than with the old state, so a
+    // lift whose first report equals the empty start still gets its symbols.
+    if (m_shkLayer->Text() != text)
+        m_shkLayer->SetText(text);
+}
+
+void TElevatorImage::SetEAZText(const QString& Value)
+{
+    TElevatorControl::SetEAZText(Value);
+    // Only a direction glyph is carried over: keeping whatever came first would
+    // glue the old floor to the new one.
+    const QString shown = m_eazLayer->Text();
+    if (DirectionEAZ() != TDirection::dtNone && leadsWithArrow(shown))
+        m_eazLayer->SetText(shown.left(1) + Value);
+    else
+        m_eazLayer->SetText(Value);
+}
+
+void TElevatorImage::SetDirectionEAZ(TDirection Value)
+{
+    const TDirection old = DirectionEAZ();
+    TElevatorControl::SetDirectionEAZ(Value);
+    if (Value == old || quiet())
+        return;
+    const QString shown = m_eazLayer->Text();
+    if (shown.isEmpty())
+        return;
+    switch (Value) {
+    case TDirection::dtUp:
+        m_eazLayer->SetText(ArrowUp + withoutArrow(shown).left(5));
+        break;
+    case TDirection::dtDown:
+        m_eazLayer->SetText(ArrowDown + withoutArrow(shown).left(5));
+        break;
+    case TDirection::dtNone:
+        m_eazLayer->SetText(withoutArrow(shown));
+        break;
+    case TDirection::dtUpDown:
+        break;
+    }
+}
+
+void TElevatorImage::SetTxtLayerEAZ(const TTextLayer& Layer)
+{
+    if (&Layer != m_eazLayer)
+        m_eazLayer->Assign(Layer);
+}
+
+void TElevatorImage::SetTxtLayerStatus(const TTextLayer& Layer)
+{
+    if (&Layer != m_statusLayer)
+        m_statusLayer->Assign(Layer);
+}
+
+void TElevatorImage::SetTxtLayerSHK(const TTextLayer& Layer)
+{
+    if (&Layer != m_shkLayer)
+        m_shkLayer->Assign(Layer);
 }
 
 // --- Geometry and colours ----------------------------------------------------------
@@ -479,6 +640,8 @@ void TElevatorImage::SetZoomLevel(int Value)
     if (Value < 0 || Value >= ZoomLevels)
         return;
     m_zoomLevel = Value;
+    if (m_buttonOpt->AutoSize())
+        m_buttonOpt->AutoLayout();
     if (!m_loading)
         resize(zoomRow(Value).cabinSize + m_spaceLeft + m_spaceRight + 2, height());
     Resize();
@@ -1085,6 +1248,7 @@ void TElevatorImage::PaintFloors()
     const QStringList positions = RealPosFloor();
     const QStringList namesA = FloorTextA();
     const QStringList namesB = FloorTextB();
+    std::array<bool, ButtonColumns> columnsDrawn{};
     for (int i = 0; i < positions.size() && i < MaxFloors; ++i) {
         bool ok = false;
         const int position = positions[i].trimmed().toInt(&ok);
@@ -1119,9 +1283,49 @@ void TElevatorImage::PaintFloors()
             drawText(painter, 2, centreRow, nameA);
         if (m_floorTextOpt->ShaftCenterRight())
             drawText(painter, w - gw - 3, centreRow, nameB);
+        placeButtons(image, painter, i, y, columnsDrawn);
     }
     painter.end();
     bitmapChanged();
+}
+
+void TElevatorImage::placeButtons(QImage& image, QPainter& painter, int Floor, int Y,
+                                  std::array<bool, ButtonColumns>& ColumnsDrawn)
+{
+    const int size = zoomRow(m_zoomLevel).buttonSize;
+    for (int slot = 0; slot < TButtonOpt::SlotsPerFloor; ++slot) {
+        TButtonLayer* button = m_buttonOpt->Button(Floor, slot);
+        if (!button)
+            continue;
+        const TButtonOpt::Column column = TButtonOpt::ColumnOf(slot);
+        button->SetBounds(m_buttonOpt->ButtonX(column), Y - size / 2, size, size);
+        if (!ColumnsDrawn[size_t(column)]) {
+            ColumnsDrawn[size_t(column)] = true;
+            paintButtonColumn(image, painter, column);
+        }
+    }
+}
+
+void TElevatorImage::paintButtonColumn(QImage& image, QPainter& painter, int Column)
+{
+    const int size = zoomRow(m_zoomLevel).buttonSize;
+    const int x = m_buttonOpt->ButtonX(Column) + size / 2;
+    const int top = m_spaceTop + m_margin + m_halfCabin;
+    const int bottom = height() - m_spaceBottom - m_halfCabin - m_margin - 1;
+    if (x >= 0 && x < image.width()) {
+        const QRgb colours[2] = {opaque(m_colorBG), opaque(m_colorFloorLine)};
+        for (int y = qMax(0, top); y <= bottom && y < image.height(); ++y)
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colours[(y - top) & 1];
+    }
+    const QString label =
+        TButtonOpt::IsDoorAColumn(TButtonOpt::Column(Column)) ? m_buttonOpt->TextDoorA() : m_buttonOpt->TextDoorB();
+    if (label.isEmpty())
+        return;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int left = x - metrics.horizontalAdvance(label) / 2;
+    painter.setPen(toQColor(m_floorTextOpt->Font().Color));
+    drawText(painter, left, top - size - metrics.height(), label);
+    drawText(painter, left, bottom + size, label);
 }
 
 void TElevatorImage::paintVeil()
@@ -1154,6 +1358,9 @@ void TElevatorImage::Loaded(LoadOrigin Origin)
     m_loading = false;
     Resize();
     PaintFloors();
+    m_buttonOpt->BuildButtons(ButtonConfig());
+    if (m_buttonOpt->AutoSize())
+        m_buttonOpt->AutoLayout();
     // The parser stores positions with the group offset already added, and so does
     // a view file; only a picture fresh from the tree still lacks it.
     SetRealPos(Origin == LoadOrigin::Tree ? RealPos() + GrpOffsPos() : RealPos());
@@ -1319,8 +1526,20 @@ QList<PropertyInfo> TElevatorImage::publishedProperties()
                 QStringLiteral("AnimatedInterval"), [this] { return m_animatedInterval; },
                 [this](int v) { SetAnimatedInterval(v); })
          << integer(
-                QStringLiteral("CabinAlpha"), [this] { return m_cabinAlpha; }, [this](int v) { SetCabinAlpha(v); },
-                255);
+                QStringLiteral("CabinAlpha"), [this] { return m_cabinAlpha; }, [this](int v) { SetCabinAlpha(v); }, 255)
+         << component(
+                QStringLiteral("ButtonBitmaps"),
+                [this] { return m_buttonBitmaps ? m_buttonBitmaps->objectName() : QString(); },
+                [this](const QString& name) {
+                    TBitmap32List* found = TBitmap32List::findByName(name);
+                    if (found)
+                        SetButtonBitmaps(found);
+                    return found != nullptr;
+                })
+         << object(QStringLiteral("ButtonOpt"), [this] { return m_buttonOpt->publishedProperties(); })
+         << object(QStringLiteral("TxtLayerEAZ"), [this] { return m_eazLayer->publishedProperties(); })
+         << object(QStringLiteral("TxtLayerStatus"), [this] { return m_statusLayer->publishedProperties(); })
+         << object(QStringLiteral("TxtLayerSHK"), [this] { return m_shkLayer->publishedProperties(); });
     return list;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,21 +19,33 @@ class QTimer;
 namespace client {
 
 class BitmapLayer;
+class TBitmap32List;
+class TButtonLayer;
+class TButtonOpt;
+class TElevatorImage;
 class TFloorTextOpt;
 class TTextLayer;
+
+// A click on a call button. The handler gets the button's state and may change
+// it: ChangeButton toggles its light, ButtonEnabled and ButtonBoxed are applied
+// to it afterwards.
+using TButtonPressEvent =
+    std::function<void(TElevatorImage* Sender, Qt::MouseButton Button, int Floor, int Door, TButtonType ButtonType,
+                       bool& ChangeButton, bool& ButtonEnabled, bool& ButtonBoxed)>;
 
 enum class TElevatorStyle { stNone, stSingle, stGroupFirst, stGroup, stGroupLast };
 enum class TShowMode { smNormal, smSameHeight, smSameHeightEG, smFixed, smFixedEG };
 
 // The large lift picture: a shaft with the cabin at its reported position, floor
 // lines and names on both sides, an optional strip of shaft zones, and text strips
-// for name, floor indicator, status and safety circuit. Its size follows the zoom
+// for name, floor indicator, status and safety circuit, and per floor the call
+// buttons its button configuration names. Its size follows the zoom
 // level and the four margins; the show mode brings several pictures of one view
 // to one vertical scale.
 //
 // Layers, lowest first: the picture's bitmap (background, floor lines, names),
-// the name strip, the shaft, the not-alive veil, the cabin, then the indicator,
-// status and safety-circuit strips.
+// the name strip, the shaft, the not-alive veil, the cabin, the indicator,
+// status and safety-circuit strips, then the call buttons.
 class TElevatorImage : public TElevatorControl, public AbstractElevatorImage
 {
     Q_OBJECT
@@ -52,6 +65,8 @@ public:
     static constexpr int MaxFloors = 64;
     // Lower limit, door zone A, door zone B, upper limit, levelling zone.
     static constexpr int ZoneKinds = 5;
+    // Car calls A and B, landing up and down of A and of B.
+    static constexpr int ButtonColumns = 6;
 
     // Where the values of a picture that finished loading came from.
     enum class LoadOrigin {
@@ -76,6 +91,19 @@ public:
     void SetFloorText(int Index, const QStringList& List) override;
     std::optional<TColor32> ParentColorBG() const override { return m_colorBG; }
 
+    // --- Text strips
+    void SetStatus(TColor32 BackColor, TColor FontColor, const QString& Text) override;
+    // Five symbols, for the door contacts of car, landing A, B, C and the
+    // emergency stop: a closed one where the element is in the set.
+    void SetSikState(TSikStates Value) override;
+    // Keeps a direction glyph the indicator leads with while a direction is shown.
+    void SetEAZText(const QString& Value) override;
+    void SetDirectionEAZ(TDirection Value) override;
+    // The setters copy the given strip's properties.
+    void SetTxtLayerEAZ(const TTextLayer& Layer);
+    void SetTxtLayerStatus(const TTextLayer& Layer);
+    void SetTxtLayerSHK(const TTextLayer& Layer);
+
     // --- Cabin and buttons (AbstractElevatorImage)
     TCabinStates CabinState() const override { return m_cabinState; }
     void SetCabinState(TCabinStates Value) override;
@@ -84,10 +112,17 @@ public:
     void SetAllButtonsActive(int Door, TButtonType Kind, bool On) override;
     void SetButtonsLocked(int Door, bool CarCalls, quint64 Mask) override;
     void SetButtonsBoxed(int Door, bool CarCalls, quint64 Mask) override;
-    // The stored masks, bit i for floor i; 0 for a door or kind out of range.
-    quint64 ButtonsActive(int Door, TButtonType Kind) const;
-    quint64 ButtonsLocked(int Door, bool CarCalls) const;
-    quint64 ButtonsBoxed(int Door, bool CarCalls) const;
+    // The button of that floor, door and kind; null when the picture has none.
+    TButtonLayer* ButtonLayer(int Floor, int Door, TButtonType Kind) const;
+
+    // The call-button artwork, shared by the pictures of a view; not owned.
+    // Assigning it builds the buttons from ButtonConfig.
+    TBitmap32List* ButtonBitmaps() const;
+    void SetButtonBitmaps(TBitmap32List* List);
+    TButtonOpt* ButtonOpt() const { return m_buttonOpt.get(); }
+    // Copies Value's settings.
+    void SetButtonOpt(const TButtonOpt& Value);
+    TButtonPressEvent OnButtonPress;
 
     // The cabin artwork, shared by the pictures of a view; not owned.
     TCabinBitmapList* CabinBitmaps() const { return m_cabinBitmaps; }
@@ -238,6 +273,7 @@ public:
 
 protected:
     void Resized() override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct ShaftZone
@@ -259,6 +295,15 @@ private:
     void changeWidth(int delta);
     void changeHeight(int delta);
     void setBaseFloorScale();
+    // Locks or boxes the buttons of one door for the floors of Mask.
+    void setButtonFlags(int Door, bool CarCalls, quint64 Mask, void (TButtonLayer::*Set)(bool));
+    // Puts the floor's buttons on its row Y; the first button of a column also
+    // draws the column.
+    void placeButtons(QImage& image, QPainter& painter, int Floor, int Y,
+                      std::array<bool, ButtonColumns>& ColumnsDrawn);
+    // The dotted guide line of a button column and its door label above and below.
+    void paintButtonColumn(QImage& image, QPainter& painter, int Column);
+    bool pressButton(QMouseEvent* event);
 
     // Geometry
     int m_spaceLeft = 10;
@@ -313,9 +358,8 @@ private:
     std::array<QTimer*, 3> m_doorTimers{};
     std::array<int, 3> m_doorFrames{};
     int m_cabinAlpha = 255;
-    quint64 m_buttonsActive[2][4] = {};
-    quint64 m_buttonsLocked[2][2] = {};
-    quint64 m_buttonsBoxed[2][2] = {};
+    QPointer<TBitmap32List> m_buttonBitmaps;
+    std::unique_ptr<TButtonOpt> m_buttonOpt;
 
     // Derived by Resize()
     int m_shaftWidth = 0;

@@ -77,7 +77,12 @@ private slots:
     void loadRoundsKeepTheCabinStill();
     void publishedProperties();
     void indicesOutsideTheListsDrawNothing();
-    void buttonMasksAreKept();
+    void directionSwitchesTheCabinArrows();
+    void safetyCircuitStrip();
+    void indicatorFollowsFloorAndDirection_data();
+    void indicatorFollowsFloorAndDirection();
+    void indicatorDirectionFromAView();
+    void statusStripShowsTheStatus();
     void screenshots();
 };
 
@@ -624,6 +629,11 @@ void tst_ElevatorImage::publishedProperties()
         "AnimatedDoors",
         "AnimatedInterval",
         "CabinAlpha",
+        "ButtonBitmaps",
+        "ButtonOpt",
+        "TxtLayerEAZ",
+        "TxtLayerStatus",
+        "TxtLayerSHK",
     };
     QCOMPARE(names.mid(names.indexOf("SpaceLeft")), own);
     QVERIFY(names.indexOf("IsForeign") < names.indexOf("SpaceLeft"));
@@ -678,24 +688,9 @@ void tst_ElevatorImage::indicesOutsideTheListsDrawNothing()
     QVERIFY(picture.Zones(9).isEmpty());
 }
 
-void tst_ElevatorImage::buttonMasksAreKept()
+void tst_ElevatorImage::directionSwitchesTheCabinArrows()
 {
     TElevatorImage picture;
-    picture.SetRealPosFloor(lines("0 3000 6000"));
-    picture.SetButtonsActive(0, TButtonType::btIDR, 0b111);
-    QCOMPARE(picture.ButtonsActive(0, TButtonType::btIDR), quint64(0b111));
-    picture.SetButtonActive(1, 0, TButtonType::btIDR, false);
-    picture.SetButtonActive(64, 0, TButtonType::btIDR, true);
-    picture.SetButtonActive(0, 2, TButtonType::btIDR, true);
-    QCOMPARE(picture.ButtonsActive(0, TButtonType::btIDR), quint64(0b101));
-    picture.SetAllButtonsActive(1, TButtonType::btADRUp, true);
-    QCOMPARE(picture.ButtonsActive(1, TButtonType::btADRUp), ~quint64(0));
-    picture.SetButtonsLocked(1, true, 0b10);
-    picture.SetButtonsBoxed(0, false, 0b100);
-    QCOMPARE(picture.ButtonsLocked(1, true), quint64(0b10));
-    QCOMPARE(picture.ButtonsLocked(1, false), quint64(0));
-    QCOMPARE(picture.ButtonsBoxed(0, false), quint64(0b100));
-
     // The direction switches the cabin's arrows; dtUpDown leaves them.
     picture.SetDirection(TDirection::dtUp);
     QCOMPARE(picture.CabinState(), TCabinStates(TCabinState::csArrowUp));
@@ -705,6 +700,114 @@ void tst_ElevatorImage::buttonMasksAreKept()
     QCOMPARE(picture.CabinState(), TCabinStates(TCabinState::csArrowDown));
     picture.SetDirection(TDirection::dtNone);
     QCOMPARE(picture.CabinState(), TCabinStates());
+}
+
+void tst_ElevatorImage::safetyCircuitStrip()
+{
+    const QChar closed(0xEE);
+    const QChar open(0xE5);
+    TElevatorImage picture;
+    picture.SetStyle(TElevatorStyle::stSingle);
+    // The first report may equal the empty start: it still shows.
+    picture.SetSikState(0);
+    QCOMPARE(picture.TxtLayerSHK()->Text(), QString(5, open));
+    // Car door and emergency stop closed; the spare element is not shown.
+    const auto bit = [](TSikState element) { return TSikStates(1u << int(element)); };
+    picture.SetSikState(bit(TSikState::sikTK) | bit(TSikState::sikNH) | bit(TSikState::sikSP));
+    QCOMPARE(picture.TxtLayerSHK()->Text(), QString(closed) + open + open + open + closed);
+    picture.SetSikState(bit(TSikState::sikTA) | bit(TSikState::sikTC));
+    QCOMPARE(picture.TxtLayerSHK()->Text(), QString(open) + closed + open + closed + open);
+}
+
+void tst_ElevatorImage::indicatorFollowsFloorAndDirection_data()
+{
+    // Steps: "T<text>" SetEAZText, "U"/"D"/"N"/"X" SetDirectionEAZ up, down, none,
+    // up-and-down. "^" and "v" in the expected texts stand for the up and down glyph.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("up, then none") << QStringList{"T12", "U", "N"} << QStringList{"12", "^12", "12"};
+    QTest::newRow("arrow stays with new floors")
+        << QStringList{"T3", "U", "T4", "D", "T5"} << QStringList{"3", "^3", "^4", "v4", "v5"};
+    QTest::newRow("direction on an empty strip, then floors")
+        << QStringList{"U", "T3", "T4"} << QStringList{"", "3", "4"};
+    QTest::newRow("long text cut to five") << QStringList{"T1234567", "U"} << QStringList{"1234567", "^12345"};
+    QTest::newRow("up and down leaves the glyph")
+        << QStringList{"T7", "D", "X", "T8"} << QStringList{"7", "v7", "v7", "v8"};
+    QTest::newRow("same direction again") << QStringList{"T2", "U", "U"} << QStringList{"2", "^2", "^2"};
+}
+
+void tst_ElevatorImage::indicatorFollowsFloorAndDirection()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, shown);
+    TElevatorImage picture;
+    picture.SetStyle(TElevatorStyle::stSingle);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString& step = steps[i];
+        if (step.startsWith(QLatin1Char('T')))
+            picture.SetEAZText(step.mid(1));
+        else
+            picture.SetDirectionEAZ(step == "U"   ? TDirection::dtUp
+                                    : step == "D" ? TDirection::dtDown
+                                    : step == "X" ? TDirection::dtUpDown
+                                                  : TDirection::dtNone);
+        QString expected = shown[i];
+        expected.replace(QLatin1Char('^'), QChar(0xE1)).replace(QLatin1Char('v'), QChar(0xE0));
+        QCOMPARE(picture.TxtLayerEAZ()->Text(), expected);
+    }
+}
+
+void tst_ElevatorImage::indicatorDirectionFromAView()
+{
+    // A view saved while the lift showed up and down: the glyph it shows stays
+    // with the next floor, and a strip without one gets none.
+    for (const bool withGlyph : {true, false}) {
+        TElevatorImage picture;
+        picture.BeginLoad();
+        const QString shown = withGlyph ? QString(QChar(0xE1)) + "3" : QStringLiteral("3");
+        QVERIFY(ComponentText::applyProperty(picture, QStringLiteral("DirectionEAZ"),
+                                             PropertyValue::fromIdentifier(QStringLiteral("dtUpDown"))));
+        QVERIFY(ComponentText::applyProperty(picture, QStringLiteral("TxtLayerEAZ.Text"),
+                                             PropertyValue::fromString(shown)));
+        picture.Loaded(TElevatorImage::LoadOrigin::View);
+        QCOMPARE(picture.DirectionEAZ(), TDirection::dtUpDown);
+        QCOMPARE(picture.TxtLayerEAZ()->Text(), shown);
+        picture.SetEAZText(QStringLiteral("4"));
+        QCOMPARE(picture.TxtLayerEAZ()->Text(), withGlyph ? QString(QChar(0xE1)) + "4" : QStringLiteral("4"));
+    }
+}
+
+void tst_ElevatorImage::statusStripShowsTheStatus()
+{
+    TElevatorImage picture;
+    picture.SetStyle(TElevatorStyle::stSingle);
+    picture.SetSpaceLeft(40);
+    picture.SetSpaceRight(30);
+    picture.SetStatus(0xFFFF0000u, clWhite, QStringLiteral("UNKNOWN"));
+    const TTextLayer* status = picture.TxtLayerStatus();
+    QCOMPARE(status->Text(), QStringLiteral("UNKNOWN"));
+    QCOMPARE(status->TxtBGColor(), TColor32(0xFFFF0000u));
+    QCOMPARE(status->Font().Color, clWhite);
+    QCOMPARE(picture.StatusText(), QStringLiteral("UNKNOWN"));
+    // The strip spans the picture; its text stands in red over the shaft.
+    const QImage& image = status->bitmap();
+    QCOMPARE(status->location(), QRect(0, picture.height() - 20, picture.width(), 20));
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == 0xFFFFFFFFu) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    QVERIFY(right > left);
+    const int shaftCentre = 40 + picture.ShaftWidth() / 2;
+    QVERIFY2(qAbs((left + right) / 2 - shaftCentre) <= 3, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+    QCOMPARE(image.pixel(40 + 2, 10), 0xFFFF0000u);
+    QVERIFY(image.pixel(20, 10) != 0xFFFF0000u);
 }
 
 void tst_ElevatorImage::screenshots()
