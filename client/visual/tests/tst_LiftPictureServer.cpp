@@ -3,7 +3,9 @@
 // door and lift A of group 272 (256) with two, take their floors from the
 // server's campus.xml and follow the simulated lifts through the client's link
 // and parser: a car call moves the cabin and opens its doors in animation, and a
-// lift that falls silent is veiled until it is heard again.
+// lift that falls silent is veiled until it is heard again. A third picture,
+// the group controller 272 drawn as lift A, takes landing calls: clicks on call
+// buttons place calls, and the buttons and strips follow the server's lines.
 #include <algorithm>
 #include <memory>
 
@@ -16,12 +18,19 @@
 #include "TestPictures.h"
 #include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
+#include "client/visual/ButtonArtwork.h"
 #include "client/visual/CabinArtwork.h"
 #include "client/visual/LayeredImage.h"
+#include "client/visual/SkyvaneFonts.h"
+#include "client/visual/TBitmap32List.h"
+#include "client/visual/TButtonLayer.h"
+#include "client/visual/TButtonOpt.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TFloorTextOpt.h"
+#include "client/visual/TTextLayer.h"
 #include "shared/CampusXmlReader.h"
+#include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerProcess.h"
 
@@ -34,6 +43,8 @@ struct LiftFloors
 {
     QStringList positions;
     QStringList names;
+    QList<int> callProgs;
+    QList<int> doorProgs;
     int ground = 0;
     int doorCount = 1;
     int groupOffset = 0;
@@ -80,6 +91,8 @@ LiftFloors liftFloors(const CampusXmlElement& lift, const CampusXmlElement* grou
     for (const CampusXmlElement* floor : floorsOf(lift)) {
         result.positions << floor->attribute(u"RelPos");
         result.names << floor->attribute(u"EAZText").trimmed();
+        result.callProgs << floor->attribute(u"RufeProg").toInt();
+        result.doorProgs << floor->attribute(u"DoorProg").toInt();
     }
     result.ground = qMax(0, int(result.names.indexOf(QStringLiteral("E"))));
     result.doorCount = lift.attribute(u"DoorCount", QStringLiteral("1")).toInt();
@@ -121,7 +134,70 @@ public:
     }
 
     int cabinTop() const { return CabinLayer()->location().top(); }
+
+    // Call buttons as a view dresses a lift: per floor the landing calls of
+    // Source (the group's floors for a group controller) and its doors, without a
+    // car call where the lift itself has no door; columns laid out automatically.
+    void dressButtons(const QList<int>& callProgs, const QList<int>& doorProgs, const QList<int>& ownDoorProgs,
+                      TBitmap32List* artwork)
+    {
+        QStringList config;
+        bool doorA = false;
+        bool doorB = false;
+        QSet<int> kinds;
+        for (qsizetype i = 0; i < callProgs.size(); ++i) {
+            int low = doorProgs.value(i);
+            if (ownDoorProgs.value(i) == 0)
+                low |= 0x10;
+            config << QStringLiteral("$%1").arg((callProgs[i] << 16) | low, 5, 16, QLatin1Char('0')).toUpper();
+            doorA = doorA || (low & 1);
+            doorB = doorB || (low & 2);
+            kinds << callProgs[i];
+        }
+        SetButtonConfig(config);
+        TButtonOpt* options = ButtonOpt();
+        // Down-only landing calls stand in the down column.
+        const bool up = kinds.contains(2) || kinds.contains(3) || kinds.contains(4);
+        const bool down = kinds.contains(1) || kinds.contains(4);
+        options->SetAutoIDRA(doorA);
+        options->SetAutoADRA1(doorA && up);
+        options->SetAutoADRA2(doorA && down);
+        options->SetAutoIDRB(doorB);
+        options->SetAutoADRB1(doorB && up);
+        options->SetAutoADRB2(doorB && down);
+        options->SetTextDoorA(QStringLiteral("A"));
+        options->SetTextDoorB(QStringLiteral("B"));
+        SetButtonBitmaps(artwork);
+        options->SetAutoSize(true);
+    }
+
+    QPoint buttonCentre(int floor, int door, TButtonType kind) const
+    {
+        const TButtonLayer* button = ButtonLayer(floor, door, kind);
+        return button ? button->location().center() : QPoint(-1, -1);
+    }
+    bool buttonLit(int floor, int door, TButtonType kind) const
+    {
+        const TButtonLayer* button = ButtonLayer(floor, door, kind);
+        return button && button->Active();
+    }
 };
+
+// PlaceCall's call kinds: car call, landing up, landing down.
+int callKind(TButtonType type)
+{
+    switch (type) {
+    case TButtonType::btIDR:
+        return 0;
+    case TButtonType::btADRUp:
+        return 1;
+    case TButtonType::btADRDn:
+        return 2;
+    case TButtonType::btAdrUpDown:
+        return 3;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -135,6 +211,7 @@ private slots:
 
     void carCallMovesTheCabinAndOpensTheDoors();
     void silentLiftIsVeiledUntilHeardAgain();
+    void callButtonsPlaceCallsAndFollowTheLines();
 
 private:
     // Starts the server on the demo campus (or the given scenario) at that
@@ -144,15 +221,19 @@ private:
 
     QTemporaryDir m_appData;
     std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<LineTap> m_tap;
     std::unique_ptr<TMonitorModul> m_link;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<TCabinBitmapList> m_oneDoor;
     std::unique_ptr<TCabinBitmapList> m_twoDoors;
+    std::unique_ptr<TBitmap32List> m_buttons;
     LiftPicture* m_single = nullptr;
     LiftPicture* m_group = nullptr;
+    LiftPicture* m_controller = nullptr;
     TestContainer m_view;
     LiftFloors m_singleFloors;
     LiftFloors m_groupFloors;
+    LiftFloors m_groupRecord;
 };
 
 void tst_LiftPictureServer::initTestCase()
@@ -160,6 +241,7 @@ void tst_LiftPictureServer::initTestCase()
     QVERIFY(m_appData.isValid());
     qputenv("COMMON_APPDATA", m_appData.path().toLocal8Bit());
     InitStatusTexts();
+    QCOMPARE(SkyvaneFonts::Install(), QStringList());
 }
 
 void tst_LiftPictureServer::cleanup()
@@ -169,10 +251,12 @@ void tst_LiftPictureServer::cleanup()
     // The link goes first: it holds the pictures of the view.
     m_link.reset();
     m_window.reset();
-    m_single = m_group = nullptr;
+    m_single = m_group = m_controller = nullptr;
     m_view.pictures.clear();
     m_oneDoor.reset();
     m_twoDoors.reset();
+    m_buttons.reset();
+    m_tap.reset();
     m_server.reset();
 }
 
@@ -194,8 +278,10 @@ void tst_LiftPictureServer::startScene(double speed, const QString& scenario)
     QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
     QVERIFY(m_server->isRunning());
 
-    m_link =
-        std::make_unique<TMonitorModul>("127.0.0.1", QString::number(m_server->port), 0, 3000, TMonitorStateEvent(), 1);
+    // The link talks through a tap that keeps the lines of both sides.
+    m_tap = std::make_unique<LineTap>();
+    QVERIFY(m_tap->listen(m_server->port));
+    m_link = std::make_unique<TMonitorModul>("127.0.0.1", m_tap->portText(), 0, 3000, TMonitorStateEvent(), 1);
     new TMonitorParser(m_link.get());
     QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
 
@@ -211,6 +297,7 @@ void tst_LiftPictureServer::startScene(double speed, const QString& scenario)
     QVERIFY(single && group && groupLift);
     m_singleFloors = liftFloors(*single, nullptr);
     m_groupFloors = liftFloors(*groupLift, group);
+    m_groupRecord = liftFloors(*group, nullptr);
     // What the demo campus holds: eight floors "E".."7" 3300 mm apart, one door;
     // twelve floors from "U1" with the ground floor second, two doors.
     QCOMPARE(m_singleFloors.names, (QStringList{"E", "1", "2", "3", "4", "5", "6", "7"}));
@@ -235,17 +322,29 @@ void tst_LiftPictureServer::startScene(double speed, const QString& scenario)
                                artwork(m_singleFloors));
     m_group = new LiftPicture(m_window.get(), 256, TLiftType::ltGroupLift, m_groupFloors, TElevatorStyle::stGroupFirst,
                               artwork(m_groupFloors));
+    // The group controller, drawn as lift A with the group's landing calls.
+    m_controller = new LiftPicture(m_window.get(), 272, TLiftType::ltGroupController, m_groupFloors,
+                                   TElevatorStyle::stGroupFirst, artwork(m_groupFloors));
+    m_buttons.reset(ButtonArtwork::make(nullptr));
+    m_single->dressButtons(m_singleFloors.callProgs, m_singleFloors.doorProgs, m_singleFloors.doorProgs,
+                           m_buttons.get());
+    m_controller->dressButtons(m_groupRecord.callProgs, m_groupRecord.doorProgs, m_groupFloors.doorProgs,
+                               m_buttons.get());
     const int gap = 10;
-    m_single->move(gap, gap);
-    m_group->move(m_single->geometry().right() + 1 + gap, gap);
-    m_window->resize(m_group->geometry().right() + 1 + gap,
-                     qMax(m_single->geometry().bottom(), m_group->geometry().bottom()) + 1 + gap);
+    int x = gap;
+    int bottom = 0;
+    for (LiftPicture* picture : {m_single, m_group, m_controller}) {
+        picture->move(x, gap);
+        x = picture->geometry().right() + 1 + gap;
+        bottom = qMax(bottom, picture->geometry().bottom());
+    }
+    m_window->resize(x, bottom + 1 + gap);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
-    m_view.pictures = {m_single, m_group};
+    m_view.pictures = {m_single, m_group, m_controller};
     m_link->StartMonitoring(&m_view);
-    QTRY_VERIFY_WITH_TIMEOUT(m_single->Enabled() && m_group->Enabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_single->Enabled() && m_group->Enabled() && m_controller->Enabled(), 30000);
 }
 
 void tst_LiftPictureServer::shoot(const QString& name)
@@ -365,6 +464,72 @@ void tst_LiftPictureServer::silentLiftIsVeiledUntilHeardAgain()
     QTRY_VERIFY_WITH_TIMEOUT(m_single->Enabled(), 60000);
     QVERIFY(!m_single->VeilLayer()->isVisible());
     shoot(QStringLiteral("3-heard-again"));
+}
+
+void tst_LiftPictureServer::callButtonsPlaceCallsAndFollowTheLines()
+{
+    startScene(4);
+    if (QTest::currentTestFailed())
+        return;
+    // What the demo campus gives: one landing call button (down) and door A
+    // everywhere; the group's lowest and highest floors also have door B.
+    QCOMPARE(m_single->ButtonConfig().value(3), QStringLiteral("$10001"));
+    QCOMPARE(m_controller->ButtonConfig().value(0), QStringLiteral("$10003"));
+    QVERIFY(m_single->ButtonLayer(5, 0, TButtonType::btIDR));
+    QVERIFY(m_controller->ButtonLayer(6, 0, TButtonType::btADRDn));
+    QVERIFY(m_controller->ButtonLayer(11, 1, TButtonType::btIDR));
+
+    // Clicks place calls through the link, as the main window does.
+    const auto placeCall = [this](TElevatorImage* sender, Qt::MouseButton, int floor, int door, TButtonType kind, bool&,
+                                  bool&, bool&) { QVERIFY(m_link->PlaceCall(sender, floor, door, callKind(kind))); };
+    m_single->OnButtonPress = placeCall;
+    m_controller->OnButtonPress = placeCall;
+
+    // The safety circuit and the mode have been told.
+    const auto sikShown = [](const LiftPicture* picture) {
+        const QString text = picture->TxtLayerSHK()->Text();
+        return text.size() == 5 &&
+               std::all_of(text.begin(), text.end(), [](QChar c) { return c == QChar(0xEE) || c == QChar(0xE5); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sikShown(m_single) && sikShown(m_controller), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_single->TxtLayerStatus()->Text() != QStringLiteral("------"), 30000);
+    QCOMPARE(m_single->TxtLayerStatus()->Text(), m_single->GetStatusText());
+    const auto serverSaid = [this](const char* word) {
+        return std::any_of(m_tap->fromServer.begin(), m_tap->fromServer.end(),
+                           [word](const QByteArray& line) { return line.contains(word); });
+    };
+    QVERIFY(serverSaid(" SHK ") && serverSaid(" SYSSTAT "));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_single->TxtLayerEAZ()->Text().isEmpty(), 30000);
+
+    // A car call of the single lift: out as the call line, lit from the server's
+    // answer, the indicator moving with its direction glyph, out on arrival.
+    const int target = m_single->Floor() == 5 ? 2 : 5;
+    QSet<QString> indicatorTexts;
+    QObject::connect(m_single, &TMonitorImage::stateChanged, m_single,
+                     [&] { indicatorTexts << m_single->TxtLayerEAZ()->Text(); });
+    QTest::mouseClick(m_single, Qt::LeftButton, {}, m_single->buttonCentre(target, 0, TButtonType::btIDR));
+    const QByteArray callLine = "512 CALLI " + QByteArray::number(target) + " A";
+    QTRY_VERIFY_WITH_TIMEOUT(m_tap->fromClient.contains(callLine), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_single->buttonLit(target, 0, TButtonType::btIDR), 10000);
+    shoot(QStringLiteral("1-car-call-lit"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_single->Floor() == target, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_single->buttonLit(target, 0, TButtonType::btIDR), 60000);
+    QVERIFY(m_single->TxtLayerEAZ()->Text().endsWith(m_singleFloors.names[target]));
+    const QChar glyph = target > 2 ? QChar(0xE1) : QChar(0xE0);
+    QVERIFY2(std::any_of(indicatorTexts.begin(), indicatorTexts.end(),
+                         [glyph](const QString& text) { return text.startsWith(glyph); }),
+             qPrintable(QStringList(indicatorTexts.begin(), indicatorTexts.end()).join(QLatin1Char('|'))));
+    shoot(QStringLiteral("2-arrived"));
+
+    // A landing call on the group controller goes to the group and lights from
+    // the group's line.
+    const int landing = m_controller->Floor() == 8 ? 9 : 8;
+    QTest::mouseClick(m_controller, Qt::LeftButton, {}, m_controller->buttonCentre(landing, 0, TButtonType::btADRDn));
+    const QByteArray landingLine = "272 CALLA " + QByteArray::number(landing) + " A DOWN";
+    QTRY_VERIFY_WITH_TIMEOUT(m_tap->fromClient.contains(landingLine), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->buttonLit(landing, 0, TButtonType::btADRDn), 10000);
+    shoot(QStringLiteral("3-landing-call-lit"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->buttonLit(landing, 0, TButtonType::btADRDn), 120000);
 }
 
 QTEST_MAIN(tst_LiftPictureServer)

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArrayList>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "shared/ProtocolLine.h"
+
+// A loopback relay between a client and a server: the client connects to the
+// tap, the tap to the server, bytes pass unchanged both ways, and the lines each
+// side sent are kept for the test to read. Closing either side closes the other.
+class LineTap : public QObject
+{
+public:
+    ~LineTap() override
+    {
+        // Sockets die with the listener and signal from their destructors, half
+        // torn down: nobody may hear that.
+        for (QTcpSocket* socket : m_listener.findChildren<QTcpSocket*>())
+            socket->disconnect();
+    }
+
+    // Listens on a free loopback port; each connection is relayed to serverPort.
+    bool listen(quint16 serverPort)
+    {
+        m_serverPort = serverPort;
+        QObject::connect(&m_listener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_listener.nextPendingConnection())
+                relay(client);
+        });
+        return m_listener.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return m_listener.serverPort(); }
+    QString portText() const { return QString::number(port()); }
+
+    QByteArrayList fromClient;
+    QByteArrayList fromServer;
+
+private:
+    void relay(QTcpSocket* client)
+    {
+        auto* server = new QTcpSocket(client);
+        auto pending = std::make_shared<QByteArray>();
+        auto clientLines = std::make_shared<LineFramer>();
+        auto serverLines = std::make_shared<LineFramer>();
+        const QPointer<QTcpSocket> serverSide(server);
+        const auto keep = [](LineFramer& framer, const QByteArray& bytes, QByteArrayList& lines) {
+            framer.feed(bytes);
+            while (framer.hasLine())
+                lines.append(framer.takeLine());
+        };
+        QObject::connect(client, &QTcpSocket::readyRead, this, [=, this] {
+            const QByteArray bytes = client->readAll();
+            keep(*clientLines, bytes, fromClient);
+            // What the client says before the server answered the connect waits.
+            if (serverSide && serverSide->state() == QAbstractSocket::ConnectedState)
+                serverSide->write(bytes);
+            else
+                pending->append(bytes);
+        });
+        QObject::connect(server, &QTcpSocket::connected, this, [=] {
+            server->write(*pending);
+            pending->clear();
+        });
+        QObject::connect(server, &QTcpSocket::readyRead, this, [=, this] {
+            const QByteArray bytes = server->readAll();
+            keep(*serverLines, bytes, fromServer);
+            client->write(bytes);
+        });
+        QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        QObject::connect(client, &QTcpSocket::disconnected, client, [client, serverSide] {
+            if (serverSide)
+                serverSide->disconnectFromHost();
+            client->deleteLater();
+        });
+        server->connectToHost(QHostAddress::LocalHost, m_serverPort);
+    }
+
+    QTcpServer m_listener;
+    quint16 m_serverPort = 0;
+};
