@@ -791,9 +791,11 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
         if (const auto value = direction(); value && lift)
             lift->SetDirectionEAZ(*value);
     } else if (is(2, W::Floor)) {
+        // The lift counts its floors from its own lowest one, but a group lift's
+        // picture names the group's floors.
         const int floor = toInt(3, NoFloor);
         if (floor != NoFloor && lift)
-            lift->SetFloor(floor);
+            lift->SetFloor(lift->GrpOffs() + floor);
     } else if (is(2, W::DoorA) || is(2, W::DoorB)) {
         const bool doorA = is(2, W::DoorA);
         const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;

@@ -72,6 +72,7 @@ void tst_MonitorParser::init()
     auto* g28 = new TestElevatorImage("G28", 28, TLiftType::ltGroupController);
     auto* m12 = new TestMiniElevatorImage("M12", 12);
     auto* l512 = new TestElevatorImage("L512", 512, TLiftType::ltGroupLift);
+    l512->SetGrpOffs(3);
     l512->SetGrpOffsPos(1000);
     auto* g528 = new TestElevatorImage("G528", 528, TLiftType::ltGroupController);
     auto* l513 = new TestElevatorImage("L513", 513, TLiftType::ltGroupLift);
@@ -124,6 +125,10 @@ void tst_MonitorParser::lines_data()
     QTest::newRow("group lift position adds its offset")
         << QStringList{"512 MON POSMM 2500"}
         << QStringList{"frmDiagnose.SetPosMM(2500)", "G528.SetRealPos(2500)", "L512.SetRealPos(3500)"};
+    // A group lift reports its floor from its own lowest floor; the picture names the group's.
+    QTest::newRow("group lift floor adds its offset")
+        << QStringList{"512 MON FLOOR 2", "513 MON FLOOR 2"}
+        << QStringList{"G528.SetFloor(2)", "L512.SetFloor(5)", "L513.SetFloor(2)"};
     QTest::newRow("group landing call") << QStringList{"528 MON CALLA 2 A UP ON"}
                                         << QStringList{"G528.SetButtonActive(2,0,btADRUp,1)",
                                                        "G528.SetButtonActive(2,0,btAdrUpDown,1)",
