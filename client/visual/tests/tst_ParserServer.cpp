@@ -1,6 +1,7 @@
 // End to end: the real ZarnServer on the stand-in bus kernel's demo campus, the
-// client's link with its parser, and a lift picture that follows the simulated
-// single lift 512 (eight floors "E" .. "7").
+// client's link with its parser, and a lift picture that follows a simulated
+// lift: single lift 512 (eight floors "E" .. "7"), or a member of group 1 that
+// starts above the group's lowest floor.
 #include <memory>
 
 #include <QTemporaryDir>
@@ -22,8 +23,12 @@ private slots:
     void cleanup();
 
     void pictureFollowsTheLift();
+    void groupLiftShowsTheGroupsFloor();
 
 private:
+    // The server on the demo campus, or on what the extra simulation keys name.
+    void startServer(const QStringList& simulation = {});
+
     QTemporaryDir m_appData;
     std::unique_ptr<ServerProcess> m_server;
 };
@@ -43,16 +48,24 @@ void tst_ParserServer::cleanup()
                              << pictureLog().mid(qMax<qsizetype>(0, pictureLog().size() - 60)).join('\n');
     }
     m_server.reset();
+    pictureLog().clear();
+}
+
+void tst_ParserServer::startServer(const QStringList& simulation)
+{
+    m_server = std::make_unique<ServerProcess>();
+    m_server->writeIni();
+    m_server->writeBuscoreIni(simulation);
+    m_server->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
+    QVERIFY(m_server->isRunning());
 }
 
 void tst_ParserServer::pictureFollowsTheLift()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni();
-    m_server->writeBuscoreIni();
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    startServer();
+    if (QTest::currentTestFailed())
+        return;
 
     TMonitorModul link("127.0.0.1", QString::number(m_server->port), 0, 3000, TMonitorStateEvent(), 1);
     new TMonitorParser(&link);
@@ -107,6 +120,68 @@ void tst_ParserServer::pictureFollowsTheLift()
     QVERIFY(floors.size() >= 2);
     QVERIFY(positionsSeen.size() >= 2);
     QVERIFY(lift.Enabled());
+}
+
+void tst_ParserServer::groupLiftShowsTheGroupsFloor()
+{
+    // Lift B of group 1 serves the group's floors from the third ("1") up and
+    // counts its own from there. It never fails here, so no rescue drive takes
+    // its call away (the first value of a key is the one that counts).
+    QFile demo(QStringLiteral(ZARN_DEMO_CAMPUS));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QByteArray text = demo.readAll();
+    QVERIFY(text.contains("[LIFT 1 B]"));
+    text.replace("[LIFT 1 B]", "[LIFT 1 B]\r\nOFFSET=2\r\nFAULTRATE=0");
+    const QString scenario = m_appData.filePath(QStringLiteral("offset.ini"));
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    startServer({QStringLiteral("SCENARIO=") + scenario});
+    if (QTest::currentTestFailed())
+        return;
+
+    TMonitorModul link("127.0.0.1", QString::number(m_server->port), 0, 3000, TMonitorStateEvent(), 1);
+    new TMonitorParser(&link);
+    QTRY_VERIFY_WITH_TIMEOUT(link.State().testFlag(TMonitorState::msReady), 10000);
+
+    // The picture of lift B holds the group's floors, as the client builds it.
+    const QStringList names{"U1", "E", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    const QStringList positions{"0",     "4200",  "8700",  "12200", "15700", "19200",
+                                "22700", "26200", "29700", "33200", "36700", "40200"};
+    constexpr int offset = 2;
+    TestElevatorImage lift("L257", 257, TLiftType::ltGroupLift);
+    lift.SetFloorText(0, names);
+    lift.SetRealPosFloor(positions);
+    lift.SetGrpOffs(offset);
+    lift.SetGrpOffsPos(positions[offset].toInt());
+    TestContainer view;
+    view.pictures = {&lift};
+
+    link.StartMonitoring(&view);
+    QTRY_VERIFY_WITH_TIMEOUT(!pictureLog().filter(QStringLiteral("L257.SetFloor(")).isEmpty(), 30000);
+    QVERIFY2(lift.Floor() >= offset && lift.Floor() < names.size(), qPrintable(QString::number(lift.Floor())));
+
+    // A car call three floors away; the picture's floor and name when the car
+    // stands there with its door open. The position tells the arrival apart
+    // from the floor under test.
+    const int target = lift.Floor() + 3 < names.size() ? lift.Floor() + 3 : lift.Floor() - 3;
+    const int targetPos = positions[target].toInt();
+    bool arrived = false;
+    int floorOnArrival = -1;
+    QString indicatorOnArrival;
+    QObject::connect(&lift, &TMonitorImage::stateChanged, &lift, [&] {
+        if (!arrived && lift.RealPos() == targetPos && lift.CabinState().testFlag(TCabinState::csOpenDoorA)) {
+            arrived = true;
+            floorOnArrival = lift.Floor();
+            indicatorOnArrival = lift.EAZText();
+        }
+    });
+    QVERIFY(link.PlaceCall(&lift, target, 0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(arrived, 120000);
+    QCOMPARE(floorOnArrival, target);
+    QCOMPARE(indicatorOnArrival, names[target]);
 }
 
 QTEST_MAIN(tst_ParserServer)
