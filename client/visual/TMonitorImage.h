@@ -73,7 +73,7 @@ public:
     // Copies Layer's properties into the name strip.
     void SetTxtLayerName(const TTextLayer& Layer);
     bool NameVisible() const { return m_nameVisible; }
-    void SetNameVisible(bool Value);
+    virtual void SetNameVisible(bool Value);
     QString MonitorType() const { return m_monitorType; }
     void SetMonitorType(const QString& value) { m_monitorType = value; }
     int Angle() const { return m_angle; }
