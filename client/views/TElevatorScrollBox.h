@@ -1,0 +1,178 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+
+#include "client/core/MonitorPictures.h"
+#include "client/views/TBmpScrollBox.h"
+#include "client/visual/Color32.h"
+#include "client/visual/PictureFont.h"
+#include "client/visual/TElevatorImage.h"
+
+class QLabel;
+
+namespace client {
+
+class AbstractElevatorTree;
+class TBitmap32List;
+class TCabinBitmapList;
+class TEscalatorControl;
+class TMiniElevatorImage;
+struct TTreeNodeData;
+
+// Whether lifts and single escalators dropped from the tree become large
+// pictures or overview pictures.
+enum class TDDInsertMode { ddInsertEleImage, ddInsertMiniEleImage };
+
+// A mouse press on the name strip, in the strip's coordinates.
+using TMouseEvent =
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+
+// One view of the client: a scroll box with a name strip along its top edge
+// and the lift and escalator pictures of a project tree node, made here from
+// the node's records (InsertNode) or dropped here from the tree or from
+// another view. It hands its pictures the artwork lists it is given and keeps
+// the large lift pictures on one vertical scale (UpdateLayoutMaxima). Views
+// nest: a view may hold further views.
+class TElevatorScrollBox : public TBmpScrollBox, public AbstractImageContainer
+{
+    Q_OBJECT
+public:
+    // Makes an escalator picture of a kind for the given artwork list; the
+    // pictures themselves are drawn elsewhere, so the makers are set from there.
+    // Without a maker no escalator picture is made.
+    using EscalatorFactory =
+        std::function<TEscalatorControl*(QWidget* Parent, int EscalatorTyp, int GenericTyp, TBitmap32List* Bitmaps)>;
+    static EscalatorFactory EscalatorImageFactory;
+    static EscalatorFactory MiniEscalatorImageFactory;
+
+    // Large lift pictures line up left to right, a group's overview boxes this far apart.
+    static constexpr int MiniLiftSpacing = 42;
+    // An escalator folder's pictures stand in rows of this many, this far apart.
+    static constexpr int EscalatorsPerRow = 6;
+    static constexpr int EscalatorColumnWidth = 140;
+    static constexpr int EscalatorRowHeight = 155;
+
+    explicit TElevatorScrollBox(QWidget* parent = nullptr);
+    ~TElevatorScrollBox() override;
+
+    // --- AbstractImageContainer: the direct children, in the order of the controls
+    QList<AbstractMonitorImage*> monitorImages() override;
+    QList<AbstractImageContainer*> nestedContainers() override;
+
+    // --- Name strip
+    QLabel* NameLabel() const { return m_nameLabel; }
+    TColor NameLabelColor() const { return m_nameLabelColor; }
+    void SetNameLabelColor(TColor Value);
+    PictureFont NameLabelFont() const { return m_nameLabelFont; }
+    void SetNameLabelFont(const PictureFont& Value);
+    QString NameLabelText() const { return m_nameLabelText; }
+    // Shown as it is: a name never becomes markup.
+    void SetNameLabelText(const QString& Value);
+    int NameLabelHeight() const { return m_nameLabelHeight; }
+    // Moves the background down by the height, also while the strip is hidden.
+    void SetNameLabelHeight(int Value);
+    bool NameLabelVisible() const { return m_nameLabelVisible; }
+    void SetNameLabelVisible(bool Value);
+    TMouseEvent OnLabelClick() const { return m_onLabelClick; }
+    void SetOnLabelClick(TMouseEvent Value) { m_onLabelClick = std::move(Value); }
+
+    // --- Artwork lists handed to new pictures; not owned
+    TCabinBitmapList* BmlCabin1Door() const { return m_bmlCabin1Door; }
+    void SetBmlCabin1Door(TCabinBitmapList* Value) { m_bmlCabin1Door = Value; }
+    TCabinBitmapList* BmlCabin2Door() const { return m_bmlCabin2Door; }
+    void SetBmlCabin2Door(TCabinBitmapList* Value) { m_bmlCabin2Door = Value; }
+    TBitmap32List* BmlButton() const { return m_bmlButton; }
+    void SetBmlButton(TBitmap32List* Value) { m_bmlButton = Value; }
+    TBitmap32List* BmlEscalator() const { return m_bmlEscalator; }
+    void SetBmlEscalator(TBitmap32List* Value) { m_bmlEscalator = Value; }
+    TBitmap32List* BmlMiniEscalator() const { return m_bmlMiniEscalator; }
+    void SetBmlMiniEscalator(TBitmap32List* Value) { m_bmlMiniEscalator = Value; }
+
+    // --- Settings for new pictures
+    TShowMode ShowMode() const { return m_showMode; }
+    // Also gives the mode to every large lift picture here; the maxima stay.
+    void SetShowMode(TShowMode Value);
+    TDDInsertMode DDInsertMode() const { return m_ddInsertMode; }
+    void SetDDInsertMode(TDDInsertMode Value) { m_ddInsertMode = Value; }
+    TColor32 BGColorSingle() const { return m_bgColorSingle; }
+    void SetBGColorSingle(TColor32 Value) { m_bgColorSingle = Value; }
+    TColor32 BGColorGroup() const { return m_bgColorGroup; }
+    void SetBGColorGroup(TColor32 Value) { m_bgColorGroup = Value; }
+    TButtonPressEvent OnButtonPress;
+    TNameClickEvent OnNameClick;
+
+    // --- Pictures
+    // While set, the layout maxima wait; clearing it computes them once.
+    bool Updating() const { return m_updating; }
+    void SetUpdating(bool Value);
+    // After the view was read from a stream.
+    void Loaded();
+    // Moves an existing picture here; a large lift picture takes the view's
+    // mode and scale, a left-aligned one lines up after the others.
+    void AddImage(TMonitorImage* Picture, const QString& Name);
+    TElevatorScrollBox* AddSubBox(int X, int Y);
+    // Frees one picture or nested view once control is back in the event loop
+    // (it may be the picture whose menu asked for it), then shares the scale anew.
+    void DeleteControl(QWidget* Control);
+    // Free every picture, or every nested view, here: last first.
+    void ClearImages();
+    void ClearSubBoxes();
+
+    // Makes the pictures of a tree node at (X, Y).
+    void InsertNode(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y);
+    TElevatorImage* AddLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, TElevatorStyle Style);
+    TMiniElevatorImage* AddMiniLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
+                                         TElevatorStyle Style);
+    TEscalatorControl* AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
+                                         int EscalatorTyp, int GenericTyp);
+    TEscalatorControl* AddMiniEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
+                                             int EscalatorTyp, int GenericTyp);
+
+    // Brings every large lift picture here to one vertical scale.
+    void UpdateLayoutMaxima();
+
+    // --- Drag and drop: Source is a picture or the project tree
+    bool DragOver(QObject* Source) const;
+    void DragDrop(QObject* Source, int X, int Y);
+
+    TAlign ControlAlign(QWidget* control) const override;
+    QList<PropertyInfo> publishedProperties() override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> childControls() const;
+    void layoutNameLabel();
+    void applyNameLabelLook();
+    void removeControl(QWidget* control);
+    TEscalatorControl* addEscalator(const EscalatorFactory& factory, TBitmap32List* bitmaps, TTreeNodeData* Node, int X,
+                                    int Y, int EscalatorTyp, int GenericTyp);
+
+    QLabel* m_nameLabel = nullptr;
+    TColor m_nameLabelColor = clNavy;
+    PictureFont m_nameLabelFont;
+    QString m_nameLabelText;
+    int m_nameLabelHeight = 22;
+    bool m_nameLabelVisible = true;
+    TMouseEvent m_onLabelClick;
+
+    QPointer<TCabinBitmapList> m_bmlCabin1Door;
+    QPointer<TCabinBitmapList> m_bmlCabin2Door;
+    QPointer<TBitmap32List> m_bmlButton;
+    QPointer<TBitmap32List> m_bmlEscalator;
+    QPointer<TBitmap32List> m_bmlMiniEscalator;
+
+    TShowMode m_showMode = TShowMode::smNormal;
+    TDDInsertMode m_ddInsertMode = TDDInsertMode::ddInsertEleImage;
+    TColor32 m_bgColorSingle = 0xFFCFCFCFu;
+    TColor32 m_bgColorGroup = 0xFFA8A8A8u;
+    bool m_updating = false;
+};
+
+} // namespace client
