@@ -82,12 +82,21 @@ void BitmapLayer::setBitmapSize(const QSize& size)
     changed();
 }
 
+void BitmapLayer::setSmoothScaling(bool on)
+{
+    if (m_smoothScaling == on)
+        return;
+    m_smoothScaling = on;
+    changed();
+}
+
 void BitmapLayer::paint(QPainter& painter)
 {
     if (m_bitmap.isNull() || location().isEmpty())
         return;
     painter.save();
     painter.setOpacity(masterAlpha() / 255.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_smoothScaling);
     painter.drawImage(location(), m_bitmap);
     painter.restore();
 }
@@ -164,6 +173,12 @@ void LayeredImage::setScale(double scale)
     if (scale <= 0)
         return;
     m_scale = scale;
+    update();
+}
+
+void LayeredImage::setSmoothScaling(bool on)
+{
+    m_smoothScaling = on;
     update();
 }
 
@@ -274,8 +289,11 @@ QImage LayeredImage::composedImage() const
         QPainter painter(&buffer);
         if (m_bitmapAlign == TBitmapAlign::baTile && !m_bitmap.isNull())
             painter.drawTiledPixmap(buffer.rect(), QPixmap::fromImage(m_bitmap));
-        else if (!m_bitmap.isNull())
+        else if (!m_bitmap.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, m_smoothScaling);
             painter.drawImage(bitmapRect(), m_bitmap);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        }
         for (const auto& layer : m_layers) {
             if (layer->isVisible())
                 layer->paint(painter);

@@ -75,11 +75,15 @@ public:
     const QImage& bitmap() const { return m_bitmap; }
     // A new, transparent bitmap of that size.
     void setBitmapSize(const QSize& size);
+    // Whether the stretched bitmap is filtered linearly rather than by nearest pixel.
+    bool smoothScaling() const { return m_smoothScaling; }
+    void setSmoothScaling(bool on);
 
     void paint(QPainter& painter) override;
 
 private:
     QImage m_bitmap;
+    bool m_smoothScaling = false;
 };
 
 enum class TBitmapAlign { baTopLeft, baCenter, baTile, baCustom };
@@ -122,6 +126,9 @@ public:
     void setScaleMode(TScaleMode mode);
     double scale() const { return m_scale; }
     void setScale(double scale);
+    // Whether a scaled bitmap is filtered linearly rather than by nearest pixel.
+    bool smoothScaling() const { return m_smoothScaling; }
+    void setSmoothScaling(bool on);
     // Where the bitmap lands in the control.
     QRect bitmapRect() const;
 
@@ -176,6 +183,7 @@ private:
     TBitmapAlign m_bitmapAlign = TBitmapAlign::baTopLeft;
     TScaleMode m_scaleMode = TScaleMode::smNormal;
     double m_scale = 1.0;
+    bool m_smoothScaling = false;
     std::vector<std::unique_ptr<ImageLayer>> m_layers;
     bool m_layersReactToMouse = false;
     std::vector<PaintStage> m_stages;
