@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     clang libclang-rt-dev clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-ibase
+    # libqt6gui6 holds the JPEG image plugin that decodes the keypad picture.
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6gui6 libqt6sql6-ibase
     qt6-charts-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libgl-dev libvulkan-dev libxkbcommon-dev libqt6opengl6-dev
     firebird3.0-server firebird3.0-utils firebird3.0-server-core libfbclient2
