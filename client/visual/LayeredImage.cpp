@@ -94,10 +94,21 @@ void BitmapLayer::paint(QPainter& painter)
 {
     if (m_bitmap.isNull() || location().isEmpty())
         return;
+    const QImage& drawn = LayeredImage::drawable(m_bitmap, m_drawn, m_drawnKey);
+    // Most layers are opaque and unscaled: no state to save for them.
+    const bool plain = masterAlpha() == 255 && !m_smoothScaling;
+    if (plain) {
+        // Unscaled images take the painter's short way.
+        if (drawn.size() == location().size())
+            painter.drawImage(location().topLeft(), drawn);
+        else
+            painter.drawImage(location(), drawn);
+        return;
+    }
     painter.save();
     painter.setOpacity(masterAlpha() / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_smoothScaling);
-    painter.drawImage(location(), m_bitmap);
+    painter.drawImage(location(), drawn);
     painter.restore();
 }
 
@@ -114,7 +125,7 @@ LayeredImage::~LayeredImage()
 
 void LayeredImage::setBitmapSize(const QSize& size)
 {
-    m_bitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32);
+    m_bitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
     m_bitmap.fill(Qt::transparent);
     bitmapChanged();
 }
@@ -259,9 +270,9 @@ ImageLayer* LayeredImage::layerAt(const QPoint& point) const
     return nullptr;
 }
 
-void LayeredImage::addPaintStage(PaintStage stage)
+void LayeredImage::addPaintStage(PaintStage stage, std::function<bool()> active)
 {
-    m_stages.push_back(std::move(stage));
+    m_stages.push_back(Stage{std::move(stage), std::move(active)});
     update();
 }
 
@@ -280,27 +291,78 @@ void LayeredImage::resizeEvent(QResizeEvent* event)
     ensureLayout();
 }
 
-QImage LayeredImage::composedImage() const
+const QImage& LayeredImage::drawable(const QImage& bitmap, QImage& cache, qint64& cacheKey)
 {
-    ensureLayout();
-    QImage buffer(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
-    buffer.fill(m_transparent ? toColor32(m_transparentColor).argb() : toColor32(m_color).argb());
-    {
-        QPainter painter(&buffer);
-        if (m_bitmapAlign == TBitmapAlign::baTile && !m_bitmap.isNull())
-            painter.drawTiledPixmap(buffer.rect(), QPixmap::fromImage(m_bitmap));
-        else if (!m_bitmap.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, m_smoothScaling);
-            painter.drawImage(bitmapRect(), m_bitmap);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        }
-        for (const auto& layer : m_layers) {
-            if (layer->isVisible())
-                layer->paint(painter);
+    if (bitmap.format() == QImage::Format_ARGB32_Premultiplied || bitmap.format() == QImage::Format_RGB32)
+        return bitmap;
+    if (cacheKey == bitmap.cacheKey())
+        return cache;
+    cacheKey = bitmap.cacheKey();
+    cache = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bool opaque = true;
+    for (int y = 0; y < cache.height() && opaque; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(cache.constScanLine(y));
+        for (int x = 0; x < cache.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
         }
     }
-    for (const PaintStage& stage : m_stages)
-        stage(buffer);
+    if (opaque)
+        cache.reinterpretAsFormat(QImage::Format_RGB32);
+    return cache;
+}
+
+bool LayeredImage::needsBuffer() const
+{
+    if (m_transparent)
+        return true;
+    return std::any_of(m_stages.begin(), m_stages.end(),
+                       [](const Stage& stage) { return !stage.active || stage.active(); });
+}
+
+void LayeredImage::drawLayers(QPainter& painter, const QRect& rect) const
+{
+    const QImage* bitmap = nullptr;
+    QRect bitmapPlace;
+    if (m_bitmapAlign != TBitmapAlign::baTile && !m_bitmap.isNull()) {
+        bitmap = &drawable(m_bitmap, m_drawnBitmap, m_drawnBitmapKey);
+        bitmapPlace = bitmapRect();
+    }
+    // An opaque bitmap over the whole control hides the background anyway.
+    const bool covered = bitmap && !bitmap->hasAlphaChannel() && bitmapPlace.contains(rect);
+    if (!covered)
+        painter.fillRect(
+            rect, QColor::fromRgba(m_transparent ? toColor32(m_transparentColor).argb() : toColor32(m_color).argb()));
+    if (m_bitmapAlign == TBitmapAlign::baTile && !m_bitmap.isNull()) {
+        painter.drawTiledPixmap(rect, QPixmap::fromImage(m_bitmap));
+    } else if (bitmap) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_smoothScaling);
+        painter.drawImage(bitmapPlace, *bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    for (const auto& layer : m_layers) {
+        if (layer->isVisible())
+            layer->paint(painter);
+    }
+}
+
+void LayeredImage::compose(QImage& buffer) const
+{
+    ensureLayout();
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (buffer.size() != wanted || buffer.format() != QImage::Format_ARGB32_Premultiplied)
+        buffer = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&buffer);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(buffer.rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawLayers(painter, buffer.rect());
+    }
+    for (const Stage& stage : m_stages)
+        stage.run(buffer);
     if (m_transparent) {
         const QRgb key = toColor32(m_transparentColor).argb();
         for (int y = 0; y < buffer.height(); ++y) {
@@ -311,13 +373,28 @@ QImage LayeredImage::composedImage() const
             }
         }
     }
-    return buffer;
+}
+
+QImage LayeredImage::composedImage() const
+{
+    QImage buffer;
+    compose(buffer);
+    return buffer.convertToFormat(QImage::Format_ARGB32);
 }
 
 void LayeredImage::paintEvent(QPaintEvent*)
 {
+    ensureLayout();
+    if (needsBuffer()) {
+        compose(m_paintBuffer);
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_paintBuffer);
+        return;
+    }
+    // Nothing to key out or turn: the layers go straight onto the control.
+    m_paintBuffer = QImage();
     QPainter painter(this);
-    painter.drawImage(0, 0, composedImage());
+    drawLayers(painter, rect());
 }
 
 } // namespace client

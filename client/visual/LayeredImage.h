@@ -83,6 +83,9 @@ public:
 
 private:
     QImage m_bitmap;
+    // The bitmap as the painter blends it fastest, made again after each change.
+    mutable QImage m_drawn;
+    mutable qint64 m_drawnKey = -1;
     bool m_smoothScaling = false;
 };
 
@@ -102,7 +105,8 @@ public:
     explicit LayeredImage(QWidget* parent = nullptr);
     ~LayeredImage() override;
 
-    // The picture's own bitmap (ARGB32) and its font.
+    // The picture's own bitmap (premultiplied ARGB32: write opaque colours or
+    // draw with a painter) and its font.
     QImage& bitmap() { return m_bitmap; }
     const QImage& bitmap() const { return m_bitmap; }
     // A new bitmap of that size, filled with transparent black.
@@ -153,12 +157,20 @@ public:
     // The topmost visible layer that reacts to the mouse at point; null for none.
     ImageLayer* layerAt(const QPoint& point) const;
 
-    // A stage that runs on the buffer after the layers were drawn.
+    // A stage that runs on the buffer after the layers were drawn. Active says
+    // whether it has work to do now; while no stage has and nothing is keyed
+    // out, a repaint draws straight onto the control.
     using PaintStage = std::function<void(QImage& buffer)>;
-    void addPaintStage(PaintStage stage);
+    void addPaintStage(PaintStage stage, std::function<bool()> active = {});
 
     // The picture as the next repaint draws it (ARGB32).
     QImage composedImage() const;
+
+    // Bitmap as the painter blends it fastest (premultiplied), converted only
+    // when the bitmap changed since the last call.
+    // An opaque bitmap comes back without alpha, so it is copied rather than
+    // blended.
+    static const QImage& drawable(const QImage& bitmap, QImage& cache, qint64& cacheKey);
 
     // Places the layers for the control's current size when that changed since
     // they were last placed. A control that is not shown gets its resize events
@@ -186,8 +198,24 @@ private:
     bool m_smoothScaling = false;
     std::vector<std::unique_ptr<ImageLayer>> m_layers;
     bool m_layersReactToMouse = false;
-    std::vector<PaintStage> m_stages;
+    struct Stage
+    {
+        PaintStage run;
+        std::function<bool()> active;
+    };
+    std::vector<Stage> m_stages;
     mutable QSize m_laidOutSize;
+    mutable QImage m_drawnBitmap;
+    mutable qint64 m_drawnBitmapKey = -1;
+    // Kept between repaints that need a buffer, so each composes without a new
+    // allocation; freed while repaints draw straight onto the control.
+    QImage m_paintBuffer;
+
+    // Composes the picture into buffer (premultiplied, the control's size).
+    void compose(QImage& buffer) const;
+    // Background, bitmap and layers, drawn by painter over rect.
+    void drawLayers(QPainter& painter, const QRect& rect) const;
+    bool needsBuffer() const;
 };
 
 } // namespace client

@@ -274,7 +274,7 @@ void TMiniElevatorImage::Redraw()
         return;
     const int w = image.width();
     const int h = image.height();
-    image.fill(FillColor().argb());
+    image.fill(QColor::fromRgba(FillColor().argb()));
 
     const TTextLayer* name = TxtLayerName();
     const TColor32 strip = name->Color();

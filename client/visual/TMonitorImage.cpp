@@ -105,10 +105,12 @@ double rotationScaleFor(int width, int height, int angle)
 TMonitorImage::TMonitorImage(QWidget* parent) : LayeredImage(parent)
 {
     resize(192, 192);
-    addPaintStage([this](QImage& buffer) {
-        if (m_angle != 0)
-            RotateBitmap(buffer);
-    });
+    addPaintStage(
+        [this](QImage& buffer) {
+            if (m_angle != 0)
+                RotateBitmap(buffer);
+        },
+        [this] { return m_angle != 0; });
     m_nameLayer = addLayer<TTextLayer>();
     m_nameLayer->SetUseParentColor(false);
     m_nameLayer->SetFontColor(clWhite);
