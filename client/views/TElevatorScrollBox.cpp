@@ -15,13 +15,13 @@
 #include "client/visual/TBitmap32List.h"
 #include "client/visual/TButtonOpt.h"
 #include "client/visual/TCabinBitmapList.h"
-#include "client/visual/TEscalatorControl.h"
+#include "client/visual/TEscalatorBitmapList.h"
+#include "client/visual/TEscalatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TMiniEscalatorBitmapList.h"
+#include "client/visual/TMiniEscalatorImage.h"
 
 namespace client {
-
-TElevatorScrollBox::EscalatorFactory TElevatorScrollBox::EscalatorImageFactory;
-TElevatorScrollBox::EscalatorFactory TElevatorScrollBox::MiniEscalatorImageFactory;
 
 namespace {
 
@@ -534,37 +534,37 @@ TMiniElevatorImage* TElevatorScrollBox::AddMiniLiftImage(AbstractElevatorTree* T
     return picture;
 }
 
-TEscalatorControl* TElevatorScrollBox::addEscalator(const EscalatorFactory& factory, TBitmap32List* bitmaps,
-                                                    TTreeNodeData* Node, int X, int Y, int EscalatorTyp, int GenericTyp)
+void TElevatorScrollBox::placeEscalator(TEscalatorControl* Picture, TTreeNodeData* Node, int X, int Y, int EscalatorTyp,
+                                        int GenericTyp)
 {
-    if (!factory || !Node || Node->Kind != TNodeKind::nkEscalator || !Node->Escalator)
+    Picture->OnNameClick = OnNameClick;
+    Picture->SetEscalatorID(Node->Escalator->KOB << 8);
+    Picture->SetEscalatorTyp(EscalatorTyp);
+    Picture->SetGenericTyp(GenericTyp);
+    AddImage(Picture, Node->Escalator->Name);
+    Picture->move(X, Y);
+}
+
+TEscalatorImage* TElevatorScrollBox::AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
+                                                       int EscalatorTyp, int GenericTyp)
+{
+    if (!Tree || !Node || Node->Kind != TNodeKind::nkEscalator || !Node->Escalator)
         return nullptr;
-    TEscalatorControl* picture = factory(ClientWidget(), EscalatorTyp, GenericTyp, bitmaps);
-    if (!picture)
-        return nullptr;
-    picture->OnNameClick = OnNameClick;
-    picture->SetEscalatorID(Node->Escalator->KOB << 8);
-    picture->SetEscalatorTyp(EscalatorTyp);
-    picture->SetGenericTyp(GenericTyp);
-    AddImage(picture, Node->Escalator->Name);
-    picture->move(X, Y);
+    auto* picture = new TEscalatorImage(ClientWidget());
+    picture->SetEscBitmaps(m_bmlEscalator);
+    placeEscalator(picture, Node, X, Y, EscalatorTyp, GenericTyp);
     return picture;
 }
 
-TEscalatorControl* TElevatorScrollBox::AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
-                                                         int EscalatorTyp, int GenericTyp)
+TMiniEscalatorImage* TElevatorScrollBox::AddMiniEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X,
+                                                               int Y, int EscalatorTyp, int GenericTyp)
 {
-    if (!Tree)
+    if (!Tree || !Node || Node->Kind != TNodeKind::nkEscalator || !Node->Escalator)
         return nullptr;
-    return addEscalator(EscalatorImageFactory, m_bmlEscalator, Node, X, Y, EscalatorTyp, GenericTyp);
-}
-
-TEscalatorControl* TElevatorScrollBox::AddMiniEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X,
-                                                             int Y, int EscalatorTyp, int GenericTyp)
-{
-    if (!Tree)
-        return nullptr;
-    return addEscalator(MiniEscalatorImageFactory, m_bmlMiniEscalator, Node, X, Y, EscalatorTyp, GenericTyp);
+    auto* picture = new TMiniEscalatorImage(ClientWidget());
+    picture->SetMiniEscBitmaps(m_bmlMiniEscalator);
+    placeEscalator(picture, Node, X, Y, EscalatorTyp, GenericTyp);
+    return picture;
 }
 
 void TElevatorScrollBox::UpdateLayoutMaxima()
@@ -742,13 +742,13 @@ QList<PropertyInfo> TElevatorScrollBox::publishedProperties()
          << listProperty(
                 QStringLiteral("BmlEscalator"), [this] { return m_bmlEscalator.data(); },
                 [this](const QString& name) {
-                    m_bmlEscalator = TBitmap32List::findByName(name);
+                    m_bmlEscalator = TBitmap32List::findByName<TEscalatorBitmapList>(name);
                     return !m_bmlEscalator.isNull();
                 })
          << listProperty(
                 QStringLiteral("BmlMiniEscalator"), [this] { return m_bmlMiniEscalator.data(); },
                 [this](const QString& name) {
-                    m_bmlMiniEscalator = TBitmap32List::findByName(name);
+                    m_bmlMiniEscalator = TBitmap32List::findByName<TMiniEscalatorBitmapList>(name);
                     return !m_bmlMiniEscalator.isNull();
                 })
          << Published::color(

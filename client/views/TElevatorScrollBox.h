@@ -9,6 +9,8 @@
 #include "client/visual/Color32.h"
 #include "client/visual/PictureFont.h"
 #include "client/visual/TElevatorImage.h"
+#include "client/visual/TEscalatorBitmapList.h"
+#include "client/visual/TMiniEscalatorBitmapList.h"
 
 class QLabel;
 
@@ -18,7 +20,9 @@ class AbstractElevatorTree;
 class TBitmap32List;
 class TCabinBitmapList;
 class TEscalatorControl;
+class TEscalatorImage;
 class TMiniElevatorImage;
+class TMiniEscalatorImage;
 struct TTreeNodeData;
 
 // Whether lifts and single escalators dropped from the tree become large
@@ -39,14 +43,6 @@ class TElevatorScrollBox : public TBmpScrollBox, public AbstractImageContainer
 {
     Q_OBJECT
 public:
-    // Makes an escalator picture of a kind for the given artwork list; the
-    // pictures themselves are drawn elsewhere, so the makers are set from there.
-    // Without a maker no escalator picture is made.
-    using EscalatorFactory =
-        std::function<TEscalatorControl*(QWidget* Parent, int EscalatorTyp, int GenericTyp, TBitmap32List* Bitmaps)>;
-    static EscalatorFactory EscalatorImageFactory;
-    static EscalatorFactory MiniEscalatorImageFactory;
-
     // Large lift pictures line up left to right, a group's overview boxes this far apart.
     static constexpr int MiniLiftSpacing = 42;
     // An escalator folder's pictures stand in rows of this many, this far apart.
@@ -85,10 +81,10 @@ public:
     void SetBmlCabin2Door(TCabinBitmapList* Value) { m_bmlCabin2Door = Value; }
     TBitmap32List* BmlButton() const { return m_bmlButton; }
     void SetBmlButton(TBitmap32List* Value) { m_bmlButton = Value; }
-    TBitmap32List* BmlEscalator() const { return m_bmlEscalator; }
-    void SetBmlEscalator(TBitmap32List* Value) { m_bmlEscalator = Value; }
-    TBitmap32List* BmlMiniEscalator() const { return m_bmlMiniEscalator; }
-    void SetBmlMiniEscalator(TBitmap32List* Value) { m_bmlMiniEscalator = Value; }
+    TEscalatorBitmapList* BmlEscalator() const { return m_bmlEscalator; }
+    void SetBmlEscalator(TEscalatorBitmapList* Value) { m_bmlEscalator = Value; }
+    TMiniEscalatorBitmapList* BmlMiniEscalator() const { return m_bmlMiniEscalator; }
+    void SetBmlMiniEscalator(TMiniEscalatorBitmapList* Value) { m_bmlMiniEscalator = Value; }
 
     // --- Settings for new pictures
     TShowMode ShowMode() const { return m_showMode; }
@@ -125,10 +121,10 @@ public:
     TElevatorImage* AddLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, TElevatorStyle Style);
     TMiniElevatorImage* AddMiniLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
                                          TElevatorStyle Style);
-    TEscalatorControl* AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
-                                         int EscalatorTyp, int GenericTyp);
-    TEscalatorControl* AddMiniEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
-                                             int EscalatorTyp, int GenericTyp);
+    TEscalatorImage* AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y, int EscalatorTyp,
+                                       int GenericTyp);
+    TMiniEscalatorImage* AddMiniEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
+                                               int EscalatorTyp, int GenericTyp);
 
     // Brings every large lift picture here to one vertical scale.
     void UpdateLayoutMaxima();
@@ -151,8 +147,9 @@ private:
     void layoutNameLabel();
     void applyNameLabelLook();
     void removeControl(QWidget* control);
-    TEscalatorControl* addEscalator(const EscalatorFactory& factory, TBitmap32List* bitmaps, TTreeNodeData* Node, int X,
-                                    int Y, int EscalatorTyp, int GenericTyp);
+    // Names and places a new escalator picture of Node.
+    void placeEscalator(TEscalatorControl* Picture, TTreeNodeData* Node, int X, int Y, int EscalatorTyp,
+                        int GenericTyp);
 
     QLabel* m_nameLabel = nullptr;
     TColor m_nameLabelColor = clNavy;
@@ -165,8 +162,8 @@ private:
     QPointer<TCabinBitmapList> m_bmlCabin1Door;
     QPointer<TCabinBitmapList> m_bmlCabin2Door;
     QPointer<TBitmap32List> m_bmlButton;
-    QPointer<TBitmap32List> m_bmlEscalator;
-    QPointer<TBitmap32List> m_bmlMiniEscalator;
+    QPointer<TEscalatorBitmapList> m_bmlEscalator;
+    QPointer<TMiniEscalatorBitmapList> m_bmlMiniEscalator;
 
     TShowMode m_showMode = TShowMode::smNormal;
     TDDInsertMode m_ddInsertMode = TDDInsertMode::ddInsertEleImage;

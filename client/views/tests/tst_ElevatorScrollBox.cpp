@@ -17,7 +17,11 @@
 #include "client/visual/TButtonLayer.h"
 #include "client/visual/TButtonOpt.h"
 #include "client/visual/TCabinBitmapList.h"
-#include "client/visual/TEscalatorControl.h"
+#include "client/visual/EscalatorArtwork.h"
+#include "client/visual/TEscalatorBitmapList.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TMiniEscalatorBitmapList.h"
+#include "client/visual/TMiniEscalatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
@@ -25,22 +29,6 @@
 using namespace client;
 
 namespace {
-
-// The escalator pictures are drawn elsewhere; the container only needs the base.
-class TestEscalator : public TEscalatorControl
-{
-public:
-    TestEscalator(QWidget* parent, Kind kind, TBitmap32List* bitmaps) : TEscalatorControl(parent), m_kind(kind)
-    {
-        artwork = bitmaps;
-        resize(120, 140);
-    }
-    Kind imageKind() const override { return m_kind; }
-    TBitmap32List* artwork = nullptr;
-
-private:
-    Kind m_kind;
-};
 
 QString autoColumns(const TButtonOpt* opt)
 {
@@ -132,6 +120,8 @@ private:
     TCabinBitmapList* m_oneDoor = nullptr;
     TCabinBitmapList* m_twoDoors = nullptr;
     TBitmap32List* m_buttons = nullptr;
+    TEscalatorBitmapList* m_escalatorArt = nullptr;
+    TMiniEscalatorBitmapList* m_miniEscalatorArt = nullptr;
     TTreeNodeData* m_project = nullptr;
     TTreeNodeData* m_group = nullptr;
     TTreeNodeData* m_single = nullptr;
@@ -141,12 +131,6 @@ private:
 void tst_ElevatorScrollBox::initTestCase()
 {
     InitStatusTexts();
-    TElevatorScrollBox::EscalatorImageFactory = [](QWidget* parent, int, int, TBitmap32List* bitmaps) {
-        return new TestEscalator(parent, AbstractMonitorImage::Kind::EscalatorImage, bitmaps);
-    };
-    TElevatorScrollBox::MiniEscalatorImageFactory = [](QWidget* parent, int, int, TBitmap32List* bitmaps) {
-        return new TestEscalator(parent, AbstractMonitorImage::Kind::MiniEscalatorImage, bitmaps);
-    };
 }
 
 void tst_ElevatorScrollBox::init()
@@ -155,11 +139,15 @@ void tst_ElevatorScrollBox::init()
     m_oneDoor = CabinArtwork::oneDoor(m_artwork.get());
     m_twoDoors = CabinArtwork::twoDoors(m_artwork.get());
     m_buttons = ButtonArtwork::make(m_artwork.get());
+    m_escalatorArt = EscalatorArtwork::escalators(m_artwork.get());
+    m_miniEscalatorArt = EscalatorArtwork::arrows(m_artwork.get());
     m_view = std::make_unique<TElevatorScrollBox>();
     m_view->resize(900, 600);
     m_view->SetBmlCabin1Door(m_oneDoor);
     m_view->SetBmlCabin2Door(m_twoDoors);
     m_view->SetBmlButton(m_buttons);
+    m_view->SetBmlEscalator(m_escalatorArt);
+    m_view->SetBmlMiniEscalator(m_miniEscalatorArt);
     m_view->show();
     buildTree();
 }
@@ -403,10 +391,10 @@ void tst_ElevatorScrollBox::escalatorPictures()
     // A folder gives large pictures in rows of six, also in overview mode.
     m_view->SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
     m_view->InsertNode(m_tree.get(), m_escalators, 10, 20);
-    QList<TestEscalator*> pictures = picturesOf<TestEscalator>(*m_view);
+    const QList<TEscalatorControl*> pictures = picturesOf<TEscalatorControl>(*m_view);
     QCOMPARE(pictures.size(), 7);
     for (int n = 0; n < 7; ++n) {
-        TestEscalator* picture = pictures[n];
+        TEscalatorControl* picture = pictures[n];
         QCOMPARE(picture->imageKind(), AbstractMonitorImage::Kind::EscalatorImage);
         const QPoint expected = n < 6 ? QPoint(10 + 140 * n, 20) : QPoint(10, 175);
         QCOMPARE(picture->pos(), expected);
@@ -416,16 +404,17 @@ void tst_ElevatorScrollBox::escalatorPictures()
         QCOMPARE(picture->ControlName(), QStringLiteral("Escalator %1").arg(n));
     }
 
+    QCOMPARE(qobject_cast<TEscalatorImage*>(pictures[0])->EscBitmaps(), m_escalatorArt);
+
     // A single escalator follows the insert mode, offset into the view.
-    TBitmap32List mini;
-    m_view->SetBmlMiniEscalator(&mini);
     m_view->ClearImages();
+    QTRY_VERIFY(picturesOf<TEscalatorControl>(*m_view).isEmpty());
     m_view->InsertNode(m_tree.get(), m_tree->NodeChildren(m_escalators).value(6), 100, 100);
-    pictures = picturesOf<TestEscalator>(*m_view);
-    QCOMPARE(pictures.size(), 1);
-    QCOMPARE(pictures[0]->imageKind(), AbstractMonitorImage::Kind::MiniEscalatorImage);
-    QCOMPARE(pictures[0]->pos(), QPoint(120, 140));
-    QCOMPARE(pictures[0]->artwork, &mini);
+    const QList<TMiniEscalatorImage*> boxes = picturesOf<TMiniEscalatorImage>(*m_view);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->imageKind(), AbstractMonitorImage::Kind::MiniEscalatorImage);
+    QCOMPARE(boxes[0]->pos(), QPoint(120, 140));
+    QCOMPARE(boxes[0]->MiniEscBitmaps(), m_miniEscalatorArt);
 }
 
 void tst_ElevatorScrollBox::layoutMaximaLeaveOutLiftsWithoutFloors()
