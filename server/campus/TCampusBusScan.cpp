@@ -11,6 +11,7 @@
 #include "server/bus/BusMessageDecoder.h"
 #include "server/campus/CampusXmlBuilder.h"
 #include "shared/BusIds.h"
+#include "shared/CampusCreatedStamp.h"
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
 
@@ -77,9 +78,7 @@ void TCampusBusScan::Start(const QString& fileName)
     m_letterIndex = 0;
     message(QStringLiteral("Try to create ") + fileName);
     m_root = std::make_unique<TXMLTag>(nullptr, QStringLiteral("CAMPUS"));
-    // Information only: one fixed form, whatever the machine's locale.
-    m_root->Attributes.SetValue(QStringLiteral("created"),
-                                QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    m_root->Attributes.SetValue(QStringLiteral("created"), CampusCreatedStamp::now());
     message(QStringLiteral("Scan for Group on KOB 0"));
     probe(GroupWithoutCoupler);
     m_interval = m_settings.startIntervalMs;
