@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -712,15 +713,13 @@ void tst_ElevatorTree::dragEditAndDrop()
     QVERIFY(QTest::qWaitForWindowActive(&tree));
     TElevatorTreeModel* model = tree.Model();
 
-    // Every node drags under the tree's own type; only custom views edit.
+    // Every node drags; only custom views edit.
     for (TTreeNodeData* node : model->AllNodes()) {
         const Qt::ItemFlags flags = model->flags(model->IndexOf(node));
         QVERIFY(flags.testFlag(Qt::ItemIsDragEnabled));
         QCOMPARE(flags.testFlag(Qt::ItemIsEditable), node->Kind == TNodeKind::nkCustomView);
     }
     TTreeNodeData* group = tree.FindGroupNode(272);
-    std::unique_ptr<QMimeData> mime(model->mimeData({model->IndexOf(group)}));
-    QVERIFY(mime->hasFormat(QString::fromLatin1(AbstractElevatorTree::DragMimeType)));
 
     // An edit of a view's text goes to the renaming, and the record stays
     // until the renaming changes it.
@@ -743,7 +742,22 @@ void tst_ElevatorTree::dragEditAndDrop()
     QVERIFY(!model->setData(model->IndexOf(group), "Other"));
     QCOMPARE(renamed.size(), 1);
 
-    // The focused group dropped on a container gives its lifts' pictures.
+    // Pressed and moved with the mouse, the group starts a drag from the tree
+    // under the tree's type. (The offscreen platform ends every drag at once,
+    // so the drop is made by hand.)
+    tree.SetFocusedNode(nodeNamed(tree, "Goods Lift"));
+    const QPoint from = tree.visualRect(model->IndexOf(group)).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, from);
+    // The first move makes the view ready to drag, the second starts it.
+    QTest::mouseMove(tree.viewport(), from + QPoint(0, 2));
+    QTest::mouseMove(tree.viewport(), from + QPoint(0, 30));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, from + QPoint(0, 30));
+    const QDrag* drag = tree.findChild<QDrag*>();
+    QVERIFY(drag);
+    QCOMPARE(drag->source(), &tree);
+    QVERIFY(drag->mimeData()->hasFormat(QString::fromLatin1(AbstractElevatorTree::DragMimeType)));
+    QCOMPARE(tree.FocusedNode(), group);
+
     TElevatorScrollBox view;
     QVERIFY(view.DragOver(&tree));
     view.DragDrop(&tree, 0, 0);
