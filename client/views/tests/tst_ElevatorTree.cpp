@@ -26,15 +26,20 @@ using namespace client;
 
 namespace {
 
-// One line per node, indented by depth: kind, text, whether hidden, the lift
-// identifier and the number of floors read.
+// One line per node, indented by depth: kind, text, whether its row is
+// hidden, the lift identifier and the number of floors read.
 QStringList dump(const TElevatorTree& tree)
 {
     QStringList lines;
     const std::function<void(const TTreeNodeData*, int)> walk = [&](const TTreeNodeData* node, int depth) {
         QString line =
             QString(depth * 2, u' ') + QString::number(int(node->Kind)) + u' ' + TElevatorTree::NodeText(node);
-        if (!tree.IsVisible(node))
+        // What the user sees, which the record of the node must agree with.
+        const QModelIndex at = tree.Model()->IndexOf(node);
+        const bool hidden = tree.isRowHidden(at.row(), at.parent());
+        if (hidden != !tree.IsVisible(node))
+            line += QStringLiteral(" (the row disagrees with the node)");
+        if (hidden)
             line += QStringLiteral(" hidden");
         if (TElevatorTree::NodeLLI(node) >= 0)
             line += QStringLiteral(" lli=%1").arg(TElevatorTree::NodeLLI(node));
