@@ -333,6 +333,9 @@ void TElevatorImage::SetAnimatedDoors(bool Value)
         QTimer*& timer = m_doorTimers[size_t(door)];
         if (Value && !timer) {
             timer = new QTimer(this);
+            // Door frames are a few tens of milliseconds apart: they keep their
+            // interval rather than a coarse timer's slack of up to 5 %.
+            timer->setTimerType(Qt::PreciseTimer);
             timer->setInterval(m_animatedInterval);
             connect(timer, &QTimer::timeout, this, [this, door] { DoorTimerTick(door); });
         } else if (!Value && timer) {
