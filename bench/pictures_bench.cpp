@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -164,7 +165,9 @@ struct Result
     double framesPerSecond = 0;
     double paintsPerSecond = 0;
     double cpuPerSecond = 0;
-    double doorFramesPerSecond = 0; // per door while it animates
+    // Between two frames of one door animation (ms), and the interval set.
+    double doorIntervalMean = 0;
+    double doorIntervalP99 = 0;
     double doorTarget = 0;
     double probeP50 = 0;
     double probeP99 = 0;
@@ -188,11 +191,12 @@ Result measure(QWidget& window, const QList<TElevatorImage*>& large, int seconds
     counter.window = &window;
     qApp->installEventFilter(&counter);
 
-    // A 5 ms probe: how late it fires, and the door frames it sees change.
+    // A 5 ms probe: how late it fires, and the door frames it sees change. The
+    // time between two frames of one animation is a frame interval.
     std::vector<double> intervals;
+    std::vector<double> frameIntervals;
     std::vector<int> lastFrame(size_t(large.size()), 0);
-    qint64 doorChanges = 0;
-    double animatingSeconds = 0;
+    std::vector<qint64> lastChange(size_t(large.size()), -1);
     QElapsedTimer probeClock;
     probeClock.start();
     qint64 lastProbe = 0;
@@ -201,19 +205,22 @@ Result measure(QWidget& window, const QList<TElevatorImage*>& large, int seconds
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = probeClock.nsecsElapsed();
-        const double step = double(now - lastProbe) / 1e6;
-        intervals.push_back(step);
+        intervals.push_back(double(now - lastProbe) / 1e6);
         lastProbe = now;
         for (qsizetype i = 0; i < large.size(); ++i) {
             const TElevatorImage* picture = large[i];
-            if (!picture->DoorTimerActive(0))
+            const size_t n = size_t(i);
+            if (!picture->DoorTimerActive(0)) {
+                lastChange[n] = -1;
                 continue;
-            animatingSeconds += step / 1000.0;
-            const int frame = picture->DoorFrame(0);
-            if (frame != lastFrame[size_t(i)]) {
-                ++doorChanges;
-                lastFrame[size_t(i)] = frame;
             }
+            const int frame = picture->DoorFrame(0);
+            if (frame == lastFrame[n])
+                continue;
+            if (lastChange[n] >= 0)
+                frameIntervals.push_back(double(now - lastChange[n]) / 1e6);
+            lastFrame[n] = frame;
+            lastChange[n] = now;
         }
     });
 
@@ -232,8 +239,12 @@ Result measure(QWidget& window, const QList<TElevatorImage*>& large, int seconds
     result.framesPerSecond = counter.frames / wall;
     result.paintsPerSecond = counter.paints / wall;
     result.cpuPerSecond = cpu / wall;
-    result.doorFramesPerSecond = animatingSeconds > 0 ? double(doorChanges) / animatingSeconds : 0;
-    result.doorTarget = large.isEmpty() ? 0 : 1000.0 / large.first()->AnimatedInterval();
+    result.doorIntervalMean =
+        frameIntervals.empty()
+            ? 0
+            : std::accumulate(frameIntervals.begin(), frameIntervals.end(), 0.0) / double(frameIntervals.size());
+    result.doorIntervalP99 = percentile(frameIntervals, 0.99);
+    result.doorTarget = large.isEmpty() ? 0 : large.first()->AnimatedInterval();
     result.probeP50 = percentile(intervals, 0.5);
     result.probeP99 = percentile(intervals, 0.99);
     result.probeMax = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
@@ -267,10 +278,10 @@ std::pair<double, double> repaintMs(TElevatorScrollBox& view)
 void print(const char* what, int pictures, const Result& r)
 {
     std::printf("%-14s %4d pictures: %6.1f frames/s, %7.0f picture paints/s, %5.2f CPU s/s, "
-                "door frames %5.1f/s of %4.1f, probe 5 ms p50 %5.1f p99 %5.1f max %6.1f ms, "
+                "door frames every %4.1f ms (p99 %4.1f, set %2.0f), probe 5 ms p50 %5.1f p99 %5.1f max %6.1f ms, "
                 "full repaint %6.1f ms (first %6.1f ms)\n",
-                what, pictures, r.framesPerSecond, r.paintsPerSecond, r.cpuPerSecond, r.doorFramesPerSecond,
-                r.doorTarget, r.probeP50, r.probeP99, r.probeMax, r.repaintMs, r.firstRepaintMs);
+                what, pictures, r.framesPerSecond, r.paintsPerSecond, r.cpuPerSecond, r.doorIntervalMean,
+                r.doorIntervalP99, r.doorTarget, r.probeP50, r.probeP99, r.probeMax, r.repaintMs, r.firstRepaintMs);
     std::fflush(stdout);
 }
 
