@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "client/visual/Color32.h"
+#include "shared/TextAndFileTools.h"
 
 namespace client {
 
@@ -42,6 +43,18 @@ void centreOnDesktop(QWidget* form)
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (screen)
         centreIn(form, screen->availableGeometry());
+}
+
+QString versionLabelText()
+{
+    return QStringLiteral("Version ") + GetVersionInfo(9);
+}
+
+QString compileTimeLabelText()
+{
+    // A fixed text, as these windows have always shown it; this build's own
+    // stamp is in the version block's comments (GetVersionInfo(10)).
+    return QStringLiteral("27 Jan 2014 / 08:24:17");
 }
 
 } // namespace client

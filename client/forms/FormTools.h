@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QString>
+
 #include "client/core/MonitorPictures.h"
 
 class QWidget;
 
 namespace client {
 
-// Small helpers the client's windows share: their colour and where they open.
+// Small helpers the client's windows share: their colour, where they open,
+// and the version texts of the splash and About windows.
 
 // Fills the window's background with color (a Windows colour).
 void applyFormColor(QWidget* form, TColor color);
@@ -16,5 +19,11 @@ void applyFormColor(QWidget* form, TColor color);
 void centreOnMainForm(QWidget* form);
 // Centres a top-level window on its screen.
 void centreOnDesktop(QWidget* form);
+
+// "Version " and the product version of the program's version block; a
+// program built without a block reads "Version ".
+QString versionLabelText();
+// The compile time both windows show.
+QString compileTimeLabelText();
 
 } // namespace client

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>client::TfrmAbout</name>
+    <message>
+        <source>Info about Skyvane</source>
+        <translation>Info über Skyvane</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>client::TfrmModemAnwahl</name>
     <message>
         <source>Modem - Error</source>
