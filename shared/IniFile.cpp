@@ -78,8 +78,18 @@ bool parseInteger(const QString& text, int* value)
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        parse(Win1252::toUnicode(file.readAll()));
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_loadError = file.errorString();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_loadError = file.errorString();
+        return;
+    }
+    parse(Win1252::toUnicode(bytes));
 }
 
 void IniFile::parse(const QString& text)

@@ -17,6 +17,10 @@ public:
 
     QString path() const { return m_path; }
 
+    // Why a file that exists could not be read ('' when it was read or is missing).
+    // Such a file looks empty, so a caller that must not run on defaults checks this.
+    QString loadError() const { return m_loadError; }
+
     // Files that hold a password are written readable and writable by their owner only.
     void setPrivate(bool ownerOnly) { m_private = ownerOnly; }
     bool isPrivate() const { return m_private; }
@@ -65,6 +69,7 @@ private:
     static const Line* findKey(const Section& section, const QString& key);
 
     QString m_path;
+    QString m_loadError;
     bool m_private = false;
     QList<Line> m_preamble; // lines before the first section
     QList<Section> m_sections;

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -229,6 +230,20 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!ini.save(&error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A missing file is an empty one; an existing one that cannot be read says so.
+    void loadError()
+    {
+        QVERIFY(IniFile(m_dir.filePath(QStringLiteral("missing.ini"))).loadError().isEmpty());
+        QVERIFY(IniFile(writeFile("[a]\r\nb=c\r\n")).loadError().isEmpty());
+
+        // A folder in the file's place cannot be opened, even by a user who may read anything.
+        const QString folder = m_dir.filePath(QStringLiteral("folder.ini"));
+        QVERIFY(QDir().mkpath(folder));
+        const IniFile unreadable(folder);
+        QVERIFY(!unreadable.loadError().isEmpty());
+        QVERIFY(unreadable.sections().isEmpty());
     }
 };
 
