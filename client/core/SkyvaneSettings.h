@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "shared/IniFile.h"
 
 namespace client {
 
 // The client settings file Skyvane.ini. Each reader opens it, reads and lets it
-// go again; no part of the program holds it open.
+// go again; no part of the program holds it open. It holds the database password
+// and the users' password hashes, so every save leaves it readable by its owner only.
 class SkyvaneSettings
 {
 public:
@@ -26,6 +28,10 @@ public:
     IniFile& ini() { return m_ini; }
     const IniFile& ini() const { return m_ini; }
 
+    // Why a file that exists could not be read; '' when it was read or is missing.
+    QString loadError() const { return m_ini.loadError(); }
+    bool save(QString* error = nullptr) const { return m_ini.save(error); }
+
     // [GENERAL] LANGUAGE: the language code, '' = the system's choice.
     QString language() const;
 
@@ -38,6 +44,30 @@ public:
     QString serverHost(int n) const;
     QString serverPort(int n) const;
     QString serverName(int n) const;
+
+    // [GENERAL] DB, DB_USER, DB_PASS: the database path, user and password. The
+    // password goes to the connection only, never to a log or a window.
+    QString database() const;
+    QString databaseUser() const;
+    QString databasePassword() const;
+
+    // [GENERAL] LoginMode: 1 = users must log in.
+    int loginMode() const;
+    // [GENERAL] LoginName: the name last logged in with, as typed.
+    QString loginName() const;
+    void setLoginName(const QString& name);
+    // [GENERAL] Flag: the rights mask as stored, hexadecimal text.
+    QString flag() const;
+
+    // [USER]: the names and the record of a name (looked up lower-cased), blanks
+    // around it dropped; '' when there is none.
+    QStringList userNames() const;
+    QString userRecord(const QString& name) const;
+    void setUserRecord(const QString& name, const QString& record);
+
+    // [AUTOLOGIN] USER and PASS: the automatic log-in. The password is never logged or shown.
+    QString autoLoginUser() const;
+    QString autoLoginPassword() const;
 
 private:
     IniFile m_ini;
