@@ -37,9 +37,7 @@ constexpr TColor32 ZoneNormal = 0xFFBFBFBFu;
 constexpr TColor32 ZoneActive = 0xFF000000u;
 constexpr TColor32 LevellingActive = 0xFF007F00u;
 constexpr TColor32 LevellingFrame = 0xFF00FF00u;
-constexpr TColor32 VeilGrey = 0xFF7F7F7Fu;
 constexpr TColor32 VeilRed = 0xFFFF0000u;
-constexpr int VeilAlpha = 125;
 
 // Rounds halves to the even neighbour, as the scale's figures were fixed with.
 int roundEven(double value)
@@ -140,10 +138,7 @@ TElevatorImage::TElevatorImage(QWidget* parent)
     setLayersReactToMouse(true);
 
     m_shaftLayer = addLayer<BitmapLayer>();
-    m_veilLayer = addLayer<BitmapLayer>();
-    m_veilLayer->setVisible(false);
-    m_veilLayer->setMasterAlpha(VeilAlpha);
-    m_veilLayer->setMouseEvents(false);
+    m_veilLayer = addLayer<Veil>();
     m_cabinLayer = addLayer<BitmapLayer>();
     m_cabinLayer->setMasterAlpha(m_cabinAlpha);
     m_eazLayer = addLayer<TTextLayer>();
@@ -170,11 +165,9 @@ void TElevatorImage::SetEnabled(bool value)
     TElevatorControl::SetEnabled(value);
     if (!value) {
         paintVeil();
-        m_veilLayer->setVisible(true);
-        m_veilLayer->bringToFront();
+        m_veilLayer->cover();
     } else {
-        m_veilLayer->setVisible(false);
-        m_veilLayer->sendToBack();
+        m_veilLayer->lift();
     }
 }
 
@@ -1342,7 +1335,7 @@ void TElevatorImage::paintVeil()
     const QRect place(0, top, width(), qMax(0, bottom - top));
     m_veilLayer->setBitmapSize(place.size());
     QImage& image = m_veilLayer->bitmap();
-    const QRgb g = VeilGrey.argb();
+    const QRgb g = Veil::Grey.argb();
     const QRgb r = VeilRed.argb();
     stipple(image, image.rect(), std::array<QRgb, 11>{g, g, g, g, g, g, g, g, g, r, r});
     m_veilLayer->setLocation(place);

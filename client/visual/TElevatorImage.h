@@ -13,6 +13,7 @@
 #include "client/core/MonitorPictureDetails.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorControl.h"
+#include "client/visual/Veil.h"
 
 class QTimer;
 
@@ -372,7 +373,7 @@ private:
     int m_offset = 0;
 
     BitmapLayer* m_shaftLayer = nullptr;
-    BitmapLayer* m_veilLayer = nullptr;
+    Veil* m_veilLayer = nullptr;
     BitmapLayer* m_cabinLayer = nullptr;
     TTextLayer* m_eazLayer = nullptr;
     TTextLayer* m_statusLayer = nullptr;

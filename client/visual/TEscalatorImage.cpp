@@ -11,8 +11,6 @@ namespace client {
 
 namespace {
 
-constexpr TColor32 VeilGrey = 0xFF7F7F7Fu;
-constexpr int VeilAlpha = 125;
 // A one-pixel black frame round the strip.
 constexpr int BlackFrame = 200;
 
@@ -25,10 +23,7 @@ TEscalatorImage::TEscalatorImage(QWidget* parent) : TEscalatorControl(parent)
     m_timer->setInterval(m_updateRate);
     connect(m_timer, &QTimer::timeout, this, &TEscalatorImage::AnimationStep);
 
-    m_veilLayer = addLayer<BitmapLayer>();
-    m_veilLayer->setVisible(false);
-    m_veilLayer->setMasterAlpha(VeilAlpha);
-    m_veilLayer->setMouseEvents(false);
+    m_veilLayer = addLayer<Veil>();
 
     resize(120, 135);
     m_statusLayer = addLayer<TTextLayer>();
@@ -61,21 +56,17 @@ void TEscalatorImage::SetEnabled(bool value)
 {
     TEscalatorControl::SetEnabled(value);
     if (value) {
-        m_veilLayer->setVisible(false);
-        m_veilLayer->sendToBack();
+        m_veilLayer->lift();
         update();
         return;
     }
     paintVeil();
-    m_veilLayer->setVisible(true);
-    m_veilLayer->bringToFront();
+    m_veilLayer->cover();
 }
 
 void TEscalatorImage::paintVeil()
 {
-    m_veilLayer->setBitmapSize(size());
-    m_veilLayer->bitmap().fill(VeilGrey.argb());
-    m_veilLayer->setLocation(rect());
+    m_veilLayer->paintGrey(rect());
     update();
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "client/visual/TEscalatorControl.h"
+#include "client/visual/Veil.h"
 
 class QTimer;
 
@@ -75,7 +76,7 @@ private:
 
     QPointer<TEscalatorBitmapList> m_escBitmaps;
     TTextLayer* m_statusLayer = nullptr;
-    BitmapLayer* m_veilLayer = nullptr;
+    Veil* m_veilLayer = nullptr;
     QTimer* m_timer = nullptr;
     int m_updateRate = DefaultUpdateRate;
     int m_phase = 0;

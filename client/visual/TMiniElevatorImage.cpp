@@ -11,9 +11,7 @@ namespace client {
 
 namespace {
 
-constexpr TColor32 VeilGrey = 0xFF7F7F7Fu;
 constexpr TColor32 FrameBlack = 0xFF000000u;
-constexpr int VeilAlpha = 125;
 
 // "#RRGGBB", as the balloon reads colours.
 QString htmlColor(TColor32 color)
@@ -33,10 +31,7 @@ TMiniElevatorImage::TMiniElevatorImage(QWidget* parent)
 {
     m_loading = true;
     m_toolWindow->SetActive(true);
-    m_veilLayer = addLayer<BitmapLayer>();
-    m_veilLayer->setVisible(false);
-    m_veilLayer->setMasterAlpha(VeilAlpha);
-    m_veilLayer->setMouseEvents(false);
+    m_veilLayer = addLayer<Veil>();
     resize(40, 62);
     SetShowHint(true);
     setTransparentColor(0xFFFFFE);
@@ -90,21 +85,12 @@ void TMiniElevatorImage::SetEnabled(bool value)
 {
     TElevatorControl::SetEnabled(value);
     if (value) {
-        m_veilLayer->setVisible(false);
-        m_veilLayer->sendToBack();
+        m_veilLayer->lift();
         update();
         return;
     }
-    paintVeil();
-    m_veilLayer->setVisible(true);
-    m_veilLayer->bringToFront();
-}
-
-void TMiniElevatorImage::paintVeil()
-{
-    m_veilLayer->setBitmapSize(size());
-    m_veilLayer->bitmap().fill(VeilGrey.argb());
-    m_veilLayer->setLocation(rect());
+    m_veilLayer->paintGrey(rect());
+    m_veilLayer->cover();
 }
 
 void TMiniElevatorImage::SetAngle(int Value)
@@ -263,7 +249,7 @@ void TMiniElevatorImage::Resized()
         return;
     setBitmapSize(size());
     if (!Enabled())
-        paintVeil();
+        m_veilLayer->paintGrey(rect());
     Redraw();
 }
 

@@ -4,6 +4,7 @@
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/visual/TElevatorControl.h"
+#include "client/visual/Veil.h"
 
 namespace client {
 
@@ -86,7 +87,6 @@ protected:
     void Resized() override;
 
 private:
-    void paintVeil();
     // The strip colour a view file keeps: its own, not a blink colour.
     TColor32 keptTitleColor() const;
 
@@ -100,7 +100,7 @@ private:
     TTextInside m_textInside = TTextInside::txtEaz;
     TColorControlledBy m_colorControlledBy = TColorControlledBy::ccbDirection;
     std::unique_ptr<TToolWin> m_toolWindow;
-    BitmapLayer* m_veilLayer = nullptr;
+    Veil* m_veilLayer = nullptr;
     bool m_loading = false;
 };
 

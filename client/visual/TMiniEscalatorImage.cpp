@@ -10,8 +10,6 @@ namespace client {
 
 namespace {
 
-constexpr TColor32 VeilGrey = 0xFF7F7F7Fu;
-constexpr int VeilAlpha = 125;
 constexpr int NameStripHeight = 20;
 
 } // namespace
@@ -21,10 +19,7 @@ TMiniEscalatorImage::TMiniEscalatorImage(QWidget* parent)
 {
     m_loading = true;
     m_toolWindow->SetActive(true);
-    m_veilLayer = addLayer<BitmapLayer>();
-    m_veilLayer->setVisible(false);
-    m_veilLayer->setMasterAlpha(VeilAlpha);
-    m_veilLayer->setMouseEvents(false);
+    m_veilLayer = addLayer<Veil>();
     resize(100, 100);
     SetShowHint(true);
     setTransparentColor(0xFFFFFE);
@@ -47,12 +42,12 @@ void TMiniEscalatorImage::SetEnabled(bool value)
 {
     TEscalatorControl::SetEnabled(value);
     if (value) {
-        m_veilLayer->setVisible(false);
+        m_veilLayer->lift();
         update();
         return;
     }
     paintVeil();
-    m_veilLayer->setVisible(true);
+    m_veilLayer->cover();
 }
 
 int TMiniEscalatorImage::nameHeight() const
@@ -62,12 +57,8 @@ int TMiniEscalatorImage::nameHeight() const
 
 void TMiniEscalatorImage::paintVeil()
 {
-    m_veilLayer->setBitmapSize(size());
-    const QRect inside(QPoint(m_marginHoriz, nameHeight()), QPoint(width() - m_marginHoriz - 1, height() - 1));
-    QPainter painter(&m_veilLayer->bitmap());
-    painter.fillRect(inside, toQColor(VeilGrey));
-    painter.end();
-    m_veilLayer->setLocation(rect());
+    m_veilLayer->paintGrey(
+        QRect(QPoint(m_marginHoriz, nameHeight()), QPoint(width() - m_marginHoriz - 1, height() - 1)));
     update();
 }
 

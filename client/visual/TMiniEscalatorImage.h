@@ -6,6 +6,7 @@
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/visual/TEscalatorControl.h"
+#include "client/visual/Veil.h"
 
 namespace client {
 
@@ -70,7 +71,7 @@ private:
 
     QPointer<TMiniEscalatorBitmapList> m_miniEscBitmaps;
     std::unique_ptr<TToolWin> m_toolWindow;
-    BitmapLayer* m_veilLayer = nullptr;
+    Veil* m_veilLayer = nullptr;
     int m_marginHoriz = 40;
     QString m_txtTop;
     QString m_txtBottom;

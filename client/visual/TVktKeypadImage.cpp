@@ -147,11 +147,8 @@ TVktKeypadImage::TVktKeypadImage(QWidget* parent) : LayeredImage(parent)
         key->setBitmapSize(KeyAreas[size_t(i)].rect().size());
         m_keyLayers[size_t(i)] = key;
     }
-    m_veilLayer = addLayer<BitmapLayer>();
+    m_veilLayer = addLayer<Veil>(VeilAlpha);
     m_veilLayer->setBitmapSize(PictureSize);
-    m_veilLayer->setMasterAlpha(VeilAlpha);
-    m_veilLayer->setVisible(false);
-    m_veilLayer->setMouseEvents(false);
 
     resize(PictureSize);
     drawDisplay();
@@ -267,13 +264,11 @@ void TVktKeypadImage::SetEnabled(bool Value)
     m_enabled = Value;
     setEnabled(Value);
     if (Value) {
-        m_veilLayer->setVisible(false);
-        m_veilLayer->sendToBack();
+        m_veilLayer->lift();
         return;
     }
     m_veilLayer->bitmap().fill(VeilGrey);
-    m_veilLayer->setVisible(true);
-    m_veilLayer->bringToFront();
+    m_veilLayer->cover();
     update();
 }
 

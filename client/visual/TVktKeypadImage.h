@@ -12,6 +12,7 @@
 #include "client/visual/LayeredImage.h"
 #include "client/visual/PictureFont.h"
 #include "client/visual/PublishedProperties.h"
+#include "client/visual/Veil.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -147,7 +148,7 @@ private:
     bool m_shiftLock = false;
     BitmapLayer* m_displayLayer = nullptr;
     std::array<BitmapLayer*, KeyCount> m_keyLayers{};
-    BitmapLayer* m_veilLayer = nullptr;
+    Veil* m_veilLayer = nullptr;
 };
 
 } // namespace client

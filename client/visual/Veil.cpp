@@ -1,0 +1,37 @@
+#include "client/visual/Veil.h"
+
+#include <QPainter>
+
+#include "client/visual/Color32.h"
+
+namespace client {
+
+Veil::Veil(LayeredImage* owner, int alpha) : BitmapLayer(owner)
+{
+    setVisible(false);
+    setMasterAlpha(alpha);
+    setMouseEvents(false);
+}
+
+void Veil::paintGrey(const QRect& place)
+{
+    setBitmapSize(owner()->size());
+    QPainter painter(&bitmap());
+    painter.fillRect(place, toQColor(Grey));
+    painter.end();
+    setLocation(owner()->rect());
+}
+
+void Veil::cover()
+{
+    setVisible(true);
+    bringToFront();
+}
+
+void Veil::lift()
+{
+    setVisible(false);
+    sendToBack();
+}
+
+} // namespace client
