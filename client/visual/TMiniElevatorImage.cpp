@@ -95,13 +95,7 @@ void TMiniElevatorImage::SetEnabled(bool value)
 
 void TMiniElevatorImage::SetAngle(int Value)
 {
-    const bool shown = isVisible();
-    hide();
-    TElevatorControl::SetAngle(Value);
-    // A turned box leaves corners that must show what lies behind.
-    setTransparent(true);
-    if (shown)
-        show();
+    turnHidden(Value);
 }
 
 void TMiniElevatorImage::SetNameVisible(bool Value)

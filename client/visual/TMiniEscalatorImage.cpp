@@ -64,13 +64,7 @@ void TMiniEscalatorImage::paintVeil()
 
 void TMiniEscalatorImage::SetAngle(int Value)
 {
-    const bool shown = isVisible();
-    hide();
-    TEscalatorControl::SetAngle(Value);
-    // A turned picture leaves corners that must show what lies behind.
-    setTransparent(true);
-    if (shown)
-        show();
+    turnHidden(Value);
 }
 
 void TMiniEscalatorImage::SetEscalatorStatus(TEscalatorStatus Value)

@@ -193,6 +193,16 @@ void TMonitorImage::SetAngle(int Value)
     Changed();
 }
 
+void TMonitorImage::turnHidden(int Value)
+{
+    const bool shown = isVisible();
+    hide();
+    TMonitorImage::SetAngle(Value);
+    setTransparent(true);
+    if (shown)
+        show();
+}
+
 QString TMonitorImage::NameText() const
 {
     return m_nameLayer->Text();

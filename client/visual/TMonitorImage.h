@@ -150,6 +150,11 @@ protected:
     // The name strip follows the width, strips placed from the bottom the height.
     void Resized() override;
 
+    // Turns the picture while it is hidden, so no frame shows between the new
+    // angle and the transparency; a turned box leaves corners that must show
+    // what lies behind, so it stays transparent even back at 0.
+    void turnHidden(int Value);
+
     // The drag once the mouse went far enough: OnStartDrag, then execDrag().
     void BeginDrag();
     // Runs the platform drag of the picture.
