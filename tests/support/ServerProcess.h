@@ -1,10 +1,12 @@
 #pragma once
 
 #include <csignal>
+#include <utility>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
@@ -60,6 +62,44 @@ public:
                           QStringLiteral("JOURNAL=") + journalPath()};
         write(settingsFolder() + QStringLiteral("/buscore.ini"), lines + extra);
     }
+    // buscore.ini: the demo campus, or scenario when given, at that speed, with
+    // the kernel's journal.
+    void writeSimulation(double speed, const QString& scenario = {})
+    {
+        QStringList lines{QStringLiteral("[SIMULATION]"), QStringLiteral("SPEED=") + QString::number(speed),
+                          QStringLiteral("SEED=1"), QStringLiteral("JOURNAL=") + journalPath()};
+        if (!scenario.isEmpty())
+            lines << QStringLiteral("SCENARIO=") + scenario;
+        write(settingsFolder() + QStringLiteral("/buscore.ini"), lines);
+    }
+    // ZarnServer.ini keys for a quick scan of the few nodes the demo campus has.
+    static QStringList demoScan()
+    {
+        return {QStringLiteral("OPT_SCANMAXKOB=4"), QStringLiteral("OPT_SCANREPEAT=0"),
+                QStringLiteral("OPT_DELAYEDSCAN=1")};
+    }
+
+    // The stand-in kernel's demo campus as its file holds it; empty when unreadable.
+    static QByteArray demoCampus()
+    {
+        QFile file(QStringLiteral(ZARN_DEMO_CAMPUS));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A scenario file at path: the demo campus with each first text replaced by
+    // its second. False when a text to replace is not there or path cannot be
+    // written, so a changed demo campus fails the test rather than quietly
+    // running another one.
+    static bool writeDemoScenario(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& replacements)
+    {
+        QByteArray text = demoCampus();
+        for (const auto& [from, to] : replacements) {
+            if (!text.contains(from))
+                return false;
+            text.replace(from, to);
+        }
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    }
 
     // A test may start a copy of the program, from a folder of its own.
     void start(const QStringList& arguments, const QString& program = QStringLiteral(ZARNSERVER_BIN))
@@ -69,6 +109,13 @@ public:
         m_process.waitForStarted(10000);
     }
     void start() { start({portSection()}); }
+    // Starts the server and waits until it takes connections; false when it
+    // ended or did not listen within the time.
+    bool startListening(int timeoutMs = 20000)
+    {
+        start();
+        return QTest::qWaitFor([this] { return acceptsConnections() || !isRunning(); }, timeoutMs) && isRunning();
+    }
 
     // Runs a second ZarnServer with the same settings to its end; its output and exit code.
     int runToEnd(const QStringList& arguments, QByteArray* output, int timeoutMs = 20000) const

@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
+#include "client/core/tests/MonitorLink.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"
@@ -50,12 +50,9 @@ void tst_ElevatorTreeServer::initTestCase()
     QCOMPARE(SkyvaneFonts::Install(), QStringList());
 
     m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(
-        {QStringLiteral("OPT_SCANMAXKOB=4"), QStringLiteral("OPT_SCANREPEAT=0"), QStringLiteral("OPT_DELAYEDSCAN=1")});
+    m_server->writeIni(ServerProcess::demoScan());
     m_server->writeBuscoreIni();
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    QVERIFY(m_server->startListening());
 }
 
 void tst_ElevatorTreeServer::cleanupTestCase()
@@ -80,11 +77,10 @@ void tst_ElevatorTreeServer::demoCampusProject()
     // The campus description, asked of the server and kept in the project folder.
     const QString campusFile = project.filePath(QStringLiteral("campus.xml"));
     {
-        TMonitorModul link(QStringLiteral("127.0.0.1"), port, 0, 3000, TMonitorStateEvent(), 1);
-        new TMonitorParser(&link);
-        QTRY_VERIFY_WITH_TIMEOUT(link.State().testFlag(TMonitorState::msReady), 10000);
-        QVERIFY(link.RequestCampusXml(campusFile, false));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && link.CampusXmlFile().isEmpty(), 60000);
+        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
+        QVERIFY(MonitorLink::waitReady(*link));
+        QVERIFY(link->RequestCampusXml(campusFile, false));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && link->CampusXmlFile().isEmpty(), 60000);
     }
 
     QWidget window;

@@ -14,8 +14,8 @@
 
 #include "FixtureTree.h"
 #include "client/core/connection/TMonitorModul.h"
-#include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
+#include "client/core/tests/MonitorLink.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/visual/BalloonTooltipManager.h"
 #include "client/visual/ButtonArtwork.h"
@@ -186,37 +186,23 @@ void tst_ViewServer::viewFollowsTheCampus()
 {
     // The demo campus with lift C of the group held in inspection and lift D
     // silent for good from 40 s on (at speed 4, ten seconds of test time).
-    QFile demo(QStringLiteral(ZARN_DEMO_CAMPUS));
-    QVERIFY(demo.open(QIODevice::ReadOnly));
-    QByteArray text = demo.readAll();
-    QVERIFY(text.contains("[LIFT 1 C]") && text.contains("[LIFT 1 D]"));
-    text.replace("[LIFT 1 C]", "[LIFT 1 C]\r\nMODE=3");
-    text.replace("[LIFT 1 D]", "[LIFT 1 D]\r\nSILENTAFTER=160\r\nSILENTFOR=0");
     QTemporaryDir folder;
     const QString scenario = folder.filePath(QStringLiteral("view.ini"));
-    QFile file(scenario);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    QVERIFY(
+        ServerProcess::writeDemoScenario(scenario, {{"[LIFT 1 C]", "[LIFT 1 C]\r\nMODE=3"},
+                                                    {"[LIFT 1 D]", "[LIFT 1 D]\r\nSILENTAFTER=160\r\nSILENTFOR=0"}}));
 
     m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=3"), QStringLiteral("OPT_SCANMAXKOB=4"),
-                        QStringLiteral("OPT_SCANREPEAT=0"), QStringLiteral("OPT_DELAYEDSCAN=1")});
-    QFile buscoreIni(m_server->settingsFolder() + QStringLiteral("/buscore.ini"));
-    QVERIFY(buscoreIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    buscoreIni.write("[SIMULATION]\r\nSPEED=4\r\nSEED=1\r\nSCENARIO=" + scenario.toLocal8Bit() + "\r\n");
-    buscoreIni.close();
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
+    m_server->writeSimulation(4, scenario);
+    QVERIFY(m_server->startListening());
 
     // The balloon manager must be there before the link.
     m_ui = std::make_unique<BalloonUi>();
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
-    m_link = std::make_unique<TMonitorModul>("127.0.0.1", m_tap->portText(), 0, 3000, TMonitorStateEvent(), 1);
-    new TMonitorParser(m_link.get());
-    QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
+    m_link = MonitorLink::open(m_tap->port());
+    QVERIFY(MonitorLink::waitReady(*m_link));
     QCOMPARE(m_link->TooltipManager(), &m_ui->tooltips);
 
     const QString campusFile = m_appData.filePath(QStringLiteral("campus.xml"));

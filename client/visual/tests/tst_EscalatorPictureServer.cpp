@@ -13,9 +13,9 @@
 #include <QtTest>
 
 #include "TestPictures.h"
-#include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/tests/FakeClientUi.h"
+#include "client/core/tests/MonitorLink.h"
 #include "client/visual/BalloonTooltipManager.h"
 #include "client/visual/EscalatorArtwork.h"
 #include "client/visual/SkyvaneFonts.h"
@@ -115,44 +115,24 @@ void tst_EscalatorPictureServer::cleanup()
 
 void tst_EscalatorPictureServer::startScene(const QByteArray& escalatorKeys)
 {
-    QFile demo(QStringLiteral(ZARN_DEMO_CAMPUS));
-    QVERIFY(demo.open(QIODevice::ReadOnly));
-    QByteArray text = demo.readAll();
-    const QByteArray demoKeys = "FAILRATE=0.5\r\nREPAIR=180\r\n";
-    QVERIFY(text.contains("[ESCALATOR 4]\r\nANLAGE=Mall Up\r\n") && text.contains(demoKeys));
-    text.replace(demoKeys, escalatorKeys);
+    QVERIFY(ServerProcess::demoCampus().contains("[ESCALATOR 4]\r\nANLAGE=Mall Up\r\n"));
     const QString scenario = m_scenarioFolder.filePath(QStringLiteral("escalator.ini"));
-    QFile file(scenario);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    file.close();
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"FAILRATE=0.5\r\nREPAIR=180\r\n", escalatorKeys}}));
 
     m_server = std::make_unique<ServerProcess>();
     // A short alive time-out, and a scan of the few nodes the demo campus has.
-    m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=3"), QStringLiteral("OPT_SCANMAXKOB=4"),
-                        QStringLiteral("OPT_SCANREPEAT=0"), QStringLiteral("OPT_DELAYEDSCAN=1")});
+    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
     // Real time: the animation is the picture's own, the failures the scenario's.
-    QFile buscoreIni(m_server->settingsFolder() + QStringLiteral("/buscore.ini"));
-    QVERIFY(buscoreIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    buscoreIni.write(QStringList{QStringLiteral("[SIMULATION]"), QStringLiteral("SPEED=1"), QStringLiteral("SEED=1"),
-                                 QStringLiteral("JOURNAL=") + m_server->journalPath(),
-                                 QStringLiteral("SCENARIO=") + scenario}
-                         .join(QStringLiteral("\r\n"))
-                         .toLatin1() +
-                     "\r\n");
-    buscoreIni.close();
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    m_server->writeSimulation(1, scenario);
+    QVERIFY(m_server->startListening());
 
     // The link takes its balloon manager from the user interface when it is made.
     m_ui = std::make_unique<BalloonUi>();
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
-    m_link = std::make_unique<TMonitorModul>("127.0.0.1", m_tap->portText(), 0, 3000, TMonitorStateEvent(), 1);
-    new TMonitorParser(m_link.get());
+    m_link = MonitorLink::open(m_tap->port());
     QCOMPARE(m_link->TooltipManager(), &m_ui->balloons);
-    QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
+    QVERIFY(MonitorLink::waitReady(*m_link));
 
     m_escalators.reset(EscalatorArtwork::escalators(nullptr));
     m_arrows.reset(EscalatorArtwork::arrows(nullptr));

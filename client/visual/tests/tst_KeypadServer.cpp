@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "client/core/connection/TMonitorModul.h"
-#include "client/core/connection/TMonitorParser.h"
+#include "client/core/tests/MonitorLink.h"
 #include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TVktKeypadImage.h"
 #include "tests/support/LineTap.h"
@@ -103,18 +103,14 @@ void tst_KeypadServer::shoot(const QString& name)
 void tst_KeypadServer::keypadShowsTheDisplayAndSendsItsKeys()
 {
     m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(
-        {QStringLiteral("OPT_SCANMAXKOB=4"), QStringLiteral("OPT_SCANREPEAT=0"), QStringLiteral("OPT_DELAYEDSCAN=1")});
+    m_server->writeIni(ServerProcess::demoScan());
     m_server->writeBuscoreIni();
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    QVERIFY(m_server->startListening());
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
-    m_link = std::make_unique<TMonitorModul>("127.0.0.1", m_tap->portText(), 0, 3000, TMonitorStateEvent(), 1);
-    new TMonitorParser(m_link.get());
-    QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
+    m_link = MonitorLink::open(m_tap->port());
+    QVERIFY(MonitorLink::waitReady(*m_link));
 
     // The keypad as its window holds it: lit, at four fifths of the picture.
     m_window = std::make_unique<QWidget>();

@@ -16,8 +16,8 @@
 #include <QtTest>
 
 #include "TestPictures.h"
-#include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
+#include "client/core/tests/MonitorLink.h"
 #include "client/visual/ButtonArtwork.h"
 #include "client/visual/CabinArtwork.h"
 #include "client/visual/LayeredImage.h"
@@ -264,26 +264,15 @@ void tst_LiftPictureServer::startScene(double speed, const QString& scenario)
 {
     m_server = std::make_unique<ServerProcess>();
     // A short alive time-out, and a scan of the few nodes the demo campus has.
-    m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=3"), QStringLiteral("OPT_SCANMAXKOB=4"),
-                        QStringLiteral("OPT_SCANREPEAT=0"), QStringLiteral("OPT_DELAYEDSCAN=1")});
-    QStringList simulation{QStringLiteral("[SIMULATION]"), QStringLiteral("SPEED=") + QString::number(speed),
-                           QStringLiteral("SEED=1"), QStringLiteral("JOURNAL=") + m_server->journalPath()};
-    if (!scenario.isEmpty())
-        simulation << QStringLiteral("SCENARIO=") + scenario;
-    QFile buscoreIni(m_server->settingsFolder() + QStringLiteral("/buscore.ini"));
-    QVERIFY(buscoreIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    buscoreIni.write(simulation.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    buscoreIni.close();
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
+    m_server->writeSimulation(speed, scenario);
+    QVERIFY(m_server->startListening());
 
     // The link talks through a tap that keeps the lines of both sides.
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
-    m_link = std::make_unique<TMonitorModul>("127.0.0.1", m_tap->portText(), 0, 3000, TMonitorStateEvent(), 1);
-    new TMonitorParser(m_link.get());
-    QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
+    m_link = MonitorLink::open(m_tap->port());
+    QVERIFY(MonitorLink::waitReady(*m_link));
 
     const QString campusFile = m_appData.filePath(QStringLiteral("campus.xml"));
     QFile::remove(campusFile);
@@ -439,17 +428,10 @@ void tst_LiftPictureServer::silentLiftIsVeiledUntilHeardAgain()
     // The demo campus with single lift 512 silent for 10 s from 90 s on: the
     // campus scan, which needs the lift, takes some 20 s before the pictures see
     // it, and a slow machine may take much longer.
-    QFile demo(QStringLiteral(ZARN_DEMO_CAMPUS));
-    QVERIFY(demo.open(QIODevice::ReadOnly));
-    QByteArray text = demo.readAll();
-    QVERIFY(text.contains("[LIFT 2 A]"));
-    text.replace("[LIFT 2 A]", "[LIFT 2 A]\r\nSILENTAFTER=900\r\nSILENTFOR=100");
     QTemporaryDir folder;
     const QString scenario = folder.filePath(QStringLiteral("silent.ini"));
-    QFile file(scenario);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    QVERIFY(
+        ServerProcess::writeDemoScenario(scenario, {{"[LIFT 2 A]", "[LIFT 2 A]\r\nSILENTAFTER=900\r\nSILENTFOR=100"}}));
 
     startScene(10, scenario);
     if (QTest::currentTestFailed())

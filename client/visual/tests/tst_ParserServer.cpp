@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "TestPictures.h"
-#include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
+#include "client/core/tests/MonitorLink.h"
 #include "tests/support/ServerProcess.h"
 
 using namespace client;
@@ -56,9 +56,7 @@ void tst_ParserServer::startServer(const QStringList& simulation)
     m_server = std::make_unique<ServerProcess>();
     m_server->writeIni();
     m_server->writeBuscoreIni(simulation);
-    m_server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->acceptsConnections() || !m_server->isRunning(), 20000);
-    QVERIFY(m_server->isRunning());
+    QVERIFY(m_server->startListening());
 }
 
 void tst_ParserServer::pictureFollowsTheLift()
@@ -67,9 +65,8 @@ void tst_ParserServer::pictureFollowsTheLift()
     if (QTest::currentTestFailed())
         return;
 
-    TMonitorModul link("127.0.0.1", QString::number(m_server->port), 0, 3000, TMonitorStateEvent(), 1);
-    new TMonitorParser(&link);
-    QTRY_VERIFY_WITH_TIMEOUT(link.State().testFlag(TMonitorState::msReady), 10000);
+    const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
+    QVERIFY(MonitorLink::waitReady(*link));
 
     TestElevatorImage lift("L512", 512, TLiftType::ltSingleLift);
     QStringList positions;
@@ -95,7 +92,7 @@ void tst_ParserServer::pictureFollowsTheLift()
             positionsSeen << lift.RealPos();
     });
 
-    link.StartMonitoring(&view);
+    link->StartMonitoring(&view);
     QVERIFY(!lift.Enabled());
     // The lift answers: alive, with its mode, its floor and its doors.
     QTRY_VERIFY_WITH_TIMEOUT(lift.Enabled(), 30000);
@@ -105,7 +102,7 @@ void tst_ParserServer::pictureFollowsTheLift()
     // A car call three floors away lights its button, the lift travels there and
     // opens its door, and the button goes out.
     const int target = (lift.Floor() + 3) % 8;
-    QVERIFY(link.PlaceCall(&lift, target, 0, 0));
+    QVERIFY(link->PlaceCall(&lift, target, 0, 0));
     QTRY_VERIFY_WITH_TIMEOUT(lift.buttonActive(target, 0, TButtonType::btIDR), 30000);
     QObject::connect(&lift, &TMonitorImage::stateChanged, &lift, [&] {
         if (!doorOpened && lift.Floor() == target && lift.CabinState().testFlag(TCabinState::csOpenDoorA)) {
@@ -127,24 +124,15 @@ void tst_ParserServer::groupLiftShowsTheGroupsFloor()
     // Lift B of group 1 serves the group's floors from the third ("1") up and
     // counts its own from there. It never fails here, so no rescue drive takes
     // its call away (the first value of a key is the one that counts).
-    QFile demo(QStringLiteral(ZARN_DEMO_CAMPUS));
-    QVERIFY(demo.open(QIODevice::ReadOnly));
-    QByteArray text = demo.readAll();
-    QVERIFY(text.contains("[LIFT 1 B]"));
-    text.replace("[LIFT 1 B]", "[LIFT 1 B]\r\nOFFSET=2\r\nFAULTRATE=0");
     const QString scenario = m_appData.filePath(QStringLiteral("offset.ini"));
-    QFile file(scenario);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    file.close();
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"[LIFT 1 B]", "[LIFT 1 B]\r\nOFFSET=2\r\nFAULTRATE=0"}}));
 
     startServer({QStringLiteral("SCENARIO=") + scenario});
     if (QTest::currentTestFailed())
         return;
 
-    TMonitorModul link("127.0.0.1", QString::number(m_server->port), 0, 3000, TMonitorStateEvent(), 1);
-    new TMonitorParser(&link);
-    QTRY_VERIFY_WITH_TIMEOUT(link.State().testFlag(TMonitorState::msReady), 10000);
+    const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
+    QVERIFY(MonitorLink::waitReady(*link));
 
     // The picture of lift B holds the group's floors, as the client builds it.
     const QStringList names{"U1", "E", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
@@ -159,7 +147,7 @@ void tst_ParserServer::groupLiftShowsTheGroupsFloor()
     TestContainer view;
     view.pictures = {&lift};
 
-    link.StartMonitoring(&view);
+    link->StartMonitoring(&view);
     QTRY_VERIFY_WITH_TIMEOUT(!pictureLog().filter(QStringLiteral("L257.SetFloor(")).isEmpty(), 30000);
     QVERIFY2(lift.Floor() >= offset && lift.Floor() < names.size(), qPrintable(QString::number(lift.Floor())));
 
@@ -178,7 +166,7 @@ void tst_ParserServer::groupLiftShowsTheGroupsFloor()
             indicatorOnArrival = lift.EAZText();
         }
     });
-    QVERIFY(link.PlaceCall(&lift, target, 0, 0));
+    QVERIFY(link->PlaceCall(&lift, target, 0, 0));
     QTRY_VERIFY_WITH_TIMEOUT(arrived, 120000);
     QCOMPARE(floorOnArrival, target);
     QCOMPARE(indicatorOnArrival, names[target]);
