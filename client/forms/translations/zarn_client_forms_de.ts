@@ -13,6 +13,41 @@
     </message>
 </context>
 <context>
+    <name>client::TfrmLogin</name>
+    <message>
+        <source>Skyvane Login-Dialog</source>
+        <translation>Skyvane Login-Dialog</translation>
+    </message>
+    <message>
+        <source>Login-Name :</source>
+        <translation>Login-Name :</translation>
+    </message>
+    <message>
+        <source>Password :</source>
+        <translation>Passwort :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Invalid !</source>
+        <translation>Ungültig !</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Quit program</source>
+        <translation>Programm beenden</translation>
+    </message>
+</context>
+<context>
     <name>client::TfrmModemAnwahl</name>
     <message>
         <source>Modem - Error</source>
