@@ -12,6 +12,7 @@ constexpr auto DemoServer = "DEMOSERVER";
 constexpr auto Server = "SERVER";
 constexpr auto User = "USER";
 constexpr auto AutoLogin = "AUTOLOGIN";
+constexpr auto EscalatorMenu = "MENU_ESCALATOR_TYP1";
 constexpr auto NoEntry = "-";
 } // namespace
 
@@ -126,6 +127,116 @@ QString SkyvaneSettings::autoLoginUser() const
 QString SkyvaneSettings::autoLoginPassword() const
 {
     return m_ini.readString(AutoLogin, "PASS", QString());
+}
+
+bool SkyvaneSettings::showConnectError() const
+{
+    return m_ini.readBool(General, "ShowZarnServerConnectError", true);
+}
+
+bool SkyvaneSettings::autoDial() const
+{
+    return m_ini.readBool(General, "AUTODIAL", false);
+}
+
+bool SkyvaneSettings::campusDoubleClickGotoLift() const
+{
+    return m_ini.readBool(General, "CampusDoubleClickGotoLift", true);
+}
+
+bool SkyvaneSettings::showSplash() const
+{
+    return m_ini.readBool(General, "SHOWSPLASH", true);
+}
+
+bool SkyvaneSettings::alarmSoundInit() const
+{
+    return m_ini.readBool(General, "AlarmSoundInit", true);
+}
+
+void SkyvaneSettings::setAlarmSound(bool on)
+{
+    m_ini.writeBool(General, "AlarmSound", on);
+}
+
+bool SkyvaneSettings::useDestCall() const
+{
+    return m_ini.readBool(General, "UseDestCall", false);
+}
+
+int SkyvaneSettings::autoDeleteCritEvents() const
+{
+    return m_ini.readInteger(General, "AutoDeleteCritEvents", 20);
+}
+
+QString SkyvaneSettings::theme() const
+{
+    return m_ini.readString(General, "THEME", QStringLiteral("Default"));
+}
+
+void SkyvaneSettings::setTheme(const QString& name)
+{
+    m_ini.writeString(General, "THEME", name);
+}
+
+SkyvaneSettings::ScreenGeometry SkyvaneSettings::screen() const
+{
+    ScreenGeometry geometry;
+    geometry.width = m_ini.readInteger(General, "SCREEN_WIDTH", -1);
+    geometry.top = m_ini.readInteger(General, "SCREEN_TOP", 0);
+    geometry.left = m_ini.readInteger(General, "SCREEN_LEFT", 0);
+    geometry.height = m_ini.readInteger(General, "SCREEN_HEIGHT", 0);
+    return geometry;
+}
+
+void SkyvaneSettings::setScreen(const ScreenGeometry& geometry)
+{
+    m_ini.writeInteger(General, "SCREEN_WIDTH", geometry.width);
+    if (geometry.width == -1)
+        return;
+    m_ini.writeInteger(General, "SCREEN_TOP", geometry.top);
+    m_ini.writeInteger(General, "SCREEN_LEFT", geometry.left);
+    m_ini.writeInteger(General, "SCREEN_HEIGHT", geometry.height);
+}
+
+int SkyvaneSettings::deviceTreeWidth() const
+{
+    return m_ini.readInteger(General, "DEVICETREE_WIDTH", -1);
+}
+
+void SkyvaneSettings::setDeviceTreeWidth(int width)
+{
+    m_ini.writeInteger(General, "DEVICETREE_WIDTH", width);
+}
+
+bool SkyvaneSettings::loadLastProject() const
+{
+    return m_ini.readBool(General, "LOADLASTPROJECT", false);
+}
+
+QString SkyvaneSettings::lastProject() const
+{
+    return m_ini.readString(General, "LASTPROJECT", QString());
+}
+
+void SkyvaneSettings::setLastProject(const QString& name)
+{
+    m_ini.writeString(General, "LASTPROJECT", name);
+}
+
+QString SkyvaneSettings::escalatorMenuEntry(int n) const
+{
+    return m_ini.readString(EscalatorMenu, QString::number(n), QString());
+}
+
+QString SkyvaneSettings::defaultColorSingle() const
+{
+    return m_ini.readString(General, "DEFAULT_COLOR_SINGLE", QStringLiteral("$C0DCC0"));
+}
+
+QString SkyvaneSettings::defaultColorGroup() const
+{
+    return m_ini.readString(General, "DEFAULT_COLOR_GROUP", QStringLiteral("$A6CAF0"));
 }
 
 } // namespace client

@@ -65,6 +65,43 @@ public:
     QString userRecord(const QString& name) const;
     void setUserRecord(const QString& name, const QString& record);
 
+    // --- The main window's [GENERAL] keys
+    // ShowZarnServerConnectError, AUTODIAL, CampusDoubleClickGotoLift, SHOWSPLASH,
+    // AlarmSoundInit, UseDestCall, AutoDeleteCritEvents (seconds).
+    bool showConnectError() const;
+    bool autoDial() const;
+    bool campusDoubleClickGotoLift() const;
+    bool showSplash() const;
+    bool alarmSoundInit() const;
+    void setAlarmSound(bool on);
+    bool useDestCall() const;
+    int autoDeleteCritEvents() const;
+    // THEME: the toolbar theme's name.
+    QString theme() const;
+    void setTheme(const QString& name);
+    // SCREEN_TOP, SCREEN_LEFT, SCREEN_WIDTH, SCREEN_HEIGHT; a width of -1 means maximised.
+    struct ScreenGeometry
+    {
+        int top = 0;
+        int left = 0;
+        int width = -1;
+        int height = 0;
+    };
+    ScreenGeometry screen() const;
+    void setScreen(const ScreenGeometry& geometry);
+    // DEVICETREE_WIDTH: the project tree panel's width, -1 = as laid out.
+    int deviceTreeWidth() const;
+    void setDeviceTreeWidth(int width);
+    // LOADLASTPROJECT and LASTPROJECT: the folder name of the project opened last.
+    bool loadLastProject() const;
+    QString lastProject() const;
+    void setLastProject(const QString& name);
+    // [MENU_ESCALATOR_TYP1] <n>: "caption;command", '' when missing.
+    QString escalatorMenuEntry(int n) const;
+    // DEFAULT_COLOR_SINGLE and DEFAULT_COLOR_GROUP as written ("$" and hex digits).
+    QString defaultColorSingle() const;
+    QString defaultColorGroup() const;
+
     // [AUTOLOGIN] USER and PASS: the automatic log-in. The password is never logged or shown.
     QString autoLoginUser() const;
     QString autoLoginPassword() const;

@@ -688,6 +688,17 @@ bool TElevatorTree::RefreshCustomView(TTreeNodeData* Node, const TViewUpdateProg
     return CustomViewRefresher(this, Node);
 }
 
+void TElevatorTree::LoadCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node)
+{
+    if (CustomViewLoader && Container && Node && Node->Kind == TNodeKind::nkCustomView)
+        CustomViewLoader(this, Container, Node);
+}
+
+bool TElevatorTree::ImportDatFiles(const QString& Folder)
+{
+    return DatFileImporter ? DatFileImporter(this, Folder) : false;
+}
+
 void TElevatorTree::RenameCustomView(TTreeNodeData* Node, const QString& NewName)
 {
     if (Node && Node->Kind == TNodeKind::nkCustomView && CustomViewRenamer)

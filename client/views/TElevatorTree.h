@@ -12,6 +12,7 @@
 
 namespace client {
 
+class TElevatorScrollBox;
 class TElevatorTree;
 class TElevatorTreeModel;
 
@@ -98,6 +99,15 @@ public:
     // by CustomViewRenamer, which comes with the custom views.
     void RenameCustomView(TTreeNodeData* Node, const QString& NewName);
     std::function<bool(TElevatorTree* Tree, TTreeNodeData* Node)> CustomViewRefresher;
+    // Fills Container with a custom view's pictures, through CustomViewLoader,
+    // which comes with the custom views; unset, the view stays empty.
+    void LoadCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node);
+    std::function<void(TElevatorTree* Tree, TElevatorScrollBox* Container, TTreeNodeData* Node)> CustomViewLoader;
+    // Reads the files of a project made before campus descriptions into the
+    // tree, through DatFileImporter, which comes with the custom views; unset,
+    // nothing is read and the result is false.
+    bool ImportDatFiles(const QString& Folder);
+    std::function<bool(TElevatorTree* Tree, const QString& Folder)> DatFileImporter;
     std::function<void(TElevatorTree* Tree, TTreeNodeData* Node, const QString& NewName)> CustomViewRenamer;
 
     // Focuses and selects a node, or clears the focus with null.

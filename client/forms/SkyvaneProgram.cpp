@@ -1,0 +1,44 @@
+#include "client/forms/SkyvaneProgram.h"
+
+#include <QApplication>
+
+#include "client/core/ClientGlobals.h"
+#include "client/forms/TMainForm.h"
+#include "client/forms/TfrmAbout.h"
+#include "client/forms/TfrmModemAnwahl.h"
+#include "client/forms/TfrmWait.h"
+#include "client/visual/SkyvaneFonts.h"
+#include "shared/TerminationSignals.h"
+
+namespace client {
+
+SkyvaneProgram::SkyvaneProgram(const QStringList& Arguments, QObject* parent)
+    : QObject(parent), m_arguments(Arguments)
+{
+}
+
+SkyvaneProgram::~SkyvaneProgram()
+{
+    delete m_mainForm;
+}
+
+void SkyvaneProgram::start()
+{
+    InitStartup();
+    SkyvaneFonts::Install();
+
+    m_mainForm = new TMainForm(m_arguments);
+    m_wait = new TfrmWait(m_mainForm);
+    m_modemAnwahl = new TfrmModemAnwahl(m_mainForm);
+    m_about = new TfrmAbout(m_mainForm);
+    m_mainForm->SetNoticeWindows(m_wait, m_modemAnwahl, m_about);
+    m_mainForm->setWindowTitle(QLatin1String(Title));
+
+    // Made after the windows: the database library's first attachment may come
+    // with the start project, and the signals that arrived meanwhile are read then.
+    m_termination = new TerminationSignals(this);
+    connect(m_termination, &TerminationSignals::terminationRequested, m_mainForm, &TMainForm::close);
+    m_mainForm->show();
+}
+
+} // namespace client

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class TerminationSignals;
+
+namespace client {
+
+class TMainForm;
+class TfrmAbout;
+class TfrmModemAnwahl;
+class TfrmWait;
+
+// What the client program does when it starts: the settings and language
+// first, then the main window and the windows it works with, each made once
+// and kept; the main window's first show then logs the user in and opens the
+// start project. The program ends when the main window closes, and so also
+// on SIGTERM and SIGINT.
+class SkyvaneProgram : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr char Title[] = "Zarn - Skyvane";
+
+    // Arguments: the command line without the program name.
+    explicit SkyvaneProgram(const QStringList& Arguments, QObject* parent = nullptr);
+    ~SkyvaneProgram() override;
+
+    // Makes the windows and shows the main window; the event loop does the rest.
+    void start();
+
+    TMainForm* MainForm() const { return m_mainForm; }
+    TfrmWait* frmWait() const { return m_wait; }
+    TfrmModemAnwahl* frmModemAnwahl() const { return m_modemAnwahl; }
+    TfrmAbout* frmAbout() const { return m_about; }
+
+private:
+    QStringList m_arguments;
+    TMainForm* m_mainForm = nullptr;
+    TfrmWait* m_wait = nullptr;
+    TfrmModemAnwahl* m_modemAnwahl = nullptr;
+    TfrmAbout* m_about = nullptr;
+    TerminationSignals* m_termination = nullptr;
+};
+
+} // namespace client

@@ -1,0 +1,834 @@
+#include "client/forms/TMainForm.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "client/core/ClientConvert.h"
+#include "client/core/ClientGlobals.h"
+#include "client/core/ClientLog.h"
+#include "client/core/ProjectFolders.h"
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/connection/TStatusTxt.h"
+#include "client/core/database/TEleDB.h"
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
+#include "client/forms/FormTools.h"
+#include "client/forms/TfrmAbout.h"
+#include "client/forms/TfrmLogin.h"
+#include "client/forms/TfrmModemAnwahl.h"
+#include "client/forms/TfrmSplash.h"
+#include "client/forms/TfrmWait.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/visual/BalloonTooltipManager.h"
+#include "client/visual/ButtonArtwork.h"
+#include "client/visual/CabinArtwork.h"
+#include "client/visual/EscalatorArtwork.h"
+#include "client/visual/TBitmap32List.h"
+#include "client/visual/TCabinBitmapList.h"
+#include "client/visual/TEscalatorBitmapList.h"
+#include "client/visual/TMiniEscalatorBitmapList.h"
+#include "shared/TextAndFileTools.h"
+
+namespace client {
+
+namespace {
+
+std::function<void(int)>& startPause()
+{
+    static std::function<void(int)> pause = [](int ms) { QThread::msleep(ulong(ms)); };
+    return pause;
+}
+
+void endProcess(int code)
+{
+    // Nothing is finalised after the close: whatever must last was written
+    // before, and the other windows may still hold modal loops.
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+QAction* makeAction(QObject* parent, const char* name)
+{
+    auto* action = new QAction(parent);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+// An item whose window comes later: shown as the rights decide, not usable yet.
+QAction* makeLaterAction(QObject* parent, const char* name)
+{
+    QAction* action = makeAction(parent, name);
+    action->setEnabled(false);
+    return action;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList& Arguments, QWidget* parent)
+    : QMainWindow(parent), m_terminate(endProcess), m_arguments(Arguments)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    FormCreate(Arguments);
+}
+
+TMainForm::~TMainForm()
+{
+    SetApplyRights({});
+    SetLoginItemVisible({});
+    SetLoginUserShown({});
+    if (clientUi() == this)
+        setClientUi(nullptr);
+    if (monitorWindows().MainForm == this)
+        setMonitorWindows({});
+    if (m_splash)
+        delete m_splash;
+    m_project.reset();
+    m_monitor = nullptr;
+}
+
+void TMainForm::SetStartPause(std::function<void(int)> Pause)
+{
+    startPause() = Pause ? std::move(Pause) : [](int ms) { QThread::msleep(ulong(ms)); };
+}
+
+void TMainForm::SetNoticeWindows(TfrmWait* Wait, TfrmModemAnwahl* ModemAnwahl, TfrmAbout* About)
+{
+    m_wait = Wait;
+    m_modemAnwahl = ModemAnwahl;
+    m_about = About;
+    if (About) {
+        connect(About, &TfrmAbout::debugWindowRequested, this, &TMainForm::debugWindowRequested);
+        connect(About, &TfrmAbout::databaseMonitorRequested, this, &TMainForm::databaseMonitorRequested);
+    }
+    m_info->setEnabled(About != nullptr);
+    MonitorWindows windows = monitorWindows();
+    windows.MainForm = this;
+    windows.frmWait = Wait;
+    windows.frmModemAnwahl = ModemAnwahl;
+    setMonitorWindows(windows);
+}
+
+void TMainForm::SetProjectManager(std::function<bool(QString& Folder)> Dialog)
+{
+    m_projectManager = std::move(Dialog);
+    m_projectLoad->setEnabled(bool(m_projectManager));
+}
+
+void TMainForm::SetNewProjectDialog(AbstractNewProjectDialog* Dialog)
+{
+    m_newProjectDialog = Dialog;
+    m_projectNew->setEnabled(Dialog != nullptr);
+}
+
+// --- FormCreate ---------------------------------------------------------------
+
+void TMainForm::FormCreate(const QStringList& Arguments)
+{
+    // Before any connection exists: a connection takes the tooltip facility when it is made.
+    setClientUi(this);
+    createComponents();
+    createArtwork();
+    createActions();
+    createMenus();
+    createToolbars();
+    createStatusBar();
+    // Nothing the rights decide is offered before a log-in.
+    for (RightsItem item : AllRightsItems()) {
+        if (QAction* action = RightsAction(item))
+            action->setVisible(false);
+    }
+    retranslateUi();
+    InitStatusTexts();
+    m_started = false;
+    installLoginHooks();
+
+    readGeneralSettings();
+    if (SkyvaneSettings().showSplash())
+        m_splash = new TfrmSplash(this);
+    applyAlarmSoundInit();
+    buildThemeMenu();
+    applyScreenGeometry();
+    applyDeviceTreeWidth();
+    takeStartProject(Arguments);
+    buildEscalatorMenu();
+    readDefaultColors();
+
+    m_monitor = nullptr;
+    ResetViewBox(m_mainElevatorBox);
+    m_project = std::make_unique<TCurrentProject>(
+        SkyvaneSettings::path(), [this](TCurrentProject* Sender) { ProjectConnectedChanged(Sender); },
+        [this](TCurrentProject* Sender) { ProjectDialRequest(Sender); }, this);
+    if (m_startFolder.isEmpty() && m_splash)
+        startPause()(SplashPauseMs);
+}
+
+void TMainForm::createComponents()
+{
+    m_splitter2 = new QSplitter(Qt::Horizontal, this);
+    m_splitter2->setObjectName(QStringLiteral("Splitter2"));
+    m_splitter2->setChildrenCollapsible(false);
+
+    m_pnlMainLeft = new QWidget(m_splitter2);
+    m_pnlMainLeft->setObjectName(QStringLiteral("pnlMainLeft"));
+    m_pnlMainLeft->setMinimumWidth(1);
+    auto* leftLayout = new QVBoxLayout(m_pnlMainLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter1 = new QSplitter(Qt::Vertical, m_pnlMainLeft);
+    m_splitter1->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter1->setChildrenCollapsible(false);
+    leftLayout->addWidget(m_splitter1);
+
+    auto* lists = new QWidget(m_splitter1);
+    auto* listsLayout = new QVBoxLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->setSpacing(2);
+    m_elevatorTree = new TElevatorTree(lists);
+    m_elevatorTree->setObjectName(QStringLiteral("ElevatorTree"));
+    m_elevatorTree->setMinimumWidth(1);
+    listsLayout->addWidget(m_elevatorTree, 1);
+    // The failure lists are filled by the alarm handling; until it arrives they stay out of sight.
+    m_vtDefect = new QTreeWidget(lists);
+    m_vtDefect->setObjectName(QStringLiteral("VTDefect"));
+    m_vtDefect->hide();
+    listsLayout->addWidget(m_vtDefect);
+    m_vtLastErrors = new QTreeWidget(lists);
+    m_vtLastErrors->setObjectName(QStringLiteral("VTLastErrors"));
+    m_vtLastErrors->hide();
+    listsLayout->addWidget(m_vtLastErrors);
+
+    m_clbActionVar = new QListWidget(m_splitter1);
+    m_clbActionVar->setObjectName(QStringLiteral("clbActionVar"));
+    m_clbActionVar->hide();
+    m_splitter1->setStretchFactor(0, 1);
+
+    m_pnlMainClient = new QWidget(m_splitter2);
+    m_pnlMainClient->setObjectName(QStringLiteral("pnlMainClient"));
+    auto* clientLayout = new QVBoxLayout(m_pnlMainClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainElevatorBox = new TElevatorScrollBox(m_pnlMainClient);
+    m_mainElevatorBox->setObjectName(QStringLiteral("MainElevatorBox"));
+    clientLayout->addWidget(m_mainElevatorBox);
+    m_splitter2->setStretchFactor(1, 1);
+    m_splitter2->setSizes({220, 800});
+    setCentralWidget(m_splitter2);
+
+    connect(m_splitter2, &QSplitter::splitterMoved, this, &TMainForm::Splitter2Moved);
+    connect(m_elevatorTree, &TElevatorTree::focusChanged, this, &TMainForm::ElevatorTreeFocusChanged);
+}
+
+void TMainForm::createArtwork()
+{
+    m_bmlCabin1Door = CabinArtwork::oneDoor(this);
+    m_bmlCabin2Door = CabinArtwork::twoDoors(this);
+    m_bmlButton = ButtonArtwork::make(this);
+    m_bmlEscalator = EscalatorArtwork::escalators(this);
+    m_bmlMiniEscalator = EscalatorArtwork::arrows(this);
+    m_mainElevatorBox->SetBmlCabin1Door(m_bmlCabin1Door);
+    m_mainElevatorBox->SetBmlCabin2Door(m_bmlCabin2Door);
+    m_mainElevatorBox->SetBmlButton(m_bmlButton);
+    m_mainElevatorBox->SetBmlEscalator(m_bmlEscalator);
+    m_mainElevatorBox->SetBmlMiniEscalator(m_bmlMiniEscalator);
+    m_tooltips = std::make_unique<BalloonTooltipManager>();
+}
+
+void TMainForm::createActions()
+{
+    m_projectLoad = makeLaterAction(this, "actProjectLoad");
+    m_projectNew = makeLaterAction(this, "actProjectNew");
+    m_projectClose = makeAction(this, "TBXItem16");
+    m_refreshLiftData = makeLaterAction(this, "TBXItemRefreshLiftdata");
+    m_quit = makeAction(this, "actApplicationTerminate");
+    m_settings = makeLaterAction(this, "TBXItemSettings");
+    m_login = makeAction(this, "TBXItemLogin");
+    m_login->setVisible(false);
+    m_info = makeLaterAction(this, "TBXItemInfo");
+    m_treeSwitch = makeAction(this, "TBXItemTreeswitch");
+    m_alarm = makeLaterAction(this, "TBXItemAlarm");
+    m_floorPos = makeLaterAction(this, "TBXItemEtagenposition");
+    m_floorPos->setCheckable(true);
+    m_keypad = makeLaterAction(this, "TBXItemKeypad");
+    m_liftDetails = makeLaterAction(this, "TBXItemLiftStatus");
+    m_errorList = makeLaterAction(this, "TBXItemEventViewer");
+    m_statistics = makeLaterAction(this, "TBXItemStatistic");
+    m_vktRecording = makeLaterAction(this, "TBXItemVktRecording");
+    m_scheduler = makeLaterAction(this, "TBXItemScheduler");
+    m_setTime = makeLaterAction(this, "TBXItemSetClock");
+    m_recPlayback = makeLaterAction(this, "TBXItemRecording");
+    for (QAction* action : {m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler,
+                            m_recPlayback})
+        action->setCheckable(true);
+    m_modemOnline = makeLaterAction(this, "TBXItemModemOnline");
+    m_modemCancel = makeLaterAction(this, "TBXItemModemCancel");
+    m_modemOffline = makeLaterAction(this, "TBXItemModemOffline");
+
+    connect(m_projectLoad, &QAction::triggered, this, &TMainForm::actProjectLoadExecute);
+    connect(m_projectNew, &QAction::triggered, this, &TMainForm::actProjectNewExecute);
+    connect(m_projectClose, &QAction::triggered, this, &TMainForm::TBXItem16Click);
+    connect(m_quit, &QAction::triggered, this, &TMainForm::actApplicationTerminateExecute);
+    connect(m_treeSwitch, &QAction::triggered, this, &TMainForm::TBXItemTreeswitchClick);
+    connect(m_info, &QAction::triggered, this, &TMainForm::TBXItemInfoClick);
+    connect(m_login, &QAction::triggered, this, &TMainForm::TBXItemLoginClick);
+}
+
+void TMainForm::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("TBXToolbar1"));
+    m_projectMenu = bar->addMenu(QString());
+    m_projectMenu->setObjectName(QStringLiteral("TBXSubmenuProject"));
+    m_projectMenu->menuAction()->setVisible(false);
+    m_projectMenu->addAction(m_projectLoad);
+    m_projectMenu->addAction(m_projectNew);
+    m_projectMenu->addAction(m_projectClose);
+    m_projectMenu->addSeparator();
+    m_projectMenu->addAction(m_refreshLiftData);
+
+    m_settingsMenu = bar->addMenu(QString());
+    m_settingsMenu->setObjectName(QStringLiteral("TBXSubmenuSettings"));
+    m_settingsMenu->menuAction()->setVisible(false);
+    m_settingsMenu->addAction(m_settings);
+    m_themesMenu = m_settingsMenu->addMenu(QString());
+    m_themesMenu->setObjectName(QStringLiteral("TBXSubmenuThemes"));
+
+    m_helpMenu = bar->addMenu(QString());
+    m_helpMenu->setObjectName(QStringLiteral("TBXSubmenuHelp"));
+    m_helpMenu->addAction(m_login);
+    m_helpMenu->addAction(m_info);
+    m_helpMenu->addSeparator();
+    m_helpMenu->addAction(m_quit);
+
+    m_escalatorMenu = new QMenu(this);
+    m_escalatorMenu->setObjectName(QStringLiteral("TBXPopupMenu7"));
+}
+
+void TMainForm::createToolbars()
+{
+    m_modemToolbar = addToolBar(QString());
+    m_modemToolbar->setObjectName(QStringLiteral("TBXModemToolbar"));
+    m_dialNumberLabel = new QLabel(m_modemToolbar);
+    m_dialNumberLabel->setObjectName(QStringLiteral("TBXLabelDialNumber"));
+    m_modemToolbar->addWidget(m_dialNumberLabel);
+    m_dialNumber = new QLineEdit(m_modemToolbar);
+    m_dialNumber->setObjectName(QStringLiteral("TBXEditDialNumber"));
+    m_dialNumber->setMaximumWidth(160);
+    m_modemToolbar->addWidget(m_dialNumber);
+    m_modemToolbar->addActions({m_modemOnline, m_modemCancel, m_modemOffline});
+    m_modemToolbar->hide();
+
+    m_recordingToolbar = addToolBar(QString());
+    m_recordingToolbar->setObjectName(QStringLiteral("TBXRecordingToolbar"));
+    m_recordingToolbar->hide();
+
+    m_monitorToolbar = addToolBar(QString());
+    m_monitorToolbar->setObjectName(QStringLiteral("TBXMonitorToolbar"));
+    m_monitorToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_monitorToolbar->addActions({m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler,
+                                  m_setTime});
+    m_monitorToolbar->addSeparator();
+    m_monitorToolbar->addActions({m_floorPos, m_alarm, m_treeSwitch, m_recPlayback});
+    m_monitorToolbar->hide();
+}
+
+void TMainForm::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("TBXStatusBar"));
+    for (int i = 0; i < StatusPanelCount; ++i) {
+        m_statusPanels[i] = new QLabel(bar);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setMinimumWidth(i == 1 ? 120 : 200);
+        bar->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
+    }
+}
+
+void TMainForm::retranslateUi()
+{
+    m_projectMenu->setTitle(tr("Project"));
+    m_settingsMenu->setTitle(tr("Settings"));
+    m_helpMenu->setTitle(tr("?"));
+    m_themesMenu->setTitle(tr("User-Interface"));
+    m_projectLoad->setText(tr("Project Manager"));
+    m_projectNew->setText(tr("New Project"));
+    m_projectClose->setText(tr("Close Project"));
+    m_refreshLiftData->setText(tr("Refresh Lift-Data"));
+    m_quit->setText(tr("Quit"));
+    m_settings->setText(tr("Skyvane-Settings"));
+    m_login->setText(tr("Login"));
+    m_info->setText(tr("Info"));
+    setTreeSwitchLook(!m_pnlMainLeft->isHidden());
+    m_alarm->setText(tr("Alarm"));
+    m_floorPos->setText(tr("Floor-Pos."));
+    m_keypad->setText(tr("Keypad"));
+    m_liftDetails->setText(tr("Lift-Details"));
+    m_errorList->setText(tr("Error-List"));
+    m_statistics->setText(tr("Statistics"));
+    m_vktRecording->setText(tr("VKT-Recording"));
+    m_scheduler->setText(tr("Scheduler"));
+    m_setTime->setText(tr("Set Time"));
+    m_recPlayback->setText(tr("Rec.Playback"));
+    m_modemOnline->setText(tr("Modem Dial"));
+    m_modemCancel->setText(tr("Cancel Dialing"));
+    m_modemOffline->setText(tr("Modem Hangup"));
+    m_dialNumberLabel->setText(tr("Dial Number"));
+    m_modemToolbar->setWindowTitle(tr("Modem"));
+    m_recordingToolbar->setWindowTitle(tr("Playback"));
+    m_monitorToolbar->setWindowTitle(tr("Monitoring"));
+}
+
+void TMainForm::readGeneralSettings()
+{
+    const SkyvaneSettings settings;
+    m_showConnectError = settings.showConnectError();
+    m_autoDial = settings.autoDial();
+    m_dblClickGotoLift = settings.campusDoubleClickGotoLift();
+    m_dbProtocol = 2;
+    m_dbName = settings.database().trimmed();
+    m_dbUser = settings.databaseUser().trimmed();
+    m_dbPassword = settings.databasePassword().trimmed();
+    m_dbHasHost = TCurrentProject::DbHasHost(m_dbName);
+    m_useDestCall = settings.useDestCall();
+    m_critEventsSeconds = settings.autoDeleteCritEvents();
+}
+
+void TMainForm::applyAlarmSoundInit()
+{
+    SkyvaneSettings settings;
+    const bool on = settings.alarmSoundInit();
+    m_alarm->setData(on ? 16 : 17);
+    settings.setAlarmSound(on);
+    QString error;
+    if (!settings.save(&error))
+        qCWarning(lcClientStartup) << "cannot write the alarm sound setting:" << error;
+}
+
+void TMainForm::buildThemeMenu()
+{
+    ApplyTheme(SkyvaneSettings().theme());
+    auto* group = new QActionGroup(m_themesMenu);
+    for (const QString& name : ThemeNames()) {
+        QAction* item = m_themesMenu->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name == CurrentThemeName());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, &TMainForm::TBXItemThemeClick);
+    }
+}
+
+void TMainForm::applyScreenGeometry()
+{
+    const SkyvaneSettings::ScreenGeometry screen = SkyvaneSettings().screen();
+    if (screen.width == -1) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(screen.left, screen.top, screen.width, screen.height);
+}
+
+void TMainForm::applyDeviceTreeWidth()
+{
+    const int width = SkyvaneSettings().deviceTreeWidth();
+    if (width == -1)
+        return;
+    const int panel = qMax(1, width);
+    m_pnlMainLeft->resize(panel, m_pnlMainLeft->height());
+    QList<int> sizes = m_splitter2->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), panel + 1);
+    m_splitter2->setSizes({panel, total - panel});
+}
+
+void TMainForm::takeStartProject(const QStringList& Arguments)
+{
+    SkyvaneSettings settings;
+    const QString name = Arguments.value(0).trimmed();
+    if (!name.isEmpty()) {
+        settings.setLastProject(name);
+        QString error;
+        if (!settings.save(&error))
+            qCWarning(lcClientStartup) << "cannot store the start project:" << error;
+        m_startFolder = ProjectFolders::folderOf(name);
+        if (m_startFolder.isEmpty())
+            qCWarning(lcClientStartup) << "the project name" << name << "is no plain folder name; nothing opens";
+        return;
+    }
+    if (!settings.loadLastProject())
+        return;
+    const QString folder = ProjectFolders::folderOf(settings.lastProject());
+    if (!folder.isEmpty() && QDir(folder).exists())
+        m_startFolder = folder;
+}
+
+void TMainForm::buildEscalatorMenu()
+{
+    const SkyvaneSettings settings;
+    for (int n = 1; n <= MaxEscalatorMenuItems; ++n) {
+        QString line = settings.escalatorMenuEntry(n);
+        QString caption;
+        ExtractFieldUntil(line, QStringLiteral(";"), caption);
+        if (caption.isEmpty())
+            break;
+        QAction* item = m_escalatorMenu->addAction(caption);
+        item->setData(n);
+        // What an item does on an escalator comes with the picture commands.
+        item->setEnabled(false);
+    }
+}
+
+void TMainForm::readDefaultColors()
+{
+    const SkyvaneSettings settings;
+    // The values keep the alpha they are written with; the pictures draw their background opaque.
+    m_defaultColorSingle =
+        TColor32(quint32(ClientConvert::StrToIntDef(settings.defaultColorSingle(), DefaultColorSingleValue)));
+    m_defaultColorGroup =
+        TColor32(quint32(ClientConvert::StrToIntDef(settings.defaultColorGroup(), DefaultColorGroupValue)));
+}
+
+void TMainForm::installLoginHooks()
+{
+    SetApplyRights([this] { applyRights(); });
+    SetLoginItemVisible([this](bool show) { m_login->setVisible(show); });
+    SetLoginUserShown([this](const QString& name) { m_statusPanels[2]->setText(name); });
+}
+
+// --- Rights ---------------------------------------------------------------------
+
+QAction* TMainForm::RightsAction(RightsItem Item) const
+{
+    switch (Item) {
+    case RightsItem::ProjectMenu:
+        return m_projectMenu->menuAction();
+    case RightsItem::SettingsMenu:
+        return m_settingsMenu->menuAction();
+    case RightsItem::KeypadToolbar:
+        return m_keypad;
+    case RightsItem::LiftDetailsToolbar:
+        return m_liftDetails;
+    case RightsItem::SetTime:
+        return m_setTime;
+    case RightsItem::ErrorListToolbar:
+        return m_errorList;
+    case RightsItem::StatisticsToolbar:
+        return m_statistics;
+    case RightsItem::RecPlayback:
+        return m_recPlayback;
+    case RightsItem::VktRecordingToolbar:
+        return m_vktRecording;
+    case RightsItem::Scheduler:
+        return m_scheduler;
+    default:
+        // The lift menu's items and the action-variable list are not actions of the menu bar.
+        return nullptr;
+    }
+}
+
+void TMainForm::applyRights()
+{
+    for (RightsItem item : AllRightsItems()) {
+        if (QAction* action = RightsAction(item))
+            action->setVisible(RightsItemVisible(item, Rights, action->isVisible()));
+    }
+    const bool listVisible = !m_clbActionVar->isHidden();
+    m_clbActionVar->setVisible(RightsItemVisible(RightsItem::ActionVarList, Rights, listVisible));
+}
+
+// --- FormShow -------------------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The first show runs once the window is on screen, as the log-in dialog
+    // and the loading notices stand in front of it.
+    QMetaObject::invokeMethod(this, &TMainForm::FormShow, Qt::QueuedConnection);
+}
+
+void TMainForm::FormShow()
+{
+    const auto freeSplash = qScopeGuard([this] {
+        m_started = true;
+        if (m_splash) {
+            m_splash->hide();
+            delete m_splash;
+        }
+    });
+    QString folder;
+    const SkyvaneSettings settings;
+    if (settings.loadLastProject()) {
+        folder = ProjectFolders::folderOf(settings.lastProject());
+        if (!folder.isEmpty() && !QDir(folder).exists())
+            folder.clear();
+    }
+    if (!Login(false, true, this)) {
+        close();
+        return;
+    }
+    if (!folder.isEmpty())
+        LoadProject(folder);
+    else if (m_arguments.size() >= 3)
+        startNewProjectFromArguments();
+}
+
+// --- ClientUi, AbstractMainWindow and TCurrentProjectUi -------------------------
+
+void TMainForm::ShowConnectErrorBox(const QString& text)
+{
+    QMessageBox::warning(this, windowTitle(), text);
+}
+
+void TMainForm::ShowErrorBox(const QString& text)
+{
+    QMessageBox::critical(this, windowTitle(), text);
+}
+
+void TMainForm::ShowWarning(const QString& Text)
+{
+    QMessageBox::warning(this, windowTitle(), Text);
+}
+
+void TMainForm::RetranslateWindows()
+{
+    retranslateUi();
+}
+
+void TMainForm::ApplyThemeColor(TColor color)
+{
+    m_mainElevatorBox->SetColor(color);
+    applyFormColor(m_pnlMainClient, color);
+    for (QToolBar* bar : {m_modemToolbar, m_recordingToolbar, m_monitorToolbar})
+        applyFormColor(bar, color);
+    if (m_modemAnwahl)
+        applyFormColor(m_modemAnwahl, color);
+    if (m_about)
+        applyFormColor(m_about, color);
+}
+
+AbstractTooltipManager* TMainForm::TooltipManager()
+{
+    return m_tooltips.get();
+}
+
+// The failure lists, alarms and action variables of the campus lines are
+// filled by the alarm handling that comes with its own lists.
+void TMainForm::UpdateLiftFailure(const QString&, int, int, int, int) {}
+
+void TMainForm::UpdateEscalatorFailure(int, const QString&) {}
+
+void TMainForm::AddCriticalEvent(const QString&, int, int, const QString&, const QString&) {}
+
+void TMainForm::SetActionVar(int, int) {}
+
+bool TMainForm::EventViewerChecked() const
+{
+    return m_errorList->isChecked();
+}
+
+void TMainForm::UpdateModemToolbar(const TModemToolbarView& View)
+{
+    m_dialNumber->setText(View.DialNumber);
+    m_dialNumberLabel->setEnabled(View.DialNumberEnabled);
+    m_dialNumber->setEnabled(View.DialNumberEnabled);
+    m_modemToolbar->setVisible(View.ToolbarVisible);
+    m_statusPanels[1]->setEnabled(View.PanelEnabled);
+    m_statusPanels[1]->setText(View.PanelCaption);
+}
+
+void TMainForm::UpdateStatusPanel(const TStatusPanelView& View)
+{
+    QLabel* panel = m_statusPanels[0];
+    panel->setText(View.Caption);
+    panel->setProperty("imageIndex", View.Image);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, toQColor(View.FontColor));
+    panel->setPalette(palette);
+    m_clbActionVar->setEnabled(View.ActionVarListEnabled);
+}
+
+int TMainForm::ActionVarListHeight() const
+{
+    return m_clbActionVar->height();
+}
+
+// --- Menu handlers ----------------------------------------------------------------
+
+void TMainForm::actApplicationTerminateExecute()
+{
+    close();
+}
+
+void TMainForm::TBXItem16Click()
+{
+    CloseProject(true);
+}
+
+void TMainForm::TBXItemThemeClick()
+{
+    auto* item = qobject_cast<QAction*>(sender());
+    if (!item)
+        return;
+    ApplyTheme(item->text());
+    item->setChecked(true);
+    SkyvaneSettings settings;
+    settings.setTheme(CurrentThemeName());
+    QString error;
+    if (!settings.save(&error))
+        qCWarning(lcClientStartup) << "cannot store the theme:" << error;
+}
+
+void TMainForm::Splitter2Moved()
+{
+    SkyvaneSettings settings;
+    settings.setDeviceTreeWidth(m_pnlMainLeft->width());
+    QString error;
+    if (!settings.save(&error))
+        qCWarning(lcClientStartup) << "cannot store the tree width:" << error;
+}
+
+void TMainForm::setTreeSwitchLook(bool TreeVisible)
+{
+    m_treeSwitch->setData(TreeVisible ? 8 : 9);
+    m_treeSwitch->setText(TreeVisible ? tr("Tree Off") : tr("Tree On"));
+}
+
+void TMainForm::TBXItemTreeswitchClick()
+{
+    SetToolWindowsActive(m_mainElevatorBox, false, false);
+    const bool show = m_pnlMainLeft->isHidden();
+    m_pnlMainLeft->setVisible(show);
+    setTreeSwitchLook(show);
+    SetToolWindowsActive(m_mainElevatorBox, true, false);
+}
+
+void TMainForm::TBXItemInfoClick()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+void TMainForm::TBXItemLoginClick()
+{
+    if (!Login(true, false, this))
+        close();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    SetToolWindowsActive(m_mainElevatorBox, false, false);
+    QMainWindow::resizeEvent(event);
+    SetToolWindowsActive(m_mainElevatorBox, true, false);
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized())
+        ApplicationEvents1Minimize();
+    else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
+        ApplicationEvents1Restore();
+}
+
+void TMainForm::ApplicationEvents1Minimize()
+{
+    SetToolWindowsActive(m_mainElevatorBox, false, false);
+}
+
+void TMainForm::ApplicationEvents1Restore()
+{
+    m_mainElevatorBox->update();
+    SetToolWindowsActive(m_mainElevatorBox, true, false);
+}
+
+// --- FormClose --------------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_closing)
+        return;
+    m_closing = true;
+    FormClose();
+}
+
+void TMainForm::FormClose()
+{
+    storeScreenGeometry();
+    FreeEleDB();
+    if (m_project) {
+        storeShowVarsHeight();
+        m_project.reset();
+        m_monitor = nullptr;
+    }
+    m_terminate(0);
+}
+
+void TMainForm::storeScreenGeometry()
+{
+    SkyvaneSettings settings;
+    SkyvaneSettings::ScreenGeometry screen;
+    if (!isMaximized()) {
+        const QRect frame = normalGeometry();
+        screen = {frame.top(), frame.left(), frame.width(), frame.height()};
+    }
+    settings.setScreen(screen);
+    QString error;
+    if (!settings.save(&error))
+        qCWarning(lcClientStartup) << "cannot store the window's place:" << error;
+}
+
+void TMainForm::storeShowVarsHeight()
+{
+    const QString folder = m_project->ProjectDir();
+    if (folder.isEmpty())
+        return;
+    const QString projectFile = folder + QLatin1String(TElevatorTree::ProjectFileName);
+    if (!QFile::exists(projectFile))
+        return;
+    IniFile ini(projectFile);
+    if (!ini.readBool(QStringLiteral("GENERAL"), QStringLiteral("ShowVars"), false))
+        return;
+    ini.writeInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), m_clbActionVar->height());
+    QString error;
+    if (!ini.save(&error))
+        qCWarning(lcClientStartup) << "cannot write" << projectFile << ":" << error;
+}
+
+// --- Wait notice ------------------------------------------------------------------
+
+void TMainForm::setWaitText(const QString& Text, int TimeoutMs)
+{
+    if (m_wait)
+        m_wait->ShowText(Text, TimeoutMs);
+}
+
+void TMainForm::hideWait()
+{
+    if (m_wait)
+        m_wait->HideText();
+}
+
+} // namespace client

@@ -1,0 +1,331 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include "client/core/ClientUi.h"
+#include "client/core/MonitorWindows.h"
+#include "client/core/TCurrentProject.h"
+#include "client/forms/TfrmAbout.h"
+#include "client/forms/TfrmModemAnwahl.h"
+#include "client/forms/TfrmSplash.h"
+#include "client/forms/TfrmWait.h"
+#include "client/visual/Color32.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QLineEdit;
+
+namespace client {
+
+class AbstractNewProjectDialog;
+class BalloonTooltipManager;
+class TBitmap32List;
+class TCabinBitmapList;
+class TElevatorScrollBox;
+class TElevatorTree;
+class TEscalatorBitmapList;
+class TMiniEscalatorBitmapList;
+struct TTreeNodeData;
+enum class RightsItem;
+
+// The client's main window: the project tree on the left, the view of the
+// focused tree node on the right, the menus and toolbars above and the
+// connection, modem and user panels below. It owns the open project and
+// through it the connection to the server; it builds the view again whenever
+// the tree's focus moves to something that shows other pictures.
+//
+// Windows that come later learn of the focused node and of the project's
+// close through the signals below; the project manager and the new-project
+// dialog are handed in (without them their items stay disabled).
+class TMainForm : public QMainWindow, public AbstractMainWindow, public ClientUi, public TCurrentProjectUi
+{
+    Q_OBJECT
+
+public:
+    // Status bar panel 0: the connection; 1: the modem; 2: the logged-in user.
+    static constexpr int StatusPanelCount = 3;
+    static constexpr int DefaultColorSingleValue = 12639424;
+    static constexpr int DefaultColorGroupValue = 10930928;
+    static constexpr int MaxEscalatorMenuItems = 100;
+    static constexpr int MaxActionButtons = 100;
+    // The pause at creation when the splash is shown and no project will open.
+    static constexpr int SplashPauseMs = 2000;
+
+    // Arguments: the program's command line without the program name. The
+    // window reads Skyvane.ini and makes the project object; nothing connects
+    // before the first show.
+    explicit TMainForm(const QStringList& Arguments, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The windows the start-up made beside this one; the wait notice shows the
+    // loading steps, About is what "Info" opens.
+    void SetNoticeWindows(TfrmWait* Wait, TfrmModemAnwahl* ModemAnwahl, TfrmAbout* About);
+    // How the process ends after the window closed; the default ends it at once
+    // with the code, as nothing is finalised after the close.
+    void SetTerminate(std::function<void(int)> Terminate) { m_terminate = std::move(Terminate); }
+    // The pause that holds the main thread at creation; the default sleeps.
+    static void SetStartPause(std::function<void(int)> Pause);
+
+    // The project manager: gets the open project's folder, returns true with
+    // the chosen folder on OK.
+    void SetProjectManager(std::function<bool(QString& Folder)> Dialog);
+    void SetNewProjectDialog(AbstractNewProjectDialog* Dialog);
+
+    // --- Fields
+    TCurrentProject* Project() const { return m_project.get(); }
+    TMonitorModul* Monitor() const { return m_monitor; }
+    bool Started() const { return m_started; }
+    TTreeNodeData* PreviousNode() const { return m_previousNode; }
+    bool AutoDial() const { return m_autoDial; }
+    bool DblClickGotoLift() const { return m_dblClickGotoLift; }
+    bool UseDestCall() const { return m_useDestCall; }
+    bool DbHasHost() const { return m_dbHasHost; }
+    TColor32 DefaultColorSingle() const { return m_defaultColorSingle; }
+    TColor32 DefaultColorGroup() const { return m_defaultColorGroup; }
+    // The start project's folder found at creation; '' when there is none.
+    QString StartFolder() const { return m_startFolder; }
+
+    // --- Components
+    TElevatorTree* ElevatorTree() const { return m_elevatorTree; }
+    TElevatorScrollBox* MainElevatorBox() const { return m_mainElevatorBox; }
+    QWidget* pnlMainLeft() const { return m_pnlMainLeft; }
+    QListWidget* clbActionVar() const { return m_clbActionVar; }
+    QSplitter* Splitter1() const { return m_splitter1; }
+    QSplitter* Splitter2() const { return m_splitter2; }
+    QToolBar* TBXMonitorToolbar() const { return m_monitorToolbar; }
+    QToolBar* TBXModemToolbar() const { return m_modemToolbar; }
+    QToolBar* TBXRecordingToolbar() const { return m_recordingToolbar; }
+    QLabel* StatusPanel(int Index) const { return m_statusPanels[Index]; }
+    QMenu* TBXSubmenuThemes() const { return m_themesMenu; }
+    QMenu* TBXPopupMenu7() const { return m_escalatorMenu; }
+    QAction* TBXItemTreeswitch() const { return m_treeSwitch; }
+    QAction* TBXItemEtagenposition() const { return m_floorPos; }
+    QAction* TBXItemAlarm() const { return m_alarm; }
+    QAction* TBXItemLogin() const { return m_login; }
+    // The item the rights decide.
+    QAction* RightsAction(RightsItem Item) const;
+    TfrmSplash* Splash() const { return m_splash; }
+
+    // --- Projects
+    // Opens the project in Folder (with a trailing separator); always true.
+    bool LoadProject(const QString& Folder);
+    void CloseProject(bool HideMonitorToolbar);
+    void ResetViewBox(TElevatorScrollBox* Container);
+    void ProjectConnectedChanged(TCurrentProject* Sender);
+    void ProjectDialRequest(TCurrentProject* Sender);
+    void ViewUpdateProgress(TElevatorTree* Tree, const QString& Text);
+    void SetToolWindowsActive(QWidget* Container, bool Active, bool ClearText);
+
+    // --- AbstractMainWindow
+    void UpdateLiftFailure(const QString& Key, int Lli, int Status, int Floor, int Direction) override;
+    void UpdateEscalatorFailure(int Id, const QString& State) override;
+    void AddCriticalEvent(const QString& Key, int Lli, int EventId, const QString& EventTimeText,
+                          const QString& Word6) override;
+    void SetActionVar(int Id, int Value) override;
+    bool EventViewerChecked() const override;
+    void ShowWarning(const QString& Text) override;
+
+    // --- ClientUi
+    bool ShowConnectError() const override { return m_showConnectError; }
+    void ShowConnectErrorBox(const QString& text) override;
+    void ShowErrorBox(const QString& text) override;
+    void RetranslateWindows() override;
+    void ApplyThemeColor(TColor color) override;
+    AbstractTooltipManager* TooltipManager() override;
+
+    // --- TCurrentProjectUi
+    int DbProtocol() const override { return m_dbProtocol; }
+    QString DbName() const override { return m_dbName; }
+    QString DbUser() const override { return m_dbUser; }
+    QString DbPassword() const override { return m_dbPassword; }
+    void UpdateModemToolbar(const TModemToolbarView& View) override;
+    void UpdateStatusPanel(const TStatusPanelView& View) override;
+    int ActionVarListHeight() const override;
+
+public slots:
+    void FormShow();
+    void ElevatorTreeFocusChanged(client::TTreeNodeData* Node, client::TTreeNodeData* Previous);
+    void actProjectLoadExecute();
+    void actProjectNewExecute();
+    void actApplicationTerminateExecute();
+    void TBXItem16Click();
+    void TBXItemThemeClick();
+    void Splitter2Moved();
+    void TBXItemTreeswitchClick();
+    void TBXItemInfoClick();
+    void TBXItemLoginClick();
+    void ApplicationEvents1Minimize();
+    void ApplicationEvents1Restore();
+
+signals:
+    // The focused node changed (Force: the windows reload their data); the
+    // lift details, statistics, controller recording and error list windows follow it.
+    void focusedNodeChanged(client::TTreeNodeData* Node, bool Force);
+    // The view was reset: the keypad window closes, the lift windows hide.
+    void viewReset();
+    // The project closed: the lift details, statistics and scheduler windows hide.
+    void projectClosed();
+    // The connection became ready and monitoring started again.
+    void monitoringStarted();
+    // A new project came with a controller recording file for lift Lli.
+    void controllerRecordingOpened(const QString& FileName, int Lli);
+    // The About window's hidden requests.
+    void debugWindowRequested();
+    void databaseMonitorRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // FormCreate, in steps.
+    void FormCreate(const QStringList& Arguments);
+    void createComponents();
+    void createActions();
+    void createMenus();
+    void createToolbars();
+    void createStatusBar();
+    void createArtwork();
+    void readGeneralSettings();
+    void applyAlarmSoundInit();
+    void buildThemeMenu();
+    void applyScreenGeometry();
+    void applyDeviceTreeWidth();
+    void takeStartProject(const QStringList& Arguments);
+    void buildEscalatorMenu();
+    void readDefaultColors();
+    void installLoginHooks();
+    void retranslateUi();
+
+    // FormShow, in steps.
+    void openStartProject();
+    void startNewProjectFromArguments();
+
+    // LoadProject and the new-project flow, in steps.
+    void showLoadNotice(const QString& Text);
+    void importLegacyProject(const QString& Folder);
+    void storeLastProject(const QString& Folder);
+    void fillActionVarList(const QString& Folder);
+    void restoreProjectHandlers();
+    void connectNewProjectDatabase();
+    void openNewProjectRecording(AbstractNewProjectDialog& Dialog);
+    void removeCancelledProject();
+
+    // The view of the focused node.
+    bool sameGroupView(TTreeNodeData* Old, TTreeNodeData* New) const;
+    void rebuildView(TTreeNodeData* Node);
+    void fillViewLlis(TTreeNodeData* Node);
+    void clearView();
+    void startMonitoring();
+
+    // FormClose.
+    void FormClose();
+    void storeScreenGeometry();
+    void storeShowVarsHeight();
+
+    void setTreeSwitchLook(bool TreeVisible);
+    void applyRights();
+    void updateAllowedActions();
+    void setWaitText(const QString& Text, int TimeoutMs = 0);
+    void hideWait();
+
+    // Components
+    QWidget* m_pnlMainLeft = nullptr;
+    QWidget* m_pnlMainClient = nullptr;
+    TElevatorTree* m_elevatorTree = nullptr;
+    QTreeWidget* m_vtDefect = nullptr;
+    QTreeWidget* m_vtLastErrors = nullptr;
+    QListWidget* m_clbActionVar = nullptr;
+    QSplitter* m_splitter1 = nullptr;
+    QSplitter* m_splitter2 = nullptr;
+    TElevatorScrollBox* m_mainElevatorBox = nullptr;
+    QToolBar* m_modemToolbar = nullptr;
+    QToolBar* m_recordingToolbar = nullptr;
+    QToolBar* m_monitorToolbar = nullptr;
+    QLabel* m_statusPanels[StatusPanelCount] = {};
+    QLabel* m_dialNumberLabel = nullptr;
+    QLineEdit* m_dialNumber = nullptr;
+    QMenu* m_projectMenu = nullptr;
+    QMenu* m_settingsMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_themesMenu = nullptr;
+    QMenu* m_escalatorMenu = nullptr;
+
+    // Actions
+    QAction* m_projectLoad = nullptr;
+    QAction* m_projectNew = nullptr;
+    QAction* m_projectClose = nullptr;
+    QAction* m_refreshLiftData = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_settings = nullptr;
+    QAction* m_login = nullptr;
+    QAction* m_info = nullptr;
+    QAction* m_treeSwitch = nullptr;
+    QAction* m_alarm = nullptr;
+    QAction* m_floorPos = nullptr;
+    QAction* m_keypad = nullptr;
+    QAction* m_liftDetails = nullptr;
+    QAction* m_errorList = nullptr;
+    QAction* m_statistics = nullptr;
+    QAction* m_vktRecording = nullptr;
+    QAction* m_scheduler = nullptr;
+    QAction* m_setTime = nullptr;
+    QAction* m_recPlayback = nullptr;
+    QAction* m_modemOnline = nullptr;
+    QAction* m_modemCancel = nullptr;
+    QAction* m_modemOffline = nullptr;
+
+    // Artwork handed to the pictures
+    TCabinBitmapList* m_bmlCabin1Door = nullptr;
+    TCabinBitmapList* m_bmlCabin2Door = nullptr;
+    TBitmap32List* m_bmlButton = nullptr;
+    TEscalatorBitmapList* m_bmlEscalator = nullptr;
+    TMiniEscalatorBitmapList* m_bmlMiniEscalator = nullptr;
+    std::unique_ptr<BalloonTooltipManager> m_tooltips;
+
+    // Other windows
+    QPointer<TfrmSplash> m_splash;
+    QPointer<TfrmWait> m_wait;
+    QPointer<TfrmModemAnwahl> m_modemAnwahl;
+    QPointer<TfrmAbout> m_about;
+    std::function<bool(QString& Folder)> m_projectManager;
+    AbstractNewProjectDialog* m_newProjectDialog = nullptr;
+    std::function<void(int)> m_terminate;
+
+    // Fields
+    std::unique_ptr<TCurrentProject> m_project;
+    TMonitorModul* m_monitor = nullptr;
+    bool m_started = false;
+    bool m_shown = false;
+    bool m_closing = false;
+    TTreeNodeData* m_previousNode = nullptr;
+    bool m_autoDial = false;
+    bool m_dblClickGotoLift = true;
+    bool m_useDestCall = false;
+    bool m_showConnectError = true;
+    int m_dbProtocol = 2;
+    QString m_dbName;
+    QString m_dbUser;
+    QString m_dbPassword;
+    bool m_dbHasHost = false;
+    TColor32 m_defaultColorSingle;
+    TColor32 m_defaultColorGroup;
+    QStringList m_arguments;
+    QString m_startFolder;
+    bool m_showVars = false;
+    int m_critEventsSeconds = 20;
+};
+
+} // namespace client

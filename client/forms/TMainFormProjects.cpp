@@ -1,0 +1,291 @@
+// The main window's projects: opening and closing one, the new-project flow
+// and what the open project's connection reports.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "client/core/ClientConvert.h"
+#include "client/core/ClientLog.h"
+#include "client/core/ProjectFolders.h"
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/connection/ServerList.h"
+#include "client/core/database/TEleDB.h"
+#include "client/core/login/UserRights.h"
+#include "client/forms/AbstractNewProjectDialog.h"
+#include "client/forms/TMainForm.h"
+#include "client/forms/TfrmSplash.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/core/recording/VktRecordingTools.h"
+#include "shared/IniFile.h"
+
+namespace client {
+
+namespace {
+constexpr auto General = "GENERAL";
+constexpr auto ActionButton = "ACTIONBUTTON";
+const QString CampusFile = QLatin1String(TElevatorTree::DefaultCampusFileName);
+} // namespace
+
+bool TMainForm::LoadProject(const QString& Folder)
+{
+    // Whatever happens on the way, the stay-on-top notice must not stay up.
+    const auto hideNotice = qScopeGuard([this] { hideWait(); });
+    const IniFile project(Folder + QLatin1String(TElevatorTree::ProjectFileName));
+    const QString name = project.readString(General, QStringLiteral("ProjectName"));
+    m_showVars = project.readBool(General, QStringLiteral("ShowVars"), false);
+    showLoadNotice(tr("Load Project") + QStringLiteral(": ") + name);
+
+    if (m_elevatorTree->ProjectNode())
+        CloseProject(false);
+    if (!QFile::exists(Folder + CampusFile))
+        importLegacyProject(Folder);
+
+    m_monitorToolbar->show();
+    QString error;
+    if (!m_elevatorTree->LoadCampusXml(Folder, CampusFile,
+                                       [this](TElevatorTree* Tree, const QString& Text) {
+                                           ViewUpdateProgress(Tree, Text);
+                                       },
+                                       &error) &&
+        !error.isEmpty())
+        qCWarning(lcClientStartup) << "the project in" << Folder << "is not complete:" << error;
+    m_elevatorTree->SelectLastView();
+    m_monitor = m_project->OpenFromTree(m_elevatorTree);
+    storeLastProject(Folder);
+    fillActionVarList(Folder);
+    return true;
+}
+
+void TMainForm::showLoadNotice(const QString& Text)
+{
+    if (m_splash)
+        m_splash->SetNotice(Text);
+    else
+        setWaitText(Text);
+}
+
+void TMainForm::importLegacyProject(const QString& Folder)
+{
+    if (!m_elevatorTree->ImportDatFiles(Folder)) {
+        qCWarning(lcClientStartup) << "the project in" << Folder << "has no" << CampusFile;
+        m_elevatorTree->Clear();
+        return;
+    }
+    QString error;
+    if (!m_elevatorTree->SaveCampusXml(Folder, CampusFile, &error))
+        qCWarning(lcClientStartup) << "cannot write" << CampusFile << "in" << Folder << ":" << error;
+    m_elevatorTree->Clear();
+}
+
+void TMainForm::storeLastProject(const QString& Folder)
+{
+    const QString name = ProjectFolders::nameOf(Folder);
+    if (name.isEmpty())
+        return;
+    SkyvaneSettings settings;
+    settings.setLastProject(name);
+    QString error;
+    if (!settings.save(&error))
+        qCWarning(lcClientStartup) << "cannot store the last project:" << error;
+}
+
+void TMainForm::fillActionVarList(const QString& Folder)
+{
+    const IniFile project(Folder + QLatin1String(TElevatorTree::ProjectFileName));
+    const bool showButtons = project.readBool(General, QStringLiteral("ShowButtons"), false);
+    const bool shown = HasRight(UserRight::Buttons) && EleDB && EleDB->Connected() && (m_showVars || showButtons);
+    if (!shown) {
+        m_clbActionVar->hide();
+        return;
+    }
+    if (m_showVars) {
+        const QString only = project.readString(General, QStringLiteral("ShowOnlyVars"));
+        for (const TActionVarItem& var : EleDB->FillActionVarList(only)) {
+            auto* item = new QListWidgetItem(var.Text, m_clbActionVar);
+            item->setData(Qt::UserRole, var.Id);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(var.Checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    if (showButtons) {
+        for (int n = 1; n <= MaxActionButtons; ++n) {
+            const QString value = project.readString(ActionButton, QString::number(n));
+            if (value.isEmpty())
+                break;
+            new QListWidgetItem(value, m_clbActionVar);
+        }
+    }
+    const int height = project.readInteger(General, QStringLiteral("ShowVarsHeight"), 60);
+    m_clbActionVar->show();
+    const QList<int> sizes = m_splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    m_splitter1->setSizes({qMax(1, total - height), height});
+}
+
+void TMainForm::CloseProject(bool HideMonitorToolbar)
+{
+    m_vtDefect->clear();
+    m_vtLastErrors->clear();
+    // Leaving playback and the error list runs their own handlers.
+    for (QAction* item : {m_recPlayback, m_errorList}) {
+        if (item->isChecked())
+            item->trigger();
+    }
+    m_monitor = m_project->OpenFromTree(nullptr);
+
+    m_previousNode = nullptr;
+    {
+        // The nodes go: nothing may look at them as the focus leaves.
+        const QSignalBlocker blocker(m_elevatorTree);
+        m_elevatorTree->Clear();
+    }
+    clearView();
+    m_recordingToolbar->hide();
+    m_modemToolbar->hide();
+    if (HideMonitorToolbar)
+        m_monitorToolbar->hide();
+
+    SkyvaneSettings settings;
+    settings.setLastProject(QString());
+    QString error;
+    if (!settings.save(&error))
+        qCWarning(lcClientStartup) << "cannot clear the last project:" << error;
+
+    m_clbActionVar->clear();
+    m_clbActionVar->hide();
+    emit projectClosed();
+}
+
+void TMainForm::ProjectConnectedChanged(TCurrentProject* Sender)
+{
+    TMonitorModul* monitor = Sender->MonitorModul();
+    if (!Sender->Ready() || !monitor)
+        return;
+    if (Sender->Port() == Sender->DemoPort()) {
+        monitor->DemoLoadXml(Sender->ProjectDir() + CampusFile);
+        monitor->DemoStart();
+    }
+    monitor->StartMonitoring(m_mainElevatorBox);
+    monitor->StartRecvBrief();
+    emit focusedNodeChanged(m_elevatorTree->FocusedNode(), true);
+    emit monitoringStarted();
+}
+
+void TMainForm::ProjectDialRequest(TCurrentProject* Sender)
+{
+    if (!m_autoDial || !Sender->MonitorModul())
+        return;
+    setWaitText(tr("Modem-Dialing"), 60000);
+    Sender->MonitorModul()->ModemDial(m_dialNumber->text());
+}
+
+void TMainForm::ViewUpdateProgress(TElevatorTree*, const QString& Text)
+{
+    showLoadNotice(tr("Update View") + QStringLiteral(": ") + Text);
+}
+
+// --- Project manager and new project ---------------------------------------------
+
+void TMainForm::actProjectLoadExecute()
+{
+    if (!m_projectManager || !HasRight(UserRight::Project))
+        return;
+    QString folder = m_project->ProjectDir();
+    if (!m_projectManager(folder))
+        return;
+    repaint();
+    LoadProject(folder);
+}
+
+void TMainForm::startNewProjectFromArguments()
+{
+    if (!m_newProjectDialog)
+        return;
+    m_newProjectDialog->SetProjectName(m_arguments.value(0));
+    int type = 2;
+    // Only the known project kinds; anything else is the usual server project.
+    if (!ClientConvert::tryStrToInt(m_arguments.value(3), type) || type < 0 || type > 3)
+        type = 2;
+    m_newProjectDialog->SetProjectType(type);
+    m_newProjectDialog->SetServerName(FindServerName(m_arguments.value(1), m_arguments.value(2)));
+    if (m_arguments.size() > 4)
+        m_newProjectDialog->SetDialNumber(m_arguments.value(4));
+    actProjectNewExecute();
+}
+
+void TMainForm::actProjectNewExecute()
+{
+    if (!m_newProjectDialog)
+        return;
+    CloseProject(true);
+    const bool ok = m_newProjectDialog->Execute(m_project.get());
+    // The dialog's handlers must not outlive it, whichever way it ended.
+    restoreProjectHandlers();
+    if (!ok) {
+        removeCancelledProject();
+        m_monitor = m_project->OpenFromTree(nullptr);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    m_monitor = m_project->MonitorModul();
+    m_monitorToolbar->show();
+    const QString folder = m_project->ProjectDir();
+    m_elevatorTree->LoadCampusXml(folder, CampusFile, [this](TElevatorTree* Tree, const QString& Text) {
+        ViewUpdateProgress(Tree, Text);
+    });
+    m_elevatorTree->SelectLastView();
+    ProjectConnectedChanged(m_project.get());
+    connectNewProjectDatabase();
+    storeLastProject(folder);
+    openNewProjectRecording(*m_newProjectDialog);
+}
+
+void TMainForm::restoreProjectHandlers()
+{
+    m_project->OnConnectedChanged = [this](TCurrentProject* Sender) { ProjectConnectedChanged(Sender); };
+    m_project->OnDialRequest = [this](TCurrentProject* Sender) { ProjectDialRequest(Sender); };
+    if (TMonitorModul* monitor = m_project->MonitorModul())
+        monitor->OnReceiveProgress = nullptr;
+}
+
+void TMainForm::removeCancelledProject()
+{
+    const QString folder = m_project->ProjectDir();
+    // Only a folder the dialog made in the data folder is taken away again.
+    if (folder.isEmpty() || ProjectFolders::nameOf(folder).isEmpty())
+        return;
+    QFile::remove(folder + QLatin1String(TElevatorTree::ProjectFileName));
+    QDir().rmdir(folder);
+}
+
+void TMainForm::connectNewProjectDatabase()
+{
+    if (m_dbName.isEmpty())
+        return;
+    QString error;
+    // A project without its database still runs; the reason is in the log.
+    if (!m_project->ConnectDatabase(&error))
+        qCWarning(lcClientStartup) << "the new project works without its database:" << error;
+}
+
+void TMainForm::openNewProjectRecording(AbstractNewProjectDialog& Dialog)
+{
+    const QString file = Dialog.RecordingFile();
+    if (file.isEmpty() || !QFile::exists(file) || !IsVktRecordingFile(file))
+        return;
+    const int kob = ClientConvert::StrToIntDef(Dialog.AssignToKob(), 0);
+    const int lli = (kob << 8) | Dialog.ControllerNr();
+    m_elevatorTree->SelectLift(lli);
+    emit controllerRecordingOpened(file, lli);
+}
+
+} // namespace client
