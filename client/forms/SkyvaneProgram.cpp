@@ -12,8 +12,7 @@
 
 namespace client {
 
-SkyvaneProgram::SkyvaneProgram(const QStringList& Arguments, QObject* parent)
-    : QObject(parent), m_arguments(Arguments)
+SkyvaneProgram::SkyvaneProgram(const QStringList& Arguments, QObject* parent) : QObject(parent), m_arguments(Arguments)
 {
 }
 

@@ -273,8 +273,8 @@ void TMainForm::createActions()
     m_scheduler = makeLaterAction(this, "TBXItemScheduler");
     m_setTime = makeLaterAction(this, "TBXItemSetClock");
     m_recPlayback = makeLaterAction(this, "TBXItemRecording");
-    for (QAction* action : {m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler,
-                            m_recPlayback})
+    for (QAction* action :
+         {m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler, m_recPlayback})
         action->setCheckable(true);
     m_modemOnline = makeLaterAction(this, "TBXItemModemOnline");
     m_modemCancel = makeLaterAction(this, "TBXItemModemCancel");
@@ -341,8 +341,8 @@ void TMainForm::createToolbars()
     m_monitorToolbar = addToolBar(QString());
     m_monitorToolbar->setObjectName(QStringLiteral("TBXMonitorToolbar"));
     m_monitorToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_monitorToolbar->addActions({m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler,
-                                  m_setTime});
+    m_monitorToolbar->addActions(
+        {m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler, m_setTime});
     m_monitorToolbar->addSeparator();
     m_monitorToolbar->addActions({m_floorPos, m_alarm, m_treeSwitch, m_recPlayback});
     m_monitorToolbar->hide();

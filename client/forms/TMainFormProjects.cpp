@@ -50,11 +50,9 @@ bool TMainForm::LoadProject(const QString& Folder)
 
     m_monitorToolbar->show();
     QString error;
-    if (!m_elevatorTree->LoadCampusXml(Folder, CampusFile,
-                                       [this](TElevatorTree* Tree, const QString& Text) {
-                                           ViewUpdateProgress(Tree, Text);
-                                       },
-                                       &error) &&
+    if (!m_elevatorTree->LoadCampusXml(
+            Folder, CampusFile, [this](TElevatorTree* Tree, const QString& Text) { ViewUpdateProgress(Tree, Text); },
+            &error) &&
         !error.isEmpty())
         qCWarning(lcClientStartup) << "the project in" << Folder << "is not complete:" << error;
     m_elevatorTree->SelectLastView();
@@ -239,9 +237,8 @@ void TMainForm::actProjectNewExecute()
     m_monitor = m_project->MonitorModul();
     m_monitorToolbar->show();
     const QString folder = m_project->ProjectDir();
-    m_elevatorTree->LoadCampusXml(folder, CampusFile, [this](TElevatorTree* Tree, const QString& Text) {
-        ViewUpdateProgress(Tree, Text);
-    });
+    m_elevatorTree->LoadCampusXml(folder, CampusFile,
+                                  [this](TElevatorTree* Tree, const QString& Text) { ViewUpdateProgress(Tree, Text); });
     m_elevatorTree->SelectLastView();
     ProjectConnectedChanged(m_project.get());
     connectNewProjectDatabase();

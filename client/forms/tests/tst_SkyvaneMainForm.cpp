@@ -1,0 +1,456 @@
+// The main window without a server: what it reads at start, the rights it
+// shows, the project it opens from a project folder, the view of the focused
+// node, the new-project flow and what its close writes.
+#include <stdexcept>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolBar>
+#include <QtTest>
+
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
+#include "client/forms/AbstractNewProjectDialog.h"
+#include "client/forms/tests/SkyvaneFixture.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/visual/TElevatorImage.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/Screenshots.h"
+
+using namespace client;
+
+namespace {
+
+// Group KOB 1 (272) with lifts A and B (256, 257); single lift KOB 2 (512).
+const QByteArray CampusXml = R"(<?xml version="1.0" standalone="yes" encoding="ISO-8859-1"?>
+<CAMPUS created="01.03.2024 10:00:00">
+  <GROUP NeuronId="0100A3C4D501" KOB="1" GroupMembers="2" KOFloor="0" Anlage-Text="Tower" Auftrag-Text="" FriendlyName="Tower">
+    <FLOOR Nr="0" EAZText="E" RelPos="0" RufeProg="2" DoorProg="1" />
+    <FLOOR Nr="1" EAZText="1" RelPos="3000" RufeProg="3" DoorProg="1" />
+    <FLOOR Nr="2" EAZText="2" RelPos="6000" RufeProg="1" DoorProg="1" />
+    <GROUPLIFT NeuronId="0100A3C4D510" KOB="1" VKT-Nr="0" DoorCount="1" KOFloor="0" GroupOffset="0" Anlage-Text="A" Auftrag-Text="" FriendlyName="VKT-A">
+      <FLOOR Nr="0" EAZText="E" RelPos="0" RufeProg="0" DoorProg="1" />
+      <FLOOR Nr="1" EAZText="1" RelPos="3000" RufeProg="0" DoorProg="1" />
+      <FLOOR Nr="2" EAZText="2" RelPos="6000" RufeProg="0" DoorProg="1" />
+    </GROUPLIFT>
+    <GROUPLIFT NeuronId="0100A3C4D511" KOB="1" VKT-Nr="1" DoorCount="1" KOFloor="0" GroupOffset="0" Anlage-Text="B" Auftrag-Text="" FriendlyName="VKT-B">
+      <FLOOR Nr="0" EAZText="E" RelPos="0" RufeProg="0" DoorProg="1" />
+      <FLOOR Nr="1" EAZText="1" RelPos="3000" RufeProg="0" DoorProg="1" />
+      <FLOOR Nr="2" EAZText="2" RelPos="6000" RufeProg="0" DoorProg="1" />
+    </GROUPLIFT>
+  </GROUP>
+  <SINGLELIFT NeuronId="0200A3C4D501" KOB="2" VKT-Nr="0" DoorCount="1" KOFloor="0" GroupOffset="0" Anlage-Text="Annex" Auftrag-Text="" FriendlyName="Annex">
+    <FLOOR Nr="0" EAZText="E" RelPos="0" RufeProg="2" DoorProg="1" />
+    <FLOOR Nr="1" EAZText="1" RelPos="3000" RufeProg="1" DoorProg="1" />
+  </SINGLELIFT>
+</CAMPUS>
+)";
+
+// A project on a port where nothing listens: it opens, it never connects.
+QByteArray projectDat(const QByteArray& general = {})
+{
+    return "[GENERAL]\r\nProjectName=Tower\r\n" + general +
+           "\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(FreePort::tcp()) + "\r\nAUTORECONNECT=0\r\n";
+}
+
+// No connection error boxes: nothing listens on purpose.
+const QString Quiet = QStringLiteral("ShowZarnServerConnectError=0");
+
+class FakeNewProjectDialog : public AbstractNewProjectDialog
+{
+public:
+    void SetProjectName(const QString& Name) override { name = Name; }
+    void SetProjectType(int Type) override { type = Type; }
+    void SetServerName(const QString& Name) override { serverName = Name; }
+    void SetDialNumber(const QString& Number) override { dialNumber = Number; }
+    bool Execute(TCurrentProject* Project) override
+    {
+        ++executed;
+        // As the dialog does: a folder of its own, opened, its handlers installed.
+        Project->OpenFolder(folder);
+        Project->OnConnectedChanged = [this](TCurrentProject*) { ++ownHandlerCalls; };
+        Project->OnDialRequest = [this](TCurrentProject*) { ++ownHandlerCalls; };
+        if (Project->MonitorModul())
+            Project->MonitorModul()->OnReceiveProgress = [this](TMonitorModul*, int, const QString&) {
+                ++ownHandlerCalls;
+            };
+        return result;
+    }
+    QString RecordingFile() const override { return {}; }
+    int ControllerNr() const override { return 0; }
+    QString AssignToKob() const override { return {}; }
+
+    QString folder;
+    bool result = false;
+    int executed = 0;
+    int ownHandlerCalls = 0;
+    QString name;
+    int type = -1;
+    QString serverName;
+    QString dialNumber;
+};
+
+} // namespace
+
+class tst_SkyvaneMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deviceTreeWidth_data();
+    void deviceTreeWidth();
+    void startProjectFromTheCommandLine_data();
+    void startProjectFromTheCommandLine();
+    void menusFromSettings();
+    void rightsDecideTheItems_data();
+    void rightsDecideTheItems();
+    void projectOpensAndViewsFollowTheFocus();
+    void waitNoticeGoesWhenLoadingFails();
+    void newProjectDialogHandlersAreRestored();
+    void newProjectArguments_data();
+    void newProjectArguments();
+    void closeWritesAndEnds();
+};
+
+void tst_SkyvaneMainForm::deviceTreeWidth_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("width");
+    QTest::newRow("zero") << "DEVICETREE_WIDTH=0" << 1;
+    QTest::newRow("negative") << "DEVICETREE_WIDTH=-7" << 1;
+    QTest::newRow("set") << "DEVICETREE_WIDTH=150" << 150;
+}
+
+void tst_SkyvaneMainForm::deviceTreeWidth()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, width);
+    SkyvaneFixture fixture;
+    fixture.writeSettings({setting, QStringLiteral("SCREEN_WIDTH=900"), QStringLiteral("SCREEN_HEIGHT=600"),
+                           QStringLiteral("SCREEN_LEFT=10"), QStringLiteral("SCREEN_TOP=20")});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QCOMPARE(form->size(), QSize(900, 600));
+    QVERIFY(!form->isMaximized());
+    QTRY_COMPARE(form->pnlMainLeft()->width(), width);
+}
+
+void tst_SkyvaneMainForm::startProjectFromTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("general");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("lastProject");
+    QTest::addColumn<bool>("opens");
+    const QStringList load{QStringLiteral("LOADLASTPROJECT=1"), Quiet};
+    QTest::newRow("argument opens") << load << QStringList{QStringLiteral(" Tower ")} << "Tower" << true;
+    QTest::newRow("argument without LOADLASTPROJECT")
+        << QStringList{Quiet} << QStringList{QStringLiteral("Tower")} << "Tower" << false;
+    QTest::newRow("last project") << (load + QStringList{QStringLiteral("LASTPROJECT=Tower")}) << QStringList()
+                                  << "Tower" << true;
+    QTest::newRow("start folder gone") << (load + QStringList{QStringLiteral("LASTPROJECT=Gone")}) << QStringList()
+                                       << "Gone" << false;
+    QTest::newRow("name leaves the data folder")
+        << load << QStringList{QStringLiteral("../Tower")} << "../Tower" << false;
+    QTest::newRow("absolute path") << load << QStringList{QStringLiteral("/tmp")} << "/tmp" << false;
+}
+
+void tst_SkyvaneMainForm::startProjectFromTheCommandLine()
+{
+    QFETCH(QStringList, general);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, lastProject);
+    QFETCH(bool, opens);
+    SkyvaneFixture fixture;
+    fixture.writeSettings(general);
+    const QString folder = fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
+    // A project beside the data folder that a crafted name could reach.
+    QDir(fixture.appData()).mkpath(QStringLiteral("Brightmoor/Skyvane-Client/Tower"));
+    if (!opens && lastProject.contains(QLatin1Char('/')))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no plain folder name")));
+    TMainForm* form = fixture.start(arguments);
+    QVERIFY(form);
+    QCOMPARE(form->Project()->IsOpen(), opens);
+    QCOMPARE(form->ElevatorTree()->ProjectNode() != nullptr, opens);
+    if (opens) {
+        QCOMPARE(form->Project()->ProjectDir(), folder);
+        QVERIFY(form->TBXMonitorToolbar()->isVisibleTo(form));
+    }
+    QCOMPARE(SkyvaneSettings().lastProject(), lastProject);
+}
+
+void tst_SkyvaneMainForm::menusFromSettings()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("THEME=Xito"), QStringLiteral("DEFAULT_COLOR_SINGLE=$FF102030"),
+                           QStringLiteral("DEFAULT_COLOR_GROUP=green"), QStringLiteral("AlarmSoundInit=0")},
+                          {QStringLiteral("[MENU_ESCALATOR_TYP1]"), QStringLiteral("1=Start up;5 UP"),
+                           QStringLiteral("2=Stop;-3 0"), QStringLiteral("3=;9"), QStringLiteral("4=After the gap;1")});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+
+    QStringList captions;
+    QList<int> tags;
+    for (const QAction* item : form->TBXPopupMenu7()->actions()) {
+        captions << item->text();
+        tags << item->data().toInt();
+    }
+    // An empty caption ends the menu.
+    QCOMPARE(captions, (QStringList{"Start up", "Stop"}));
+    QCOMPARE(tags, (QList<int>{1, 2}));
+
+    QString checked;
+    for (const QAction* item : form->TBXSubmenuThemes()->actions()) {
+        if (item->isChecked())
+            checked += item->text();
+    }
+    QCOMPARE(checked, QStringLiteral("Xito"));
+    QCOMPARE(form->MainElevatorBox()->Color(), TColor(0xE0E0E0));
+
+    QCOMPARE(form->DefaultColorSingle().argb(), 0xFF102030u);
+    QCOMPARE(form->DefaultColorGroup().argb(), quint32(TMainForm::DefaultColorGroupValue));
+    QCOMPARE(form->MainElevatorBox()->BGColorSingle(), form->DefaultColorSingle());
+    QCOMPARE(form->TBXItemAlarm()->data().toInt(), 17);
+    QVERIFY(SkyvaneFixture::read(SkyvaneSettings::path()).contains("AlarmSound=0"));
+
+    // Choosing a theme is stored.
+    for (QAction* item : form->TBXSubmenuThemes()->actions()) {
+        if (item->text() == QLatin1String("Nexos4"))
+            item->trigger();
+    }
+    QCOMPARE(SkyvaneSettings().theme(), QStringLiteral("Nexos4"));
+    QCOMPARE(form->MainElevatorBox()->Color(), TColor(0xF7F7F7));
+}
+
+void tst_SkyvaneMainForm::rightsDecideTheItems_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QList<bool>>("visible");
+    // Project, Settings, Keypad, Lift-Details, Set Time, Error-List, Statistics,
+    // Rec.Playback, VKT-Recording, Scheduler.
+    QTest::newRow("1F") << "1F" << QList<bool>{true, true, true, true, true, true, false, false, false, false};
+    QTest::newRow("all") << "FFFFFFFF" << QList<bool>{true, true, true, true, true, true, true, true, true, true};
+    QTest::newRow("none") << "0" << QList<bool>{false, false, false, false, false, false, false, false, false, false};
+    QTest::newRow("E20") << "E20" << QList<bool>{false, false, false, false, false, false, true, true, true, true};
+}
+
+void tst_SkyvaneMainForm::rightsDecideTheItems()
+{
+    QFETCH(QString, flag);
+    QFETCH(QList<bool>, visible);
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LoginMode=0"), QStringLiteral("Flag=") + flag});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    const QList<RightsItem> items{
+        RightsItem::ProjectMenu,        RightsItem::SettingsMenu, RightsItem::KeypadToolbar,
+        RightsItem::LiftDetailsToolbar, RightsItem::SetTime,      RightsItem::ErrorListToolbar,
+        RightsItem::StatisticsToolbar,  RightsItem::RecPlayback,  RightsItem::VktRecordingToolbar,
+        RightsItem::Scheduler};
+    QList<bool> seen;
+    for (RightsItem item : items)
+        seen << form->RightsAction(item)->isVisible();
+    QCOMPARE(seen, visible);
+    QCOMPARE(UserName, QStringLiteral("admin"));
+    QCOMPARE(form->StatusPanel(2)->text(), QStringLiteral("admin"));
+    QVERIFY(!form->TBXItemLogin()->isVisible());
+}
+
+void tst_SkyvaneMainForm::projectOpensAndViewsFollowTheFocus()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet});
+    fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    TElevatorTree* tree = form->ElevatorTree();
+    TElevatorScrollBox* view = form->MainElevatorBox();
+    QVERIFY(form->Monitor());
+
+    const auto pictures = [view] {
+        QList<TElevatorImage*> list = view->ClientWidget()->findChildren<TElevatorImage*>();
+        std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        return list;
+    };
+    TTreeNodeData* group = tree->FindGroupNode(272);
+    TTreeNodeData* liftB = tree->FindLiftNode(257);
+    TTreeNodeData* annex = tree->FindLiftNode(512);
+    QVERIFY(group && liftB && annex);
+
+    tree->SetFocusedNode(group);
+    QCOMPARE(view->NameLabelText(), QStringLiteral("Group View"));
+    const QList<TElevatorImage*> groupPictures = pictures();
+    QCOMPARE(groupPictures.size(), 2);
+    QCOMPARE(form->Project()->ViewLlis(), (QStringList{"272", "256", "257"}));
+
+    // Within one group the pictures stay.
+    tree->SetFocusedNode(liftB);
+    QCOMPARE(pictures(), groupPictures);
+    QCOMPARE(form->PreviousNode(), group);
+    QCOMPARE(form->Project()->ViewLlis(), (QStringList{"257", "272"}));
+    tree->SetFocusedNode(group);
+    QCOMPARE(pictures(), groupPictures);
+
+    // Another lift: a new view, which the project remembers.
+    tree->SetFocusedNode(annex);
+    QCOMPARE(view->NameLabelText(), QStringLiteral("SingleLift View"));
+    QCOMPARE(pictures().size(), 1);
+    QCOMPARE(pictures().first()->LiftID(), 512);
+    QCOMPARE(form->Project()->ViewLlis(), QStringList{"512"});
+
+    // The project node shows nothing.
+    tree->SetFocusedNode(tree->ProjectNode());
+    QVERIFY(pictures().isEmpty());
+    QCOMPARE(view->NameLabelText(), QString());
+    QVERIFY(form->Project()->ViewLlis().isEmpty());
+
+    // The tree switch: hidden and back; a new view brings the tree back.
+    form->TBXItemTreeswitch()->trigger();
+    QVERIFY(form->pnlMainLeft()->isHidden());
+    QCOMPARE(form->TBXItemTreeswitch()->text(), QStringLiteral("Tree On"));
+    tree->SetFocusedNode(annex);
+    QVERIFY(!form->pnlMainLeft()->isHidden());
+    QCOMPARE(form->TBXItemTreeswitch()->text(), QStringLiteral("Tree Off"));
+
+    // Closing the project empties everything and forgets it as the last one.
+    form->TBXItem16Click();
+    QVERIFY(!form->Project()->IsOpen());
+    QVERIFY(!form->Monitor());
+    QVERIFY(!tree->ProjectNode());
+    QVERIFY(pictures().isEmpty());
+    QVERIFY(!form->TBXMonitorToolbar()->isVisibleTo(form));
+    QCOMPARE(SkyvaneSettings().lastProject(), QString());
+}
+
+void tst_SkyvaneMainForm::waitNoticeGoesWhenLoadingFails()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet});
+    // No campus description: the legacy files are read, and that fails hard.
+    const QString folder = fixture.writeProject(QStringLiteral("Old"), projectDat());
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    form->ElevatorTree()->DatFileImporter = [](TElevatorTree*, const QString&) -> bool {
+        throw std::runtime_error("broken legacy file");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->LoadProject(folder));
+    QVERIFY(!fixture.program()->frmWait()->isVisible());
+
+    // Without an importer the folder opens nothing, and says why.
+    form->ElevatorTree()->DatFileImporter = nullptr;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has no \"campus.xml\"")));
+    QVERIFY(form->LoadProject(folder));
+    QVERIFY(!form->Project()->IsOpen());
+    QVERIFY(!fixture.program()->frmWait()->isVisible());
+}
+
+void tst_SkyvaneMainForm::newProjectDialogHandlersAreRestored()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    FakeNewProjectDialog dialog;
+    dialog.folder = fixture.writeProject(QStringLiteral("Fresh"), projectDat());
+    form->SetNewProjectDialog(&dialog);
+
+    // Cancelled: the folder goes, and so do the dialog's handlers.
+    form->actProjectNewExecute();
+    QCOMPARE(dialog.executed, 1);
+    QVERIFY(!QFile::exists(dialog.folder + QStringLiteral("project.dat")));
+    QVERIFY(!QDir(dialog.folder).exists());
+    QVERIFY(!form->Project()->IsOpen());
+    form->Project()->OnConnectedChanged(form->Project());
+    form->Project()->OnDialRequest(form->Project());
+    QCOMPARE(dialog.ownHandlerCalls, 0);
+
+    // OK: the project runs on the main window's handlers and is the last project.
+    dialog.folder = fixture.writeProject(QStringLiteral("Fresh"), projectDat(), CampusXml);
+    dialog.result = true;
+    form->actProjectNewExecute();
+    QVERIFY(form->Project()->IsOpen());
+    QVERIFY(form->Monitor());
+    QVERIFY(!form->Monitor()->OnReceiveProgress);
+    form->Project()->OnConnectedChanged(form->Project());
+    QCOMPARE(dialog.ownHandlerCalls, 0);
+    QVERIFY(form->ElevatorTree()->FindGroupNode(272));
+    QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Fresh"));
+}
+
+void tst_SkyvaneMainForm::newProjectArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("serverName");
+    QTest::addColumn<QString>("dialNumber");
+    QTest::newRow("listed server, type 1") << QStringList{"New", "10.0.0.5", "2000", "1", "0711"} << 1 << "Plant"
+                                           << "0711";
+    QTest::newRow("type missing") << QStringList{"New", "10.0.0.5", "2000"} << 2 << "Plant"
+                                  << "";
+    QTest::newRow("type not a number") << QStringList{"New", "10.0.0.9", "2000", "x"} << 2 << ""
+                                       << "";
+    QTest::newRow("type too large") << QStringList{"New", "10.0.0.5", "2000", "7"} << 2 << "Plant"
+                                    << "";
+    QTest::newRow("type negative") << QStringList{"New", "10.0.0.5", "2000", "-1"} << 2 << "Plant"
+                                   << "";
+    QTest::newRow("type 3") << QStringList{"New", "10.0.0.5", "2000", "3"} << 3 << "Plant"
+                            << "";
+}
+
+void tst_SkyvaneMainForm::newProjectArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, type);
+    QFETCH(QString, serverName);
+    QFETCH(QString, dialNumber);
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet}, {QStringLiteral("[SERVERLIST]"), QStringLiteral("HOST1=10.0.0.5"),
+                                    QStringLiteral("PORT1=2000"), QStringLiteral("NAME1=Plant")});
+    FakeNewProjectDialog dialog;
+    // The dialog is there before the first show, as the program makes its windows first.
+    auto program = std::make_unique<SkyvaneProgram>(arguments);
+    program->start();
+    program->MainForm()->SetNewProjectDialog(&dialog);
+    program->MainForm()->SetTerminate([](int) {});
+    QTRY_VERIFY(program->MainForm()->Started());
+    QCOMPARE(dialog.executed, 1);
+    QCOMPARE(dialog.name, QStringLiteral("New"));
+    QCOMPARE(dialog.type, type);
+    QCOMPARE(dialog.serverName, serverName);
+    QCOMPARE(dialog.dialNumber, dialNumber);
+}
+
+void tst_SkyvaneMainForm::closeWritesAndEnds()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet,
+                           QStringLiteral("SCREEN_WIDTH=800"), QStringLiteral("SCREEN_HEIGHT=500"),
+                           QStringLiteral("SCREEN_LEFT=30"), QStringLiteral("SCREEN_TOP=40")});
+    const QString folder =
+        fixture.writeProject(QStringLiteral("Tower"), projectDat("ShowVars=1\r\nShowVarsHeight=60\r\n"), CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QVERIFY(form->Project()->IsOpen());
+    form->setGeometry(50, 60, 820, 540);
+    QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-offline")).isEmpty());
+
+    // Other windows stay open: the close ends the program all the same.
+    fixture.program()->frmModemAnwahl()->ShowText(QStringLiteral("Modem Busy / Besetzt"));
+    form->close();
+    QCOMPARE(fixture.exitCode, 0);
+    QVERIFY(!form->Project());
+    const SkyvaneSettings::ScreenGeometry screen = SkyvaneSettings().screen();
+    QCOMPARE(screen.width, 820);
+    QCOMPARE(screen.height, 540);
+    QCOMPARE(screen.left, 50);
+    QCOMPARE(screen.top, 60);
+    const IniFile project(folder + QStringLiteral("project.dat"));
+    QCOMPARE(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1),
+             form->ActionVarListHeight());
+}
+
+QTEST_MAIN(tst_SkyvaneMainForm)
+#include "tst_SkyvaneMainForm.moc"
