@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "client/core/ProjectFolders.h"
 #include "client/core/SkyvaneSettings.h"
 
 using namespace client;
@@ -15,6 +16,8 @@ private slots:
     void keys_data();
     void keys();
     void userRecordsByLowerCaseName();
+    void projectFolders_data();
+    void projectFolders();
 
 private:
     QTemporaryDir m_dir;
@@ -52,6 +55,55 @@ void tst_SkyvaneSettings::keys_data()
     row(
         "AUTOLOGIN PASS", [](const SkyvaneSettings& s) { return s.autoLoginPassword(); }, "[AutoLogin]\r\nPass=pw",
         "pw", "");
+    row(
+        "ShowZarnServerConnectError", [](const SkyvaneSettings& s) { return QString::number(s.showConnectError()); },
+        "[GENERAL]\r\nShowZarnServerConnectError=0", "0", "1");
+    row(
+        "AUTODIAL", [](const SkyvaneSettings& s) { return QString::number(s.autoDial()); }, "[GENERAL]\r\nautodial=1",
+        "1", "0");
+    row(
+        "CampusDoubleClickGotoLift",
+        [](const SkyvaneSettings& s) { return QString::number(s.campusDoubleClickGotoLift()); },
+        "[GENERAL]\r\nCampusDoubleClickGotoLift=0", "0", "1");
+    row(
+        "SHOWSPLASH", [](const SkyvaneSettings& s) { return QString::number(s.showSplash()); },
+        "[GENERAL]\r\nShowSplash=0", "0", "1");
+    row(
+        "AlarmSoundInit", [](const SkyvaneSettings& s) { return QString::number(s.alarmSoundInit()); },
+        "[GENERAL]\r\nAlarmSoundInit=0", "0", "1");
+    row(
+        "UseDestCall", [](const SkyvaneSettings& s) { return QString::number(s.useDestCall()); },
+        "[GENERAL]\r\nUseDestCall=1", "1", "0");
+    row(
+        "AutoDeleteCritEvents", [](const SkyvaneSettings& s) { return QString::number(s.autoDeleteCritEvents()); },
+        "[GENERAL]\r\nAutoDeleteCritEvents=0", "0", "20");
+    row(
+        "THEME", [](const SkyvaneSettings& s) { return s.theme(); }, "[GENERAL]\r\ntheme=Xito", "Xito", "Default");
+    row(
+        "SCREEN",
+        [](const SkyvaneSettings& s) {
+            const SkyvaneSettings::ScreenGeometry g = s.screen();
+            return QStringLiteral("%1 %2 %3 %4").arg(g.top).arg(g.left).arg(g.width).arg(g.height);
+        },
+        "[GENERAL]\r\nSCREEN_TOP=1\r\nSCREEN_LEFT=2\r\nSCREEN_WIDTH=3\r\nSCREEN_HEIGHT=4", "1 2 3 4", "0 0 -1 0");
+    row(
+        "DEVICETREE_WIDTH", [](const SkyvaneSettings& s) { return QString::number(s.deviceTreeWidth()); },
+        "[GENERAL]\r\nDEVICETREE_WIDTH=0", "0", "-1");
+    row(
+        "LOADLASTPROJECT", [](const SkyvaneSettings& s) { return QString::number(s.loadLastProject()); },
+        "[GENERAL]\r\nLOADLASTPROJECT=1", "1", "0");
+    row(
+        "LASTPROJECT", [](const SkyvaneSettings& s) { return s.lastProject(); }, "[GENERAL]\r\nLastProject=Tower",
+        "Tower", "");
+    row(
+        "MENU_ESCALATOR_TYP1", [](const SkyvaneSettings& s) { return s.escalatorMenuEntry(2); },
+        "[MENU_ESCALATOR_TYP1]\r\n2=Stop;-3 0", "Stop;-3 0", "");
+    row(
+        "DEFAULT_COLOR_SINGLE", [](const SkyvaneSettings& s) { return s.defaultColorSingle(); },
+        "[GENERAL]\r\nDEFAULT_COLOR_SINGLE=$FF000000", "$FF000000", "$C0DCC0");
+    row(
+        "DEFAULT_COLOR_GROUP", [](const SkyvaneSettings& s) { return s.defaultColorGroup(); },
+        "[GENERAL]\r\nDEFAULT_COLOR_GROUP=1", "1", "$A6CAF0");
 }
 
 void tst_SkyvaneSettings::keys()
@@ -80,6 +132,38 @@ void tst_SkyvaneSettings::userRecordsByLowerCaseName()
     QCOMPARE(reread.userNames(), QStringList{"anna"});
     QCOMPARE(reread.userRecord("ANNA"), "R1");
     QCOMPARE(reread.userRecord("bert"), "");
+}
+
+void tst_SkyvaneSettings::projectFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("name") << "Tower" << true;
+    QTest::newRow("blanks and dots inside") << "North Tower 2.0" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("up and over") << "../Tower" << false;
+    QTest::newRow("absolute") << "/etc" << false;
+    QTest::newRow("sub folder") << "Tower/data" << false;
+    QTest::newRow("backslash") << "..\\Tower" << false;
+}
+
+void tst_SkyvaneSettings::projectFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    qputenv("COMMON_APPDATA", m_dir.path().toLocal8Bit());
+    const QString data = m_dir.path() + QStringLiteral("/Brightmoor/Skyvane-Client/data/");
+    QCOMPARE(ProjectFolders::dataFolder(), data);
+    QCOMPARE(ProjectFolders::isPlainName(name), plain);
+    QCOMPARE(ProjectFolders::folderOf(name), plain ? data + name + u'/' : QString());
+    if (plain) {
+        QCOMPARE(ProjectFolders::nameOf(data + name + u'/'), name);
+        // The data folder is compared without regard to case.
+        QCOMPARE(ProjectFolders::nameOf(data.toUpper() + name), name);
+    }
+    QCOMPARE(ProjectFolders::nameOf(m_dir.path() + QStringLiteral("/elsewhere/") + name), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_SkyvaneSettings)
