@@ -1,0 +1,212 @@
+// End to end in the test process: the client started through its start-up
+// class on a project whose campus description came from the real ZarnServer on
+// the stand-in bus's demo campus, with a relay between them that shows the
+// lines both ways. The project opens and connects at start, the view follows
+// the tree's focus with the subscriptions it needs and no more, and the
+// pictures follow the simulated lifts.
+#include <memory>
+
+#include <QtTest>
+
+#include "client/core/connection/TStatusTxt.h"
+#include "client/core/tests/MonitorLink.h"
+#include "client/forms/tests/SkyvaneFixture.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/visual/TElevatorImage.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "tests/support/LineClient.h"
+#include "tests/support/LineTap.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/ServerProcess.h"
+
+using namespace client;
+
+class tst_SkyvaneServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void startsOnTheLastProjectAndFollowsTheFocus();
+
+private:
+    QList<TElevatorImage*> pictures() const;
+    // The index of the first line from the client at or after from that equals line; -1 when none.
+    qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
+    void shoot(const QString& name) const;
+
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<LineTap> m_tap;
+    QByteArray m_campusXml;
+    QString m_groupText;
+    TMainForm* m_form = nullptr;
+};
+
+void tst_SkyvaneServer::initTestCase()
+{
+    m_server = std::make_unique<ServerProcess>();
+    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
+    m_server->writeSimulation(4);
+    QVERIFY(m_server->startListening());
+
+    // The campus description as the server gives it, and the name the tree shows for group 1.
+    QTemporaryDir folder;
+    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
+    {
+        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
+        QVERIFY(MonitorLink::waitReady(*link));
+        QVERIFY(link->RequestCampusXml(campusFile, false));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && link->CampusXmlFile().isEmpty(), 60000);
+    }
+    m_campusXml = SkyvaneFixture::read(campusFile);
+    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(folder.path()));
+    QVERIFY(tree.FindGroupNode(272));
+    m_groupText = TElevatorTree::NodeText(tree.FindGroupNode(272));
+
+    m_tap = std::make_unique<LineTap>();
+    QVERIFY(m_tap->listen(m_server->port));
+}
+
+void tst_SkyvaneServer::cleanupTestCase()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    m_tap.reset();
+    m_server.reset();
+}
+
+QList<TElevatorImage*> tst_SkyvaneServer::pictures() const
+{
+    QList<TElevatorImage*> list = m_form->MainElevatorBox()->ClientWidget()->findChildren<TElevatorImage*>();
+    std::sort(list.begin(), list.end(),
+              [](const TElevatorImage* a, const TElevatorImage* b) { return a->x() < b->x(); });
+    return list;
+}
+
+qsizetype tst_SkyvaneServer::sent(const QByteArray& line, qsizetype from) const
+{
+    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
+        if (m_tap->fromClient[i] == line)
+            return i;
+    }
+    return -1;
+}
+
+void tst_SkyvaneServer::shoot(const QString& name) const
+{
+    QVERIFY(!Screenshots::save(m_form, name).isEmpty());
+}
+
+void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
+                           QStringLiteral("DEVICETREE_WIDTH=200")});
+    fixture.writeProject(QStringLiteral("Demo"),
+                         "[GENERAL]\r\nProjectName=Demo Campus\r\nLastView=1" + m_groupText.toLatin1() +
+                             "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
+                         m_campusXml);
+    m_form = fixture.start();
+    QVERIFY(m_form);
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QVERIFY(m_form->Project()->IsOpen());
+    QCOMPARE(m_form->Project()->ProjectName(), QStringLiteral("Demo Campus"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+
+    // The group's view was built before the connection existed: once it is up
+    // the pictures subscribe and the campus brief starts, and no scan is stopped.
+    QCOMPARE(m_form->MainElevatorBox()->NameLabelText(), QStringLiteral("Group View"));
+    QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS START_RECV_BRIEF") >= 0, 10000);
+    for (const QByteArray line :
+         {"256 MON START", "272 MON GROUP START", "257 MON START", "258 MON START", "259 MON START"})
+        QVERIFY2(sent(line) >= 0, line.constData());
+    QCOMPARE(sent("CAMPUSSCAN STOP"), -1);
+    const QList<TElevatorImage*> groupPictures = pictures();
+    QCOMPARE(groupPictures.size(), 4);
+    const auto following = [](const QList<TElevatorImage*>& list) {
+        return std::all_of(list.begin(), list.end(), [](const TElevatorImage* picture) {
+            return picture->Enabled() && !picture->EAZText().isEmpty() && !picture->GetStatusText().isEmpty();
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(following(groupPictures), 60000);
+    tree->expandAll();
+    shoot(QStringLiteral("1-group-view"));
+
+    // A lift of the same group: nothing to send, only the view's lifts change.
+    const qsizetype beforeLift = m_tap->fromClient.size();
+    tree->SetFocusedNode(tree->FindLiftNode(258));
+    QCOMPARE(pictures(), groupPictures);
+    QCOMPARE(m_form->Project()->ViewLlis(), (QStringList{"258", "272"}));
+
+    // The single lift: the group's pictures unsubscribe first, then 512 subscribes.
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS START_RECV_BRIEF", beforeLift) >= 0, 10000);
+    const qsizetype start512 = sent("512 MON START", beforeLift);
+    QVERIFY(start512 > beforeLift);
+    QCOMPARE(m_form->Project()->ViewLlis(), QStringList{"512"});
+    const QByteArrayList afterLift = m_tap->fromClient.mid(beforeLift, start512 - beforeLift);
+    // The group controller's picture stops unmasked: the server drops the group bit itself.
+    for (const QByteArray line : {"272 MON STOP", "272 MON GROUP STOP", "257 MON STOP", "258 MON STOP", "259 MON STOP"})
+        QVERIFY2(afterLift.contains(line), qPrintable(afterLift.join(" | ")));
+    QVERIFY2(
+        std::all_of(afterLift.begin(), afterLift.end(), [](const QByteArray& line) { return line.contains(" STOP"); }),
+        qPrintable(afterLift.join(" | ")));
+    QVERIFY(sent("CAMPUSSCAN STOP", start512) > start512);
+
+    // The picture follows the lift while another client places a call.
+    QList<TElevatorImage*> single = pictures();
+    QCOMPARE(single.size(), 1);
+    TElevatorImage* lift512 = single.first();
+    QCOMPARE(lift512->LiftID(), 512);
+    QTRY_VERIFY_WITH_TIMEOUT(following(single), 60000);
+    const int target = lift512->Floor() == 5 ? 2 : 5;
+    LineClient other;
+    QVERIFY(other.connectTo(m_server->port));
+    other.sendLine("512 CALLI " + QByteArray::number(target) + " A");
+    QTRY_VERIFY_WITH_TIMEOUT(lift512->Floor() == target, 120000);
+    shoot(QStringLiteral("2-lift-512"));
+
+    // The escalator's view.
+    tree->SetFocusedNode(tree->FindLiftNode(1024));
+    QCOMPARE(m_form->MainElevatorBox()->NameLabelText(), QStringLiteral("Escalator View"));
+    QTRY_VERIFY_WITH_TIMEOUT(sent("1024 MON ESCALATOR START", start512) > start512, 10000);
+    auto* escalator = m_form->MainElevatorBox()->ClientWidget()->findChild<TEscalatorImage*>();
+    QVERIFY(escalator);
+    QTRY_VERIFY_WITH_TIMEOUT(escalator->Enabled(), 60000);
+    shoot(QStringLiteral("3-escalator-view"));
+
+    // Overview boxes of the group in the view, fed by the campus lines.
+    tree->SetFocusedNode(tree->ProjectNode());
+    TElevatorScrollBox* view = m_form->MainElevatorBox();
+    view->SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+    view->InsertNode(tree, tree->FindGroupNode(272), 20, 40);
+    view->InsertNode(tree, tree->FindLiftNode(512), 220, 40);
+    m_form->Monitor()->StartMonitoring(view);
+    // The campus brief starts again, as a view build would, and fills the new boxes.
+    QVERIFY(m_form->Monitor()->StartRecvBrief());
+    const QList<TMiniElevatorImage*> boxes = view->ClientWidget()->findChildren<TMiniElevatorImage*>();
+    QCOMPARE(boxes.size(), 5);
+    for (TMiniElevatorImage* box : boxes)
+        QTRY_VERIFY_WITH_TIMEOUT(!box->GetStatusText().isEmpty() && box->EAZText() != QLatin1String("--"), 60000);
+    shoot(QStringLiteral("4-overview-boxes"));
+
+    // Closing ends the program with 0; the connection's stop lines went out first.
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    QTRY_VERIFY(pictures().size() == 1);
+    const qsizetype beforeClose = m_tap->fromClient.size();
+    m_form->close();
+    QCOMPARE(fixture.exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 MON STOP", beforeClose) >= 0, 10000);
+    QCOMPARE(SkyvaneSettings().screen().width, 1200);
+    QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Demo"));
+}
+
+QTEST_MAIN(tst_SkyvaneServer)
+#include "tst_SkyvaneServer.moc"
