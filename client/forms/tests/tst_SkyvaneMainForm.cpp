@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/AbstractNewProjectDialog.h"
+#include "client/forms/TfrmLogin.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -108,6 +112,7 @@ private slots:
     void menusFromSettings();
     void rightsDecideTheItems_data();
     void rightsDecideTheItems();
+    void quitAtTheLogInOpensNothing();
     void projectOpensAndViewsFollowTheFocus();
     void waitNoticeGoesWhenLoadingFails();
     void newProjectDialogHandlersAreRestored();
@@ -257,6 +262,33 @@ void tst_SkyvaneMainForm::rightsDecideTheItems()
     QCOMPARE(UserName, QStringLiteral("admin"));
     QCOMPARE(form->StatusPanel(2)->text(), QStringLiteral("admin"));
     QVERIFY(!form->TBXItemLogin()->isVisible());
+}
+
+void tst_SkyvaneMainForm::quitAtTheLogInOpensNothing()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LoginMode=1"), QStringLiteral("LOADLASTPROJECT=1"),
+                           QStringLiteral("LASTPROJECT=Tower"), Quiet});
+    fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
+    bool cancelShown = true;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, poll, [poll, &cancelShown] {
+        auto* dialog = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        // The first log-in cannot be cancelled.
+        cancelShown = dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->isEnabled();
+        dialog->findChild<QPushButton*>(QStringLiteral("btnQuit"))->click();
+    });
+    poll->start(20);
+    TMainForm* form = fixture.start();
+    delete poll;
+    QVERIFY(form);
+    QVERIFY(!cancelShown);
+    QCOMPARE(fixture.exitCode, 0);
+    QVERIFY(!form->Project());
+    QVERIFY(!form->ElevatorTree()->ProjectNode());
 }
 
 void tst_SkyvaneMainForm::projectOpensAndViewsFollowTheFocus()
