@@ -1,6 +1,7 @@
 #include "client/core/SkyvaneSettings.h"
 
 #include "client/core/ClientGlobals.h"
+#include "client/core/ClientLog.h"
 #include "shared/ProcessAndDataFolder.h"
 
 namespace client {
@@ -32,6 +33,15 @@ SkyvaneSettings::SkyvaneSettings() : SkyvaneSettings(path()) {}
 SkyvaneSettings::SkyvaneSettings(const QString& path) : m_ini(path)
 {
     m_ini.setPrivate(true);
+}
+
+bool SkyvaneSettings::saveOrLog(const char* what) const
+{
+    QString error;
+    if (save(&error))
+        return true;
+    qCWarning(lcClientStartup) << "cannot store" << what << "in" << m_ini.path() << ":" << error;
+    return false;
 }
 
 QString SkyvaneSettings::language() const

@@ -31,6 +31,8 @@ public:
     // Why a file that exists could not be read; '' when it was read or is missing.
     QString loadError() const { return m_ini.loadError(); }
     bool save(QString* error = nullptr) const { return m_ini.save(error); }
+    // Saves; a file that cannot be written is logged with what was to be stored.
+    bool saveOrLog(const char* what) const;
 
     // [GENERAL] LANGUAGE: the language code, '' = the system's choice.
     QString language() const;

@@ -415,9 +415,7 @@ void TMainForm::applyAlarmSoundInit()
     const bool on = settings.alarmSoundInit();
     m_alarm->setData(on ? 16 : 17);
     settings.setAlarmSound(on);
-    QString error;
-    if (!settings.save(&error))
-        qCWarning(lcClientStartup) << "cannot write the alarm sound setting:" << error;
+    settings.saveOrLog("the alarm sound");
 }
 
 void TMainForm::buildThemeMenu()
@@ -462,9 +460,7 @@ void TMainForm::takeStartProject(const QStringList& Arguments)
     const QString name = Arguments.value(0).trimmed();
     if (!name.isEmpty()) {
         settings.setLastProject(name);
-        QString error;
-        if (!settings.save(&error))
-            qCWarning(lcClientStartup) << "cannot store the start project:" << error;
+        settings.saveOrLog("the start project");
         m_startFolder = ProjectFolders::folderOf(name);
         if (m_startFolder.isEmpty())
             qCWarning(lcClientStartup) << "the project name" << name << "is no plain folder name; nothing opens";
@@ -691,18 +687,14 @@ void TMainForm::TBXItemThemeClick()
     item->setChecked(true);
     SkyvaneSettings settings;
     settings.setTheme(CurrentThemeName());
-    QString error;
-    if (!settings.save(&error))
-        qCWarning(lcClientStartup) << "cannot store the theme:" << error;
+    settings.saveOrLog("the theme");
 }
 
 void TMainForm::Splitter2Moved()
 {
     SkyvaneSettings settings;
     settings.setDeviceTreeWidth(m_pnlMainLeft->width());
-    QString error;
-    if (!settings.save(&error))
-        qCWarning(lcClientStartup) << "cannot store the tree width:" << error;
+    settings.saveOrLog("the tree width");
 }
 
 void TMainForm::setTreeSwitchLook(bool TreeVisible)
@@ -795,9 +787,7 @@ void TMainForm::storeScreenGeometry()
         screen = {frame.top(), frame.left(), frame.width(), frame.height()};
     }
     settings.setScreen(screen);
-    QString error;
-    if (!settings.save(&error))
-        qCWarning(lcClientStartup) << "cannot store the window's place:" << error;
+    settings.saveOrLog("the window's place");
 }
 
 void TMainForm::storeShowVarsHeight()

@@ -90,9 +90,7 @@ void TMainForm::storeLastProject(const QString& Folder)
         return;
     SkyvaneSettings settings;
     settings.setLastProject(name);
-    QString error;
-    if (!settings.save(&error))
-        qCWarning(lcClientStartup) << "cannot store the last project:" << error;
+    settings.saveOrLog("the last project");
 }
 
 void TMainForm::fillActionVarList(const QString& Folder)
@@ -153,9 +151,7 @@ void TMainForm::CloseProject(bool HideMonitorToolbar)
 
     SkyvaneSettings settings;
     settings.setLastProject(QString());
-    QString error;
-    if (!settings.save(&error))
-        qCWarning(lcClientStartup) << "cannot clear the last project:" << error;
+    settings.saveOrLog("the last project");
 
     m_clbActionVar->clear();
     m_clbActionVar->hide();
