@@ -11,6 +11,7 @@
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/ClientGlobals.h"
+#include "client/core/database/DatabaseTrace.h"
 #include "client/core/database/TRecordTable.h"
 #include "client/core/database/TSchedTable.h"
 #include "client/core/recording/VktRecordingTools.h"
@@ -109,15 +110,6 @@ void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
-}
-
-bool prepareAndBind(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return true;
 }
 
 // Delphi's StrToInt64 as the recording rows use it: decimal, or hexadecimal behind
@@ -268,13 +260,13 @@ class TRecordingQuery : public TRecordTable
 public:
     explicit TRecordingQuery(QObject* parent = nullptr) : TRecordTable(false, true, parent) {}
 
-    bool Open(const QSqlDatabase& db, const QString& sql, const QString& countSql, const QVariantList& values,
-              bool fetchAll, const std::function<void(int)>& progress, QString* error)
+    bool Open(const QSqlDatabase& db, DatabaseTrace* trace, const QString& sql, const QString& countSql,
+              const QVariantList& values, bool fetchAll, const std::function<void(int)>& progress, QString* error)
     {
         CloseQuery();
         m_query = std::make_unique<QSqlQuery>(db);
         m_query->setForwardOnly(true);
-        if (!prepareAndBind(*m_query, sql, values) || !m_query->exec()) {
+        if (!DatabaseTrace::Exec(trace, *m_query, sql, values)) {
             setError(error, m_query->lastError().text());
             m_query.reset();
             return false;
@@ -289,7 +281,7 @@ public:
         m_total = RecordCount();
         if (!m_atEnd) {
             QSqlQuery count(db);
-            if (prepareAndBind(count, countSql, values) && count.exec() && count.next())
+            if (DatabaseTrace::Exec(trace, count, countSql, values) && count.next())
                 m_total = count.value(0).toInt();
         }
         return true;
@@ -374,11 +366,12 @@ TEleDB::TEleDB(QObject* parent)
       m_kbmRecordingList(std::make_unique<TRecordTable>(true, false)),
       m_kbmRecordingListFiltered(std::make_unique<TRecordTable>(false, false)),
       m_kbmFile(std::make_unique<TRecordTable>(false, false)), m_sched1(std::make_unique<TSchedTable>(2)),
-      m_sched2(std::make_unique<TSchedTable>(1))
+      m_sched2(std::make_unique<TSchedTable>(1)), m_trace(new DatabaseTrace(this))
 {
     m_kbmFile->SetOnFilterRecord([this](const TRecordTable& table, int row) { return MatchFileFilter(table, row); });
     for (TSchedTable* table : {m_sched1.get(), m_sched2.get()}) {
         table->SetConnectionName(m_connectionName);
+        table->SetTrace(m_trace);
         table->SetDayText([this](int mask) { return DayMaskToText(mask, m_dayNames); });
     }
     const SkyvaneSettings settings;
@@ -450,7 +443,9 @@ bool TEleDB::Connect(int Protocol, const QString& Database, const QString& User,
     Q_UNUSED(Protocol);
     m_connected = false;
     QString text;
-    if (!FirebirdDatabase::open(m_connectionName, Database, User, Password, &text)) {
+    const bool opened = FirebirdDatabase::open(m_connectionName, Database, User, Password, &text);
+    m_trace->AddConnect(Database, User, opened ? QString() : text);
+    if (!opened) {
         // The password is never part of what is logged or handed on.
         qCWarning(lcClientDb) << "cannot connect to the database" << Database << "as" << User << ":" << text;
         setError(error, text);
@@ -483,8 +478,10 @@ void TEleDB::Disconnect()
     m_sched2->Close();
     const bool wasOpen = QSqlDatabase::contains(m_connectionName) && database().isOpen();
     FirebirdDatabase::close(m_connectionName);
-    if (wasOpen)
+    if (wasOpen) {
+        m_trace->AddDisconnect();
         emit connectedChanged(false);
+    }
 }
 
 void TEleDB::SetBus(int Port, const QString& BusText)
@@ -530,7 +527,7 @@ bool TEleDB::ExecSQL(const QString& Sql, const QVariantList& Values)
     }
     db.transaction();
     QSqlQuery query(db);
-    if (!prepareAndBind(query, Sql, Values) || !query.exec()) {
+    if (!DatabaseTrace::Exec(m_trace, query, Sql, Values)) {
         qCWarning(lcClientDb) << "statement refused:" << Sql << ":" << query.lastError().text();
         query.finish();
         db.rollback();
@@ -550,7 +547,7 @@ void TEleDB::fillNameList(TNamedIdList& list, const QString& sql)
     list.clear();
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
+    if (!DatabaseTrace::Exec(m_trace, query, sql)) {
         qCWarning(lcClientDb) << "cannot read names:" << sql << ":" << query.lastError().text();
         return;
     }
@@ -581,10 +578,10 @@ void TEleDB::LoadTexts()
         QSqlQuery query(database());
         query.setForwardOnly(true);
         m_actionVarNames.clear();
-        if (prepareAndBind(query,
-                           QStringLiteral("SELECT ID,%1 AS VARNAME FROM ACTIONVARS WHERE ID>=? ORDER BY ID").arg(name),
-                           {VktRecFirstActionVar}) &&
-            query.exec()) {
+        if (DatabaseTrace::Exec(
+                m_trace, query,
+                QStringLiteral("SELECT ID,%1 AS VARNAME FROM ACTIONVARS WHERE ID>=? ORDER BY ID").arg(name),
+                {VktRecFirstActionVar})) {
             while (query.next())
                 m_actionVarNames.append({query.value(1).toString(), query.value(0).toInt()});
         } else {
@@ -675,7 +672,7 @@ QStringList TEleDB::ListActionItems()
     query.setForwardOnly(true);
     const QString sql = isGerman() ? QStringLiteral("select id, name  as nam, msg from actionitem order by id")
                                    : QStringLiteral("select id, name1 as nam, msg from actionitem order by id");
-    if (!query.exec(sql)) {
+    if (!DatabaseTrace::Exec(m_trace, query, sql)) {
         qCWarning(lcClientDb) << "cannot list the action items:" << query.lastError().text();
         return lines;
     }
@@ -702,7 +699,7 @@ TNamedIdList TEleDB::ReadNameList(int Kind)
     const QString name = isGerman() ? QStringLiteral("name  as nam") : QStringLiteral("name1 as nam");
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select id, %1 from %2 order by id").arg(name, table))) {
+    if (!DatabaseTrace::Exec(m_trace, query, QStringLiteral("select id, %1 from %2 order by id").arg(name, table))) {
         qCWarning(lcClientDb) << "cannot read the names of" << table << ":" << query.lastError().text();
         return list;
     }
@@ -717,8 +714,9 @@ QString TEleDB::GetActionItemMsg(int Id)
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!prepareAndBind(query, QStringLiteral("select msg from actionitem where msg is not null and id=?"), {Id}) ||
-        !query.exec() || !query.next())
+    if (!DatabaseTrace::Exec(m_trace, query,
+                             QStringLiteral("select msg from actionitem where msg is not null and id=?"), {Id}) ||
+        !query.next())
         return QString();
     return query.value(0).toString();
 }
@@ -768,7 +766,7 @@ QList<TActionVarItem> TEleDB::FillActionVarList(const QString& IdFilter)
     query.setForwardOnly(true);
     const QString sql = isGerman() ? QStringLiteral("select id, name  as nam, v_value from actionvars")
                                    : QStringLiteral("select id, name1 as nam, v_value from actionvars");
-    if (!query.exec(sql)) {
+    if (!DatabaseTrace::Exec(m_trace, query, sql)) {
         qCWarning(lcClientDb) << "cannot read the action variables:" << query.lastError().text();
         return items;
     }
@@ -789,7 +787,7 @@ void TEleDB::RefreshActionVarChecks(QList<TActionVarItem>& Items)
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select id, v_value from actionvars"))) {
+    if (!DatabaseTrace::Exec(m_trace, query, QStringLiteral("select id, v_value from actionvars"))) {
         qCWarning(lcClientDb) << "cannot read the action variable values:" << query.lastError().text();
         return;
     }
@@ -842,7 +840,7 @@ QVariantList TEleDB::eventListValues() const
 bool TEleDB::openEventListQuery(QSqlQueryModel& model) const
 {
     QSqlQuery query(database());
-    if (!prepareAndBind(query, eventListSql(), eventListValues()) || !query.exec()) {
+    if (!DatabaseTrace::Exec(m_trace, query, eventListSql(), eventListValues())) {
         qCWarning(lcClientDb) << "cannot read the event list:" << query.lastError().text();
         emptyModel(model);
         return false;
@@ -936,7 +934,7 @@ bool TEleDB::OpenRecordingList(const QStringList* LliList, const QDateTime& TsFr
     const QString countSql = QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST") + where;
     const QString caption = QCoreApplication::translate("uEleDb", "Fetching Recording-Records");
     const bool ok = m_recordingList->Open(
-        database(), sql, countSql, values, m_fetchAll,
+        database(), m_trace, sql, countSql, values, m_fetchAll,
         [this, caption](int fetched) {
             if (m_ui)
                 m_ui->RecordingFetchProgress(caption, fetched);

@@ -20,6 +20,7 @@ class QSqlQueryModel;
 
 namespace client {
 
+class DatabaseTrace;
 class TRecordTable;
 class TRecordingQuery;
 class TSchedTable;
@@ -127,6 +128,8 @@ public:
     QString ConnectionName() const { return m_connectionName; }
 
     void SetUi(TEleDbUi* Ui) { m_ui = Ui; }
+    // Every statement the module runs and its connects and disconnects.
+    DatabaseTrace* Trace() const { return m_trace; }
 
     // Protocol is kept for the callers' sake: Database decides it (host:path over
     // TCP, a bare path embedded). False with the driver's text on failure.
@@ -278,6 +281,7 @@ private:
     std::unique_ptr<TRecordTable> m_kbmFile;
     std::unique_ptr<TSchedTable> m_sched1;
     std::unique_ptr<TSchedTable> m_sched2;
+    DatabaseTrace* m_trace = nullptr;
 };
 
 // The one database module of the client; null until a project with a database

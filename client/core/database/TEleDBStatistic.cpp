@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "client/core/database/DatabaseTrace.h"
+
 namespace client {
 
 namespace {
@@ -22,6 +24,7 @@ constexpr double LeftAxisMargin = 10;
 struct StatementRunner
 {
     QSqlDatabase db;
+    DatabaseTrace* trace = nullptr;
     QString dateCondition;
     QVariantList dateValues;
     QVariantList keys;
@@ -34,15 +37,7 @@ struct StatementRunner
         QSqlQuery query(db);
         query.setForwardOnly(true);
         const QString sql = head + dateCondition + tail;
-        bool ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant& value : dateValues)
-                query.addBindValue(value);
-            for (const QVariant& value : keys)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
-        if (!ok) {
+        if (!DatabaseTrace::Exec(trace, query, sql, dateValues + keys)) {
             if (error)
                 *error = query.lastError().text();
             qCWarning(lcClientDb) << "call statistics refused:" << sql << ":" << query.lastError().text();
@@ -76,6 +71,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
 
     StatementRunner runner;
     runner.db = database();
+    runner.trace = m_trace;
     runner.error = error;
     runner.keys = {m_port, m_busId, Lli};
     if (FromDate.isValid()) {

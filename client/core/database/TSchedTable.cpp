@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "client/core/database/DatabaseTrace.h"
 #include "client/core/database/TEleDB.h"
 
 namespace client {
@@ -107,12 +108,7 @@ bool TSchedTable::readRows(QString* error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    if (!query.prepare(SelectSql())) {
-        setError(error, query.lastError().text());
-        return false;
-    }
-    query.addBindValue(m_schedTyp);
-    if (!query.exec()) {
+    if (!DatabaseTrace::Exec(m_trace, query, SelectSql(), {m_schedTyp})) {
         setError(error, query.lastError().text());
         return false;
     }
@@ -168,7 +164,8 @@ TSchedTable::RowState TSchedTable::State(int Row) const
 int TSchedTable::Insert(QString* error)
 {
     QSqlQuery gen(QSqlDatabase::database(m_connectionName, false));
-    if (!gen.exec(QStringLiteral("SELECT GEN_ID(SCHEDID_GEN, 1) FROM RDB$DATABASE")) || !gen.next()) {
+    if (!DatabaseTrace::Exec(m_trace, gen, QStringLiteral("SELECT GEN_ID(SCHEDID_GEN, 1) FROM RDB$DATABASE")) ||
+        !gen.next()) {
         setError(error, gen.lastError().text());
         return -1;
     }
@@ -236,12 +233,7 @@ bool TSchedTable::Post(int Row, QString* error)
         values.append(id);
     }
     db.transaction();
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        ok = query.exec();
-    }
+    const bool ok = DatabaseTrace::Exec(m_trace, query, sql, values);
     if (!ok || !db.commit()) {
         setError(error, query.lastError().text());
         qCWarning(lcClientDb) << "cannot store schedule" << id << ":" << query.lastError().text();
@@ -280,11 +272,8 @@ bool TSchedTable::Delete(int Row, QString* error)
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         QSqlQuery query(db);
         db.transaction();
-        bool ok = query.prepare(QStringLiteral("DELETE FROM SCHED WHERE ID=?"));
-        if (ok) {
-            query.addBindValue(m_rows.at(Row).values.at(FieldIndex(IdField)));
-            ok = query.exec();
-        }
+        const bool ok = DatabaseTrace::Exec(m_trace, query, QStringLiteral("DELETE FROM SCHED WHERE ID=?"),
+                                            {m_rows.at(Row).values.at(FieldIndex(IdField))});
         if (!ok || !db.commit()) {
             setError(error, query.lastError().text());
             db.rollback();

@@ -11,6 +11,8 @@
 
 namespace client {
 
+class DatabaseTrace;
+
 // The schedules of one type (SCHED rows of one SCHEDTYP) as an editable table: rows
 // are read ordered by ID; an edited or new row stays in the table until it is
 // posted (written by its ID) or cancelled. EXE_SDAY is calculated from EXE_DAY.
@@ -36,6 +38,8 @@ public:
     bool IsCheckField(const QString& Name) const;
 
     void SetConnectionName(const QString& Name) { m_connectionName = Name; }
+    // Where the statements are recorded; none by default.
+    void SetTrace(DatabaseTrace* Trace) { m_trace = Trace; }
     void SetDayText(TDayText DayText);
     void SetLabels(const QHash<QString, QString>& Labels);
     QString Label(const QString& Field) const { return m_labels.value(Field.toUpper(), Field.toUpper()); }
@@ -88,6 +92,7 @@ private:
     QStringList m_visible;
     QStringList m_checkFields;
     QString m_connectionName;
+    DatabaseTrace* m_trace = nullptr;
     TDayText m_dayText;
     QHash<QString, QString> m_labels;
     QList<Row> m_rows;
