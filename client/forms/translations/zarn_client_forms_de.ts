@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>client::TDatabaseMonitorDialog</name>
+    <message>
+        <source>Database Monitor</source>
+        <translation>Datenbank-Monitor</translation>
+    </message>
+    <message>
+        <source>No database connection</source>
+        <translation>Keine Datenbankverbindung</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>client::TfrmAbout</name>
     <message>
         <source>Info about Skyvane</source>
