@@ -117,7 +117,7 @@ void TMainForm::SetNoticeWindows(TfrmWait* Wait, TfrmModemAnwahl* ModemAnwahl, T
     m_about = About;
     if (About) {
         connect(About, &TfrmAbout::debugWindowRequested, this, &TMainForm::debugWindowRequested);
-        connect(About, &TfrmAbout::databaseMonitorRequested, this, &TMainForm::databaseMonitorRequested);
+        connect(About, &TfrmAbout::databaseMonitorRequested, this, &TMainForm::ShowDatabaseMonitor);
     }
     m_info->setEnabled(About != nullptr);
     MonitorWindows windows = monitorWindows();
@@ -722,6 +722,14 @@ void TMainForm::TBXItemLoginClick()
 {
     if (!Login(true, false, this))
         close();
+}
+
+void TMainForm::ShowDatabaseMonitor()
+{
+    if (!m_databaseMonitor)
+        m_databaseMonitor = new TDatabaseMonitorDialog(this);
+    m_databaseMonitor->show();
+    m_databaseMonitor->raise();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

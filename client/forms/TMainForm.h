@@ -10,6 +10,7 @@
 #include "client/core/ClientUi.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/TCurrentProject.h"
+#include "client/forms/TDatabaseMonitorDialog.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmSplash.h"
@@ -166,6 +167,8 @@ public slots:
     void TBXItemLoginClick();
     void ApplicationEvents1Minimize();
     void ApplicationEvents1Restore();
+    // The About window's other hidden request: the database module's statements.
+    void ShowDatabaseMonitor();
 
 signals:
     // The focused node changed (Force: the windows reload their data); the
@@ -179,9 +182,8 @@ signals:
     void monitoringStarted();
     // A new project came with a controller recording file for lift Lli.
     void controllerRecordingOpened(const QString& FileName, int Lli);
-    // The About window's hidden requests.
+    // The About window's hidden request for the server debugger.
     void debugWindowRequested();
-    void databaseMonitorRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -300,6 +302,7 @@ private:
     QPointer<TfrmWait> m_wait;
     QPointer<TfrmModemAnwahl> m_modemAnwahl;
     QPointer<TfrmAbout> m_about;
+    QPointer<TDatabaseMonitorDialog> m_databaseMonitor;
     std::function<bool(QString& Folder)> m_projectManager;
     AbstractNewProjectDialog* m_newProjectDialog = nullptr;
     std::function<void(int)> m_terminate;
