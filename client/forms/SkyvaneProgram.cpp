@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "client/core/ClientGlobals.h"
+#include "client/forms/MainArtwork.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmModemAnwahl.h"
@@ -25,6 +26,7 @@ void SkyvaneProgram::start()
 {
     InitStartup();
     SkyvaneFonts::Install();
+    QApplication::setWindowIcon(MainArtwork::applicationIcon());
 
     m_mainForm = new TMainForm(m_arguments);
     m_wait = new TfrmWait(m_mainForm);

@@ -31,6 +31,7 @@
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/FormTools.h"
+#include "client/forms/MainArtwork.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmLogin.h"
 #include "client/forms/TfrmModemAnwahl.h"
@@ -38,6 +39,7 @@
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/views/TElevatorTreeModel.h"
 #include "client/visual/BalloonTooltipManager.h"
 #include "client/visual/ButtonArtwork.h"
 #include "client/visual/CabinArtwork.h"
@@ -248,6 +250,7 @@ void TMainForm::createArtwork()
     m_mainElevatorBox->SetBmlEscalator(m_bmlEscalator);
     m_mainElevatorBox->SetBmlMiniEscalator(m_bmlMiniEscalator);
     m_tooltips = std::make_unique<BalloonTooltipManager>();
+    m_elevatorTree->Model()->SetImages(MainArtwork::treeImages());
 }
 
 void TMainForm::createActions()
@@ -279,6 +282,13 @@ void TMainForm::createActions()
     m_modemOnline = makeLaterAction(this, "TBXItemModemOnline");
     m_modemCancel = makeLaterAction(this, "TBXItemModemCancel");
     m_modemOffline = makeLaterAction(this, "TBXItemModemOffline");
+
+    m_projectLoad->setIcon(MainArtwork::projectManager());
+    m_projectNew->setIcon(MainArtwork::newProject());
+    m_projectClose->setIcon(MainArtwork::closeProject());
+    m_quit->setIcon(MainArtwork::quit());
+    m_info->setIcon(MainArtwork::about());
+    m_login->setIcon(MainArtwork::login());
 
     connect(m_projectLoad, &QAction::triggered, this, &TMainForm::actProjectLoadExecute);
     connect(m_projectNew, &QAction::triggered, this, &TMainForm::actProjectNewExecute);
@@ -353,6 +363,10 @@ void TMainForm::createStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("TBXStatusBar"));
     for (int i = 0; i < StatusPanelCount; ++i) {
+        m_statusIcons[i] = new QLabel(bar);
+        m_statusIcons[i]->setObjectName(QStringLiteral("StatusIcon%1").arg(i));
+        m_statusIcons[i]->setFixedWidth(18);
+        bar->addWidget(m_statusIcons[i]);
         m_statusPanels[i] = new QLabel(bar);
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_statusPanels[i]->setMinimumWidth(i == 1 ? 120 : 200);
@@ -414,6 +428,7 @@ void TMainForm::applyAlarmSoundInit()
     SkyvaneSettings settings;
     const bool on = settings.alarmSoundInit();
     m_alarm->setData(on ? 16 : 17);
+    m_alarm->setIcon(on ? MainArtwork::alarmSoundOn() : MainArtwork::alarmSoundOff());
     settings.setAlarmSound(on);
     settings.saveOrLog("the alarm sound");
 }
@@ -648,17 +663,28 @@ void TMainForm::UpdateModemToolbar(const TModemToolbarView& View)
     m_modemToolbar->setVisible(View.ToolbarVisible);
     m_statusPanels[1]->setEnabled(View.PanelEnabled);
     m_statusPanels[1]->setText(View.PanelCaption);
+    setStatusImage(1, View.PanelImage);
 }
 
 void TMainForm::UpdateStatusPanel(const TStatusPanelView& View)
 {
     QLabel* panel = m_statusPanels[0];
     panel->setText(View.Caption);
-    panel->setProperty("imageIndex", View.Image);
+    setStatusImage(0, View.Image);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::WindowText, toQColor(View.FontColor));
     panel->setPalette(palette);
     m_clbActionVar->setEnabled(View.ActionVarListEnabled);
+}
+
+void TMainForm::setStatusImage(int Panel, int Image)
+{
+    static const QList<QIcon> images = MainArtwork::statusImages();
+    m_statusIcons[Panel]->setProperty("imageIndex", Image);
+    if (Image >= 0 && Image < images.size())
+        m_statusIcons[Panel]->setPixmap(images[Image].pixmap(16, 16));
+    else
+        m_statusIcons[Panel]->clear();
 }
 
 int TMainForm::ActionVarListHeight() const
@@ -700,6 +726,7 @@ void TMainForm::Splitter2Moved()
 void TMainForm::setTreeSwitchLook(bool TreeVisible)
 {
     m_treeSwitch->setData(TreeVisible ? 8 : 9);
+    m_treeSwitch->setIcon(TreeVisible ? MainArtwork::treeOff() : MainArtwork::treeOn());
     m_treeSwitch->setText(TreeVisible ? tr("Tree Off") : tr("Tree On"));
 }
 

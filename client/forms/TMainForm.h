@@ -238,6 +238,7 @@ private:
     void storeShowVarsHeight();
 
     void setTreeSwitchLook(bool TreeVisible);
+    void setStatusImage(int Panel, int Image);
     void applyRights();
     void updateAllowedActions();
     void setWaitText(const QString& Text, int TimeoutMs = 0);
@@ -257,6 +258,7 @@ private:
     QToolBar* m_recordingToolbar = nullptr;
     QToolBar* m_monitorToolbar = nullptr;
     QLabel* m_statusPanels[StatusPanelCount] = {};
+    QLabel* m_statusIcons[StatusPanelCount] = {};
     QLabel* m_dialNumberLabel = nullptr;
     QLineEdit* m_dialNumber = nullptr;
     QMenu* m_projectMenu = nullptr;
