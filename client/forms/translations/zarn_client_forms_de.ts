@@ -21,6 +21,169 @@
     </message>
 </context>
 <context>
+    <name>client::TMainForm</name>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>User-Interface</source>
+        <translation>Benutzeroberfläche</translation>
+    </message>
+    <message>
+        <source>Project Manager</source>
+        <translation>Projektverwaltung</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Neues Projekt</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>Projekt schließen</translation>
+    </message>
+    <message>
+        <source>Refresh Lift-Data</source>
+        <translation>Aufzugsdaten aktualisieren</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Skyvane-Settings</source>
+        <translation>Skyvane-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Floor-Pos.</source>
+        <translation>Etagen-Pos.</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Tastatur</translation>
+    </message>
+    <message>
+        <source>Lift-Details</source>
+        <translation>Aufzugsdetails</translation>
+    </message>
+    <message>
+        <source>Error-List</source>
+        <translation>Fehlerliste</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>VKT-Recording</source>
+        <translation>VKT-Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Zeitplaner</translation>
+    </message>
+    <message>
+        <source>Set Time</source>
+        <translation>Uhrzeit stellen</translation>
+    </message>
+    <message>
+        <source>Rec.Playback</source>
+        <translation>Aufz.-Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Modem Dial</source>
+        <translation>Modem wählen</translation>
+    </message>
+    <message>
+        <source>Cancel Dialing</source>
+        <translation>Wählen abbrechen</translation>
+    </message>
+    <message>
+        <source>Modem Hangup</source>
+        <translation>Modem auflegen</translation>
+    </message>
+    <message>
+        <source>Dial Number</source>
+        <translation>Rufnummer</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Modem</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Monitoring</source>
+        <translation>Überwachung</translation>
+    </message>
+    <message>
+        <source>Tree Off</source>
+        <translation>Baum aus</translation>
+    </message>
+    <message>
+        <source>Tree On</source>
+        <translation>Baum ein</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Projekt laden</translation>
+    </message>
+    <message>
+        <source>Modem-Dialing</source>
+        <translation>Modem wählt</translation>
+    </message>
+    <message>
+        <source>Update View</source>
+        <translation>Ansicht aktualisieren</translation>
+    </message>
+    <message>
+        <source>Loading View</source>
+        <translation>Ansicht wird geladen</translation>
+    </message>
+    <message>
+        <source>Group View</source>
+        <translation>Gruppenansicht</translation>
+    </message>
+    <message>
+        <source>SingleLift View</source>
+        <translation>Einzelaufzugsansicht</translation>
+    </message>
+    <message>
+        <source>Custom View</source>
+        <translation>Eigene Ansicht</translation>
+    </message>
+    <message>
+        <source>Escalator View</source>
+        <translation>Fahrtreppenansicht</translation>
+    </message>
+    <message>
+        <source>Load Recording...</source>
+        <translation>Aufzeichnung wird geladen...</translation>
+    </message>
+</context>
+<context>
     <name>client::TfrmAbout</name>
     <message>
         <source>Info about Skyvane</source>
