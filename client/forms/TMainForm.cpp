@@ -701,13 +701,15 @@ void TMainForm::actApplicationTerminateExecute()
 
 void TMainForm::TBXItem16Click()
 {
+    if (!HasRight(UserRight::Project))
+        return;
     CloseProject(true);
 }
 
 void TMainForm::TBXItemThemeClick()
 {
     auto* item = qobject_cast<QAction*>(sender());
-    if (!item)
+    if (!item || !HasRight(UserRight::Settings))
         return;
     ApplyTheme(item->text());
     item->setChecked(true);

@@ -217,7 +217,7 @@ void TMainForm::startNewProjectFromArguments()
 
 void TMainForm::actProjectNewExecute()
 {
-    if (!m_newProjectDialog)
+    if (!m_newProjectDialog || !HasRight(UserRight::Project))
         return;
     CloseProject(true);
     const bool ok = m_newProjectDialog->Execute(m_project.get());

@@ -247,7 +247,9 @@ void tst_SkyvaneMainForm::rightsDecideTheItems()
     QFETCH(QString, flag);
     QFETCH(QList<bool>, visible);
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LoginMode=0"), QStringLiteral("Flag=") + flag});
+    fixture.writeSettings({QStringLiteral("LoginMode=0"), QStringLiteral("Flag=") + flag,
+                           QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet});
+    fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
     TMainForm* form = fixture.start();
     QVERIFY(form);
     const QList<RightsItem> items{
@@ -262,6 +264,11 @@ void tst_SkyvaneMainForm::rightsDecideTheItems()
     QCOMPARE(UserName, QStringLiteral("admin"));
     QCOMPARE(form->StatusPanel(2)->text(), QStringLiteral("admin"));
     QVERIFY(!form->TBXItemLogin()->isVisible());
+
+    // A hidden item that still fires (a shortcut) does nothing without the right.
+    QVERIFY(form->Project()->IsOpen());
+    form->findChild<QAction*>(QStringLiteral("TBXItem16"))->trigger();
+    QCOMPARE(form->Project()->IsOpen(), !visible.first());
 }
 
 void tst_SkyvaneMainForm::quitAtTheLogInOpensNothing()
