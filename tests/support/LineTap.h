@@ -37,12 +37,25 @@ public:
     quint16 port() const { return m_listener.serverPort(); }
     QString portText() const { return QString::number(port()); }
 
+    // Sends line to every client as if the server had sent it, after what the
+    // server sent so far.
+    void sendToClients(const QByteArray& line)
+    {
+        for (QTcpSocket* client : m_listener.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+            client->write(line + "\r\n");
+    }
+
     QByteArrayList fromClient;
     QByteArrayList fromServer;
+    // Connections the tap took, and those of them the client closed: what a
+    // client sent before it closed is in fromClient by then.
+    int accepted = 0;
+    int closedByClient = 0;
 
 private:
     void relay(QTcpSocket* client)
     {
+        ++accepted;
         auto* server = new QTcpSocket(client);
         auto pending = std::make_shared<QByteArray>();
         auto clientLines = std::make_shared<LineFramer>();
@@ -72,7 +85,9 @@ private:
             client->write(bytes);
         });
         QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-        QObject::connect(client, &QTcpSocket::disconnected, client, [client, serverSide] {
+        QObject::connect(client, &QTcpSocket::disconnected, client, [this, client, serverSide] {
+            if (serverSide && serverSide->state() == QAbstractSocket::ConnectedState)
+                ++closedByClient;
             if (serverSide)
                 serverSide->disconnectFromHost();
             client->deleteLater();
