@@ -1,0 +1,268 @@
+// The Skyvane program as a process on the real ZarnServer with the stand-in
+// bus kernel's demo campus, through a tap that keeps the lines both ways: it
+// opens its start project, subscribes its view, and a stop request closes the
+// project as closing the window does, also while another of its windows is open.
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "shared/IniFile.h"
+#include "tests/support/LineTap.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+const QString Project = QStringLiteral("Demo");
+
+// The program in a common-data folder of its own, with its settings and
+// project folders written by the test.
+class SkyvaneProcess
+{
+public:
+    SkyvaneProcess()
+    {
+        QDir().mkpath(m_appData.filePath(QStringLiteral("run")));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
+    }
+    ~SkyvaneProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QString folder() const { return m_appData.filePath(QStringLiteral("Brightmoor/Skyvane-Client")); }
+    QString settingsPath() const { return folder() + QStringLiteral("/Skyvane.ini"); }
+    QString projectFolder(const QString& name) const { return folder() + QStringLiteral("/data/") + name; }
+
+    static bool write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(bytes) == bytes.size();
+    }
+
+    void start(const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("COMMON_APPDATA"), m_appData.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_appData.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(SKYVANE_BIN), arguments);
+        m_process.waitForStarted(10000);
+    }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    bool sendSignal(int number) const
+    {
+        const qint64 pid = m_process.processId();
+        return pid > 0 && ::kill(pid_t(pid), number) == 0;
+    }
+    // Whether the program reads its stop requests: the start-up makes the
+    // signal descriptor after its windows, just before the main window's
+    // first show, which is queued ahead of anything the descriptor reports.
+    bool readsStopRequests() const
+    {
+        std::error_code error;
+        const std::filesystem::path fds = QStringLiteral("/proc/%1/fd").arg(m_process.processId()).toStdString();
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            if (std::filesystem::read_symlink(entry.path(), error).string() == "anon_inode:[signalfd]")
+                return true;
+        }
+        return false;
+    }
+    // The exit code once it ended within the time; -1 while it runs, -2 when it crashed.
+    int waitForExit(int timeoutMs)
+    {
+        if (isRunning() && !m_process.waitForFinished(timeoutMs))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
+    QByteArray output() const { return m_output; }
+
+private:
+    QTemporaryDir m_appData;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// A subscription line as the server keeps it: "<lift> MON [GROUP|ESCALATOR]"
+// with the group bit cleared, as the server clears it on "MON STOP".
+QString subscription(const QByteArray& line)
+{
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() < 3 || words.at(1) != "MON")
+        return QString();
+    const int lift = words.at(0).toInt() & 0xFFEF;
+    return QString::number(lift) + QLatin1Char(' ') + QString::fromLatin1(words.mid(1, words.size() - 2).join(' '));
+}
+
+QSet<QString> subscriptions(const QByteArrayList& lines, const QByteArray& action)
+{
+    QSet<QString> found;
+    for (const QByteArray& line : lines) {
+        if (line.endsWith(' ' + action) && !subscription(line).isEmpty())
+            found.insert(subscription(line));
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_SkyvaneE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void stopRequestClosesTheProject_data();
+    void stopRequestClosesTheProject();
+    void missingStartFolderOpensNothing();
+
+private:
+    // Skyvane.ini with the log-in off, the splash off and the database, then the given [GENERAL] lines.
+    QByteArray settings(const QStringList& general) const;
+    // The project folder: the server reached through the tap, the database, campus.xml from the server.
+    bool writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port) const;
+
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<TestDatabase> m_database;
+    QByteArray m_campusXml;
+};
+
+void tst_SkyvaneE2E::initTestCase()
+{
+    m_database = std::make_unique<TestDatabase>();
+    m_server = std::make_unique<ServerProcess>();
+    m_server->writeIni(ServerProcess::demoScan());
+    m_server->writeBuscoreIni();
+    QVERIFY(m_server->startListening());
+
+    // The campus description the server writes once its bus scan is done.
+    QFile campus(m_server->settingsFolder() + QStringLiteral("/tmp/%1/campus.xml").arg(m_server->port));
+    QTRY_VERIFY_WITH_TIMEOUT(campus.exists() || !m_server->isRunning(), 120000);
+    QVERIFY(campus.open(QIODevice::ReadOnly));
+    m_campusXml = campus.readAll();
+    QVERIFY(m_campusXml.contains("<CAMPUS"));
+}
+
+void tst_SkyvaneE2E::cleanupTestCase()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    m_server.reset();
+}
+
+QByteArray tst_SkyvaneE2E::settings(const QStringList& general) const
+{
+    const QStringList lines =
+        QStringList{QStringLiteral("[GENERAL]"), QStringLiteral("LoginMode=0"), QStringLiteral("SHOWSPLASH=0"),
+                    QStringLiteral("DB=") + m_database->path(), QStringLiteral("DB_USER=SYSDBA")} +
+        general;
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+bool tst_SkyvaneE2E::writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port) const
+{
+    const QString folder = skyvane.projectFolder(name);
+    // The view last shown, and so the one built at start: group 272 (kind 1 and its name).
+    const QByteArray project = "[GENERAL]\r\nProjectName=Demo campus\r\nShowVars=1\r\n"
+                               "LastView=1Group (Tower North)\r\n\r\n[SERVER]\r\n"
+                               "HOST=127.0.0.1\r\nPORT=" +
+                               QByteArray::number(port) + "\r\nDB-CONNECTION=" + m_database->path().toLocal8Bit() +
+                               "\r\n";
+    return SkyvaneProcess::write(folder + QStringLiteral("/project.dat"), project) &&
+           SkyvaneProcess::write(folder + QStringLiteral("/campus.xml"), m_campusXml);
+}
+
+void tst_SkyvaneE2E::stopRequestClosesTheProject_data()
+{
+    QTest::addColumn<QString>("lastProject");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("LASTPROJECT, SIGTERM") << Project << QStringList() << int(SIGTERM);
+    QTest::newRow("argument 1, SIGINT") << QStringLiteral("Other") << QStringList{Project} << int(SIGINT);
+}
+
+void tst_SkyvaneE2E::stopRequestClosesTheProject()
+{
+    QFETCH(QString, lastProject);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signalNumber);
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
+                                  settings({QStringLiteral("LOADLASTPROJECT=1"), "LASTPROJECT=" + lastProject})));
+    QVERIFY(writeProject(skyvane, Project, tap.port()));
+    skyvane.start(arguments);
+
+    // The view is built before the connection exists: its pictures are
+    // subscribed once it comes up, and so are the campus lines.
+    QTRY_VERIFY2_WITH_TIMEOUT(tap.fromClient.contains("CAMPUS START_RECV_BRIEF") || !skyvane.isRunning(),
+                              skyvane.output().constData(), 60000);
+    QVERIFY2(skyvane.isRunning(), skyvane.output().constData());
+    QCOMPARE(tap.accepted, 1);
+    // Group 272 with lifts 256..259; lift A also stands for the group controller.
+    const QSet<QString> group{"256 MON", "256 MON GROUP", "257 MON", "258 MON", "259 MON"};
+    QCOMPARE(subscriptions(tap.fromClient, "START"), group);
+    QVERIFY(!tap.fromClient.contains("CAMPUSSCAN STOP"));
+
+    // The dial-error notice opens beside the main window. The client answers
+    // a lift that comes back to life with a refresh: sent right behind the
+    // notice's line, that answer shows the notice's line was handled.
+    const qsizetype before = tap.fromClient.size();
+    tap.sendToClients("MODEM DIALERROR");
+    tap.sendToClients("512 MON NOTALIVE");
+    tap.sendToClients("512 MON ALIVE");
+    QTRY_VERIFY_WITH_TIMEOUT(tap.fromClient.indexOf("512 MON REFRESH", before) >= 0, 20000);
+
+    QVERIFY(skyvane.sendSignal(signalNumber));
+    QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
+    // The client closed the connection, after it had ended every subscription.
+    QTRY_COMPARE_WITH_TIMEOUT(tap.closedByClient, 1, 10000);
+    QCOMPARE(subscriptions(tap.fromClient.mid(before), "STOP"), group);
+
+    // No place was stored, so the window opened maximised, and that is what the close stores.
+    const IniFile ini(skyvane.settingsPath());
+    QCOMPARE(ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("SCREEN_WIDTH"), 0), -1);
+    QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("LASTPROJECT")), Project);
+    const IniFile project(skyvane.projectFolder(Project) + QStringLiteral("/project.dat"));
+    QVERIFY(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1) > 0);
+}
+
+void tst_SkyvaneE2E::missingStartFolderOpensNothing()
+{
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
+                                  settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Gone")})));
+    // A project that a fallback to some other folder would open and connect.
+    QVERIFY(writeProject(skyvane, Project, tap.port()));
+    skyvane.start({});
+
+    QTRY_VERIFY_WITH_TIMEOUT(skyvane.readsStopRequests() || !skyvane.isRunning(), 20000);
+    QVERIFY(skyvane.sendSignal(SIGTERM));
+    QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
+    // A connection the program made waits in the tap's listener by now: one
+    // turn of the loop takes it.
+    QCoreApplication::processEvents();
+    QCOMPARE(tap.accepted, 0);
+    // It ended through the close, which stores the window's place.
+    const IniFile ini(skyvane.settingsPath());
+    QCOMPARE(ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("SCREEN_WIDTH"), 0), -1);
+}
+
+QTEST_MAIN(tst_SkyvaneE2E)
+#include "tst_SkyvaneE2E.moc"
