@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the demo installation: ZarnServer on
-# port 2000 over the simulated campus, with an embedded database, and
-# ZarnRecorder beside it. Ctrl-C ends them all.
+# port 2000 over the simulated campus, with an embedded database, ZarnRecorder
+# beside it, and the Skyvane client on the demo project. Ctrl-C ends them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -10,8 +10,10 @@ bash scripts/build.sh
 
 export COMMON_APPDATA="${COMMON_APPDATA:-$top/build/demo}"
 settings="$COMMON_APPDATA/Brightmoor/Zarn-Server"
+client="$COMMON_APPDATA/Brightmoor/Skyvane-Client"
+project="$client/data/Demo"
 database="$COMMON_APPDATA/Brightmoor/ele.fdb"
-mkdir -p "$settings"
+mkdir -p "$settings" "$project"
 [ -f "$database" ] || bash db/make-db.sh "$database"
 if [ ! -f "$settings/ZarnServer.ini" ]; then
     # It will hold the database and mail passwords: readable by its owner only.
@@ -22,15 +24,55 @@ if [ ! -f "$settings/ZarnRecorder.ini" ]; then
     # It names the database password: readable by its owner only.
     (umask 077 && sed "s|@DB@|$database|" demo/ZarnRecorder.ini >"$settings/ZarnRecorder.ini")
 fi
-[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+if [ ! -f "$client/Skyvane.ini" ]; then
+    # It will hold the database password and the users' password hashes:
+    # readable by its owner only.
+    (umask 077 && sed "s|@DB@|$database|" demo/Skyvane.ini >"$client/Skyvane.ini")
+fi
+[ -f "$project/project.dat" ] || sed "s|@DB@|$database|" demo/project.dat >"$project/project.dat"
+display=1
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    display=0
+    export QT_QPA_PLATFORM=offscreen
+fi
 
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT INT TERM
+trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
+trap 'exit 130' INT TERM
 build/bin/ZarnServer PORT_2000 &
-pids+=($!)
+server=$!
+pids+=($server)
 sleep 3
 build/bin/ZarnRecorder &
 pids+=($!)
 echo "ZarnServer listens on 127.0.0.1:2000 (settings in $settings)."
 echo "Watch lift 257: bash -c 'exec 3<>/dev/tcp/127.0.0.1/2000; printf \"257 MON START\\r\\n\" >&3; cat <&3'"
+
+# Skyvane builds its project tree from the project's campus.xml, which the
+# server writes once its first bus scan is done: without it the first run
+# would show an empty tree. A copy the project already has is kept.
+if [ ! -f "$project/campus.xml" ]; then
+    campus="$settings/tmp/2000/campus.xml"
+    echo "Waiting for the server's first bus scan to write $campus (about a minute)..."
+    for ((waited = 0; waited < 300; waited++)); do
+        [ ! -f "$campus" ] || break
+        if ! kill -0 "$server" 2>/dev/null; then
+            echo "ZarnServer ended before it wrote $campus." >&2
+            exit 1
+        fi
+        sleep 1
+    done
+    if [ ! -f "$campus" ]; then
+        echo "ZarnServer wrote no $campus within 300 s: its bus scan did not finish." >&2
+        exit 1
+    fi
+    cp "$campus" "$project/campus.xml"
+fi
+
+build/bin/Skyvane &
+pids+=($!)
+echo "Skyvane shows the demo project (settings in $client)."
+if [ "$display" -eq 0 ]; then
+    echo "No display: Skyvane runs offscreen, without a window. To see it, run with DISPLAY set (DISPLAY=:0 bash scripts/run.sh)."
+fi
 wait -n "${pids[@]}"
