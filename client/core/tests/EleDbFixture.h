@@ -3,13 +3,26 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include "client/core/ClientGlobals.h"
+
 namespace client {
+
+// The client's folders in a test's temporary folder, the Firebird configuration
+// beside the tests whatever the caller's environment names, English texts.
+inline void useTestAppData(const QString& folder)
+{
+    qputenv("COMMON_APPDATA", QFile::encodeName(folder));
+    AppDataDir = folder;
+    qunsetenv("FIREBIRD");
+    LanguageCode = QStringLiteral("en");
+}
 
 // Rows as the server and the recorder write them, through their statements, into
 // the database a test's module is connected to.

@@ -89,10 +89,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_appData.isValid());
-        qputenv("COMMON_APPDATA", QFile::encodeName(m_appData.path()));
-        AppDataDir = m_appData.path();
-        // The Firebird configuration beside the tests, whatever the caller's environment names.
-        qunsetenv("FIREBIRD");
+        useTestAppData(m_appData.path());
         QVERIFY2(QFile::exists(QStringLiteral(ZARN_TEST_ELE_FDB)), ZARN_TEST_ELE_FDB);
     }
 

@@ -11,6 +11,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/database/DatabaseTrace.h"
 #include "client/core/database/TEleDB.h"
+#include "client/core/tests/EleDbFixture.h"
 #include "client/core/database/TSchedTable.h"
 #include "tests/support/TestDatabase.h"
 
@@ -62,10 +63,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_appData.isValid());
-        qputenv("COMMON_APPDATA", QFile::encodeName(m_appData.path()));
-        AppDataDir = m_appData.path();
-        qunsetenv("FIREBIRD");
-        LanguageCode = QStringLiteral("en");
+        useTestAppData(m_appData.path());
     }
 
     void init()

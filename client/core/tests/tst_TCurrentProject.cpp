@@ -118,10 +118,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_appData.isValid());
-        qputenv("COMMON_APPDATA", QFile::encodeName(m_appData.path()));
-        AppDataDir = m_appData.path();
-        qunsetenv("FIREBIRD");
-        LanguageCode = QStringLiteral("en");
+        useTestAppData(m_appData.path());
     }
 
     void init()
