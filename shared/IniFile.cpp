@@ -294,6 +294,9 @@ bool IniFile::save(QString* error) const
             *error = text;
         return false;
     };
+    // A file that exists but could not be read would lose everything it holds.
+    if (!m_loadError.isEmpty())
+        return fail(QStringLiteral("%1 was not read (%2) and is not overwritten").arg(m_path, m_loadError));
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("Cannot create folder %1").arg(info.absolutePath()));

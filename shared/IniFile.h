@@ -25,7 +25,8 @@ public:
     void setPrivate(bool ownerOnly) { m_private = ownerOnly; }
     bool isPrivate() const { return m_private; }
 
-    // Writes the whole file, creating its folder when missing.
+    // Writes the whole file, creating its folder when missing. A file that
+    // exists but could not be read is left as it is: false.
     bool save(QString* error = nullptr) const;
 
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;

@@ -244,6 +244,13 @@ private Q_SLOTS:
         const IniFile unreadable(folder);
         QVERIFY(!unreadable.loadError().isEmpty());
         QVERIFY(unreadable.sections().isEmpty());
+
+        // What could not be read is not replaced by the little that was set since.
+        IniFile changed(folder);
+        changed.writeString(QStringLiteral("GENERAL"), QStringLiteral("AlarmSound"), QStringLiteral("1"));
+        QString error;
+        QVERIFY(!changed.save(&error));
+        QVERIFY2(error.contains(QLatin1String("not overwritten")), qPrintable(error));
     }
 };
 
