@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -179,7 +180,7 @@ void TMainForm::FormCreate(const QStringList& Arguments)
     m_project = std::make_unique<TCurrentProject>(
         SkyvaneSettings::path(), [this](TCurrentProject* Sender) { ProjectConnectedChanged(Sender); },
         [this](TCurrentProject* Sender) { ProjectDialRequest(Sender); }, this);
-    if (m_startFolder.isEmpty() && m_splash)
+    if (!m_hasStartProject && m_splash)
         startPause()(SplashPauseMs);
 }
 
@@ -233,7 +234,12 @@ void TMainForm::createComponents()
     m_splitter2->setSizes({220, 800});
     setCentralWidget(m_splitter2);
 
-    connect(m_splitter2, &QSplitter::splitterMoved, this, &TMainForm::Splitter2Moved);
+    // A drag moves the splitter pixel by pixel: the width is written once it rests.
+    m_treeWidthTimer = new QTimer(this);
+    m_treeWidthTimer->setSingleShot(true);
+    m_treeWidthTimer->setInterval(TreeWidthStoreDelayMs);
+    connect(m_treeWidthTimer, &QTimer::timeout, this, &TMainForm::Splitter2Moved);
+    connect(m_splitter2, &QSplitter::splitterMoved, m_treeWidthTimer, qOverload<>(&QTimer::start));
     connect(m_elevatorTree, &TElevatorTree::focusChanged, this, &TMainForm::ElevatorTreeFocusChanged);
 }
 
@@ -316,11 +322,12 @@ void TMainForm::createMenus()
     m_settingsMenu->setObjectName(QStringLiteral("TBXSubmenuSettings"));
     m_settingsMenu->menuAction()->setVisible(false);
     m_settingsMenu->addAction(m_settings);
-    m_themesMenu = m_settingsMenu->addMenu(QString());
-    m_themesMenu->setObjectName(QStringLiteral("TBXSubmenuThemes"));
 
     m_helpMenu = bar->addMenu(QString());
     m_helpMenu->setObjectName(QStringLiteral("TBXSubmenuHelp"));
+    // The look is everybody's choice: the themes need no right.
+    m_themesMenu = m_helpMenu->addMenu(QString());
+    m_themesMenu->setObjectName(QStringLiteral("TBXSubmenuThemes"));
     m_helpMenu->addAction(m_login);
     m_helpMenu->addAction(m_info);
     m_helpMenu->addSeparator();
@@ -476,16 +483,15 @@ void TMainForm::takeStartProject(const QStringList& Arguments)
     if (!name.isEmpty()) {
         settings.setLastProject(name);
         settings.saveOrLog("the start project");
-        m_startFolder = ProjectFolders::folderOf(name);
-        if (m_startFolder.isEmpty())
+        m_hasStartProject = true;
+        if (!ProjectFolders::isPlainName(name))
             qCWarning(lcClientStartup) << "the project name" << name << "is no plain folder name; nothing opens";
         return;
     }
     if (!settings.loadLastProject())
         return;
     const QString folder = ProjectFolders::folderOf(settings.lastProject());
-    if (!folder.isEmpty() && QDir(folder).exists())
-        m_startFolder = folder;
+    m_hasStartProject = !folder.isEmpty() && QDir(folder).exists();
 }
 
 void TMainForm::buildEscalatorMenu()
@@ -599,6 +605,10 @@ void TMainForm::FormShow()
         LoadProject(folder);
     else if (m_arguments.size() >= 3)
         startNewProjectFromArguments();
+    if (m_project->IsOpen())
+        qCInfo(lcClientStartup).noquote() << "started with the project" << m_project->ProjectName();
+    else
+        qCInfo(lcClientStartup) << "started without a project";
 }
 
 // --- ClientUi, AbstractMainWindow and TCurrentProjectUi -------------------------
@@ -709,7 +719,7 @@ void TMainForm::TBXItem16Click()
 void TMainForm::TBXItemThemeClick()
 {
     auto* item = qobject_cast<QAction*>(sender());
-    if (!item || !HasRight(UserRight::Settings))
+    if (!item)
         return;
     ApplyTheme(item->text());
     item->setChecked(true);

@@ -22,6 +22,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QLineEdit;
@@ -61,6 +62,7 @@ public:
     static constexpr int MaxActionButtons = 100;
     // The pause at creation when the splash is shown and no project will open.
     static constexpr int SplashPauseMs = 2000;
+    static constexpr int TreeWidthStoreDelayMs = 300;
 
     // Arguments: the program's command line without the program name. The
     // window reads Skyvane.ini and makes the project object; nothing connects
@@ -93,8 +95,9 @@ public:
     bool DbHasHost() const { return m_dbHasHost; }
     TColor32 DefaultColorSingle() const { return m_defaultColorSingle; }
     TColor32 DefaultColorGroup() const { return m_defaultColorGroup; }
-    // The start project's folder found at creation; '' when there is none.
-    QString StartFolder() const { return m_startFolder; }
+    // Whether creation found a start project: a name on the command line or
+    // the last project's existing folder.
+    bool HasStartProject() const { return m_hasStartProject; }
 
     // --- Components
     TElevatorTree* ElevatorTree() const { return m_elevatorTree; }
@@ -171,15 +174,17 @@ public slots:
     void ShowDatabaseMonitor();
 
 signals:
-    // The focused node changed (Force: the windows reload their data); the
-    // lift details, statistics, controller recording and error list windows follow it.
-    void focusedNodeChanged(client::TTreeNodeData* Node, bool Force);
+    // The focused node changed; the lift details, statistics, controller
+    // recording (while visible) and error list windows follow it.
+    void focusedNodeChanged(client::TTreeNodeData* Node);
     // The view was reset: the keypad window closes, the lift windows hide.
     void viewReset();
     // The project closed: the lift details, statistics and scheduler windows hide.
     void projectClosed();
-    // The connection became ready and monitoring started again.
-    void monitoringStarted();
+    // The connection became ready and monitoring started again: the lift
+    // details and statistics windows reload for the focused node, the keypad
+    // window starts its monitoring again.
+    void monitoringStarted(client::TTreeNodeData* FocusedNode);
     // A new project came with a controller recording file for lift Lli.
     void controllerRecordingOpened(const QString& FileName, int Lli);
     // The About window's hidden request for the server debugger.
@@ -328,7 +333,8 @@ private:
     TColor32 m_defaultColorSingle;
     TColor32 m_defaultColorGroup;
     QStringList m_arguments;
-    QString m_startFolder;
+    bool m_hasStartProject = false;
+    QTimer* m_treeWidthTimer = nullptr;
     bool m_showVars = false;
     int m_critEventsSeconds = 20;
 };

@@ -17,6 +17,7 @@
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/connection/ServerList.h"
 #include "client/core/database/TEleDB.h"
+#include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/AbstractNewProjectDialog.h"
 #include "client/forms/TMainForm.h"
@@ -169,8 +170,7 @@ void TMainForm::ProjectConnectedChanged(TCurrentProject* Sender)
     }
     monitor->StartMonitoring(m_mainElevatorBox);
     monitor->StartRecvBrief();
-    emit focusedNodeChanged(m_elevatorTree->FocusedNode(), true);
-    emit monitoringStarted();
+    emit monitoringStarted(m_elevatorTree->FocusedNode());
 }
 
 void TMainForm::ProjectDialRequest(TCurrentProject* Sender)
@@ -203,6 +203,10 @@ void TMainForm::startNewProjectFromArguments()
 {
     if (!m_newProjectDialog)
         return;
+    if (!HasRight(UserRight::Project)) {
+        qCWarning(lcClientStartup) << "the user" << UserName << "may not make projects; the command line's is not made";
+        return;
+    }
     m_newProjectDialog->SetProjectName(m_arguments.value(0));
     int type = 2;
     // Only the known project kinds; anything else is the usual server project.
@@ -220,9 +224,12 @@ void TMainForm::actProjectNewExecute()
     if (!m_newProjectDialog || !HasRight(UserRight::Project))
         return;
     CloseProject(true);
-    const bool ok = m_newProjectDialog->Execute(m_project.get());
-    // The dialog's handlers must not outlive it, whichever way it ended.
-    restoreProjectHandlers();
+    bool ok = false;
+    {
+        // The dialog's handlers must not outlive it, whichever way it ends.
+        const auto restore = qScopeGuard([this] { restoreProjectHandlers(); });
+        ok = m_newProjectDialog->Execute(m_project.get());
+    }
     if (!ok) {
         removeCancelledProject();
         m_monitor = m_project->OpenFromTree(nullptr);

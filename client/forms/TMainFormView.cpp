@@ -33,7 +33,7 @@ void TMainForm::ElevatorTreeFocusChanged(TTreeNodeData* Node, TTreeNodeData* Pre
     m_project->ViewLlis().clear();
     if (Node && m_previousNode) {
         m_elevatorTree->StoreLastView();
-        emit focusedNodeChanged(Node, false);
+        emit focusedNodeChanged(Node);
     }
     const bool reloading = m_monitor && m_monitor->ViewReloading();
     if (reloading || !sameGroupView(m_previousNode, Node))

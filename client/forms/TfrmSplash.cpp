@@ -1,5 +1,7 @@
 #include "client/forms/TfrmSplash.h"
 
+#include <QCoreApplication>
+
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -63,6 +65,9 @@ void TfrmSplash::FormCreate()
     lbCompileTime->setText(compileTimeLabelText());
     centreOnDesktop(this);
     show();
+    // The start holds the main thread right after: the window must be on
+    // screen and painted before that, not when the loop first runs.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
 }
 
