@@ -3,7 +3,6 @@
 // opens its start project, subscribes its view, and a stop request closes the
 // project as closing the window does, also while another of its windows is open.
 #include <csignal>
-#include <filesystem>
 #include <memory>
 
 #include <QDir>
@@ -65,19 +64,6 @@ public:
     {
         const qint64 pid = m_process.processId();
         return pid > 0 && ::kill(pid_t(pid), number) == 0;
-    }
-    // Whether the program reads its stop requests: the start-up makes the
-    // signal descriptor after its windows, just before the main window's
-    // first show, which is queued ahead of anything the descriptor reports.
-    bool readsStopRequests() const
-    {
-        std::error_code error;
-        const std::filesystem::path fds = QStringLiteral("/proc/%1/fd").arg(m_process.processId()).toStdString();
-        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-            if (std::filesystem::read_symlink(entry.path(), error).string() == "anon_inode:[signalfd]")
-                return true;
-        }
-        return false;
     }
     // The exit code once it ended within the time; -1 while it runs, -2 when it crashed.
     int waitForExit(int timeoutMs)
@@ -176,7 +162,7 @@ bool tst_SkyvaneE2E::writeProject(SkyvaneProcess& skyvane, const QString& name, 
 {
     const QString folder = skyvane.projectFolder(name);
     // The view last shown, and so the one built at start: group 272 (kind 1 and its name).
-    const QByteArray project = "[GENERAL]\r\nProjectName=Demo campus\r\nShowVars=1\r\n"
+    const QByteArray project = "[GENERAL]\r\nProjectName=Demo campus\r\nShowVars=1\r\nShowVarsHeight=75\r\n"
                                "LastView=1Group (Tower North)\r\n\r\n[SERVER]\r\n"
                                "HOST=127.0.0.1\r\nPORT=" +
                                QByteArray::number(port) + "\r\nDB-CONNECTION=" + m_database->path().toLocal8Bit() +
@@ -238,7 +224,7 @@ void tst_SkyvaneE2E::stopRequestClosesTheProject()
     QCOMPARE(ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("SCREEN_WIDTH"), 0), -1);
     QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("LASTPROJECT")), Project);
     const IniFile project(skyvane.projectFolder(Project) + QStringLiteral("/project.dat"));
-    QVERIFY(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1) > 0);
+    QCOMPARE(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1), 75);
 }
 
 void tst_SkyvaneE2E::missingStartFolderOpensNothing()
@@ -252,7 +238,8 @@ void tst_SkyvaneE2E::missingStartFolderOpensNothing()
     QVERIFY(writeProject(skyvane, Project, tap.port()));
     skyvane.start({});
 
-    QTRY_VERIFY_WITH_TIMEOUT(skyvane.readsStopRequests() || !skyvane.isRunning(), 20000);
+    // The start-up is over: whatever it was going to open, it has.
+    QTRY_VERIFY_WITH_TIMEOUT(skyvane.output().contains("started without a project") || !skyvane.isRunning(), 20000);
     QVERIFY(skyvane.sendSignal(SIGTERM));
     QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
     // A connection the program made waits in the tap's listener by now: one

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QAction>
+#include <QPointer>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +19,8 @@
 #include "client/core/login/UserRights.h"
 #include "client/forms/AbstractNewProjectDialog.h"
 #include "client/forms/TfrmLogin.h"
+#include "client/forms/TfrmSplash.h"
+#include "client/forms/TfrmWait.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -109,6 +112,8 @@ private slots:
     void deviceTreeWidth();
     void startProjectFromTheCommandLine_data();
     void startProjectFromTheCommandLine();
+    void splashPause_data();
+    void splashPause();
     void menusFromSettings();
     void rightsDecideTheItems_data();
     void rightsDecideTheItems();
@@ -185,6 +190,50 @@ void tst_SkyvaneMainForm::startProjectFromTheCommandLine()
         QVERIFY(form->TBXMonitorToolbar()->isVisibleTo(form));
     }
     QCOMPARE(SkyvaneSettings().lastProject(), lastProject);
+}
+
+void tst_SkyvaneMainForm::splashPause_data()
+{
+    QTest::addColumn<QStringList>("general");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("pause");
+    const QString splash = QStringLiteral("SHOWSPLASH=1");
+    QTest::newRow("splash, no project") << QStringList{splash} << QStringList() << TMainForm::SplashPauseMs;
+    QTest::newRow("splash, last project")
+        << QStringList{splash, QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet}
+        << QStringList() << 0;
+    QTest::newRow("splash, last project gone")
+        << QStringList{splash, QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Gone")} << QStringList()
+        << TMainForm::SplashPauseMs;
+    QTest::newRow("splash, a name on the command line")
+        << QStringList{splash, Quiet} << QStringList{QStringLiteral("Other")} << 0;
+    QTest::newRow("no splash") << QStringList{QStringLiteral("SHOWSPLASH=0")} << QStringList() << 0;
+}
+
+void tst_SkyvaneMainForm::splashPause()
+{
+    QFETCH(QStringList, general);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, pause);
+    SkyvaneFixture fixture;
+    fixture.writeSettings(general);
+    fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
+    int paused = 0;
+    bool splashShown = false;
+    TMainForm::SetStartPause([&paused, &splashShown](int ms) {
+        paused += ms;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        splashShown = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return qobject_cast<const TfrmSplash*>(window) && window->isVisible();
+        });
+    });
+    TMainForm* form = fixture.start(arguments);
+    QVERIFY(form);
+    QCOMPARE(paused, pause);
+    if (pause)
+        QVERIFY(splashShown);
+    // The first show ends with the splash gone.
+    QVERIFY(!form->Splash());
 }
 
 void tst_SkyvaneMainForm::menusFromSettings()
@@ -323,14 +372,23 @@ void tst_SkyvaneMainForm::projectOpensAndViewsFollowTheFocus()
     QCOMPARE(view->NameLabelText(), QStringLiteral("Group View"));
     const QList<TElevatorImage*> groupPictures = pictures();
     QCOMPARE(groupPictures.size(), 2);
+    // A rebuild would free these; a new picture at the old address would fool a pointer compare.
+    const QList<QPointer<TElevatorImage>> kept(groupPictures.begin(), groupPictures.end());
+    const auto stayed = [&kept] {
+        // Pictures leave through deleteLater.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::all_of(kept.begin(), kept.end(), [](const QPointer<TElevatorImage>& p) { return !p.isNull(); });
+    };
     QCOMPARE(form->Project()->ViewLlis(), (QStringList{"272", "256", "257"}));
 
     // Within one group the pictures stay.
     tree->SetFocusedNode(liftB);
+    QVERIFY(stayed());
     QCOMPARE(pictures(), groupPictures);
     QCOMPARE(form->PreviousNode(), group);
     QCOMPARE(form->Project()->ViewLlis(), (QStringList{"257", "272"}));
     tree->SetFocusedNode(group);
+    QVERIFY(stayed());
     QCOMPARE(pictures(), groupPictures);
 
     // Another lift: a new view, which the project remembers.
@@ -338,6 +396,7 @@ void tst_SkyvaneMainForm::projectOpensAndViewsFollowTheFocus()
     QCOMPARE(view->NameLabelText(), QStringLiteral("SingleLift View"));
     QCOMPARE(pictures().size(), 1);
     QCOMPARE(pictures().first()->LiftID(), 512);
+    QVERIFY(!stayed());
     QCOMPARE(form->Project()->ViewLlis(), QStringList{"512"});
 
     // The project node shows nothing.
@@ -372,11 +431,15 @@ void tst_SkyvaneMainForm::waitNoticeGoesWhenLoadingFails()
     const QString folder = fixture.writeProject(QStringLiteral("Old"), projectDat());
     TMainForm* form = fixture.start();
     QVERIFY(form);
-    form->ElevatorTree()->DatFileImporter = [](TElevatorTree*, const QString&) -> bool {
+    TfrmWait* wait = fixture.program()->frmWait();
+    bool shownWhileLoading = false;
+    form->ElevatorTree()->DatFileImporter = [wait, &shownWhileLoading](TElevatorTree*, const QString&) -> bool {
+        shownWhileLoading = wait->isVisible();
         throw std::runtime_error("broken legacy file");
     };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->LoadProject(folder));
-    QVERIFY(!fixture.program()->frmWait()->isVisible());
+    QVERIFY(shownWhileLoading);
+    QVERIFY(!wait->isVisible());
 
     // Without an importer the folder opens nothing, and says why.
     form->ElevatorTree()->DatFileImporter = nullptr;
