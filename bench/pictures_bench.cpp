@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <tuple>
@@ -33,7 +32,7 @@
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
-#include "client/views/AbstractElevatorTree.h"
+#include "client/views/tests/FixtureTree.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/visual/ButtonArtwork.h"
 #include "client/visual/CabinArtwork.h"
@@ -54,7 +53,7 @@ constexpr int FloorHeight = 3000;
 
 // The project tree of the campus, built in code: groups with their lifts, every
 // floor served by door A with one landing call button.
-class BenchTree : public AbstractElevatorTree
+class BenchTree : public FixtureTree
 {
 public:
     BenchTree()
@@ -64,16 +63,12 @@ public:
             group->Group = std::make_unique<TGroupData>();
             group->Group->KOB = k;
             group->Group->Name = QStringLiteral("Group %1").arg(k);
-            setFloors(group, 1);
+            setFloors(group, floors(1));
             for (int c = 0; c < LiftsPerGroup; ++c) {
-                TTreeNodeData* lift = add(group, TNodeKind::nkGroupLift);
-                lift->Lift = std::make_unique<TLiftData>();
-                lift->Lift->KOB = k;
-                lift->Lift->VktNr = c;
-                lift->Lift->DoorCount = 1;
+                TTreeNodeData* lift = addLift(group, TNodeKind::nkGroupLift, k, c, 1, 0,
+                                              QStringLiteral("%1-%2").arg(k).arg(QChar('A' + c)));
                 lift->Lift->KOFloor = Floors - 1;
-                lift->Lift->Name = QStringLiteral("%1-%2").arg(k).arg(QChar('A' + c));
-                setFloors(lift, 0);
+                setFloors(lift, floors(0));
             }
             m_groups << group;
         }
@@ -81,46 +76,15 @@ public:
 
     QList<TTreeNodeData*> groups() const { return m_groups; }
 
-    TTreeNodeData* FocusedNode() const override { return nullptr; }
-    TTreeNodeData* NodeParent(const TTreeNodeData* node) const override
-    {
-        const auto it = m_parents.find(node);
-        return it == m_parents.end() ? nullptr : it->second;
-    }
-    QList<TTreeNodeData*> NodeChildren(const TTreeNodeData* node) const override
-    {
-        const auto it = m_children.find(node);
-        return it == m_children.end() ? QList<TTreeNodeData*>() : it->second;
-    }
-
 private:
-    TTreeNodeData* add(TTreeNodeData* parent, TNodeKind kind)
+    static QList<Floor> floors(int callProgram)
     {
-        m_nodes.push_back(std::make_unique<TTreeNodeData>());
-        TTreeNodeData* node = m_nodes.back().get();
-        node->Kind = kind;
-        m_parents[node] = parent;
-        m_children[parent].append(node);
-        return node;
+        QList<Floor> list;
+        for (int i = 0; i < Floors; ++i)
+            list.append({i * FloorHeight, QStringLiteral("%1").arg(i, 2), callProgram, 1});
+        return list;
     }
 
-    static void setFloors(TTreeNodeData* node, int callProgram)
-    {
-        node->Floors = std::make_unique<TFloorArray>();
-        for (int i = 0; i < Floors; ++i) {
-            TFloorData& floor = (*node->Floors)[size_t(i)];
-            floor.Nr = i;
-            floor.EAZText = QStringLiteral("%1").arg(i, 2);
-            floor.RelPos = i * FloorHeight;
-            floor.RufeProg = callProgram;
-            floor.DoorProg = 1;
-        }
-        node->FloorCount = Floors;
-    }
-
-    std::vector<std::unique_ptr<TTreeNodeData>> m_nodes;
-    std::map<const TTreeNodeData*, TTreeNodeData*> m_parents;
-    std::map<const TTreeNodeData*, QList<TTreeNodeData*>> m_children;
     QList<TTreeNodeData*> m_groups;
 };
 

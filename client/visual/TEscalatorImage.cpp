@@ -55,13 +55,7 @@ void TEscalatorImage::SetFont(const PictureFont& Value)
 void TEscalatorImage::SetEnabled(bool value)
 {
     TEscalatorControl::SetEnabled(value);
-    if (value) {
-        m_veilLayer->lift();
-        update();
-        return;
-    }
-    paintVeil();
-    m_veilLayer->cover();
+    m_veilLayer->follow(value, rect());
 }
 
 void TEscalatorImage::paintVeil()

@@ -84,13 +84,7 @@ void TMiniElevatorImage::SetExtendedState(TExtendedState value)
 void TMiniElevatorImage::SetEnabled(bool value)
 {
     TElevatorControl::SetEnabled(value);
-    if (value) {
-        m_veilLayer->lift();
-        update();
-        return;
-    }
-    m_veilLayer->paintGrey(rect());
-    m_veilLayer->cover();
+    m_veilLayer->follow(value, rect());
 }
 
 void TMiniElevatorImage::SetAngle(int Value)

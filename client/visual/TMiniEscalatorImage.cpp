@@ -41,13 +41,7 @@ void TMiniEscalatorImage::SetFont(const PictureFont& Value)
 void TMiniEscalatorImage::SetEnabled(bool value)
 {
     TEscalatorControl::SetEnabled(value);
-    if (value) {
-        m_veilLayer->lift();
-        update();
-        return;
-    }
-    paintVeil();
-    m_veilLayer->cover();
+    m_veilLayer->follow(value, veilArea());
 }
 
 int TMiniEscalatorImage::nameHeight() const
@@ -55,10 +49,14 @@ int TMiniEscalatorImage::nameHeight() const
     return NameVisible() ? NameStripHeight : 0;
 }
 
+QRect TMiniEscalatorImage::veilArea() const
+{
+    return QRect(QPoint(m_marginHoriz, nameHeight()), QPoint(width() - m_marginHoriz - 1, height() - 1));
+}
+
 void TMiniEscalatorImage::paintVeil()
 {
-    m_veilLayer->paintGrey(
-        QRect(QPoint(m_marginHoriz, nameHeight()), QPoint(width() - m_marginHoriz - 1, height() - 1)));
+    m_veilLayer->paintGrey(veilArea());
     update();
 }
 

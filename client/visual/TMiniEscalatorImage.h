@@ -67,6 +67,8 @@ protected:
 
 private:
     void paintVeil();
+    // Inside the margins, below the name strip.
+    QRect veilArea() const;
     int nameHeight() const;
 
     QPointer<TMiniEscalatorBitmapList> m_miniEscBitmaps;

@@ -34,4 +34,15 @@ void Veil::lift()
     sendToBack();
 }
 
+void Veil::follow(bool enabled, const QRect& place)
+{
+    if (enabled) {
+        lift();
+    } else {
+        paintGrey(place);
+        cover();
+    }
+    owner()->update();
+}
+
 } // namespace client

@@ -24,6 +24,9 @@ public:
     void cover();
     // Hides the veil below every other layer.
     void lift();
+    // What a picture's SetEnabled does with its veil: lifted while enabled,
+    // else grey over place and covering the picture; the picture repaints.
+    void follow(bool enabled, const QRect& place);
 };
 
 } // namespace client
