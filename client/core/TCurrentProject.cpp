@@ -194,20 +194,25 @@ bool TCurrentProject::ConnectDatabase(QString* error)
     return true;
 }
 
+void TCurrentProject::StoreShowVarsHeight()
+{
+    if (m_projectDir.isEmpty() || !m_ui)
+        return;
+    const QString projectFile = m_projectDir + ProjectFileName;
+    if (!QFile::exists(projectFile))
+        return;
+    IniFile ini(projectFile);
+    if (!ini.readBool(General, QStringLiteral("ShowVars"), false))
+        return;
+    ini.writeInteger(General, QStringLiteral("ShowVarsHeight"), m_ui->ActionVarListHeight());
+    QString error;
+    if (!ini.save(&error))
+        qCWarning(lcClientDb) << "cannot write" << projectFile << ":" << error;
+}
+
 void TCurrentProject::close()
 {
-    if (!m_projectDir.isEmpty()) {
-        const QString projectFile = m_projectDir + ProjectFileName;
-        if (QFile::exists(projectFile)) {
-            IniFile ini(projectFile);
-            if (ini.readBool(General, QStringLiteral("ShowVars"), false) && m_ui) {
-                ini.writeInteger(General, QStringLiteral("ShowVarsHeight"), m_ui->ActionVarListHeight());
-                QString error;
-                if (!ini.save(&error))
-                    qCWarning(lcClientDb) << "cannot write" << projectFile << ":" << error;
-            }
-        }
-    }
+    StoreShowVarsHeight();
     if (m_monitorModul) {
         m_monitorModul->StopCampusScan();
         if (m_port == m_demoPort)

@@ -121,6 +121,10 @@ public:
     // there is no database setting or the connection failed.
     bool ConnectDatabase(QString* error = nullptr);
 
+    // With ShowVars set in the open project's project.dat: ShowVarsHeight
+    // takes the action-variable list's current height.
+    void StoreShowVarsHeight();
+
     void MonitorStateChanged(TMonitorModul* Sender, TMonitorStates OldState, TMonitorStates NewState);
     void UpdateModemToolbar(bool ViaModem, bool ModemConnected, const QString& DialNumber);
     void UpdateStatusPanel(bool Connected, const QString& Host, const QString& Port);

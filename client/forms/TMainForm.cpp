@@ -164,16 +164,19 @@ void TMainForm::FormCreate(const QStringList& Arguments)
     m_started = false;
     installLoginHooks();
 
-    readGeneralSettings();
-    if (SkyvaneSettings().showSplash())
+    SkyvaneSettings settings;
+    readGeneralSettings(settings);
+    if (settings.showSplash())
         m_splash = new TfrmSplash(this);
-    applyAlarmSoundInit();
-    buildThemeMenu();
-    applyScreenGeometry();
-    applyDeviceTreeWidth();
-    takeStartProject(Arguments);
-    buildEscalatorMenu();
-    readDefaultColors();
+    applyAlarmSoundInit(settings);
+    buildThemeMenu(settings);
+    applyScreenGeometry(settings);
+    applyDeviceTreeWidth(settings);
+    takeStartProject(settings, Arguments);
+    buildEscalatorMenu(settings);
+    readDefaultColors(settings);
+    // The alarm sound and the start project's name.
+    settings.saveOrLog("the start settings");
 
     m_monitor = nullptr;
     ResetViewBox(m_mainElevatorBox);
@@ -415,9 +418,8 @@ void TMainForm::retranslateUi()
     m_monitorToolbar->setWindowTitle(tr("Monitoring"));
 }
 
-void TMainForm::readGeneralSettings()
+void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)
 {
-    const SkyvaneSettings settings;
     m_showConnectError = settings.showConnectError();
     m_autoDial = settings.autoDial();
     m_dblClickGotoLift = settings.campusDoubleClickGotoLift();
@@ -427,22 +429,19 @@ void TMainForm::readGeneralSettings()
     m_dbPassword = settings.databasePassword().trimmed();
     m_dbHasHost = TCurrentProject::DbHasHost(m_dbName);
     m_useDestCall = settings.useDestCall();
-    m_critEventsSeconds = settings.autoDeleteCritEvents();
 }
 
-void TMainForm::applyAlarmSoundInit()
+void TMainForm::applyAlarmSoundInit(SkyvaneSettings& settings)
 {
-    SkyvaneSettings settings;
     const bool on = settings.alarmSoundInit();
     m_alarm->setData(on ? 16 : 17);
     m_alarm->setIcon(on ? MainArtwork::alarmSoundOn() : MainArtwork::alarmSoundOff());
     settings.setAlarmSound(on);
-    settings.saveOrLog("the alarm sound");
 }
 
-void TMainForm::buildThemeMenu()
+void TMainForm::buildThemeMenu(const SkyvaneSettings& settings)
 {
-    ApplyTheme(SkyvaneSettings().theme());
+    ApplyTheme(settings.theme());
     auto* group = new QActionGroup(m_themesMenu);
     for (const QString& name : ThemeNames()) {
         QAction* item = m_themesMenu->addAction(name);
@@ -453,9 +452,9 @@ void TMainForm::buildThemeMenu()
     }
 }
 
-void TMainForm::applyScreenGeometry()
+void TMainForm::applyScreenGeometry(const SkyvaneSettings& settings)
 {
-    const SkyvaneSettings::ScreenGeometry screen = SkyvaneSettings().screen();
+    const SkyvaneSettings::ScreenGeometry screen = settings.screen();
     if (screen.width == -1) {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
@@ -464,9 +463,9 @@ void TMainForm::applyScreenGeometry()
     setGeometry(screen.left, screen.top, screen.width, screen.height);
 }
 
-void TMainForm::applyDeviceTreeWidth()
+void TMainForm::applyDeviceTreeWidth(const SkyvaneSettings& settings)
 {
-    const int width = SkyvaneSettings().deviceTreeWidth();
+    const int width = settings.deviceTreeWidth();
     if (width == -1)
         return;
     const int panel = qMax(1, width);
@@ -476,13 +475,11 @@ void TMainForm::applyDeviceTreeWidth()
     m_splitter2->setSizes({panel, total - panel});
 }
 
-void TMainForm::takeStartProject(const QStringList& Arguments)
+void TMainForm::takeStartProject(SkyvaneSettings& settings, const QStringList& Arguments)
 {
-    SkyvaneSettings settings;
     const QString name = Arguments.value(0).trimmed();
     if (!name.isEmpty()) {
         settings.setLastProject(name);
-        settings.saveOrLog("the start project");
         m_hasStartProject = true;
         if (!ProjectFolders::isPlainName(name))
             qCWarning(lcClientStartup) << "the project name" << name << "is no plain folder name; nothing opens";
@@ -494,9 +491,8 @@ void TMainForm::takeStartProject(const QStringList& Arguments)
     m_hasStartProject = !folder.isEmpty() && QDir(folder).exists();
 }
 
-void TMainForm::buildEscalatorMenu()
+void TMainForm::buildEscalatorMenu(const SkyvaneSettings& settings)
 {
-    const SkyvaneSettings settings;
     for (int n = 1; n <= MaxEscalatorMenuItems; ++n) {
         QString line = settings.escalatorMenuEntry(n);
         QString caption;
@@ -510,9 +506,8 @@ void TMainForm::buildEscalatorMenu()
     }
 }
 
-void TMainForm::readDefaultColors()
+void TMainForm::readDefaultColors(const SkyvaneSettings& settings)
 {
-    const SkyvaneSettings settings;
     // The values keep the alpha they are written with; the pictures draw their background opaque.
     m_defaultColorSingle =
         TColor32(quint32(ClientConvert::StrToIntDef(settings.defaultColorSingle(), DefaultColorSingleValue)));
@@ -818,7 +813,7 @@ void TMainForm::FormClose()
     storeScreenGeometry();
     FreeEleDB();
     if (m_project) {
-        storeShowVarsHeight();
+        m_project->StoreShowVarsHeight();
         m_project.reset();
         m_monitor = nullptr;
     }
@@ -835,23 +830,6 @@ void TMainForm::storeScreenGeometry()
     }
     settings.setScreen(screen);
     settings.saveOrLog("the window's place");
-}
-
-void TMainForm::storeShowVarsHeight()
-{
-    const QString folder = m_project->ProjectDir();
-    if (folder.isEmpty())
-        return;
-    const QString projectFile = folder + QLatin1String(TElevatorTree::ProjectFileName);
-    if (!QFile::exists(projectFile))
-        return;
-    IniFile ini(projectFile);
-    if (!ini.readBool(QStringLiteral("GENERAL"), QStringLiteral("ShowVars"), false))
-        return;
-    ini.writeInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), m_clbActionVar->height());
-    QString error;
-    if (!ini.save(&error))
-        qCWarning(lcClientStartup) << "cannot write" << projectFile << ":" << error;
 }
 
 // --- Wait notice ------------------------------------------------------------------

@@ -25,6 +25,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class IniFile;
 class QLineEdit;
 
 namespace client {
@@ -37,6 +38,7 @@ class TElevatorScrollBox;
 class TElevatorTree;
 class TEscalatorBitmapList;
 class TMiniEscalatorBitmapList;
+class SkyvaneSettings;
 struct TTreeNodeData;
 enum class RightsItem;
 
@@ -205,14 +207,15 @@ private:
     void createToolbars();
     void createStatusBar();
     void createArtwork();
-    void readGeneralSettings();
-    void applyAlarmSoundInit();
-    void buildThemeMenu();
-    void applyScreenGeometry();
-    void applyDeviceTreeWidth();
-    void takeStartProject(const QStringList& Arguments);
-    void buildEscalatorMenu();
-    void readDefaultColors();
+    // The steps that read Skyvane.ini share one reading of it.
+    void readGeneralSettings(const SkyvaneSettings& settings);
+    void applyAlarmSoundInit(SkyvaneSettings& settings);
+    void buildThemeMenu(const SkyvaneSettings& settings);
+    void applyScreenGeometry(const SkyvaneSettings& settings);
+    void applyDeviceTreeWidth(const SkyvaneSettings& settings);
+    void takeStartProject(SkyvaneSettings& settings, const QStringList& Arguments);
+    void buildEscalatorMenu(const SkyvaneSettings& settings);
+    void readDefaultColors(const SkyvaneSettings& settings);
     void installLoginHooks();
     void retranslateUi();
 
@@ -224,7 +227,7 @@ private:
     void showLoadNotice(const QString& Text);
     void importLegacyProject(const QString& Folder);
     void storeLastProject(const QString& Folder);
-    void fillActionVarList(const QString& Folder);
+    void fillActionVarList(const IniFile& Project);
     void restoreProjectHandlers();
     void connectNewProjectDatabase();
     void openNewProjectRecording(AbstractNewProjectDialog& Dialog);
@@ -240,7 +243,6 @@ private:
     // FormClose.
     void FormClose();
     void storeScreenGeometry();
-    void storeShowVarsHeight();
 
     void setTreeSwitchLook(bool TreeVisible);
     void setStatusImage(int Panel, int Image);
@@ -335,8 +337,6 @@ private:
     QStringList m_arguments;
     bool m_hasStartProject = false;
     QTimer* m_treeWidthTimer = nullptr;
-    bool m_showVars = false;
-    int m_critEventsSeconds = 20;
 };
 
 } // namespace client

@@ -41,7 +41,6 @@ bool TMainForm::LoadProject(const QString& Folder)
     const auto hideNotice = qScopeGuard([this] { hideWait(); });
     const IniFile project(Folder + QLatin1String(TElevatorTree::ProjectFileName));
     const QString name = project.readString(General, QStringLiteral("ProjectName"));
-    m_showVars = project.readBool(General, QStringLiteral("ShowVars"), false);
     showLoadNotice(tr("Load Project") + QStringLiteral(": ") + name);
 
     if (m_elevatorTree->ProjectNode())
@@ -59,7 +58,7 @@ bool TMainForm::LoadProject(const QString& Folder)
     m_elevatorTree->SelectLastView();
     m_monitor = m_project->OpenFromTree(m_elevatorTree);
     storeLastProject(Folder);
-    fillActionVarList(Folder);
+    fillActionVarList(project);
     return true;
 }
 
@@ -94,16 +93,16 @@ void TMainForm::storeLastProject(const QString& Folder)
     settings.saveOrLog("the last project");
 }
 
-void TMainForm::fillActionVarList(const QString& Folder)
+void TMainForm::fillActionVarList(const IniFile& project)
 {
-    const IniFile project(Folder + QLatin1String(TElevatorTree::ProjectFileName));
+    const bool showVars = project.readBool(General, QStringLiteral("ShowVars"), false);
     const bool showButtons = project.readBool(General, QStringLiteral("ShowButtons"), false);
-    const bool shown = HasRight(UserRight::Buttons) && EleDB && EleDB->Connected() && (m_showVars || showButtons);
+    const bool shown = HasRight(UserRight::Buttons) && EleDB && EleDB->Connected() && (showVars || showButtons);
     if (!shown) {
         m_clbActionVar->hide();
         return;
     }
-    if (m_showVars) {
+    if (showVars) {
         const QString only = project.readString(General, QStringLiteral("ShowOnlyVars"));
         for (const TActionVarItem& var : EleDB->FillActionVarList(only)) {
             auto* item = new QListWidgetItem(var.Text, m_clbActionVar);
