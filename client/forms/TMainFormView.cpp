@@ -15,17 +15,6 @@
 
 namespace client {
 
-namespace {
-
-constexpr int GroupIdOffset = 16;
-
-int groupId(const TTreeNodeData* group)
-{
-    return group->Group->KOB * 256 + GroupIdOffset;
-}
-
-} // namespace
-
 void TMainForm::ElevatorTreeFocusChanged(TTreeNodeData* Node, TTreeNodeData* Previous)
 {
     if (Node != Previous)
@@ -120,7 +109,7 @@ void TMainForm::fillViewLlis(TTreeNodeData* Node)
         case TNodeKind::nkGroupLift:
             llis << QString::number(TElevatorTree::NodeLLI(Node));
             if (const TTreeNodeData* group = m_elevatorTree->NodeParent(Node); group && group->Group)
-                llis << QString::number(groupId(group));
+                llis << QString::number(TElevatorTree::NodeLLI(group));
             break;
         case TNodeKind::nkGroup:
             llis << QString::number(TElevatorTree::NodeLLI(Node));
