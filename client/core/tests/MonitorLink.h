@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QFile>
 #include <QString>
 #include <QTest>
 
@@ -26,6 +27,13 @@ public:
     static bool waitReady(const TMonitorModul& link, int timeoutMs = 10000)
     {
         return QTest::qWaitFor([&link] { return link.State().testFlag(TMonitorState::msReady); }, timeoutMs);
+    }
+    // Asks the server for its campus description and waits until the link has
+    // written it to fileName.
+    static bool fetchCampusXml(TMonitorModul& link, const QString& fileName, int timeoutMs = 60000)
+    {
+        return link.RequestCampusXml(fileName, false) &&
+               QTest::qWaitFor([&] { return QFile::exists(fileName) && link.CampusXmlFile().isEmpty(); }, timeoutMs);
     }
 };
 

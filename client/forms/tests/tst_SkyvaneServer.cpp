@@ -59,8 +59,7 @@ void tst_SkyvaneServer::initTestCase()
     {
         const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
         QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(link->RequestCampusXml(campusFile, false));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && link->CampusXmlFile().isEmpty(), 60000);
+        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
     }
     m_campusXml = SkyvaneFixture::read(campusFile);
     SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");

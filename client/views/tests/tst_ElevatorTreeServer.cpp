@@ -79,8 +79,7 @@ void tst_ElevatorTreeServer::demoCampusProject()
     {
         const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
         QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(link->RequestCampusXml(campusFile, false));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && link->CampusXmlFile().isEmpty(), 60000);
+        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
     }
 
     QWidget window;

@@ -206,8 +206,7 @@ void tst_ViewServer::viewFollowsTheCampus()
     QCOMPARE(m_link->TooltipManager(), &m_ui->tooltips);
 
     const QString campusFile = m_appData.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(m_link->RequestCampusXml(campusFile, false));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && m_link->CampusXmlFile().isEmpty(), 60000);
+    QVERIFY(MonitorLink::fetchCampusXml(*m_link, campusFile));
     const CampusXmlResult campus = CampusXmlReader::readFile(campusFile);
     QVERIFY2(campus.ok, qPrintable(campus.error));
     FixtureTree tree;

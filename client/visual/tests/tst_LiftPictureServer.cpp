@@ -276,8 +276,7 @@ void tst_LiftPictureServer::startScene(double speed, const QString& scenario)
 
     const QString campusFile = m_appData.filePath(QStringLiteral("campus.xml"));
     QFile::remove(campusFile);
-    QVERIFY(m_link->RequestCampusXml(campusFile, false));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(campusFile) && m_link->CampusXmlFile().isEmpty(), 60000);
+    QVERIFY(MonitorLink::fetchCampusXml(*m_link, campusFile));
     const CampusXmlResult campus = CampusXmlReader::readFile(campusFile);
     QVERIFY2(campus.ok, qPrintable(campus.error));
     const CampusXmlElement* single = findLift(campus, QStringLiteral("SINGLELIFT"), 2, 0);
