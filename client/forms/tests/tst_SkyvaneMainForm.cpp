@@ -60,7 +60,7 @@ const QByteArray CampusXml = R"(<?xml version="1.0" standalone="yes" encoding="I
 // A project on a port where nothing listens: it opens, it never connects.
 QByteArray projectDat(const QByteArray& general = {})
 {
-    return "[GENERAL]\r\nProjectName=Tower\r\n" + general +
+    return "[GENERAL]\r\nProjectName=Tower\r\nViewTextRoot=Views\r\n" + general +
            "\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(FreePort::tcp()) + "\r\nAUTORECONNECT=0\r\n";
 }
 

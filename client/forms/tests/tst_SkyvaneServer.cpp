@@ -109,7 +109,8 @@ void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
                            QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
                            QStringLiteral("DEVICETREE_WIDTH=200")});
     fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nLastView=1" + m_groupText.toLatin1() +
+                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=1" +
+                             m_groupText.toLatin1() +
                              "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
                          m_campusXml);
     m_form = fixture.start();
