@@ -31,7 +31,8 @@ QString ProjectFolders::nameOf(const QString& folder)
     QString name = folder.mid(data.size());
     while (name.endsWith(QLatin1Char('/')))
         name.chop(1);
-    return name;
+    // A folder deeper down has no name that would lead back to it.
+    return isPlainName(name) ? name : QString();
 }
 
 } // namespace client

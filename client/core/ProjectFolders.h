@@ -19,9 +19,9 @@ public:
     static bool isPlainName(const QString& name);
     // The project folder of a plain name, with a trailing '/'; '' for any other name.
     static QString folderOf(const QString& name);
-    // The name of a folder that lies in the data folder (the data folder
-    // compared without regard to case), without a trailing separator; '' for
-    // a folder elsewhere.
+    // The name of a folder that lies directly in the data folder (the data
+    // folder compared without regard to case), without a trailing separator;
+    // '' for a folder elsewhere or deeper down.
     static QString nameOf(const QString& folder);
 };
 

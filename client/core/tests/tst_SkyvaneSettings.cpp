@@ -162,6 +162,9 @@ void tst_SkyvaneSettings::projectFolders()
         QCOMPARE(ProjectFolders::nameOf(data + name + u'/'), name);
         // The data folder is compared without regard to case.
         QCOMPARE(ProjectFolders::nameOf(data.toUpper() + name), name);
+    } else {
+        // No name is answered that would not lead back to its folder.
+        QCOMPARE(ProjectFolders::nameOf(data + name + u'/'), QString());
     }
     QCOMPARE(ProjectFolders::nameOf(m_dir.path() + QStringLiteral("/elsewhere/") + name), QString());
 }
