@@ -158,11 +158,6 @@ void TfrmLogin::btnLoginClick()
     if (CheckLogin(IniFile, edName->text(), edPassword->text())) {
         const QColor green = toQColor(clGreen);
         setPanelColour(&green);
-        for (QLabel* label : {lbName, lbPassword, lbGueltig, lbUngueltig}) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, Qt::white);
-            label->setPalette(palette);
-        }
         lbUngueltig->hide();
         lbGueltig->show();
         repaint();
@@ -244,6 +239,14 @@ void TfrmLogin::setPanelColour(const QColor* colour)
         QPalette palette = Panel1->palette();
         palette.setColor(QPalette::Window, *colour);
         Panel1->setPalette(palette);
+    }
+    // Dark text cannot be read on the green or the red panel; on the dialog's
+    // own colour the labels take the usual text colour again.
+    for (QLabel* label : {lbName, lbPassword, lbGueltig, lbUngueltig}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText,
+                         colour ? QColor(Qt::white) : Panel1->palette().color(QPalette::WindowText));
+        label->setPalette(palette);
     }
 }
 

@@ -28,6 +28,7 @@ struct PauseSeen
     bool invalidShown = false;
     QColor panel;
     bool panelFilled = false;
+    QColor outcomeText;
 };
 
 template <typename T> T* child(QWidget& dialog, const char* name)
@@ -45,6 +46,8 @@ void recordPauses(TfrmLogin& dialog, PauseSeen& seen, const QString& screenshot 
         QWidget* panel = child<QWidget>(dialog, "Panel1");
         seen.panelFilled = panel->autoFillBackground();
         seen.panel = panel->palette().color(QPalette::Window);
+        QLabel* outcome = child<QLabel>(dialog, seen.okShown ? "lbGueltig" : "lbUngueltig");
+        seen.outcomeText = outcome->palette().color(QPalette::WindowText);
         if (!screenshot.isEmpty())
             Screenshots::save(&dialog, screenshot);
     });
@@ -138,6 +141,7 @@ void tst_TfrmLogin::autoLoginFiresAfterTheDelay()
     QVERIFY(!seen.invalidShown);
     QVERIFY(seen.panelFilled);
     QCOMPARE(seen.panel, QColor(0, 128, 0));
+    QCOMPARE(seen.outcomeText, QColor(Qt::white));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(Rights, 0x1Fu);
@@ -159,12 +163,17 @@ void tst_TfrmLogin::badAutoLoginStaysOnInvalid()
     QVERIFY(seen.invalidShown);
     QVERIFY(!seen.okShown);
     QCOMPARE(seen.panel, QColor(Qt::red));
+    // Readable on the red as on the green.
+    QCOMPARE(seen.outcomeText, QColor(Qt::white));
 
-    // Waiting for input: open, "Invalid !" still up, the panel in the dialog's colour.
+    // Waiting for input: open, "Invalid !" still up, the panel in the dialog's colour
+    // and the text in the dialog's own again.
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
     QVERIFY(child<QLabel>(dialog, "lbUngueltig")->isVisible());
     QVERIFY(!child<QWidget>(dialog, "Panel1")->autoFillBackground());
+    QCOMPARE(child<QLabel>(dialog, "lbUngueltig")->palette().color(QPalette::WindowText),
+             dialog.palette().color(QPalette::WindowText));
     QVERIFY(child<QTimer>(dialog, "TimerAutoLogin")->isActive() == false);
     QCOMPARE(Rights, 0u);
 }
