@@ -1,6 +1,7 @@
 #include "client/forms/SkyvaneProgram.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "client/core/ClientGlobals.h"
 #include "client/forms/MainArtwork.h"
@@ -22,10 +23,28 @@ SkyvaneProgram::~SkyvaneProgram()
     delete m_mainForm;
 }
 
+namespace {
+
+// The strips' face that could not be had comes as "EXCEPTION : ..." in an
+// "Information" box; every face still missing after that in a box of its own.
+void showFontMessages(const QStringList& messages)
+{
+    for (const QString& message : messages) {
+        const QString title = message.startsWith(QLatin1String("EXCEPTION : "))
+                                  ? QStringLiteral("Information")
+                                  : QGuiApplication::applicationDisplayName();
+        QMessageBox::information(nullptr, title, message);
+    }
+}
+
+} // namespace
+
 void SkyvaneProgram::start()
 {
     InitStartup();
-    SkyvaneFonts::Install();
+    // Before any window: the pictures go on with the fonts there are, and the
+    // user learns why their strips look different.
+    showFontMessages(SkyvaneFonts::Install());
     QApplication::setWindowIcon(MainArtwork::applicationIcon());
 
     m_mainForm = new TMainForm(m_arguments);
