@@ -198,13 +198,16 @@ void TCurrentProject::StoreShowVarsHeight()
 {
     if (m_projectDir.isEmpty() || !m_ui)
         return;
+    const std::optional<int> height = m_ui->ActionVarListHeight();
+    if (!height)
+        return;
     const QString projectFile = m_projectDir + ProjectFileName;
     if (!QFile::exists(projectFile))
         return;
     IniFile ini(projectFile);
     if (!ini.readBool(General, QStringLiteral("ShowVars"), false))
         return;
-    ini.writeInteger(General, QStringLiteral("ShowVarsHeight"), m_ui->ActionVarListHeight());
+    ini.writeInteger(General, QStringLiteral("ShowVarsHeight"), *height);
     QString error;
     if (!ini.save(&error))
         qCWarning(lcClientDb) << "cannot write" << projectFile << ":" << error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -69,8 +70,9 @@ public:
 
     virtual void UpdateModemToolbar(const TModemToolbarView& View) = 0;
     virtual void UpdateStatusPanel(const TStatusPanelView& View) = 0;
-    // The current height of clbActionVar.
-    virtual int ActionVarListHeight() const = 0;
+    // The current height of clbActionVar; none while the list is hidden, as a
+    // list that was never laid out has no height worth keeping.
+    virtual std::optional<int> ActionVarListHeight() const = 0;
 };
 
 using TProjectEvent = std::function<void(TCurrentProject* Sender)>;
@@ -121,8 +123,9 @@ public:
     // there is no database setting or the connection failed.
     bool ConnectDatabase(QString* error = nullptr);
 
-    // With ShowVars set in the open project's project.dat: ShowVarsHeight
-    // takes the action-variable list's current height.
+    // With ShowVars set in the open project's project.dat and the action-variable
+    // list shown: ShowVarsHeight takes the list's current height. A hidden list
+    // leaves the stored height alone.
     void StoreShowVarsHeight();
 
     void MonitorStateChanged(TMonitorModul* Sender, TMonitorStates OldState, TMonitorStates NewState);

@@ -306,6 +306,8 @@ void TMainForm::createActions()
     connect(m_treeSwitch, &QAction::triggered, this, &TMainForm::TBXItemTreeswitchClick);
     connect(m_info, &QAction::triggered, this, &TMainForm::TBXItemInfoClick);
     connect(m_login, &QAction::triggered, this, &TMainForm::TBXItemLoginClick);
+    connect(m_recPlayback, &QAction::triggered, this, &TMainForm::TBXItemRecordingClick);
+    connect(m_errorList, &QAction::triggered, this, &TMainForm::TBXItemEventViewerClick);
 }
 
 void TMainForm::createMenus()
@@ -479,10 +481,14 @@ void TMainForm::takeStartProject(SkyvaneSettings& settings, const QStringList& A
 {
     const QString name = Arguments.value(0).trimmed();
     if (!name.isEmpty()) {
-        settings.setLastProject(name);
         m_hasStartProject = true;
-        if (!ProjectFolders::isPlainName(name))
+        // A refused name would replace the real last project with one that never opens.
+        if (!ProjectFolders::isPlainName(name)) {
+            m_startNameRefused = true;
             qCWarning(lcClientStartup) << "the project name" << name << "is no plain folder name; nothing opens";
+            return;
+        }
+        settings.setLastProject(name);
         return;
     }
     if (!settings.loadLastProject())
@@ -587,7 +593,8 @@ void TMainForm::FormShow()
     });
     QString folder;
     const SkyvaneSettings settings;
-    if (settings.loadLastProject()) {
+    // The command line asked for a project of its own: the last one is no stand-in for it.
+    if (!m_startNameRefused && settings.loadLastProject()) {
         folder = ProjectFolders::folderOf(settings.lastProject());
         if (!folder.isEmpty() && !QDir(folder).exists())
             folder.clear();
@@ -692,8 +699,11 @@ void TMainForm::setStatusImage(int Panel, int Image)
         m_statusIcons[Panel]->clear();
 }
 
-int TMainForm::ActionVarListHeight() const
+std::optional<int> TMainForm::ActionVarListHeight() const
 {
+    // Hidden by the tree switch the list keeps its place; hidden itself it was not shown.
+    if (m_clbActionVar->isHidden())
+        return std::nullopt;
     return m_clbActionVar->height();
 }
 
@@ -757,6 +767,10 @@ void TMainForm::TBXItemLoginClick()
     if (!Login(true, false, this))
         close();
 }
+
+void TMainForm::TBXItemRecordingClick() {}
+
+void TMainForm::TBXItemEventViewerClick() {}
 
 void TMainForm::ShowDatabaseMonitor()
 {

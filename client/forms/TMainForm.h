@@ -123,7 +123,9 @@ public:
     TfrmSplash* Splash() const { return m_splash; }
 
     // --- Projects
-    // Opens the project in Folder (with a trailing separator); always true.
+    // Opens the project in Folder (with a trailing separator). False when its
+    // campus description is missing or broken: the standard error box has said
+    // why, the nodes read so far stay in the tree, and nothing is connected.
     bool LoadProject(const QString& Folder);
     void CloseProject(bool HideMonitorToolbar);
     void ResetViewBox(TElevatorScrollBox* Container);
@@ -156,7 +158,7 @@ public:
     QString DbPassword() const override { return m_dbPassword; }
     void UpdateModemToolbar(const TModemToolbarView& View) override;
     void UpdateStatusPanel(const TStatusPanelView& View) override;
-    int ActionVarListHeight() const override;
+    std::optional<int> ActionVarListHeight() const override;
 
 public slots:
     void FormShow();
@@ -170,6 +172,10 @@ public slots:
     void TBXItemTreeswitchClick();
     void TBXItemInfoClick();
     void TBXItemLoginClick();
+    // "Rec.Playback" and "Error-List": their windows come later; until then the
+    // items only keep their check state.
+    void TBXItemRecordingClick();
+    void TBXItemEventViewerClick();
     void ApplicationEvents1Minimize();
     void ApplicationEvents1Restore();
     // The About window's other hidden request: the database module's statements.
@@ -225,7 +231,8 @@ private:
 
     // LoadProject and the new-project flow, in steps.
     void showLoadNotice(const QString& Text);
-    void importLegacyProject(const QString& Folder);
+    bool importLegacyProject(const QString& Folder);
+    void reportLoadFailure(const QString& Text);
     void storeLastProject(const QString& Folder);
     void fillActionVarList(const IniFile& Project);
     void restoreProjectHandlers();
@@ -336,6 +343,8 @@ private:
     TColor32 m_defaultColorGroup;
     QStringList m_arguments;
     bool m_hasStartProject = false;
+    // The command line named a project that is no plain folder name.
+    bool m_startNameRefused = false;
     QTimer* m_treeWidthTimer = nullptr;
 };
 

@@ -45,21 +45,34 @@ bool TMainForm::LoadProject(const QString& Folder)
 
     if (m_elevatorTree->ProjectNode())
         CloseProject(false);
-    if (!QFile::exists(Folder + CampusFile))
-        importLegacyProject(Folder);
+    if (!QFile::exists(Folder + CampusFile) && !importLegacyProject(Folder))
+        return false;
 
     m_monitorToolbar->show();
     QString error;
     if (!m_elevatorTree->LoadCampusXml(
             Folder, CampusFile, [this](TElevatorTree* Tree, const QString& Text) { ViewUpdateProgress(Tree, Text); },
-            &error) &&
-        !error.isEmpty())
-        qCWarning(lcClientStartup) << "the project in" << Folder << "is not complete:" << error;
+            &error)) {
+        // A campus with lifts missing must not pass for the whole one: the
+        // operator learns of it, and nothing connects or becomes the last project.
+        reportLoadFailure(tr("The campus description %1 cannot be read: %2").arg(Folder + CampusFile, error));
+        return false;
+    }
     m_elevatorTree->SelectLastView();
     m_monitor = m_project->OpenFromTree(m_elevatorTree);
     storeLastProject(Folder);
     fillActionVarList(project);
     return true;
+}
+
+void TMainForm::reportLoadFailure(const QString& Text)
+{
+    qCWarning(lcClientStartup).noquote() << Text;
+    // The notices stand on top; the box must not open behind them.
+    hideWait();
+    if (m_splash)
+        m_splash->hide();
+    ShowErrorBox(Text);
 }
 
 void TMainForm::showLoadNotice(const QString& Text)
@@ -70,17 +83,23 @@ void TMainForm::showLoadNotice(const QString& Text)
         setWaitText(Text);
 }
 
-void TMainForm::importLegacyProject(const QString& Folder)
+bool TMainForm::importLegacyProject(const QString& Folder)
 {
     if (!m_elevatorTree->ImportDatFiles(Folder)) {
-        qCWarning(lcClientStartup) << "the project in" << Folder << "has no" << CampusFile;
         m_elevatorTree->Clear();
-        return;
+        reportLoadFailure(
+            tr("The project in %1 cannot be opened: it has no %2, and no project files could be imported in its place")
+                .arg(Folder, CampusFile));
+        return false;
     }
     QString error;
-    if (!m_elevatorTree->SaveCampusXml(Folder, CampusFile, &error))
-        qCWarning(lcClientStartup) << "cannot write" << CampusFile << "in" << Folder << ":" << error;
+    const bool saved = m_elevatorTree->SaveCampusXml(Folder, CampusFile, &error);
     m_elevatorTree->Clear();
+    if (!saved) {
+        reportLoadFailure(tr("The campus description %1 cannot be written: %2").arg(Folder + CampusFile, error));
+        return false;
+    }
+    return true;
 }
 
 void TMainForm::storeLastProject(const QString& Folder)
@@ -130,10 +149,15 @@ void TMainForm::CloseProject(bool HideMonitorToolbar)
 {
     m_vtDefect->clear();
     m_vtLastErrors->clear();
-    // Leaving playback and the error list runs their own handlers.
-    for (QAction* item : {m_recPlayback, m_errorList}) {
-        if (item->isChecked())
-            item->trigger();
+    // Leaving playback and the error list runs their own handlers. Called
+    // directly: a disabled item ignores trigger(), and its state must go all the same.
+    if (m_recPlayback->isChecked()) {
+        m_recPlayback->setChecked(false);
+        TBXItemRecordingClick();
+    }
+    if (m_errorList->isChecked()) {
+        m_errorList->setChecked(false);
+        TBXItemEventViewerClick();
     }
     m_monitor = m_project->OpenFromTree(nullptr);
 
@@ -200,8 +224,11 @@ void TMainForm::actProjectLoadExecute()
 
 void TMainForm::startNewProjectFromArguments()
 {
-    if (!m_newProjectDialog)
+    if (!m_newProjectDialog) {
+        qCWarning(lcClientStartup) << "no new-project dialog is there; the command line's project"
+                                   << m_arguments.value(0) << "is not made";
         return;
+    }
     if (!HasRight(UserRight::Project)) {
         qCWarning(lcClientStartup) << "the user" << UserName << "may not make projects; the command line's is not made";
         return;

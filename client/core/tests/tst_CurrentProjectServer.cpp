@@ -31,7 +31,7 @@ public:
     QString DbPassword() const override { return QString(); }
     void UpdateModemToolbar(const TModemToolbarView& View) override { modem = View; }
     void UpdateStatusPanel(const TStatusPanelView& View) override { status = View; }
-    int ActionVarListHeight() const override { return 0; }
+    std::optional<int> ActionVarListHeight() const override { return 0; }
 
     TModemToolbarView modem;
     TStatusPanelView status;

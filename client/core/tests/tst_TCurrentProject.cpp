@@ -29,7 +29,7 @@ public:
     QString DbPassword() const override { return QString(); }
     void UpdateModemToolbar(const TModemToolbarView& View) override { modem = View; }
     void UpdateStatusPanel(const TStatusPanelView& View) override { status.append(View); }
-    int ActionVarListHeight() const override { return 77; }
+    std::optional<int> ActionVarListHeight() const override { return 77; }
 
     QString dbName;
     TModemToolbarView modem;

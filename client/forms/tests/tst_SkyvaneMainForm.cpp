@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "client/core/database/TEleDB.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/AbstractNewProjectDialog.h"
@@ -27,6 +28,7 @@
 #include "client/visual/TElevatorImage.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace client;
 
@@ -58,10 +60,11 @@ const QByteArray CampusXml = R"(<?xml version="1.0" standalone="yes" encoding="I
 )";
 
 // A project on a port where nothing listens: it opens, it never connects.
-QByteArray projectDat(const QByteArray& general = {})
+QByteArray projectDat(const QByteArray& general = {}, const QByteArray& more = {})
 {
     return "[GENERAL]\r\nProjectName=Tower\r\nViewTextRoot=Views\r\n" + general +
-           "\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(FreePort::tcp()) + "\r\nAUTORECONNECT=0\r\n";
+           "\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(FreePort::tcp()) + "\r\nAUTORECONNECT=0\r\n" +
+           more;
 }
 
 // No connection error boxes: nothing listens on purpose.
@@ -120,9 +123,16 @@ private slots:
     void quitAtTheLogInOpensNothing();
     void projectOpensAndViewsFollowTheFocus();
     void waitNoticeGoesWhenLoadingFails();
+    void brokenProjectIsReported_data();
+    void brokenProjectIsReported();
+    void nestedFolderIsNoLastProject();
+    void actionVarList_data();
+    void actionVarList();
     void newProjectDialogHandlersAreRestored();
     void newProjectArguments_data();
     void newProjectArguments();
+    void newProjectWithoutDialogIsLogged();
+    void closeWritesAndEnds_data();
     void closeWritesAndEnds();
 };
 
@@ -163,9 +173,10 @@ void tst_SkyvaneMainForm::startProjectFromTheCommandLine_data()
                                   << "Tower" << true;
     QTest::newRow("start folder gone") << (load + QStringList{QStringLiteral("LASTPROJECT=Gone")}) << QStringList()
                                        << "Gone" << false;
-    QTest::newRow("name leaves the data folder")
-        << load << QStringList{QStringLiteral("../Tower")} << "../Tower" << false;
-    QTest::newRow("absolute path") << load << QStringList{QStringLiteral("/tmp")} << "/tmp" << false;
+    // A refused name is not stored, and the last project is no stand-in for it.
+    const QStringList last = load + QStringList{QStringLiteral("LASTPROJECT=Tower")};
+    QTest::newRow("name leaves the data folder") << last << QStringList{QStringLiteral("../Tower")} << "Tower" << false;
+    QTest::newRow("absolute path") << last << QStringList{QStringLiteral("/tmp")} << "Tower" << false;
 }
 
 void tst_SkyvaneMainForm::startProjectFromTheCommandLine()
@@ -179,7 +190,7 @@ void tst_SkyvaneMainForm::startProjectFromTheCommandLine()
     const QString folder = fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
     // A project beside the data folder that a crafted name could reach.
     QDir(fixture.appData()).mkpath(QStringLiteral("Brightmoor/Skyvane-Client/Tower"));
-    if (!opens && lastProject.contains(QLatin1Char('/')))
+    if (arguments.value(0).contains(QLatin1Char('/')))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no plain folder name")));
     TMainForm* form = fixture.start(arguments);
     QVERIFY(form);
@@ -413,8 +424,15 @@ void tst_SkyvaneMainForm::projectOpensAndViewsFollowTheFocus()
     QVERIFY(!form->pnlMainLeft()->isHidden());
     QCOMPARE(form->TBXItemTreeswitch()->text(), QStringLiteral("Tree Off"));
 
-    // Closing the project empties everything and forgets it as the last one.
+    // Closing the project empties everything and forgets it as the last one;
+    // playback and the error list are left, though their items are not usable yet.
+    QAction* playback = form->findChild<QAction*>(QStringLiteral("TBXItemRecording"));
+    QAction* errorList = form->findChild<QAction*>(QStringLiteral("TBXItemEventViewer"));
+    playback->setChecked(true);
+    errorList->setChecked(true);
     form->TBXItem16Click();
+    QVERIFY(!playback->isChecked());
+    QVERIFY(!errorList->isChecked());
     QVERIFY(!form->Project()->IsOpen());
     QVERIFY(!form->Monitor());
     QVERIFY(!tree->ProjectNode());
@@ -440,13 +458,122 @@ void tst_SkyvaneMainForm::waitNoticeGoesWhenLoadingFails()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->LoadProject(folder));
     QVERIFY(shownWhileLoading);
     QVERIFY(!wait->isVisible());
+}
 
-    // Without an importer the folder opens nothing, and says why.
-    form->ElevatorTree()->DatFileImporter = nullptr;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has no \"campus.xml\"")));
-    QVERIFY(form->LoadProject(folder));
-    QVERIFY(!form->Project()->IsOpen());
+void tst_SkyvaneMainForm::brokenProjectIsReported_data()
+{
+    QTest::addColumn<QByteArray>("campusXml");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("groupRead");
+    QByteArray noNumber = CampusXml;
+    noNumber.replace(R"(SINGLELIFT NeuronId="0200A3C4D501" KOB="2")",
+                     R"(SINGLELIFT NeuronId="0200A3C4D501" KOB="two")");
+    QByteArray missing = CampusXml;
+    missing.replace(R"(SINGLELIFT NeuronId="0200A3C4D501" KOB="2" VKT-Nr="0")",
+                    R"(SINGLELIFT NeuronId="0200A3C4D501" KOB="2")");
+    QTest::newRow("number that is none") << noNumber << "cannot be read" << true;
+    QTest::newRow("required attribute missing") << missing << "cannot be read" << true;
+    // Nor the legacy files: there is nothing to import them with yet.
+    QTest::newRow("no campus.xml") << QByteArray() << "has no campus.xml" << false;
+}
+
+void tst_SkyvaneMainForm::brokenProjectIsReported()
+{
+    QFETCH(QByteArray, campusXml);
+    QFETCH(QString, said);
+    QFETCH(bool, groupRead);
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet, QStringLiteral("LASTPROJECT=Tower")});
+    const QString folder = fixture.writeProject(QStringLiteral("Broken"), projectDat(), campusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(said));
+    if (groupRead)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("campus.xml : ")));
+
+    MessageBoxes boxes;
+    QVERIFY(!form->LoadProject(folder));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(said), qPrintable(boxes.texts.first()));
     QVERIFY(!fixture.program()->frmWait()->isVisible());
+    // What was read stays to be seen; nothing of it opens, connects or is remembered.
+    QCOMPARE(form->ElevatorTree()->FindGroupNode(272) != nullptr, groupRead);
+    QVERIFY(!form->ElevatorTree()->FindLiftNode(512));
+    QVERIFY(!form->ElevatorTree()->FocusedNode());
+    QVERIFY(!form->Project()->IsOpen());
+    QVERIFY(!form->Monitor());
+    QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Tower"));
+}
+
+void tst_SkyvaneMainForm::nestedFolderIsNoLastProject()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet, QStringLiteral("LASTPROJECT=Tower")});
+    const QString folder = fixture.writeProject(QStringLiteral("Tower/Inner"), projectDat(), CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QVERIFY(form->LoadProject(folder));
+    QVERIFY(form->Project()->IsOpen());
+    // Its path would be stored as a name that never opens again.
+    QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Tower"));
+}
+
+void tst_SkyvaneMainForm::actionVarList_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<QStringList>("items");
+    const QStringList none;
+    QTest::newRow("variable, then buttons up to the first empty one")
+        << "FFFFFFFF" << true << QStringList{"Night mode", "First", "Second"};
+    QTest::newRow("without right 4096") << "FFF" << true << none;
+    QTest::newRow("without a database") << "FFFFFFFF" << false << none;
+}
+
+void tst_SkyvaneMainForm::actionVarList()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, database);
+    QFETCH(QStringList, items);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    SkyvaneFixture fixture;
+    QStringList general{QStringLiteral("Flag=") + flag, QStringLiteral("LOADLASTPROJECT=1"),
+                        QStringLiteral("LASTPROJECT=Tower"), Quiet};
+    if (database)
+        general << QStringLiteral("DB=") + db.path();
+    fixture.writeSettings(general);
+    // The project names its own database, so it is opened embedded, on no server.
+    const QString folder =
+        fixture.writeProject(QStringLiteral("Tower"),
+                             projectDat("ShowVars=1\r\nShowOnlyVars=2\r\nShowButtons=1\r\nShowVarsHeight=120\r\n",
+                                        "DB-CONNECTION=" + db.path().toLocal8Bit() +
+                                            "\r\n[ACTIONBUTTON]\r\n1=First\r\n2=Second\r\n3=\r\n4=After the gap\r\n"),
+                             CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QVERIFY(form->Project()->IsOpen());
+    QCOMPARE(EleDB && EleDB->Connected(), database);
+
+    QListWidget* list = form->clbActionVar();
+    const bool shown = !items.isEmpty();
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    QCOMPARE(texts, items);
+    QCOMPARE(!list->isHidden(), shown);
+    if (shown) {
+        QTRY_COMPARE(list->height(), 120);
+        form->Splitter1()->setSizes({300, 90});
+        QTRY_COMPARE(list->height(), 90);
+    }
+
+    // A list that was never shown has no height to keep: the stored one stays.
+    form->TBXItem16Click();
+    const IniFile project(folder + QStringLiteral("project.dat"));
+    QCOMPARE(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1), shown ? 90 : 120);
+    form->close();
+    QCOMPARE(fixture.exitCode, 0);
 }
 
 void tst_SkyvaneMainForm::newProjectDialogHandlersAreRestored()
@@ -525,19 +652,46 @@ void tst_SkyvaneMainForm::newProjectArguments()
     QCOMPARE(dialog.dialNumber, dialNumber);
 }
 
+void tst_SkyvaneMainForm::newProjectWithoutDialogIsLogged()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet});
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("no new-project dialog.*\"New\" is not made")));
+    TMainForm* form = fixture.start({QStringLiteral("New"), QStringLiteral("10.0.0.5"), QStringLiteral("2000")});
+    QVERIFY(form);
+    QVERIFY(!form->Project()->IsOpen());
+}
+
+void tst_SkyvaneMainForm::closeWritesAndEnds_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("placed") << false;
+    // Only the width says so; the place of the last normal close is kept.
+    QTest::newRow("maximised") << true;
+}
+
 void tst_SkyvaneMainForm::closeWritesAndEnds()
 {
+    QFETCH(bool, maximised);
     SkyvaneFixture fixture;
     fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet,
                            QStringLiteral("SCREEN_WIDTH=800"), QStringLiteral("SCREEN_HEIGHT=500"),
                            QStringLiteral("SCREEN_LEFT=30"), QStringLiteral("SCREEN_TOP=40")});
+    // No database: the action-variable list stays hidden.
     const QString folder =
-        fixture.writeProject(QStringLiteral("Tower"), projectDat("ShowVars=1\r\nShowVarsHeight=60\r\n"), CampusXml);
+        fixture.writeProject(QStringLiteral("Tower"), projectDat("ShowVars=1\r\nShowVarsHeight=120\r\n"), CampusXml);
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QVERIFY(form->Project()->IsOpen());
-    form->setGeometry(50, 60, 820, 540);
-    QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-offline")).isEmpty());
+    QVERIFY(form->clbActionVar()->isHidden());
+    if (maximised) {
+        form->showMaximized();
+        QTRY_VERIFY(form->isMaximized());
+    } else {
+        form->setGeometry(50, 60, 820, 540);
+        QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-offline")).isEmpty());
+    }
 
     // Other windows stay open: the close ends the program all the same.
     fixture.program()->frmModemAnwahl()->ShowText(QStringLiteral("Modem Busy / Besetzt"));
@@ -545,13 +699,13 @@ void tst_SkyvaneMainForm::closeWritesAndEnds()
     QCOMPARE(fixture.exitCode, 0);
     QVERIFY(!form->Project());
     const SkyvaneSettings::ScreenGeometry screen = SkyvaneSettings().screen();
-    QCOMPARE(screen.width, 820);
-    QCOMPARE(screen.height, 540);
-    QCOMPARE(screen.left, 50);
-    QCOMPARE(screen.top, 60);
+    QCOMPARE(screen.width, maximised ? -1 : 820);
+    QCOMPARE(screen.height, maximised ? 500 : 540);
+    QCOMPARE(screen.left, maximised ? 30 : 50);
+    QCOMPARE(screen.top, maximised ? 40 : 60);
+    // The list was never shown: its stored height is kept.
     const IniFile project(folder + QStringLiteral("project.dat"));
-    QCOMPARE(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1),
-             form->ActionVarListHeight());
+    QCOMPARE(project.readInteger(QStringLiteral("GENERAL"), QStringLiteral("ShowVarsHeight"), -1), 120);
 }
 
 QTEST_MAIN(tst_SkyvaneMainForm)

@@ -182,6 +182,18 @@
         <source>Load Recording...</source>
         <translation>Aufzeichnung wird geladen...</translation>
     </message>
+    <message>
+        <source>The campus description %1 cannot be read: %2</source>
+        <translation>Die Anlagenbeschreibung %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The campus description %1 cannot be written: %2</source>
+        <translation>Die Anlagenbeschreibung %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The project in %1 cannot be opened: it has no %2, and no project files could be imported in its place</source>
+        <translation>Das Projekt in %1 kann nicht geöffnet werden: %2 fehlt, und keine Projektdateien konnten an ihrer Stelle importiert werden</translation>
+    </message>
 </context>
 <context>
     <name>client::TfrmAbout</name>
