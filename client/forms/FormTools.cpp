@@ -32,10 +32,17 @@ void applyFormColor(QWidget* form, TColor color)
 void centreOnMainForm(QWidget* form)
 {
     const QWidget* parent = form->parentWidget();
-    if (parent && parent->window()->isVisible())
-        centreIn(form, parent->window()->frameGeometry());
-    else
+    const QWidget* main = parent ? parent->window() : nullptr;
+    if (!main || !main->isVisible()) {
         centreOnDesktop(form);
+        return;
+    }
+    // Right after its show a maximised window may not have taken its screen yet
+    // and still reports the place it had before; the screen it fills is certain.
+    if (main->isMaximized() && main->screen())
+        centreIn(form, main->screen()->availableGeometry());
+    else
+        centreIn(form, main->frameGeometry());
 }
 
 void centreOnDesktop(QWidget* form)

@@ -14,8 +14,9 @@ namespace client {
 // Fills the window's background with color (a Windows colour).
 void applyFormColor(QWidget* form, TColor color);
 
-// Centres a top-level window over its parent's window, or on its screen when
-// it has no parent.
+// Centres a top-level window over its parent's window (a maximised one: on
+// the screen it fills), or on its screen when it has no parent or the parent's
+// window is not shown yet.
 void centreOnMainForm(QWidget* form);
 // Centres a top-level window on its screen.
 void centreOnDesktop(QWidget* form);

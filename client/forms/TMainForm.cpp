@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
@@ -458,6 +459,9 @@ void TMainForm::applyScreenGeometry(const SkyvaneSettings& settings)
 {
     const SkyvaneSettings::ScreenGeometry screen = settings.screen();
     if (screen.width == -1) {
+        // Restored, the window would otherwise shrink to its layout's minimum in a corner.
+        placeRestoredWindow();
+        m_restorePlaceUnset = true;
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
@@ -475,6 +479,19 @@ void TMainForm::applyDeviceTreeWidth(const SkyvaneSettings& settings)
     QList<int> sizes = m_splitter2->sizes();
     const int total = std::max(sizes.value(0) + sizes.value(1), panel + 1);
     m_splitter2->setSizes({panel, total - panel});
+}
+
+void TMainForm::placeRestoredWindow()
+{
+    const QScreen* holder = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!holder)
+        return;
+    const QRect area = holder->availableGeometry();
+    QSize size = (area.size() * RestoredScreenShare) / 100;
+    size = size.expandedTo(minimumSizeHint()).boundedTo(area.size());
+    QRect place(QPoint(), size);
+    place.moveCenter(area.center());
+    setGeometry(place);
 }
 
 void TMainForm::takeStartProject(SkyvaneSettings& settings, const QStringList& Arguments)
@@ -794,10 +811,17 @@ void TMainForm::changeEvent(QEvent* event)
         retranslateUi();
     if (event->type() != QEvent::WindowStateChange)
         return;
+    const Qt::WindowStates oldState = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     if (isMinimized())
         ApplicationEvents1Minimize();
-    else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
+    else if (oldState & Qt::WindowMinimized)
         ApplicationEvents1Restore();
+    if (m_restorePlaceUnset && (oldState & Qt::WindowMaximized) && windowState() == Qt::WindowNoState) {
+        // The first restore of a window that started maximised: the screen that
+        // holds it now is where it goes, which need not be the one it started on.
+        m_restorePlaceUnset = false;
+        placeRestoredWindow();
+    }
 }
 
 void TMainForm::ApplicationEvents1Minimize()

@@ -65,6 +65,8 @@ public:
     // The pause at creation when the splash is shown and no project will open.
     static constexpr int SplashPauseMs = 2000;
     static constexpr int TreeWidthStoreDelayMs = 300;
+    // A window that started maximised restores to this share (percent) of its screen.
+    static constexpr int RestoredScreenShare = 80;
 
     // Arguments: the program's command line without the program name. The
     // window reads Skyvane.ini and makes the project object; nothing connects
@@ -218,6 +220,8 @@ private:
     void applyAlarmSoundInit(SkyvaneSettings& settings);
     void buildThemeMenu(const SkyvaneSettings& settings);
     void applyScreenGeometry(const SkyvaneSettings& settings);
+    // A sensible normal place, centred on the screen that holds the window.
+    void placeRestoredWindow();
     void applyDeviceTreeWidth(const SkyvaneSettings& settings);
     void takeStartProject(SkyvaneSettings& settings, const QStringList& Arguments);
     void buildEscalatorMenu(const SkyvaneSettings& settings);
@@ -343,6 +347,8 @@ private:
     TColor32 m_defaultColorGroup;
     QStringList m_arguments;
     bool m_hasStartProject = false;
+    // Started maximised and not restored since: the normal place is still the made-up one.
+    bool m_restorePlaceUnset = false;
     // The command line named a project that is no plain folder name.
     bool m_startNameRefused = false;
     QTimer* m_treeWidthTimer = nullptr;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QListWidget>
 #include <QMenu>
@@ -132,6 +133,8 @@ private slots:
     void newProjectArguments_data();
     void newProjectArguments();
     void newProjectWithoutDialogIsLogged();
+    void restoredAfterStartingMaximised();
+    void logInDialogOverTheWindow();
     void closeWritesAndEnds_data();
     void closeWritesAndEnds();
 };
@@ -661,6 +664,70 @@ void tst_SkyvaneMainForm::newProjectWithoutDialogIsLogged()
     TMainForm* form = fixture.start({QStringLiteral("New"), QStringLiteral("10.0.0.5"), QStringLiteral("2000")});
     QVERIFY(form);
     QVERIFY(!form->Project()->IsOpen());
+}
+
+void tst_SkyvaneMainForm::restoredAfterStartingMaximised()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet});
+    fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTRY_VERIFY(form->isMaximized());
+    form->ElevatorTree()->SetFocusedNode(form->ElevatorTree()->FindGroupNode(272));
+    QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-maximised")).isEmpty());
+
+    form->showNormal();
+    QTRY_VERIFY(!form->isMaximized());
+    const QRect area = form->screen()->availableGeometry();
+    QTRY_COMPARE(form->size(), (area.size() * TMainForm::RestoredScreenShare) / 100);
+    QVERIFY(form->width() >= form->minimumSizeHint().width());
+    QVERIFY(form->height() >= form->minimumSizeHint().height());
+    QVERIFY(area.contains(form->frameGeometry()));
+    QVERIFY((form->frameGeometry().center() - area.center()).manhattanLength() <= 2);
+    QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-restored")).isEmpty());
+    form->close();
+}
+
+void tst_SkyvaneMainForm::logInDialogOverTheWindow()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet, QStringLiteral("SCREEN_WIDTH=354"), QStringLiteral("SCREEN_HEIGHT=233"),
+                           QStringLiteral("SCREEN_LEFT=0"), QStringLiteral("SCREEN_TOP=0")});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTRY_COMPARE(form->size(), QSize(354, 233));
+    fixture.writeSettings({QStringLiteral("LoginMode=1"), Quiet});
+
+    QRect dialogPlace;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, poll, [poll, &dialogPlace] {
+        auto* dialog = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        dialogPlace = dialog->frameGeometry();
+        // The whole screen: the dialog is a window of its own.
+        QDir().mkpath(Screenshots::folder());
+        dialog->screen()->grabWindow(0).save(Screenshots::folder() + QStringLiteral("/login-over-main-window.png"));
+        dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    poll->start(10);
+    // The log-in follows the show at once, before the window has taken its screen.
+    form->showMaximized();
+    form->TBXItemLoginClick();
+    delete poll;
+    QVERIFY(dialogPlace.isValid());
+    QTRY_VERIFY(form->isMaximized());
+    QTRY_COMPARE(form->frameGeometry(), form->screen()->availableGeometry());
+    const QPoint centre = form->frameGeometry().center();
+    QVERIFY2((dialogPlace.center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("dialog centred at %1,%2, window at %3,%4")
+                            .arg(dialogPlace.center().x())
+                            .arg(dialogPlace.center().y())
+                            .arg(centre.x())
+                            .arg(centre.y())));
+    form->close();
 }
 
 void tst_SkyvaneMainForm::closeWritesAndEnds_data()
