@@ -364,10 +364,15 @@ void TMainForm::createToolbars()
     m_monitorToolbar = addToolBar(QString());
     m_monitorToolbar->setObjectName(QStringLiteral("TBXMonitorToolbar"));
     m_monitorToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The tree switch first, above the panel it hides: at the end of the row it
+    // went into the toolbar's overflow on a narrow window, and a hidden tree
+    // could not be found again.
+    m_monitorToolbar->addAction(m_treeSwitch);
+    m_monitorToolbar->addSeparator();
     m_monitorToolbar->addActions(
         {m_keypad, m_liftDetails, m_errorList, m_statistics, m_vktRecording, m_scheduler, m_setTime});
     m_monitorToolbar->addSeparator();
-    m_monitorToolbar->addActions({m_floorPos, m_alarm, m_treeSwitch, m_recPlayback});
+    m_monitorToolbar->addActions({m_floorPos, m_alarm, m_recPlayback});
     m_monitorToolbar->hide();
 }
 

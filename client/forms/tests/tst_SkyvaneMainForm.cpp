@@ -135,6 +135,7 @@ private slots:
     void newProjectWithoutDialogIsLogged();
     void restoredAfterStartingMaximised();
     void logInDialogOverTheWindow();
+    void treeSwitchAtANarrowWidth();
     void closeWritesAndEnds_data();
     void closeWritesAndEnds();
 };
@@ -727,6 +728,32 @@ void tst_SkyvaneMainForm::logInDialogOverTheWindow()
                             .arg(dialogPlace.center().y())
                             .arg(centre.x())
                             .arg(centre.y())));
+    form->close();
+}
+
+void tst_SkyvaneMainForm::treeSwitchAtANarrowWidth()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet,
+                           QStringLiteral("SCREEN_WIDTH=640"), QStringLiteral("SCREEN_HEIGHT=480"),
+                           QStringLiteral("SCREEN_LEFT=0"), QStringLiteral("SCREEN_TOP=0")});
+    fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    form->ElevatorTree()->SetFocusedNode(form->ElevatorTree()->FindGroupNode(272));
+    QToolBar* bar = form->TBXMonitorToolbar();
+    QTRY_VERIFY(bar->isVisible());
+    // Out of the toolbar's overflow: a hidden tree must be easy to bring back.
+    QWidget* button = bar->widgetForAction(form->TBXItemTreeswitch());
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-narrow")).isEmpty());
+    form->TBXItemTreeswitch()->trigger();
+    QVERIFY(form->pnlMainLeft()->isHidden());
+    // The view takes the tree's place.
+    QTRY_VERIFY(form->MainElevatorBox()->mapTo(form, QPoint()).x() < 10);
+    QVERIFY(button->isVisible());
+    QVERIFY(!Screenshots::save(form, QStringLiteral("main-window-narrow-tree-off")).isEmpty());
     form->close();
 }
 
