@@ -1,5 +1,6 @@
 #include "client/views/TElevatorTree.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QDir>
@@ -122,6 +123,24 @@ struct CampusWalk
         const QString name = overrides ? overrides->readString(sectionOf(lli), QStringLiteral("Name")) : QString();
         return name.isEmpty() ? element.attribute(u"FriendlyName") : name;
     }
+    // False, with a warning, when the element's KOB or controller number lies
+    // outside what a lift identifier holds: no lift answers to it. A value that
+    // is no number passes here, as reading it fails the load.
+    static bool addressable(const CampusXmlElement& element, bool withVktNr)
+    {
+        int kob = 0;
+        int vktNr = 0;
+        if (!ClientConvert::tryStrToInt(element.attribute(u"KOB"), kob) ||
+            (withVktNr && !ClientConvert::tryStrToInt(element.attribute(u"VKT-Nr"), vktNr)))
+            return true;
+        if (kob >= 0 && kob <= MaxKob && vktNr >= 0 && vktNr <= MaxVktNr)
+            return true;
+        qCWarning(lcClientProject) << "campus.xml:" << element.name << "KOB" << kob << "VKT-Nr" << vktNr
+                                   << "lies outside KOB 0 to" << MaxKob << "VKT-Nr 0 to" << MaxVktNr
+                                   << "and is skipped";
+        return false;
+    }
+
     // The first folder of that kind, shown from now on, or the project node.
     TTreeNodeData* parentFor(TNodeKind folderKind) const
     {
@@ -161,7 +180,11 @@ struct CampusWalk
         lift.IsForeign = !lift.ForeignType.isEmpty();
         lift.KOB = requiredInt(element, u"KOB");
         lift.VktNr = requiredInt(element, u"VKT-Nr");
-        lift.DoorCount = requiredInt(element, u"DoorCount");
+        const int doorCount = requiredInt(element, u"DoorCount");
+        lift.DoorCount = std::clamp(doorCount, 0, MaxDoorCount);
+        if (lift.DoorCount != doorCount)
+            qCWarning(lcClientProject) << "campus.xml:" << element.name << "door count" << doorCount
+                                       << "lies outside 0 to" << MaxDoorCount << "and is taken as" << lift.DoorCount;
         lift.KOFloor = requiredInt(element, u"KOFloor");
         lift.AnlageText = element.attribute(u"Anlage-Text").trimmed();
         lift.AuftragText = element.attribute(u"Auftrag-Text").trimmed();
@@ -220,7 +243,9 @@ struct CampusWalk
         if (tag == QLatin1String("CAMPUS")) {
             created = element.attribute(u"created");
         } else if (tag == QLatin1String("GROUP")) {
-            lastVisible = visible(requiredInt(element, u"KOB") * 256 + GroupLowByte);
+            const int kob = requiredInt(element, u"KOB");
+            // An item out of reach is left out with its lifts and floors, as a hidden one.
+            lastVisible = addressable(element, false) && visible(kob * 256 + GroupLowByte);
             if (lastVisible) {
                 TTreeNodeData* node = model->AddNode(parentFor(TNodeKind::nkLiftFolder), TNodeKind::nkGroup);
                 lastItem = lastNode = node;
@@ -228,7 +253,9 @@ struct CampusWalk
                 model->NodeChanged(node);
             }
         } else if (tag == QLatin1String("SINGLELIFT")) {
-            lastVisible = visible(requiredInt(element, u"KOB") * 256 + requiredInt(element, u"VKT-Nr"));
+            const int kob = requiredInt(element, u"KOB");
+            const int vktNr = requiredInt(element, u"VKT-Nr");
+            lastVisible = addressable(element, true) && visible(kob * 256 + vktNr);
             if (lastVisible) {
                 TTreeNodeData* node = model->AddNode(parentFor(TNodeKind::nkLiftFolder), TNodeKind::nkSingleLift);
                 lastItem = lastNode = node;
@@ -236,7 +263,10 @@ struct CampusWalk
                 model->NodeChanged(node);
             }
         } else if (tag == QLatin1String("GROUPLIFT")) {
-            if (lastVisible && lastItem) {
+            if (lastVisible && lastItem && !addressable(element, true)) {
+                // Its floors must not fall to the lift before it.
+                lastNode = nullptr;
+            } else if (lastVisible && lastItem) {
                 TTreeNodeData* node = model->AddNode(lastItem, TNodeKind::nkGroupLift);
                 lastNode = node;
                 readLiftTag(element, node);
@@ -251,7 +281,8 @@ struct CampusWalk
                     qCDebug(lcClientProject) << "campus.xml: a floor after an escalator is ignored";
             }
         } else if (tag == QLatin1String("ESCALATOR")) {
-            lastVisible = visible(requiredInt(element, u"KOB") * 256);
+            const int kob = requiredInt(element, u"KOB");
+            lastVisible = addressable(element, false) && visible(kob * 256);
             if (lastVisible) {
                 TTreeNodeData* node = model->AddNode(parentFor(TNodeKind::nkEscalatorFolder), TNodeKind::nkEscalator);
                 lastItem = lastNode = node;

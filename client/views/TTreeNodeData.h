@@ -89,6 +89,13 @@ struct TFloorData
 
 // Indexed by the floor number; the bus addresses no more floors.
 constexpr int MaxTreeFloors = 64;
+// A lift identifier holds the KOB in its high byte and the controller number in
+// its low four bits (bit 4 marks a group controller): nothing beyond can be
+// addressed, and larger values would not fit the identifier.
+constexpr int MaxKob = 255;
+constexpr int MaxVktNr = 15;
+// A controller reports its door count in one byte.
+constexpr int MaxDoorCount = 255;
 using TFloorArray = std::array<TFloorData, MaxTreeFloors>;
 
 struct TViewData

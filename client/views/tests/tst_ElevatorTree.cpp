@@ -139,6 +139,8 @@ private slots:
     void floorNumbers();
     void missingRequiredNumber_data();
     void missingRequiredNumber();
+    void itemsOutOfReach_data();
+    void itemsOutOfReach();
 
     void lookups_data();
     void lookups();
@@ -438,6 +440,101 @@ void tst_ElevatorTree::missingRequiredNumber()
     // The load ended before the views were looked at.
     QCOMPARE(refreshed, 0);
     QCOMPARE(projectKey(dir, "VIEWCAMPUSUPDATE"), QStringLiteral("old"));
+}
+
+void tst_ElevatorTree::itemsOutOfReach_data()
+{
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<int>>("doorCounts");
+    QTest::addColumn<int>("warnings");
+
+    const QString floor = "<FLOOR Nr=\"%1\" EAZText=\"E\" RelPos=\"0\" RufeProg=\"0\" DoorProg=\"1\" />";
+    const QString kept = "  2 Kept lli=512 floors=1";
+    // Each item out of reach is left out with its lifts and floors; the load goes on.
+    QTest::newRow("group KOB beyond a byte")
+        << QStringList{"<GROUP KOB=\"16777216\" GroupMembers=\"1\" KOFloor=\"0\" FriendlyName=\"G\">",
+                       floor.arg(0),
+                       "<GROUPLIFT KOB=\"16777216\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" GroupOffset=\"0\" "
+                       "FriendlyName=\"A\">",
+                       floor.arg(0),
+                       "</GROUPLIFT>",
+                       "</GROUP>"}
+        << QStringList{kept} << QList<int>{1} << 1;
+    QTest::newRow("single lift KOB the lowest integer")
+        << QStringList{"<SINGLELIFT KOB=\"-2147483648\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" FriendlyName=\"S\">",
+                       floor.arg(0), "</SINGLELIFT>"}
+        << QStringList{kept} << QList<int>{1} << 1;
+    QTest::newRow("lift number beyond four bits")
+        << QStringList{"<SINGLELIFT KOB=\"3\" VKT-Nr=\"16\" DoorCount=\"1\" KOFloor=\"0\" FriendlyName=\"S\" />"}
+        << QStringList{kept} << QList<int>{1} << 1;
+    // Its floors go nowhere, not to the lift before it.
+    QTest::newRow("group lift number the highest integer")
+        << QStringList{"<GROUP KOB=\"1\" GroupMembers=\"3\" KOFloor=\"0\" FriendlyName=\"G\">",
+                       floor.arg(0),
+                       "<GROUPLIFT KOB=\"1\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" GroupOffset=\"0\" "
+                       "FriendlyName=\"A\">",
+                       floor.arg(0),
+                       "</GROUPLIFT>",
+                       "<GROUPLIFT KOB=\"1\" VKT-Nr=\"2147483647\" DoorCount=\"1\" KOFloor=\"0\" GroupOffset=\"0\" "
+                       "FriendlyName=\"B\">",
+                       floor.arg(0),
+                       floor.arg(1),
+                       "</GROUPLIFT>",
+                       "<GROUPLIFT KOB=\"1\" VKT-Nr=\"1\" DoorCount=\"1\" KOFloor=\"0\" GroupOffset=\"0\" "
+                       "FriendlyName=\"C\">",
+                       floor.arg(0),
+                       "</GROUPLIFT>",
+                       "</GROUP>"}
+        << QStringList{"  1 G lli=272 floors=1", "    3 A lli=256 floors=1", "    3 C lli=257 floors=1", kept}
+        << QList<int>{1, 1, 1} << 1;
+    QTest::newRow("escalator KOB beyond a byte")
+        << QStringList{"<ESCALATOR KOB=\"256\" FriendlyName=\"E\" />"} << QStringList{kept} << QList<int>{1} << 1;
+    // A door count is kept to what a controller can report.
+    QTest::newRow("door counts beyond a byte")
+        << QStringList{"<SINGLELIFT KOB=\"3\" VKT-Nr=\"0\" DoorCount=\"2147483647\" KOFloor=\"0\" FriendlyName=\"H\" "
+                       "/>",
+                       "<SINGLELIFT KOB=\"4\" VKT-Nr=\"1\" DoorCount=\"-2147483648\" KOFloor=\"0\" FriendlyName=\"L\" "
+                       "/>"}
+        << QStringList{"  2 H lli=768 floors=0", "  2 L lli=1025 floors=0", kept} << QList<int>{255, 0, 1} << 2;
+    QTest::newRow("the edges of the range")
+        << QStringList{"<GROUP KOB=\"255\" GroupMembers=\"1\" KOFloor=\"0\" FriendlyName=\"G\">",
+                       "<GROUPLIFT KOB=\"255\" VKT-Nr=\"15\" DoorCount=\"255\" KOFloor=\"0\" GroupOffset=\"0\" "
+                       "FriendlyName=\"A\" />",
+                       "</GROUP>",
+                       "<SINGLELIFT KOB=\"0\" VKT-Nr=\"0\" DoorCount=\"0\" KOFloor=\"0\" FriendlyName=\"Z\" />",
+                       "<ESCALATOR KOB=\"0\" FriendlyName=\"E\" />"}
+        << QStringList{"  1 G lli=65296 floors=0", "    3 A lli=65295 floors=0", "  2 Z lli=0 floors=0", "  6 E lli=0",
+                       kept}
+        << QList<int>{255, 0, 1} << 0;
+}
+
+void tst_ElevatorTree::itemsOutOfReach()
+{
+    QFETCH(QStringList, elements);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, doorCounts);
+    QFETCH(int, warnings);
+    QTemporaryDir dir;
+    writeLines(dir.filePath("project.dat"), {"[GENERAL]", "ProjectName=P", "ViewTextRoot=Views"});
+    writeCampus(dir,
+                elements + QStringList{"<SINGLELIFT KOB=\"2\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" "
+                                       "FriendlyName=\"Kept\">",
+                                       "<FLOOR Nr=\"0\" EAZText=\"E\" RelPos=\"0\" RufeProg=\"0\" DoorProg=\"1\" />",
+                                       "</SINGLELIFT>"});
+    for (int i = 0; i < warnings; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("skipped|taken as"));
+
+    TElevatorTree tree;
+    QString error;
+    QVERIFY2(tree.LoadCampusXml(dir.path(), QString(), {}, &error), qPrintable(error));
+    QCOMPARE(dump(tree), QStringList{"0 P"} + expected + QStringList{"4 Views"});
+    QList<int> doors;
+    for (const TTreeNodeData* node : tree.Model()->AllNodes()) {
+        if (node->Lift)
+            doors << node->Lift->DoorCount;
+    }
+    QCOMPARE(doors, doorCounts);
 }
 
 void tst_ElevatorTree::lookups_data()
