@@ -400,8 +400,11 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
     auto* picture = new TElevatorImage(ClientWidget());
     picture->BeginLoad();
     picture->SetZoomLevel(2);
-    picture->SetCabinBitmaps(lift.DoorCount == 2 ? m_bmlCabin2Door : m_bmlCabin1Door);
-    picture->SetAnimatedInterval(std::max(20, 20 * lift.DoorCount));
+    // Records come from campus.xml and older project files alike; a door
+    // count beyond one byte says nothing a door frame could follow.
+    const int doorCount = std::clamp(lift.DoorCount, 0, MaxDoorCount);
+    picture->SetCabinBitmaps(doorCount == 2 ? m_bmlCabin2Door : m_bmlCabin1Door);
+    picture->SetAnimatedInterval(std::max(20, 20 * doorCount));
     if (m_bgColorSingle != TColor32(0) && m_bgColorGroup != TColor32(0)) {
         picture->SetDefaultBGColor_Single(m_bgColorSingle);
         picture->SetDefaultBGColor_GroupFirst(m_bgColorGroup);

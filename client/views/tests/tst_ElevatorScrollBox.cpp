@@ -1,6 +1,7 @@
 // The picture container: the pictures it makes from project tree nodes, the
 // common scale of its lift pictures, drag and drop, and its pictures' life
 // under a monitoring link.
+#include <limits>
 #include <memory>
 
 #include <QLabel>
@@ -97,6 +98,8 @@ private slots:
     void autoColumnsHoldEveryButton_data();
     void autoColumnsHoldEveryButton();
     void floorCountsAreBoundByTheArray();
+    void doorCountsAreBound_data();
+    void doorCountsAreBound();
     void groupAsOverviewBoxes();
     void largePicturesLineUpInInsertionOrder();
     void escalatorPictures();
@@ -338,6 +341,32 @@ void tst_ElevatorScrollBox::floorCountsAreBoundByTheArray()
     QCOMPARE(picture->ButtonConfig().size(), MaxTreeFloors);
     QCOMPARE(picture->GrpOffs(), 64);
     QCOMPARE(picture->GrpOffsPos(), 0);
+}
+
+void tst_ElevatorScrollBox::doorCountsAreBound_data()
+{
+    QTest::addColumn<int>("doorCount");
+    QTest::addColumn<int>("animatedInterval");
+    QTest::addColumn<bool>("twoDoorCabin");
+
+    QTest::newRow("one byte") << 255 << 5100 << false;
+    QTest::newRow("the highest integer") << std::numeric_limits<int>::max() << 5100 << false;
+    QTest::newRow("the lowest integer") << std::numeric_limits<int>::min() << 20 << false;
+    QTest::newRow("two") << 2 << 40 << true;
+}
+
+void tst_ElevatorScrollBox::doorCountsAreBound()
+{
+    QFETCH(int, doorCount);
+    TTreeNodeData* lift = m_tree->addLift(m_project, TNodeKind::nkSingleLift, 6, 0, doorCount, 0, "Doors");
+    FixtureTree::setFloors(lift, {{0, "E", 2, 1}, {3000, "1", 1, 1}});
+    m_tree->focused = lift;
+    m_view->DragDrop(m_tree.get(), 0, 0);
+    TElevatorImage* picture = pictureNamed("Doors");
+    QVERIFY(picture);
+    QTEST(picture->AnimatedInterval(), "animatedInterval");
+    QFETCH(bool, twoDoorCabin);
+    QCOMPARE(picture->CabinBitmaps(), twoDoorCabin ? m_twoDoors : m_oneDoor);
 }
 
 void tst_ElevatorScrollBox::groupAsOverviewBoxes()
