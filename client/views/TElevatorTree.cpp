@@ -113,6 +113,8 @@ struct CampusWalk
     // created last.
     TTreeNodeData* lastItem = nullptr;
     TTreeNodeData* lastNode = nullptr;
+    TTreeNodeData* liftFolder = nullptr;
+    TTreeNodeData* escalatorFolder = nullptr;
 
     bool visible(int lli) const
     {
@@ -141,16 +143,27 @@ struct CampusWalk
         return false;
     }
 
+    // The first folder of each kind in the tree, looked up once the project's
+    // own folders are there: the walk adds no further folders, so these stay
+    // the first, and a campus of thousands of items needs no walk over the
+    // whole tree for each of them.
+    void findFolders()
+    {
+        for (TTreeNodeData* node : model->AllNodes()) {
+            if (node->Kind == TNodeKind::nkLiftFolder && !liftFolder)
+                liftFolder = node;
+            else if (node->Kind == TNodeKind::nkEscalatorFolder && !escalatorFolder)
+                escalatorFolder = node;
+        }
+    }
     // The first folder of that kind, shown from now on, or the project node.
     TTreeNodeData* parentFor(TNodeKind folderKind) const
     {
-        for (TTreeNodeData* node : model->AllNodes()) {
-            if (node->Kind == folderKind) {
-                model->SetVisible(node, true);
-                return node;
-            }
-        }
-        return project;
+        TTreeNodeData* folder = folderKind == TNodeKind::nkLiftFolder ? liftFolder : escalatorFolder;
+        if (!folder)
+            return project;
+        model->SetVisible(folder, true);
+        return folder;
     }
 
     void readGroupTag(const CampusXmlElement& element, TTreeNodeData* node) const
@@ -437,6 +450,7 @@ bool TElevatorTree::LoadCampusXml(const QString& Folder, const QString& FileName
     QString error = campus.ok ? QString() : campus.error;
     setUpdatesEnabled(false);
     walk.project = BuildProjectNodes(folder);
+    walk.findFolders();
     try {
         // After a syntax error the elements read before it are taken all the same.
         for (const CampusXmlElement* element : campus.elements())

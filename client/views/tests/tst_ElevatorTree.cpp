@@ -141,6 +141,8 @@ private slots:
     void missingRequiredNumber();
     void itemsOutOfReach_data();
     void itemsOutOfReach();
+    void itemsGoToTheFirstFolderOfTheirKind_data();
+    void itemsGoToTheFirstFolderOfTheirKind();
 
     void lookups_data();
     void lookups();
@@ -535,6 +537,77 @@ void tst_ElevatorTree::itemsOutOfReach()
             doors << node->Lift->DoorCount;
     }
     QCOMPARE(doors, doorCounts);
+}
+
+void tst_ElevatorTree::itemsGoToTheFirstFolderOfTheirKind_data()
+{
+    QTest::addColumn<QStringList>("firstFolders");
+    QTest::addColumn<QStringList>("expected");
+
+    // The tree is not cleared between the loads: the first folder of a kind
+    // may be the earlier project's or the one the second load adds.
+    QTest::newRow("the earlier project's folders")
+        << QStringList{"ElevatorFolderText=Lifts 1", "EscalatorFolderText=Escalators 1"}
+        << QStringList{"0 P1",
+                       "  8 Lifts 1",
+                       "    2 S1 lli=512 floors=0",
+                       "    1 G2 lli=272 floors=0",
+                       "    2 S2 lli=512 floors=0",
+                       "  7 Escalators 1",
+                       "    6 E1 lli=1024",
+                       "    6 E2 lli=1024",
+                       "4 Views",
+                       "0 P2",
+                       "  8 Lifts 2 hidden",
+                       "  7 Escalators 2 hidden",
+                       "4 Views"};
+    QTest::newRow("the folders the second load adds")
+        << QStringList{"ElevatorFolderText=", "EscalatorFolderText="} << QStringList{"0 P1",
+                                                                                     "  2 S1 lli=512 floors=0",
+                                                                                     "  6 E1 lli=1024",
+                                                                                     "4 Views",
+                                                                                     "0 P2",
+                                                                                     "  8 Lifts 2",
+                                                                                     "    1 G2 lli=272 floors=0",
+                                                                                     "    2 S2 lli=512 floors=0",
+                                                                                     "  7 Escalators 2",
+                                                                                     "    6 E2 lli=1024",
+                                                                                     "4 Views"};
+    QTest::newRow("one of each kind before") << QStringList{"ElevatorFolderText=", "EscalatorFolderText=Escalators 1"}
+                                             << QStringList{"0 P1",
+                                                            "  7 Escalators 1",
+                                                            "    6 E1 lli=1024",
+                                                            "    6 E2 lli=1024",
+                                                            "  2 S1 lli=512 floors=0",
+                                                            "4 Views",
+                                                            "0 P2",
+                                                            "  8 Lifts 2",
+                                                            "    1 G2 lli=272 floors=0",
+                                                            "    2 S2 lli=512 floors=0",
+                                                            "  7 Escalators 2 hidden",
+                                                            "4 Views"};
+}
+
+void tst_ElevatorTree::itemsGoToTheFirstFolderOfTheirKind()
+{
+    QFETCH(QStringList, firstFolders);
+    QFETCH(QStringList, expected);
+    QTemporaryDir first;
+    writeLines(first.filePath("project.dat"),
+               QStringList{"[GENERAL]", "ProjectName=P1", "ViewTextRoot=Views"} + firstFolders);
+    writeCampus(first, {"<SINGLELIFT KOB=\"2\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" FriendlyName=\"S1\" />",
+                        "<ESCALATOR KOB=\"4\" FriendlyName=\"E1\" />"});
+    QTemporaryDir second;
+    writeLines(second.filePath("project.dat"), {"[GENERAL]", "ProjectName=P2", "ViewTextRoot=Views",
+                                                "ElevatorFolderText=Lifts 2", "EscalatorFolderText=Escalators 2"});
+    writeCampus(second, {"<GROUP KOB=\"1\" GroupMembers=\"0\" KOFloor=\"0\" FriendlyName=\"G2\" />",
+                         "<SINGLELIFT KOB=\"2\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" FriendlyName=\"S2\" />",
+                         "<ESCALATOR KOB=\"4\" FriendlyName=\"E2\" />"});
+
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(first.path()));
+    QVERIFY(tree.LoadCampusXml(second.path()));
+    QCOMPARE(dump(tree), expected);
 }
 
 void tst_ElevatorTree::lookups_data()
