@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 
 #include "client/views/AbstractElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
@@ -284,6 +285,7 @@ TElevatorScrollBox* TElevatorScrollBox::AddSubBox(int X, int Y)
     box->OnButtonPress = OnButtonPress;
     box->OnNameClick = OnNameClick;
     box->SetOnLabelClick(m_onLabelClick);
+    connect(box, &TElevatorScrollBox::picturesDropped, this, &TElevatorScrollBox::picturesDropped);
     box->move(X, Y);
     box->show();
     return box;
@@ -650,11 +652,22 @@ void TElevatorScrollBox::DragDrop(QObject* Source, int X, int Y)
     case TNodeKind::nkSingleLift:
     case TNodeKind::nkGroupLift:
     case TNodeKind::nkEscalator:
-    case TNodeKind::nkEscalatorFolder:
+    case TNodeKind::nkEscalatorFolder: {
+        QSet<QWidget*> before;
+        for (QWidget* control : childControls())
+            before.insert(control);
         SetUpdating(true);
         InsertNode(tree, node, X, Y);
         SetUpdating(false);
+        QList<TMonitorImage*> made;
+        for (QWidget* control : childControls()) {
+            if (auto* picture = qobject_cast<TMonitorImage*>(control); picture && !before.contains(control))
+                made.append(picture);
+        }
+        if (!made.isEmpty())
+            emit picturesDropped(made);
         break;
+    }
     default:
         break;
     }

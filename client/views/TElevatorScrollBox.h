@@ -136,6 +136,11 @@ public:
     TAlign ControlAlign(QWidget* control) const override;
     QList<PropertyInfo> publishedProperties() override;
 
+signals:
+    // A drop from the project tree made these pictures here; a nested view
+    // passes its own on. Nobody watches their lifts yet.
+    void picturesDropped(const QList<client::TMonitorImage*>& pictures);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

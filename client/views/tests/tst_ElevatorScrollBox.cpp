@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "FixtureTree.h"
@@ -611,13 +612,35 @@ void tst_ElevatorScrollBox::dragAndDrop()
     QCOMPARE(m_view->nestedContainers(), QList<AbstractImageContainer*>{nested});
 
     // From the tree the focused node is inserted; a project node is not.
+    // Only the pictures a drop from the tree makes are announced, each drop's
+    // own, also those of a view inside the view.
+    QSignalSpy dropped(&other, &TElevatorScrollBox::picturesDropped);
+    QSignalSpy droppedInside(m_view.get(), &TElevatorScrollBox::picturesDropped);
+    const auto announced = [](const QSignalSpy& spy, int drop) {
+        QList<QWidget*> widgets;
+        for (TMonitorImage* picture : spy.at(drop).at(0).value<QList<TMonitorImage*>>())
+            widgets << picture;
+        return widgets;
+    };
     m_tree->focused = m_project;
     other.DragDrop(m_tree.get(), 0, 0);
     QCOMPARE(other.monitorImages().size(), 0);
     m_tree->focused = m_group;
     other.DragDrop(m_tree.get(), 0, 0);
-    QCOMPARE(picturesOf<TElevatorImage>(other).size(), 3);
-    QCOMPARE(picturesOf<TElevatorImage>(other).value(0)->MaxEtagePos(), 12000);
+    const QList<TElevatorImage*> groupPictures = picturesOf<TElevatorImage>(other);
+    QCOMPARE(groupPictures.size(), 3);
+    QCOMPARE(groupPictures.value(0)->MaxEtagePos(), 12000);
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(announced(dropped, 0), (QList<QWidget*>{groupPictures.begin(), groupPictures.end()}));
+    m_tree->focused = m_single;
+    other.DragDrop(m_tree.get(), 0, 0);
+    QCOMPARE(dropped.size(), 2);
+    QCOMPARE(announced(dropped, 1), QList<QWidget*>{picturesOf<TElevatorImage>(other).value(3)});
+    other.DragDrop(own, 0, 0);
+    nested->DragDrop(m_tree.get(), 0, 0);
+    QCOMPARE(dropped.size(), 2);
+    QCOMPARE(droppedInside.size(), 1);
+    QCOMPARE(announced(droppedInside, 0), QList<QWidget*>{picturesOf<TElevatorImage>(*nested).value(0)});
 }
 
 void tst_ElevatorScrollBox::freedPicturesLeaveTheLink()
