@@ -245,6 +245,15 @@ void TMainForm::createComponents()
     connect(m_treeWidthTimer, &QTimer::timeout, this, &TMainForm::Splitter2Moved);
     connect(m_splitter2, &QSplitter::splitterMoved, m_treeWidthTimer, qOverload<>(&QTimer::start));
     connect(m_elevatorTree, &TElevatorTree::focusChanged, this, &TMainForm::ElevatorTreeFocusChanged);
+    // Pictures dropped from the tree are watched as those of a view build are;
+    // in playback the connection registers them and sends nothing.
+    connect(m_mainElevatorBox, &TElevatorScrollBox::picturesDropped, this, [this] {
+        if (!m_monitor)
+            return;
+        m_monitor->StartMonitoring(m_mainElevatorBox);
+        // Overview boxes take their first values from the campus state sent at the start.
+        m_monitor->StartRecvBrief();
+    });
 }
 
 void TMainForm::createArtwork()

@@ -3,7 +3,7 @@
 // the stand-in bus's demo campus, with a relay between them that shows the
 // lines both ways. The project opens and connects at start, the view follows
 // the tree's focus with the subscriptions it needs and no more, and the
-// pictures follow the simulated lifts.
+// pictures, those dropped from the tree too, follow the simulated lifts.
 #include <memory>
 
 #include <QtTest>
@@ -166,11 +166,27 @@ void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
     TElevatorImage* lift512 = single.first();
     QCOMPARE(lift512->LiftID(), 512);
     QTRY_VERIFY_WITH_TIMEOUT(following(single), 60000);
+
+    // A copy of the lift dropped from the tree into the view subscribes as the
+    // view's own pictures did and shows the lift's values. (The server reports
+    // a lift alive only to a new subscription, so the copy of a lift watched
+    // already stays without its first ALIVE.)
+    const qsizetype beforeDrop = m_tap->fromClient.size();
+    QVERIFY(m_form->MainElevatorBox()->DragOver(tree));
+    m_form->MainElevatorBox()->DragDrop(tree, 0, 0);
+    single = pictures();
+    QCOMPARE(single.size(), 2);
+    QCOMPARE(single.first(), lift512);
+    TElevatorImage* copy512 = single.last();
+    QCOMPARE(copy512->LiftID(), 512);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 MON START", beforeDrop) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(copy512->EAZText() == lift512->EAZText() && !copy512->GetStatusText().isEmpty(), 60000);
+
     const int target = lift512->Floor() == 5 ? 2 : 5;
     LineClient other;
     QVERIFY(other.connectTo(m_server->port));
     other.sendLine("512 CALLI " + QByteArray::number(target) + " A");
-    QTRY_VERIFY_WITH_TIMEOUT(lift512->Floor() == target, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(lift512->Floor() == target && copy512->Floor() == target, 120000);
     shoot(QStringLiteral("2-lift-512"));
 
     // The escalator's view.
