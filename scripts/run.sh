@@ -30,6 +30,9 @@ if [ ! -f "$client/Skyvane.ini" ]; then
     (umask 077 && sed "s|@DB@|$database|" demo/Skyvane.ini >"$client/Skyvane.ini")
 fi
 [ -f "$project/project.dat" ] || sed "s|@DB@|$database|" demo/project.dat >"$project/project.dat"
+# The names of the lifts in the tree and on the pictures; the project manager
+# writes into it, so a copy the project already has is kept.
+[ -f "$project/campus.ini" ] || cp demo/campus.ini "$project/campus.ini"
 display=1
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     display=0
