@@ -44,6 +44,13 @@ QString missingSectionMessage(const QString& portSection, const QString& iniPath
     return QStringLiteral("Missing Section ") + portSection + QStringLiteral(" in ") + iniPath + QStringLiteral(" ) ");
 }
 
+QString lockTakenMessage(int port, const QString& lockFile)
+{
+    return QStringLiteral("Another ZarnServer serves port %1 (it holds the lock %2): this one ends.")
+        .arg(port)
+        .arg(lockFile);
+}
+
 QList<QPair<int, int>> parseEmergencyCallLogic(const QString& text, QStringList* rejected)
 {
     QList<QPair<int, int>> result;

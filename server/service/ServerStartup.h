@@ -27,6 +27,8 @@ QString mutexName(int port);
 
 QString missingParameterMessage(const QString& iniPath);
 QString missingSectionMessage(const QString& portSection, const QString& iniPath);
+// Why a second server on a port ends: the lock of that port (its file) is taken.
+QString lockTakenMessage(int port, const QString& lockFile);
 
 // LLI_EMERGENCYCALL_LOGIC: "<lli>-<logic>,..." into identifier and logic pairs (logic 1
 // when not a number). Reading ends at an entry without a part behind '-'; an entry

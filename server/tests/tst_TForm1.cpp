@@ -161,6 +161,10 @@ void tst_TForm1::secondWindowOnThePortEndsSilently()
     const TForm1::StartResult result = second->FormCreate();
     QCOMPARE(int(result.status), int(TForm1::StartStatus::EndSilently));
     QVERIFY(result.message.isEmpty());
+    // No box, but the server log says why: the lock is the same whichever way the port was typed.
+    QVERIFY(
+        second->LogMemo1()->toPlainText().contains(QStringLiteral("Another ZarnServer serves port %1").arg(m_port)));
+    QVERIFY(!second->Daemon());
 }
 
 void tst_TForm1::delayArgumentThenDefaultPort()

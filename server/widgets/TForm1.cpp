@@ -318,8 +318,13 @@ TForm1::StartResult TForm1::FormCreate()
         return result;
 
     m_lock = std::make_unique<SingleInstanceLock>(ServerStartup::mutexName(m_port));
-    if (!m_lock->tryLock())
+    if (!m_lock->tryLock()) {
+        // No box: a client starts the local server each time it opens a project
+        // on this machine, so this is the usual end of such a start. Whoever
+        // started it still learns why from the server log on the error output.
+        AddServerLog(ServerStartup::lockTakenMessage(m_port, m_lock->fileName()));
         return {StartStatus::EndSilently, {}};
+    }
 
     if (!settings.portSectionExists(m_port))
         return {StartStatus::EndWithMessage, ServerStartup::missingSectionMessage(m_portSection, settings.path())};

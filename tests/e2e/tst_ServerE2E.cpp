@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QUdpSocket>
 
 #include <memory>
@@ -26,6 +28,19 @@ qint64 loggedAt(const QByteArray& output, const QString& text)
     return -1;
 }
 
+// Another ZarnServer in the same folders as server, as a script starts it: its
+// error output apart from the rest, the logging rules as they come.
+void startBeside(QProcess& process, const ServerProcess& server)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("COMMON_APPDATA"), server.appData());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), server.appData() + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZARNSERVER_BIN), {server.portSection()});
+}
+
 } // namespace
 
 // The real ZarnServer on the stand-in bus kernel, spoken to over loopback.
@@ -41,6 +56,7 @@ private slots:
     void modemNotAllowed();
     void modemDialConnectAndHangup();
     void secondInstanceEndsAtOnce();
+    void portTakenByAnotherProgram();
     void missingPortSection();
     void missingParameter();
     void portArgumentForms_data();
@@ -180,15 +196,43 @@ void tst_ServerE2E::secondInstanceEndsAtOnce()
 {
     m_server->writeIni();
     QVERIFY(startAndWait());
-    QByteArray output;
-    QCOMPARE(m_server->runToEnd({m_server->portSection()}, &output), 0);
-    QVERIFY2(!output.contains("Missing"), output.constData());
-    QVERIFY(!output.contains("Tcp-Server on Port"));
+    // It ends without a box; its error output says why.
+    QProcess second;
+    startBeside(second, *m_server);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray errors = second.readAllStandardError();
+    QVERIFY2(errors.contains("Another ZarnServer serves port " + QByteArray::number(m_server->port) +
+                             " (it holds the lock "),
+             errors.constData());
+    QVERIFY2(!errors.contains("Missing"), errors.constData());
+    QVERIFY(!errors.contains("Tcp-Server on Port"));
     QVERIFY(m_server->isRunning());
     QVERIFY(m_server->acceptsConnections());
     // the lock does not depend on how the port was typed
+    QByteArray output;
     QCOMPARE(m_server->runToEnd({m_server->portSection().toLower()}, &output), 0);
     QVERIFY(!output.contains("Tcp-Server on Port"));
+}
+
+void tst_ServerE2E::portTakenByAnotherProgram()
+{
+    QTcpServer other;
+    if (!other.listen(QHostAddress::Any, m_server->port))
+        QSKIP("the free port was taken meanwhile");
+    m_server->writeIni();
+    QProcess server;
+    startBeside(server, *m_server);
+    QByteArray errors;
+    const QByteArray why = "Tcp-Server on Port " + QByteArray::number(m_server->port) + " cannot listen: ";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += server.readAllStandardError()).contains(why) || server.state() == QProcess::NotRunning, 20000);
+    QVERIFY2(errors.contains(why), errors.constData());
+    // It stays without a service, as after a "Start Server" that failed, and can be tried again.
+    QVERIFY(server.state() == QProcess::Running);
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
 }
 
 void tst_ServerE2E::missingPortSection()
