@@ -29,6 +29,43 @@ if [ ! -f "$client/Skyvane.ini" ]; then
     # readable by its owner only.
     (umask 077 && sed "s|@DB@|$database|" demo/Skyvane.ini >"$client/Skyvane.ini")
 fi
+# Sets key=value in the [GENERAL] section of an INI file (names without regard
+# to case, as the programs read them) and keeps the rest, the line ends and the
+# owner-only mode as they are.
+set_general() {
+    local file=$1 key=$2 value=$3 tmp
+    tmp=$(mktemp "$file.XXXXXX")
+    awk -v key="$key" -v value="$value" '
+        {
+            line = $0
+            eol = ""
+            if (sub(/\r$/, "", line)) { eol = "\r"; crlf = "\r" }
+            trimmed = line
+            gsub(/^[ \t]+|[ \t]+$/, "", trimmed)
+            if (substr(trimmed, 1, 1) == "[") {
+                if (general && !done) { print key "=" value crlf; done = 1 }
+                general = toupper(trimmed) == "[GENERAL]"
+                seen = seen || general
+            } else if (general && !done && index(trimmed, "=") > 1) {
+                name = substr(trimmed, 1, index(trimmed, "=") - 1)
+                sub(/[ \t]+$/, "", name)
+                if (toupper(name) == toupper(key)) { print key "=" value eol; done = 1; next }
+            }
+            print
+        }
+        END {
+            if (done) exit
+            if (!seen) print "[GENERAL]" crlf
+            print key "=" value crlf
+        }' "$file" >"$tmp"
+    mv "$tmp" "$file"
+}
+# Skyvane opens the project named on its command line only with
+# LOADLASTPROJECT set, and starts without the log-in dialog only with
+# LoginMode 0. "Close Project" empties LASTPROJECT and the settings dialog
+# writes both keys: they are set on every run, and the project is named.
+set_general "$client/Skyvane.ini" LOADLASTPROJECT 1
+set_general "$client/Skyvane.ini" LoginMode 0
 [ -f "$project/project.dat" ] || sed "s|@DB@|$database|" demo/project.dat >"$project/project.dat"
 # The names of the lifts in the tree and on the pictures; the project manager
 # writes into it, so a copy the project already has is kept.
@@ -72,7 +109,7 @@ if [ ! -f "$project/campus.xml" ]; then
     cp "$campus" "$project/campus.xml"
 fi
 
-build/bin/Skyvane &
+build/bin/Skyvane "$(basename "$project")" &
 pids+=($!)
 echo "Skyvane shows the demo project (settings in $client)."
 if [ "$display" -eq 0 ]; then
