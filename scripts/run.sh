@@ -79,13 +79,31 @@ fi
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
 trap 'exit 130' INT TERM
-build/bin/ZarnServer PORT_2000 &
+# The server's output goes into a file: when it cannot serve port 2000 (the
+# lock of the port is held by another server, the port by another program,
+# the bus kernel does not open) it says why there, and the script shows that
+# and stops rather than run the client against whatever answers on the port.
+serverlog="$COMMON_APPDATA/ZarnServer.log"
+build/bin/ZarnServer PORT_2000 >"$serverlog" 2>&1 &
 server=$!
 pids+=($server)
-sleep 3
+server_failed() {
+    echo "ZarnServer $1. Its output ($serverlog):" >&2
+    tail -n 40 "$serverlog" >&2
+    exit 1
+}
+for ((waited = 0; ; waited++)); do
+    ! grep -q "Tcp-Server on Port 2000 started" "$serverlog" || break
+    kill -0 "$server" 2>/dev/null || server_failed "ended at its start"
+    if grep -q -e "Tcp-Server on Port 2000 cannot listen" -e "Kernel Couldn't open Comport" "$serverlog"; then
+        server_failed "does not serve port 2000"
+    fi
+    ((waited < 60)) || server_failed "did not listen on port 2000 within 60 s"
+    sleep 1
+done
 build/bin/ZarnRecorder &
 pids+=($!)
-echo "ZarnServer listens on 127.0.0.1:2000 (settings in $settings)."
+echo "ZarnServer listens on 127.0.0.1:2000 (settings in $settings, its output in $serverlog)."
 echo "Watch lift 257: bash -c 'exec 3<>/dev/tcp/127.0.0.1/2000; printf \"257 MON START\\r\\n\" >&3; cat <&3'"
 
 # Skyvane builds its project tree from the project's campus.xml, which the
@@ -96,10 +114,7 @@ if [ ! -f "$project/campus.xml" ]; then
     echo "Waiting for the server's first bus scan to write $campus (about a minute)..."
     for ((waited = 0; waited < 300; waited++)); do
         [ ! -f "$campus" ] || break
-        if ! kill -0 "$server" 2>/dev/null; then
-            echo "ZarnServer ended before it wrote $campus." >&2
-            exit 1
-        fi
+        kill -0 "$server" 2>/dev/null || server_failed "ended before it wrote $campus"
         sleep 1
     done
     if [ ! -f "$campus" ]; then
