@@ -1,7 +1,10 @@
 #include "client/visual/TTextLayer.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QtEndian>
 
 #include "client/visual/Color32.h"
 #include "client/visual/SkyvaneFonts.h"
@@ -22,6 +25,42 @@ PictureFont defaultFont()
     font.SetSize(10);
     font.Style = PictureFont::fsBold;
     return font;
+}
+
+// Whether the face asks for its outlines to be fitted to the pixel grid at this
+// size: the 'gasp' table's grid-fit flag for the range holding PixelSize. A face
+// without the table is fitted at every size.
+bool gridFittedAt(const QFont& font, int pixelSize)
+{
+    struct Range
+    {
+        int maxPixels;
+        bool gridFit;
+    };
+    static QHash<QString, QList<Range>> cache;
+    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) + QLatin1Char('/') +
+                        QString::number(int(font.italic()));
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        QList<Range> ranges;
+        const QByteArray table = QRawFont::fromFont(font).fontTable("gasp");
+        constexpr quint16 GridFitFlag = 0x0001;
+        if (table.size() >= 4) {
+            const auto* data = reinterpret_cast<const uchar*>(table.constData());
+            const int count = qFromBigEndian<quint16>(data + 2);
+            for (int i = 0; i < count && 4 + 4 * i + 4 <= table.size(); ++i) {
+                const uchar* entry = data + 4 + 4 * i;
+                ranges.append(
+                    {qFromBigEndian<quint16>(entry), (qFromBigEndian<quint16>(entry + 2) & GridFitFlag) != 0});
+            }
+        }
+        found = cache.insert(key, ranges);
+    }
+    for (const Range& range : *found) {
+        if (pixelSize <= range.maxPixels)
+            return range.gridFit;
+    }
+    return true;
 }
 
 } // namespace
@@ -189,12 +228,12 @@ void TTextLayer::Redraw()
         // Measured and drawn as the face shows it: its symbol codes as symbols.
         const QString shown = SkyvaneFonts::DisplayText(m_text, m_font.Name);
         PictureFont font = m_font;
-        QFont qfont = font.toQFont();
+        QFont qfont = drawingFont(font);
         int textWidth = QFontMetrics(qfont).horizontalAdvance(shown);
         if (m_autoFontSize) {
             while (textWidth >= length - 2) {
                 font.SetSize(font.Size() - 1);
-                qfont = font.toQFont();
+                qfont = drawingFont(font);
                 textWidth = QFontMetrics(qfont).horizontalAdvance(shown);
                 if (font.Size() < 6)
                     break;
@@ -205,10 +244,8 @@ void TTextLayer::Redraw()
         const int row = qMax(1, (m_height - metrics.height()) / 2) + 1;
         const int column =
             m_centerText ? qMax(m_textOffset + 1, m_textOffset + (length - textWidth) / 2) : m_textOffset + 1;
-        if (m_renderQuality <= 0)
-            qfont.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(qfont);
-        painter.setRenderHint(QPainter::TextAntialiasing, m_renderQuality > 0);
+        painter.setRenderHint(QPainter::TextAntialiasing, qfont.styleStrategy() != QFont::NoAntialias);
         QPoint at(column, row + metrics.ascent());
         QString rest = shown;
         if (m_text.startsWith(ArrowUp) || m_text.startsWith(ArrowDown)) {
@@ -223,6 +260,26 @@ void TTextLayer::Redraw()
     }
     painter.end();
     changed();
+}
+
+QFont TTextLayer::drawingFont(const PictureFont& font) const
+{
+    QFont drawn = font.toQFont();
+    if (m_renderQuality > 0)
+        return drawn;
+    // Without smoothing, glyphs placed at fractional advances are rounded to
+    // whole pixels one by one, and at small sizes a narrow glyph runs into its
+    // neighbour ("Normal" reads "Nomal"). Fitted to the grid, the face's hints
+    // keep them apart and advance by whole pixels. At the tiny sizes the face
+    // asks not to be fitted at, its unsmoothed strokes merge whatever the
+    // spacing, so those are smoothed.
+    if (gridFittedAt(drawn, drawn.pixelSize())) {
+        drawn.setHintingPreference(QFont::PreferFullHinting);
+        drawn.setStyleStrategy(QFont::NoAntialias);
+    } else {
+        drawn.setHintingPreference(QFont::PreferNoHinting);
+    }
+    return drawn;
 }
 
 QList<PropertyInfo> TTextLayer::publishedProperties()

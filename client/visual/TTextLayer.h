@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include "client/visual/LayeredImage.h"
@@ -70,6 +71,9 @@ public:
     QList<PropertyInfo> publishedProperties() override;
 
 private:
+    // The font the text is measured and drawn with at Font's size.
+    QFont drawingFont(const PictureFont& font) const;
+
     bool m_useParentColor = true;
     TColor32 m_color = 0xFF7F7F7Fu;
     PictureFont m_font;

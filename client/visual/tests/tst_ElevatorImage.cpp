@@ -1,8 +1,12 @@
 // The large lift picture: size and scale, shaft, floors, show modes, styles,
 // the not-alive veil and what a view file keeps of it.
+#include <QLabel>
+#include <QPainter>
 #include <QtTest>
 
+#include "client/core/connection/TStatusTxt.h"
 #include "client/visual/Color32.h"
+#include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TFloorTextOpt.h"
 #include "client/visual/TTextLayer.h"
@@ -51,6 +55,60 @@ QImage shaftImage(TElevatorImage& picture)
     return picture.composedImage().copy(shaft);
 }
 
+// The pieces of one colour in an image that touch along an edge.
+int inkPieces(const QImage& image, QRgb ink)
+{
+    QImage seen(image.size(), QImage::Format_Mono);
+    seen.fill(0);
+    int pieces = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ink || seen.pixelIndex(x, y))
+                continue;
+            ++pieces;
+            QList<QPoint> open{{x, y}};
+            seen.setPixel(x, y, 1);
+            while (!open.isEmpty()) {
+                const QPoint at = open.takeLast();
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint next = at + step;
+                    if (image.rect().contains(next) && !seen.pixelIndex(next) && image.pixel(next) == ink) {
+                        seen.setPixel(next, 1);
+                        open << next;
+                    }
+                }
+            }
+        }
+    }
+    return pieces;
+}
+
+// A large lift picture as a view makes it, showing Text in its status strip.
+void showStatus(TElevatorImage& picture, int zoom, const QString& text)
+{
+    picture.SetZoomLevel(zoom);
+    picture.SetStyle(TElevatorStyle::stSingle);
+    picture.SetStatus(0xFF7F7F7Fu, clWhite, text);
+}
+
+// What a large lift picture's status strip shows: both texts of every
+// operating mode, a mode with the speed behind it, the lost lift and the
+// picture's first text.
+QStringList statusStripTexts()
+{
+    InitStatusTexts();
+    QStringList texts;
+    for (int mode = 0; mode < LiftModeTxt.size(); ++mode)
+        texts << LiftModeTxt[mode].ShortText << LiftModeTxt[mode].Text;
+    texts << LiftModeTxt[0].ShortText + QStringLiteral(" -V1600") << QStringLiteral("UNKNOWN")
+          << QStringLiteral("------");
+    texts.removeDuplicates();
+    return texts;
+}
+
+// The zoom levels of the tests: the smallest, the one views make, the largest.
+constexpr int StripZooms[] = {0, 2, 12};
+
 } // namespace
 
 class tst_ElevatorImage : public QObject
@@ -83,6 +141,8 @@ private slots:
     void indicatorFollowsFloorAndDirection();
     void indicatorDirectionFromAView();
     void statusStripShowsTheStatus();
+    void statusStripKeepsEveryGlyph_data();
+    void statusStripKeepsEveryGlyph();
     void screenshots();
 };
 
@@ -810,6 +870,71 @@ void tst_ElevatorImage::statusStripShowsTheStatus()
     QVERIFY(image.pixel(20, 10) != 0xFFFF0000u);
 }
 
+void tst_ElevatorImage::statusStripKeepsEveryGlyph_data()
+{
+    SkyvaneFonts::Install();
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QString>("text");
+    for (int zoom : StripZooms) {
+        for (const QString& text : statusStripTexts())
+            QTest::addRow("zoom %d, '%s'", zoom, qPrintable(text)) << zoom << text;
+    }
+}
+
+void tst_ElevatorImage::statusStripKeepsEveryGlyph()
+{
+    QFETCH(int, zoom);
+    QFETCH(QString, text);
+
+    TElevatorImage picture;
+    showStatus(picture, zoom, text);
+    const TTextLayer* strip = picture.TxtLayerStatus();
+    const QImage image = strip->bitmap();
+    const QRgb back = image.pixel(strip->TextOffset() + 1, image.height() / 2 - 4);
+    QCOMPARE(back, 0xFF7F7F7Fu);
+    const QRgb ink = 0xFFFFFFFFu;
+    PictureFont font = strip->Font();
+    font.SetSize(strip->DrawnFontSize());
+
+    // The text stays inside its area over the shaft, unless even the smallest
+    // size is too wide.
+    const QRect area(strip->TextOffset() + 1, 2, strip->TextLength() - 1, image.height() - 4);
+    int inside = 0;
+    int outside = 0;
+    bool smoothed = false;
+    // Inside the strip's frame.
+    for (int y = 1; y < image.height() - 1; ++y) {
+        for (int x = 1; x < image.width() - 1; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (area.contains(x, y)) {
+                inside += pixel != back ? 1 : 0;
+                smoothed = smoothed || (pixel != ink && pixel != back);
+            } else {
+                outside += pixel != back ? 1 : 0;
+            }
+        }
+    }
+    QVERIFY(inside > 0);
+    if (strip->DrawnFontSize() > 5)
+        QCOMPARE(outside, 0);
+
+    if (!smoothed) {
+        // Drawn without smoothing, every letter the face keeps apart at this size
+        // stands apart: as many pieces of ink as the face's own fitted drawing has.
+        QFont fitted = font.toQFont();
+        fitted.setHintingPreference(QFont::PreferFullHinting);
+        fitted.setStyleStrategy(QFont::NoAntialias);
+        QImage alone(image.width() * 2, image.height(), QImage::Format_ARGB32);
+        alone.fill(0xFF000000u);
+        QPainter painter(&alone);
+        painter.setFont(fitted);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(2, QFontMetrics(fitted).ascent() + 2), text);
+        painter.end();
+        QCOMPARE(inkPieces(image, ink), inkPieces(alone, ink));
+    }
+}
+
 void tst_ElevatorImage::screenshots()
 {
     const auto building = [](TElevatorImage& picture) {
@@ -895,6 +1020,38 @@ void tst_ElevatorImage::screenshots()
     group.SetGrpOffs(2);
     group.SetRealPosFloor(lines("0 3000 6000 9000 12000 15000"));
     save(group, QStringLiteral("group-offset"));
+
+    // The status strip of every text (rows) at each zoom level (columns).
+    SkyvaneFonts::Install();
+    const QStringList texts = statusStripTexts();
+    QList<QImage> columns;
+    int width = 0;
+    for (int zoom : StripZooms) {
+        TElevatorImage picture;
+        showStatus(picture, zoom, QString());
+        QImage column(picture.width(), 20 * texts.size(), QImage::Format_ARGB32);
+        QPainter painter(&column);
+        for (qsizetype row = 0; row < texts.size(); ++row) {
+            picture.SetStatus(0xFF7F7F7Fu, clWhite, texts[row]);
+            painter.drawImage(0, int(row) * 20, picture.TxtLayerStatus()->bitmap());
+        }
+        painter.end();
+        columns << column;
+        width += column.width() + 4;
+    }
+    QImage table(width, 20 * texts.size(), QImage::Format_ARGB32);
+    table.fill(Qt::white);
+    QPainter painter(&table);
+    int x = 0;
+    for (const QImage& column : columns) {
+        painter.drawImage(x, 0, column);
+        x += column.width() + 4;
+    }
+    painter.end();
+    QLabel strips;
+    strips.setPixmap(QPixmap::fromImage(table));
+    strips.resize(table.size());
+    QVERIFY(!Screenshots::save(&strips, QStringLiteral("status-strips")).isEmpty());
 }
 
 QTEST_MAIN(tst_ElevatorImage)
