@@ -413,6 +413,21 @@ PropertyInfo component(const QString& name, std::function<QString()> get, std::f
     return info;
 }
 
+PropertyInfo handler(const QString& name, std::function<QString()> get, std::function<void(const QString&)> set)
+{
+    PropertyInfo info = make(
+        name, [get] { return PropertyValue::fromIdentifier(get()); },
+        [set](const PropertyValue& value) {
+            if (value.type != PropertyValue::Type::Identifier || value.text.isEmpty())
+                return false;
+            set(value.text);
+            return true;
+        },
+        Storage::always());
+    info.stored = [get] { return !get().isEmpty(); };
+    return info;
+}
+
 PropertyInfo neverStored(PropertyInfo info)
 {
     info.stored = [] { return false; };

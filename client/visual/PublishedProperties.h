@@ -110,6 +110,11 @@ PropertyInfo font(const QString& name, std::function<PictureFont()> get, std::fu
 // while there is one; set looks the name up and says whether it found it.
 PropertyInfo component(const QString& name, std::function<QString()> get, std::function<bool(const QString&)> set);
 
+// An event handler, kept by its name: a view file names handlers of a form this
+// program does not have, so the name is only read and written back. Written
+// only while there is one.
+PropertyInfo handler(const QString& name, std::function<QString()> get, std::function<void(const QString&)> set);
+
 // Marks a property as one a view file never holds (it is still read).
 PropertyInfo neverStored(PropertyInfo info);
 

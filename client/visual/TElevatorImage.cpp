@@ -1503,6 +1503,9 @@ QList<PropertyInfo> TElevatorImage::publishedProperties()
          << boolean(
                 QStringLiteral("ShowAlwaysES"), [this] { return m_showAlwaysES; },
                 [this](bool v) { SetShowAlwaysES(v); }, false)
+         << handler(
+                QStringLiteral("OnMouseDown"), [this] { return m_onMouseDown; },
+                [this](const QString& v) { SetOnMouseDown(v); })
          << component(
                 QStringLiteral("CabinBitmaps"),
                 [this] { return m_cabinBitmaps ? m_cabinBitmaps->objectName() : QString(); },

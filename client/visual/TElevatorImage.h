@@ -217,6 +217,10 @@ public:
     void SetViewShaftExAuto(bool Value);
     bool ShowAlwaysES() const { return m_showAlwaysES; }
     void SetShowAlwaysES(bool Value);
+    // The name of the handler a view file gives OnMouseDown; the picture keeps
+    // it for the file and never raises it.
+    QString OnMouseDown() const { return m_onMouseDown; }
+    void SetOnMouseDown(const QString& Handler) { m_onMouseDown = Handler; }
     void ClearZones();
     // Kind 0..4; other kinds are ignored.
     void AddZone(int Kind, int Start, int Stop);
@@ -343,6 +347,7 @@ private:
     bool m_viewShaftEx = false;
     bool m_viewShaftExAuto = false;
     bool m_showAlwaysES = false;
+    QString m_onMouseDown;
     std::array<ShaftZone, ZoneKinds> m_zones;
 
     TColor32 m_defaultBGSingle = 0xFFCFCFCFu;

@@ -134,6 +134,8 @@ private slots:
     void veilWhileNotAlive();
     void loadRoundsKeepTheCabinStill();
     void publishedProperties();
+    void viewKeepsItsMouseDownHandler_data();
+    void viewKeepsItsMouseDownHandler();
     void indicesOutsideTheListsDrawNothing();
     void directionSwitchesTheCabinArrows();
     void safetyCircuitStrip();
@@ -684,6 +686,7 @@ void tst_ElevatorImage::publishedProperties()
         "DefaultBGColor_Group",
         "DefaultBGColor_GroupLast",
         "ShowAlwaysES",
+        "OnMouseDown",
         "CabinBitmaps",
         "CabinState",
         "AnimatedDoors",
@@ -701,7 +704,7 @@ void tst_ElevatorImage::publishedProperties()
     // Defaults are left out; the rest is always written, the style backgrounds never.
     for (const char* name : {"SpaceTop", "SpaceBottom", "ColorShaft", "ColorRope", "ColorBG", "ColorFloorLine",
                              "ColorBaseFloor", "RaiseShaft", "ColorShaftEx", "ShowAlwaysES", "DefaultBGColor_Single",
-                             "DefaultBGColor_Group", "CabinBitmaps", "AnimatedDoors", "CabinAlpha"})
+                             "DefaultBGColor_Group", "OnMouseDown", "CabinBitmaps", "AnimatedDoors", "CabinAlpha"})
         QVERIFY2(!stored.contains(name), name);
     for (const char* name : {"SpaceLeft", "ZoomLevel", "FloorLineThick", "FloorTextOpt", "Style", "FloorFactor",
                              "MaxEtagePos", "ViewShaftEx", "ShowMode", "CabinState", "AnimatedInterval"})
@@ -716,6 +719,64 @@ void tst_ElevatorImage::publishedProperties()
     QVERIFY(
         ComponentText::applyProperty(picture, QStringLiteral("ViewShaftEx"), PropertyValue::fromIdentifier("True")));
     QVERIFY(!picture.ViewShaftEx());
+}
+
+void tst_ElevatorImage::viewKeepsItsMouseDownHandler_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("named handler") << "OnMouseDown = LiftMouseDown"
+                                   << "LiftMouseDown" << QStringList();
+    QTest::newRow("no handler") << ""
+                                << "" << QStringList();
+    QTest::newRow("text is no handler") << "OnMouseDown = 'LiftMouseDown'"
+                                        << "" << QStringList{"invalid value for OnMouseDown"};
+}
+
+void tst_ElevatorImage::viewKeepsItsMouseDownHandler()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, handler);
+    QFETCH(QStringList, errors);
+
+    // A view file as another client wrote it: the handler behind the floors.
+    const QString text = QStringLiteral("object Lift1: TElevatorImage\n"
+                                        "  LiftID = 528\n"
+                                        "  RealPosFloor.Strings = (\n"
+                                        "    '0'\n"
+                                        "    '3000')\n") +
+                         (line.isEmpty() ? QString() : QStringLiteral("  ") + line + QLatin1Char('\n')) +
+                         QStringLiteral("  ZoomLevel = 3\nend");
+    QString error;
+    const auto node = ComponentText::parse(text, &error);
+    QVERIFY2(node, qPrintable(error));
+    TElevatorImage picture;
+    picture.BeginLoad();
+    QStringList found;
+    ComponentText::applyProperties(picture, *node, &found);
+    picture.Loaded(TElevatorImage::LoadOrigin::View);
+    QCOMPARE(found, errors);
+    QCOMPARE(picture.OnMouseDown(), handler);
+    QCOMPARE(picture.ZoomLevel(), 3);
+
+    // Written back as it was read, in its place among the picture's properties,
+    // and the same again after one more round.
+    const QString written =
+        ComponentText::writeComponent(picture, QStringLiteral("Lift1"), QStringLiteral("TElevatorImage"));
+    QCOMPARE(written.count(QStringLiteral("OnMouseDown")), handler.isEmpty() ? 0 : 1);
+    if (!handler.isEmpty()) {
+        QVERIFY(written.contains(QStringLiteral("\n  OnMouseDown = ") + handler + QLatin1Char('\n')));
+        QVERIFY(written.indexOf(QStringLiteral("ShowMode")) < written.indexOf(QStringLiteral("OnMouseDown")));
+    }
+    const auto again = ComponentText::parse(written, &error);
+    QVERIFY2(again, qPrintable(error));
+    TElevatorImage copy;
+    copy.BeginLoad();
+    ComponentText::applyProperties(copy, *again);
+    copy.Loaded(TElevatorImage::LoadOrigin::View);
+    QCOMPARE(ComponentText::writeComponent(copy, QStringLiteral("Lift1"), QStringLiteral("TElevatorImage")), written);
 }
 
 void tst_ElevatorImage::indicesOutsideTheListsDrawNothing()
