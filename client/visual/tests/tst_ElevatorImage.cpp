@@ -5,8 +5,10 @@
 #include <QtTest>
 
 #include "client/core/connection/TStatusTxt.h"
+#include "client/visual/CabinArtwork.h"
 #include "client/visual/Color32.h"
 #include "client/visual/SkyvaneFonts.h"
+#include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TFloorTextOpt.h"
 #include "client/visual/TTextLayer.h"
@@ -998,7 +1000,12 @@ void tst_ElevatorImage::statusStripKeepsEveryGlyph()
 
 void tst_ElevatorImage::screenshots()
 {
-    const auto building = [](TElevatorImage& picture) {
+    // The cabin artwork as the view hands it to its pictures, by door count;
+    // it outlives every picture below.
+    const std::unique_ptr<TCabinBitmapList> oneDoor(CabinArtwork::oneDoor(nullptr));
+    const std::unique_ptr<TCabinBitmapList> twoDoors(CabinArtwork::twoDoors(nullptr));
+    const auto building = [&oneDoor](TElevatorImage& picture) {
+        picture.SetCabinBitmaps(oneDoor.get());
         picture.SetRealPosFloor(lines("0 3000 6000 9000 12000 15000"));
         picture.SetFloorText(0, lines("U1 EG 1 2 3 4"));
         picture.SetFloorText(1, lines("U1 EG 1 2 3 4"));
@@ -1063,6 +1070,7 @@ void tst_ElevatorImage::screenshots()
     TElevatorImage tall;
     TElevatorImage shortLift;
     building(tall);
+    shortLift.SetCabinBitmaps(oneDoor.get());
     shortLift.SetRealPosFloor(lines("0 3000 6000"));
     shortLift.SetFloorText(0, lines("EG 1 2"));
     shortLift.SetFloorText(1, lines("EG 1 2"));
@@ -1078,6 +1086,8 @@ void tst_ElevatorImage::screenshots()
 
     TElevatorImage group;
     building(group);
+    group.SetCabinBitmaps(twoDoors.get());
+    group.SetCabinState(TCabinState::csOpenDoorA | TCabinState::csOpenDoorB);
     group.SetGrpOffs(2);
     group.SetRealPosFloor(lines("0 3000 6000 9000 12000 15000"));
     save(group, QStringLiteral("group-offset"));
