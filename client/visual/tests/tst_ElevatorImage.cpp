@@ -57,7 +57,8 @@ QImage shaftImage(TElevatorImage& picture)
     return picture.composedImage().copy(shaft);
 }
 
-// The pieces of one colour in an image that touch along an edge.
+// The pieces of one colour in an image: pixels that touch along an edge or at a
+// corner (strokes drawn without smoothing step diagonally).
 int inkPieces(const QImage& image, QRgb ink)
 {
     QImage seen(image.size(), QImage::Format_Mono);
@@ -72,11 +73,13 @@ int inkPieces(const QImage& image, QRgb ink)
             seen.setPixel(x, y, 1);
             while (!open.isEmpty()) {
                 const QPoint at = open.takeLast();
-                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint next = at + step;
-                    if (image.rect().contains(next) && !seen.pixelIndex(next) && image.pixel(next) == ink) {
-                        seen.setPixel(next, 1);
-                        open << next;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint next = at + QPoint(dx, dy);
+                        if (image.rect().contains(next) && !seen.pixelIndex(next) && image.pixel(next) == ink) {
+                            seen.setPixel(next, 1);
+                            open << next;
+                        }
                     }
                 }
             }
@@ -953,8 +956,10 @@ void tst_ElevatorImage::statusStripKeepsEveryGlyph()
     showStatus(picture, zoom, text);
     const TTextLayer* strip = picture.TxtLayerStatus();
     const QImage image = strip->bitmap();
-    const QRgb back = image.pixel(strip->TextOffset() + 1, image.height() / 2 - 4);
-    QCOMPARE(back, 0xFF7F7F7Fu);
+    // The strip and its text area are both in the status grey.
+    const QRgb back = 0xFF7F7F7Fu;
+    QCOMPARE(strip->Color(), TColor32(back));
+    QCOMPARE(strip->TxtBGColor(), TColor32(back));
     const QRgb ink = 0xFFFFFFFFu;
     PictureFont font = strip->Font();
     font.SetSize(strip->DrawnFontSize());
@@ -995,6 +1000,9 @@ void tst_ElevatorImage::statusStripKeepsEveryGlyph()
         painter.drawText(QPoint(2, QFontMetrics(fitted).ascent() + 2), text);
         painter.end();
         QCOMPARE(inkPieces(image, ink), inkPieces(alone, ink));
+        // The letters of "Normal" all stand apart.
+        if (text.trimmed() == QLatin1String("Normal"))
+            QCOMPARE(inkPieces(image, ink), 6);
     }
 }
 
