@@ -1,5 +1,7 @@
 #include "client/core/connection/TMonitorParser.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -32,6 +34,8 @@ constexpr int NoFloor = -99;
 constexpr TColor32 NoBlink = 0xFF7F007Fu;
 
 constexpr int GroupBit = 0x10;
+// A lift has at most 64 floors, and so has its group: floor masks are 64 bits wide.
+constexpr int FloorCount = 64;
 
 bool isGroupId(int id)
 {
@@ -71,6 +75,18 @@ QString statusBase(const QString& status)
 {
     const qsizetype at = status.indexOf(QLatin1String(" -"));
     return at >= 0 ? status.left(at) : status;
+}
+
+// Offsets come from files and positions from the wire: their sum is taken in 64
+// bits, where it cannot overflow, and kept within what a picture can store.
+int addClamped(int a, int b)
+{
+    return int(std::clamp<qint64>(qint64(a) + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool isFloorIndex(qint64 floor)
+{
+    return floor >= 0 && floor < FloorCount;
 }
 
 template <class Table> bool hasRow(const Table& table, int index)
@@ -748,7 +764,7 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
     if (is(2, W::PosMm)) {
         const int position = toInt(3, NoFloor);
         if (position != NoFloor && lift)
-            lift->SetRealPos(lift->GrpOffsPos() + position);
+            lift->SetRealPos(addClamped(lift->GrpOffsPos(), position));
         return;
     }
     if (is(2, W::Shk)) {
@@ -792,10 +808,14 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
             lift->SetDirectionEAZ(*value);
     } else if (is(2, W::Floor)) {
         // The lift counts its floors from its own lowest one, but a group lift's
-        // picture names the group's floors.
+        // picture names the group's floors. Neither has a floor beyond the 64th:
+        // such a word is garbage, and must not reach the addition.
         const int floor = toInt(3, NoFloor);
-        if (floor != NoFloor && lift)
-            lift->SetFloor(lift->GrpOffs() + floor);
+        if (floor == NoFloor || !lift || !isFloorIndex(floor))
+            return;
+        const qint64 groupFloor = qint64(lift->GrpOffs()) + floor;
+        if (isFloorIndex(groupFloor))
+            lift->SetFloor(int(groupFloor));
     } else if (is(2, W::DoorA) || is(2, W::DoorB)) {
         const bool doorA = is(2, W::DoorA);
         const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;

@@ -138,6 +138,17 @@ void tst_MonitorParser::lines_data()
         << QStringList{"513 MON CALLA 2 B DOWN OFF"}
         << QStringList{"G528.SetButtonActive(2,1,btADRDn,0)", "G528.SetButtonActive(2,1,btAdrUpDown,0)",
                        "L512.SetButtonActive(2,1,btADRDn,0)", "L512.SetButtonActive(2,1,btAdrUpDown,0)"};
+    // Words at the ends of int on a lift with offsets: floors beyond the 64 a
+    // lift or group can have are refused, positions are added without overflow.
+    QTest::newRow("group lift floor beyond the floors")
+        << QStringList{"512 MON FLOOR 2147483647", "512 MON FLOOR -2147483648", "512 MON FLOOR -1",
+                       "512 MON FLOOR 64",         "512 MON FLOOR 61",          "512 MON FLOOR 60"}
+        << QStringList{"G528.SetFloor(61)", "G528.SetFloor(60)", "L512.SetFloor(63)"};
+    QTest::newRow("group lift position at the ends of int")
+        << QStringList{"512 MON POSMM 2147483647", "512 MON POSMM -2147483648"}
+        << QStringList{"frmDiagnose.SetPosMM(2147483647)", "G528.SetRealPos(2147483647)",
+                       "L512.SetRealPos(2147483647)",      "frmDiagnose.SetPosMM(-2147483648)",
+                       "G528.SetRealPos(-2147483648)",     "L512.SetRealPos(-2147482648)"};
     QTest::newRow("other lift lines stay with the lift")
         << QStringList{"513 MON FLOOR 4"} << QStringList{"L513.SetFloor(4)"};
     QTest::newRow("no picture, no number, no MON")
