@@ -1,6 +1,7 @@
 #include "client/views/TElevatorScrollBox.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -467,13 +468,13 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
         }
 
         if (floor.KuRelPos != 0)
-            picture->AddZone(0, floor.KuRelPos - 500, floor.KuRelPos);
+            picture->AddZone(0, qint64(floor.KuRelPos) - 500, floor.KuRelPos);
         if (floor.ZAStartRelPos != 0)
             picture->AddZone(1, floor.ZAStartRelPos, floor.ZAStopRelPos);
         if (floor.ZBStartRelPos != 0)
             picture->AddZone(2, floor.ZBStartRelPos, floor.ZBStopRelPos);
         if (floor.KoRelPos != 0)
-            picture->AddZone(3, floor.KoRelPos, floor.KoRelPos + 500);
+            picture->AddZone(3, floor.KoRelPos, qint64(floor.KoRelPos) + 500);
         if (floor.BUStartRelPos != 0)
             picture->AddZone(4, floor.BUStartRelPos, floor.BUStopRelPos);
     }
@@ -611,17 +612,20 @@ void TElevatorScrollBox::UpdateLayoutMaxima()
         maxEtagePos = std::max(maxEtagePos, lift.top);
         maxEtageIndex = std::max(maxEtageIndex, lift.count);
     }
-    int maxShiftPos = 0;
+    // Floor positions come from files: the shifts between them are taken in 64
+    // bits, where they cannot overflow, and kept within int.
+    qint64 maxShiftPos = 0;
     int maxShiftIndex = 0;
-    int maxEtagePosShifted = 0;
+    qint64 maxEtagePosShifted = 0;
     for (const Lift& lift : lifts) {
-        maxShiftPos = std::max(maxShiftPos, maxEGPos - lift.eg);
+        maxShiftPos = std::max(maxShiftPos, qint64(maxEGPos) - lift.eg);
         maxShiftIndex = std::max(maxShiftIndex, maxEGIndex - lift.egIndex);
-        maxEtagePosShifted = std::max(maxEtagePosShifted, lift.top + maxEGPos - lift.eg);
+        maxEtagePosShifted = std::max(maxEtagePosShifted, qint64(lift.top) + maxEGPos - lift.eg);
     }
+    const auto bounded = [](qint64 value) { return int(std::min<qint64>(value, std::numeric_limits<int>::max())); };
     for (TElevatorImage* picture : pictures)
-        picture->SetLayoutMaxima(maxEtagePos, maxEtageIndex, maxEGPos, maxEGIndex, maxShiftPos, maxShiftIndex,
-                                 maxEtagePosShifted);
+        picture->SetLayoutMaxima(maxEtagePos, maxEtageIndex, maxEGPos, maxEGIndex, bounded(maxShiftPos), maxShiftIndex,
+                                 bounded(maxEtagePosShifted));
 }
 
 // --- Drag and drop ----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "client/visual/TButtonOpt.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "client/visual/TButtonLayer.h"
@@ -181,22 +182,29 @@ int TButtonOpt::ButtonX(int Column) const
 {
     if (!m_picture)
         return 0;
-    const int s = TElevatorImage::zoomRow(m_picture->ZoomLevel()).buttonSize;
-    const int spaceLeft = m_picture->SpaceLeft();
+    // Column positions come from view files: the sums are taken in 64 bits and
+    // kept to what a widget can measure.
+    const qint64 s = TElevatorImage::zoomRow(m_picture->ZoomLevel()).buttonSize;
+    const qint64 spaceLeft = m_picture->SpaceLeft();
+    qint64 x = 0;
     switch (Column) {
     case ColIDR_A:
-        return m_idrPosShaft ? spaceLeft - m_pos[ColIDR_A] - s : m_pos[ColIDR_A];
+        x = m_idrPosShaft ? spaceLeft - m_pos[ColIDR_A] - s : m_pos[ColIDR_A];
+        break;
     case ColIDR_B:
-        return m_idrPosShaft ? spaceLeft + m_picture->ShaftWidth() + m_pos[ColIDR_B]
-                             : m_picture->width() - m_pos[ColIDR_B] - s;
+        x = m_idrPosShaft ? spaceLeft + m_picture->ShaftWidth() + m_pos[ColIDR_B]
+                          : m_picture->width() - m_pos[ColIDR_B] - s;
+        break;
     case ColADR_AUP:
     case ColADR_ADN:
     case ColADR_BUP:
     case ColADR_BDN:
-        return m_adrPosShaft ? spaceLeft - m_pos[Column] - s : m_pos[Column];
+        x = m_adrPosShaft ? spaceLeft - m_pos[Column] - s : m_pos[Column];
+        break;
     default:
-        return 0;
+        break;
     }
+    return int(std::clamp<qint64>(x, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void TButtonOpt::AutoLayout()

@@ -71,6 +71,14 @@ void TElevatorControl::SetFloorText(int Index, const QStringList& List)
     Changed();
 }
 
+void TElevatorControl::SetGrpOffs(int value)
+{
+    // Floor masks and the button table end at the 64th floor: an offset outside
+    // them names no floor of the group, and would overflow the additions that
+    // place the lift's floors. Such a lift is shown from the group's bottom.
+    m_grpOffs = value >= 0 && value < MaxGroupFloors ? value : 0;
+}
+
 void TElevatorControl::SetButtonConfig(const QStringList& List)
 {
     m_buttonConfig = List;

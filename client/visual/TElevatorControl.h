@@ -13,6 +13,9 @@ class TElevatorControl : public TMonitorImage, public AbstractElevatorControl, p
 {
     Q_OBJECT
 public:
+    // Floor masks are 64 bits wide, so no lift or group has more floors.
+    static constexpr int MaxGroupFloors = 64;
+
     explicit TElevatorControl(QWidget* parent = nullptr);
 
     AbstractElevatorControl* elevatorControl() override { return this; }
@@ -45,7 +48,8 @@ public:
     QStringList ButtonConfig() const { return m_buttonConfig; }
     virtual void SetButtonConfig(const QStringList& List);
     int GrpOffs() const override { return m_grpOffs; }
-    void SetGrpOffs(int value) { m_grpOffs = value; }
+    // Within the floors a group can have (0..63), else 0: the value comes from files.
+    void SetGrpOffs(int value);
     int GrpOffsPos() const override { return m_grpOffsPos; }
     void SetGrpOffsPos(int value) { m_grpOffsPos = value; }
     bool IsForeign() const { return m_isForeign; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -39,10 +40,29 @@ constexpr TColor32 LevellingActive = 0xFF007F00u;
 constexpr TColor32 LevellingFrame = 0xFF00FF00u;
 constexpr TColor32 VeilRed = 0xFFFF0000u;
 
+// Pixel offsets are kept within this: far beyond any screen, and far enough
+// from int's ends that sums with the picture's own coordinates cannot overflow.
+constexpr double PixelLimit = QWIDGETSIZE_MAX;
+
 // Rounds halves to the even neighbour, as the scale's figures were fixed with.
+// Positions, floor factors and fixed places come from files, so the value is
+// bounded before the conversion, which is undefined outside int's range.
 int roundEven(double value)
 {
-    return int(std::nearbyint(value));
+    if (std::isnan(value))
+        return 0;
+    return int(std::nearbyint(std::clamp(value, -PixelLimit, PixelLimit)));
+}
+
+// Margins come from view files; no screen is wider than a widget can be.
+int boundedMargin(int value)
+{
+    return qBound(-QWIDGETSIZE_MAX, value, QWIDGETSIZE_MAX);
+}
+
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QRgb opaque(TColor32 color)
@@ -602,32 +622,32 @@ void TElevatorImage::changeHeight(int delta)
 void TElevatorImage::SetSpaceLeft(int Value)
 {
     const int old = m_spaceLeft;
-    m_spaceLeft = Value;
-    changeWidth(Value - old);
+    m_spaceLeft = boundedMargin(Value);
+    changeWidth(m_spaceLeft - old);
     Resize();
 }
 
 void TElevatorImage::SetSpaceRight(int Value)
 {
     const int old = m_spaceRight;
-    m_spaceRight = Value;
-    changeWidth(Value - old);
+    m_spaceRight = boundedMargin(Value);
+    changeWidth(m_spaceRight - old);
     Resize();
 }
 
 void TElevatorImage::SetSpaceTop(int Value)
 {
     const int old = m_spaceTop;
-    m_spaceTop = Value;
-    changeHeight(Value - old);
+    m_spaceTop = boundedMargin(Value);
+    changeHeight(m_spaceTop - old);
     Resize();
 }
 
 void TElevatorImage::SetSpaceBottom(int Value)
 {
     const int old = m_spaceBottom;
-    m_spaceBottom = Value;
-    changeHeight(Value - old);
+    m_spaceBottom = boundedMargin(Value);
+    changeHeight(m_spaceBottom - old);
     Resize();
 }
 
@@ -840,14 +860,14 @@ void TElevatorImage::SetShowMode(TShowMode Value)
     case TShowMode::smSameHeight:
         m_fixedFloors = 0;
         m_floorFactor = m_maxEtagePos > 0 ? double(top) / m_maxEtagePos : 1.0;
-        m_realDeadTop = m_maxEtagePos - top;
+        m_realDeadTop = clampToInt(qint64(m_maxEtagePos) - top);
         m_realDeadBottom = 0;
         break;
     case TShowMode::smSameHeightEG:
         m_fixedFloors = 0;
         m_floorFactor = m_maxEtagePosShifted > 0 ? double(top) / m_maxEtagePosShifted : 1.0;
-        m_realDeadTop = m_maxEtagePosShifted + eg - top - m_maxEGPos;
-        m_realDeadBottom = m_maxEGPos - eg;
+        m_realDeadTop = clampToInt(qint64(m_maxEtagePosShifted) + eg - top - m_maxEGPos);
+        m_realDeadBottom = clampToInt(qint64(m_maxEGPos) - eg);
         break;
     case TShowMode::smFixed:
         m_fixedFloorZero = 0;
@@ -855,8 +875,8 @@ void TElevatorImage::SetShowMode(TShowMode Value)
         m_floorFactor = 1.0;
         break;
     case TShowMode::smFixedEG:
-        m_fixedFloorZero = m_maxEGIndex - egIndex;
-        m_fixedFloors = m_maxEtageIndex + m_maxShiftIndex;
+        m_fixedFloorZero = clampToInt(qint64(m_maxEGIndex) - egIndex);
+        m_fixedFloors = clampToInt(qint64(m_maxEtageIndex) + m_maxShiftIndex);
         m_floorFactor = 1.0;
         break;
     }
@@ -920,11 +940,11 @@ void TElevatorImage::ClearZones()
     }
 }
 
-void TElevatorImage::AddZone(int Kind, int Start, int Stop)
+void TElevatorImage::AddZone(int Kind, qint64 Start, qint64 Stop)
 {
     if (Kind < 0 || Kind >= ZoneKinds)
         return;
-    m_zones[size_t(Kind)].pairs.append({Start, Stop});
+    m_zones[size_t(Kind)].pairs.append({clampToInt(Start), clampToInt(Stop)});
 }
 
 QList<QPair<int, int>> TElevatorImage::Zones(int Kind) const
@@ -981,6 +1001,8 @@ int TElevatorImage::PositionToPixel(int Pos) const
     if (quiet() || !floorPositions(p) || p.isEmpty())
         return 0;
     const int n = int(p.size());
+    // Positions and the scale's settings come from files and the wire: taken as
+    // doubles, in which their sums and differences are exact and cannot overflow.
     if (m_fixedFloors > 1) {
         // Above the top floor, and with a single floor, the cabin stands on the
         // top floor's place.
@@ -988,15 +1010,15 @@ int TElevatorImage::PositionToPixel(int Pos) const
         while (k < n && p[k] < Pos)
             ++k;
         if (k >= n)
-            return roundEven((m_fixedFloorZero + n - 1) * m_fixedSpacing);
-        int offset = roundEven((m_fixedFloorZero + k - 1) * m_fixedSpacing);
+            return roundEven((double(m_fixedFloorZero) + n - 1) * m_fixedSpacing);
+        double offset = roundEven((double(m_fixedFloorZero) + k - 1) * m_fixedSpacing);
         if (Pos > p[k - 1])
-            offset += roundEven(double(Pos - p[k - 1]) * m_fixedSpacing / double(p[k] - p[k - 1]));
-        return offset;
+            offset += roundEven((double(Pos) - p[k - 1]) * m_fixedSpacing / (double(p[k]) - p[k - 1]));
+        return roundEven(offset);
     }
     if (p[n - 1] == p[0])
         return 0;
-    return roundEven(double(m_bottomY - m_topY) / double(p[n - 1] - p[0]) * double(m_realDeadBottom + Pos) *
+    return roundEven(double(m_bottomY - m_topY) / (double(p[n - 1]) - p[0]) * (double(m_realDeadBottom) + Pos) *
                      m_floorFactor);
 }
 
@@ -1197,9 +1219,9 @@ void TElevatorImage::PaintShaft()
     } else {
         if (m_fixedFloorZero > 0)
             hatch(false, roundEven(m_fixedFloorZero * m_fixedSpacing));
-        const int unused = m_fixedFloors - m_fixedFloorZero - int(floors.size());
+        const qint64 unused = qint64(m_fixedFloors) - m_fixedFloorZero - floors.size();
         if (unused > 0)
-            hatch(true, roundEven(unused * m_fixedSpacing));
+            hatch(true, roundEven(double(unused) * m_fixedSpacing));
     }
     if (grpBlock)
         hatch(false, grpHeight);
@@ -1359,7 +1381,7 @@ void TElevatorImage::Loaded(LoadOrigin Origin)
         m_buttonOpt->AutoLayout();
     // The parser stores positions with the group offset already added, and so does
     // a view file; only a picture fresh from the tree still lacks it.
-    SetRealPos(Origin == LoadOrigin::Tree ? RealPos() + GrpOffsPos() : RealPos());
+    SetRealPos(Origin == LoadOrigin::Tree ? clampToInt(qint64(RealPos()) + GrpOffsPos()) : RealPos());
     SetSikState(SikState());
 }
 

@@ -222,8 +222,9 @@ public:
     QString OnMouseDown() const { return m_onMouseDown; }
     void SetOnMouseDown(const QString& Handler) { m_onMouseDown = Handler; }
     void ClearZones();
-    // Kind 0..4; other kinds are ignored.
-    void AddZone(int Kind, int Start, int Stop);
+    // Kind 0..4; other kinds are ignored. The limits are taken wide, so that the
+    // tree's 500 mm around a limit switch cannot overflow; they are kept within int.
+    void AddZone(int Kind, qint64 Start, qint64 Stop);
     QList<QPair<int, int>> Zones(int Kind) const;
     // The zone of that kind drawn in its active colour; -1 for none.
     int ActiveZone(int Kind) const;

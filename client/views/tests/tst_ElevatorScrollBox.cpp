@@ -105,6 +105,7 @@ private slots:
     void largePicturesLineUpInInsertionOrder();
     void escalatorPictures();
     void layoutMaximaLeaveOutLiftsWithoutFloors();
+    void positionsAtTheEndsOfInt();
     void showModesShareOneScale_data();
     void showModesShareOneScale();
     void nameStrip();
@@ -340,7 +341,8 @@ void tst_ElevatorScrollBox::floorCountsAreBoundByTheArray()
     QVERIFY(picture);
     QCOMPARE(picture->RealPosFloor().size(), MaxTreeFloors);
     QCOMPARE(picture->ButtonConfig().size(), MaxTreeFloors);
-    QCOMPARE(picture->GrpOffs(), 64);
+    // An offset past the group's 64 floors names none of them: the picture takes none.
+    QCOMPARE(picture->GrpOffs(), 0);
     QCOMPARE(picture->GrpOffsPos(), 0);
 }
 
@@ -479,6 +481,32 @@ void tst_ElevatorScrollBox::layoutMaximaLeaveOutLiftsWithoutFloors()
     m_view->DeleteControl(high);
     QCOMPARE(low->MaxEtagePos(), 6000);
     QCOMPARE(low->MaxEGPos(), 0);
+}
+
+// Positions of a campus file that no lift has: the limit switches' zones and the
+// common scale's shifts are taken without overflow (a sanitizer build stops on one).
+void tst_ElevatorScrollBox::positionsAtTheEndsOfInt()
+{
+    constexpr int low = std::numeric_limits<int>::min();
+    constexpr int high = std::numeric_limits<int>::max();
+    TFloorData& floor = (*m_single->Floors)[1];
+    floor.KuRelPos = low;
+    floor.KoRelPos = high;
+    m_view->InsertNode(m_tree.get(), m_single, 0, 0);
+    TElevatorImage* single = pictureNamed("Single");
+    QVERIFY(single);
+    QCOMPARE(single->Zones(0), (QList<QPair<int, int>>{{low, low}}));
+    QCOMPARE(single->Zones(3), (QList<QPair<int, int>>{{high, high}}));
+
+    auto* far = new TElevatorImage;
+    far->SetRealPosFloor({QString::number(low), QString::number(high)});
+    far->SetAlign(TAlign::alLeft);
+    m_view->SetShowMode(TShowMode::smSameHeightEG);
+    m_view->AddImage(far, QString());
+    QCOMPARE(far->MaxEGPos(), 0);
+    QCOMPARE(far->MaxShiftPos(), high);
+    QCOMPARE(far->MaxEtagePosShifted(), high);
+    QCOMPARE(single->MaxShiftPos(), high);
 }
 
 void tst_ElevatorScrollBox::showModesShareOneScale_data()

@@ -138,6 +138,8 @@ private slots:
     void styles();
     void veilWhileNotAlive();
     void loadRoundsKeepTheCabinStill();
+    void viewValuesAtTheEndsOfInt_data();
+    void viewValuesAtTheEndsOfInt();
     void publishedProperties();
     void viewKeepsItsMouseDownHandler_data();
     void viewKeepsItsMouseDownHandler();
@@ -642,6 +644,58 @@ void tst_ElevatorImage::loadRoundsKeepTheCabinStill()
         QCOMPARE(copy.size(), made.size());
         text = ComponentText::writeComponent(copy, QStringLiteral("Lift1"), QStringLiteral("TElevatorImage"));
     }
+}
+
+void tst_ElevatorImage::viewValuesAtTheEndsOfInt_data()
+{
+    QTest::addColumn<QString>("properties");
+    QTest::addColumn<int>("grpOffs");
+    QTest::addColumn<int>("cabinOffset");
+
+    // Pixel offsets stop at the largest widget size.
+    const int far = QWIDGETSIZE_MAX;
+    const QString three = "RealPosFloor.Strings = ('0' '3000' '6000')\n";
+    QTest::newRow("group offset beyond the floors") << three + "GrpOffs = 2147483647" << 0 << 0;
+    QTest::newRow("group offset below the floors") << three + "GrpOffs = -2147483648" << 0 << 0;
+    QTest::newRow("floors at the ends of int")
+        << "RealPosFloor.Strings = ('-2147483648' '0' '2147483647')\nRealPos = 2147483647" << 0 << 116;
+    QTest::newRow("dead bottom and position at the end of int")
+        << three + "RealDeadBottom = 2147483647\nRealPos = 2147483647" << 0 << far;
+    QTest::newRow("floor factor beyond any picture") << three + "FloorFactor = 1E300\nRealPos = 3000" << 0 << far;
+    QTest::newRow("floor factor below any picture") << three + "FloorFactor = -1E300\nRealPos = 3000" << 0 << -far;
+    QTest::newRow("fixed place at the end of int")
+        << three + "FixedFloors = 5\nFixedFloorZero = 2147483647\nRealPos = 6000" << 0 << far;
+    // top - ground floor and the maxima: the dead parts leave int, the scale stays.
+    QTest::newRow("ground floors aligned at the ends of int")
+        << "RealPosFloor.Strings = ('-2147483648' '2147483647')\nMaxEGPos = 2147483647\n"
+           "MaxEtagePosShifted = 2147483647\nShowMode = smSameHeightEG"
+        << 0 << 116;
+    QTest::newRow("fixed ground-floor places at the ends of int")
+        << three + "EGFloorIndex = -1\nMaxEGIndex = 2147483647\nMaxEtageIndex = 2147483647\n"
+                   "MaxShiftIndex = 2147483647\nShowMode = smFixedEG"
+        << 0 << 232;
+    QTest::newRow("margin below any screen") << three + "SpaceLeft = -2147483648" << 0 << 0;
+}
+
+// Values of a view file that no lift has: the picture loads, draws, and takes
+// the parser's locks without overflowing its sums (a sanitizer build stops on one).
+void tst_ElevatorImage::viewValuesAtTheEndsOfInt()
+{
+    QFETCH(QString, properties);
+    QString error;
+    const auto node = ComponentText::parse("object Lift: TElevatorImage\n" + properties + "\nend\n", &error);
+    QVERIFY2(node, qPrintable(error));
+    TElevatorImage picture;
+    picture.BeginLoad();
+    QStringList errors;
+    ComponentText::applyProperties(picture, *node, &errors);
+    QCOMPARE(errors, QStringList());
+    picture.Loaded(TElevatorImage::LoadOrigin::View);
+    picture.SetButtonsLocked(0, true, ~quint64(0));
+    QVERIFY(!picture.composedImage().isNull() || picture.width() == 0);
+
+    QTEST(picture.GrpOffs(), "grpOffs");
+    QTEST(picture.BottomY() + 1 - picture.CabinLayer()->location().top(), "cabinOffset");
 }
 
 void tst_ElevatorImage::publishedProperties()
