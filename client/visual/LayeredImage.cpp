@@ -181,7 +181,8 @@ void LayeredImage::setScaleMode(TScaleMode mode)
 
 void LayeredImage::setScale(double scale)
 {
-    if (scale <= 0)
+    // A view file may hold any number here; no scale outside this is drawable.
+    if (!(scale > 0) || !std::isfinite(scale))
         return;
     m_scale = scale;
     update();
@@ -221,7 +222,9 @@ QRect LayeredImage::bitmapRect() const
             fit();
         break;
     }
-    const QSize whole(int(std::lround(drawn.width())), int(std::lround(drawn.height())));
+    // Scale times size can leave int; no widget is larger than this anyway.
+    const auto bounded = [](qreal length) { return int(std::lround(std::clamp<qreal>(length, 0, QWIDGETSIZE_MAX))); };
+    const QSize whole(bounded(drawn.width()), bounded(drawn.height()));
     if (m_bitmapAlign == TBitmapAlign::baCenter)
         return QRect(QPoint((control.width() - whole.width()) / 2, (control.height() - whole.height()) / 2), whole);
     return QRect(QPoint(0, 0), whole);

@@ -256,9 +256,12 @@ void TMiniElevatorImage::Redraw()
     const QColor frame = toQColor(blinking ? strip : FrameBlack);
     const int t = NameVisible() ? name->Height() : 0;
 
+    // A view's border wider than the box draws nothing more; bounded, it cannot
+    // hold up the drawing for billions of rings or overflow the rings' corners.
+    const int border = qMin(m_borderWidth, qMax(w, h));
     QPainter painter(&image);
     painter.setPen(frame);
-    for (int i = 0; i < m_borderWidth; ++i) {
+    for (int i = 0; i < border; ++i) {
         const int outerTop = t > 0 ? t + i - 1 : i;
         const int innerTop = t > 0 ? t + i : i;
         painter.drawRect(QRect(QPoint(i, outerTop), QPoint(w - i - 1, h - i - 1)).adjusted(0, 0, -1, -1));
@@ -278,7 +281,7 @@ void TMiniElevatorImage::Redraw()
         painter.setPen(toQColor(bitmapFont().Color));
         const QFontMetrics metrics(font);
         const int middle = t > 0 ? t + (h - t) / 2 : h / 2;
-        const int x = w / 2 + m_borderWidth - metrics.horizontalAdvance(text) / 2 - 3;
+        const int x = w / 2 + border - metrics.horizontalAdvance(text) / 2 - 3;
         const int y = middle - metrics.height() / 2 - 2;
         painter.drawText(x, y + metrics.ascent(), text);
     }

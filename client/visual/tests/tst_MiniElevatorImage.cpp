@@ -1,6 +1,8 @@
 // The overview lift box: its fill by direction or state, frame and blinking
 // name strip, inner text, veil, what a view keeps of it, and its balloon (the
 // box's own and the hover tooltips).
+#include <limits>
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTextDocument>
@@ -191,6 +193,11 @@ void tst_MiniElevatorImage::frameRings()
     box.SetNameVisible(false);
     QCOMPARE(at(20, 0), Black);
     QCOMPARE(at(0, 0), Black);
+    // A view's border wider than the box draws what one as wide as the box does.
+    box.SetBorderWidth(62);
+    const QImage filled = box.composedImage();
+    box.SetBorderWidth(std::numeric_limits<int>::max());
+    QCOMPARE(box.composedImage(), filled);
 }
 
 void tst_MiniElevatorImage::innerText()

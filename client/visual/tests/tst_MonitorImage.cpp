@@ -1,6 +1,7 @@
 // The picture base: setters, the name strip and text strips, rotation, the mouse
 // (name click, drag) and the layered drawing underneath.
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -106,6 +107,8 @@ private slots:
     void layersHitTopmostFirst();
     void transparentColourIsKeyedOut();
     void coloursDoNotMix();
+    void scaleFromAViewStaysDrawable_data();
+    void scaleFromAViewStaysDrawable();
 };
 
 void tst_MonitorImage::constructionDefaults()
@@ -525,6 +528,32 @@ void tst_MonitorImage::coloursDoNotMix()
     QCOMPARE(toWinColor(TColor32(0x80123456u)), TColor(0x563412));
     QCOMPARE(toQColor(clRed), QColor(Qt::red));
     QCOMPARE(toQColor(TColor32(0x800000FFu)), QColor(0, 0, 255, 128));
+}
+
+void tst_MonitorImage::scaleFromAViewStaysDrawable_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("drawnWidth");
+    QTest::newRow("twice") << 2.0 << 2.0 << 80;
+    QTest::newRow("beyond any widget") << 1e300 << 1e300 << QWIDGETSIZE_MAX;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 1.0 << 40;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1.0 << 40;
+    QTest::newRow("zero") << 0.0 << 1.0 << 40;
+}
+
+// A view's Scale times the bitmap's size is converted to pixels only within
+// what a widget can measure; what is no scale at all is refused.
+void tst_MonitorImage::scaleFromAViewStaysDrawable()
+{
+    QFETCH(double, value);
+    LiftPicture lift;
+    lift.setBitmapSize(QSize(40, 62));
+    lift.setScaleMode(TScaleMode::smScale);
+    QVERIFY(ComponentText::applyProperty(lift, QStringLiteral("Scale"), PropertyValue::fromFloat(value)));
+    QTEST(lift.scale(), "scale");
+    QTEST(lift.bitmapRect().width(), "drawnWidth");
+    QVERIFY(!lift.grab().isNull());
 }
 
 QTEST_MAIN(tst_MonitorImage)
