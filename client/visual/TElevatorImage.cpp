@@ -286,7 +286,10 @@ void TElevatorImage::SetCabinState(TCabinStates Value)
         if ((!timer->isActive() && m_cabinState.testFlag(flags.opening)) || m_cabinState.testFlag(flags.closing)) {
             m_cabinState &= ~TCabinStates(flags.open);
             m_doorFrames[size_t(door)] = 0;
-            timer->start();
+            // A door timer of no interval never ticks; Qt's would tick as fast
+            // as the event loop runs.
+            if (m_animatedInterval > 0)
+                timer->start();
         }
     }
 }
@@ -349,7 +352,7 @@ void TElevatorImage::SetAnimatedDoors(bool Value)
             // Door frames are a few tens of milliseconds apart: they keep their
             // interval rather than a coarse timer's slack of up to 5 %.
             timer->setTimerType(Qt::PreciseTimer);
-            timer->setInterval(m_animatedInterval);
+            timer->setInterval(qMax(1, m_animatedInterval));
             connect(timer, &QTimer::timeout, this, [this, door] { DoorTimerTick(door); });
         } else if (!Value && timer) {
             timer->stop();
@@ -363,9 +366,19 @@ void TElevatorImage::SetAnimatedDoors(bool Value)
 void TElevatorImage::SetAnimatedInterval(int Value)
 {
     m_animatedInterval = Value;
-    for (QTimer* timer : m_doorTimers)
-        if (timer)
+    for (int door = 0; door < 3; ++door) {
+        QTimer* timer = m_doorTimers[size_t(door)];
+        if (!timer)
+            continue;
+        if (Value > 0) {
             timer->setInterval(Value);
+        } else {
+            // A view's 0 (or less) means a door that never moves, not one that
+            // moves as fast as the event loop lets it.
+            timer->stop();
+            m_doorFrames[size_t(door)] = 0;
+        }
+    }
 }
 
 void TElevatorImage::DrawCabin(int FrameA, int FrameB, int FrameC)

@@ -84,7 +84,7 @@ void TEscalatorImage::SetEscalatorDrive(TEscalatorDrive Value)
     Redraw();
     if (Value == TEscalatorDrive::edStop)
         m_timer->stop();
-    else if (!m_timer->isActive())
+    else if (!m_timer->isActive() && m_updateRate > 0)
         m_timer->start();
 }
 
@@ -118,7 +118,15 @@ void TEscalatorImage::SetTxtLayerStatus(const TTextLayer& Layer)
 void TEscalatorImage::SetUpdateRate(int Value)
 {
     m_updateRate = Value;
+    // A rate of 0 (or less) stops the steps, as a timer without an interval
+    // never ticks; Qt's would tick as fast as the event loop runs.
+    if (Value <= 0) {
+        m_timer->stop();
+        return;
+    }
     m_timer->setInterval(Value);
+    if (EscalatorDrive() != TEscalatorDrive::edStop && !m_timer->isActive())
+        m_timer->start();
 }
 
 // --- Animation ------------------------------------------------------------------------

@@ -52,6 +52,8 @@ private slots:
     void closingRestartsAtEveryCall();
     void openingDoesNotRestartARunningDoor();
     void withoutAnimationMotionMarks();
+    void intervalWithoutTimeNeverTicks_data();
+    void intervalWithoutTimeNeverTicks();
     void directionSwitchesArrows_data();
     void directionSwitchesArrows();
     void twoDoorsAnimateApart();
@@ -185,6 +187,38 @@ void tst_ElevatorCabin::withoutAnimationMotionMarks()
     picture().SetAnimatedDoors(true);
     picture().SetCabinState(S::csClosingDoorA);
     QVERIFY(picture().DoorTimerActive(0));
+}
+
+void tst_ElevatorCabin::intervalWithoutTimeNeverTicks_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("ticks");
+    QTest::newRow("zero") << 0 << false;
+    QTest::newRow("negative") << -100 << false;
+    QTest::newRow("positive") << 20 << true;
+}
+
+// A view's interval of 0 leaves the doors still rather than stepping them as
+// fast as the event loop turns; a positive interval is kept as it is.
+void tst_ElevatorCabin::intervalWithoutTimeNeverTicks()
+{
+    QFETCH(int, interval);
+    QFETCH(bool, ticks);
+    picture().SetAnimatedInterval(interval);
+    QCOMPARE(picture().AnimatedInterval(), interval);
+    picture().SetCabinState(S::csOpeningDoorA);
+    QCOMPARE(picture().DoorTimerActive(0), ticks);
+    if (ticks)
+        QTRY_VERIFY(picture().DoorFrame(0) != 0);
+    else
+        QCOMPARE(picture().CabinLayer()->bitmap(), expectedCabin(picture(), S::csOpeningDoorA, 0));
+
+    // Set while a door runs: it stops there.
+    picture().SetAnimatedInterval(20);
+    picture().SetCabinState(S::csClosingDoorA);
+    QVERIFY(picture().DoorTimerActive(0));
+    picture().SetAnimatedInterval(interval);
+    QCOMPARE(picture().DoorTimerActive(0), ticks);
 }
 
 void tst_ElevatorCabin::directionSwitchesArrows_data()

@@ -88,6 +88,8 @@ private slots:
     void unknownTypeDrawsNothing();
     void stopKeepsThePhase();
     void timerStepsThePhases();
+    void rateWithoutIntervalNeverSteps_data();
+    void rateWithoutIntervalNeverSteps();
     void frameHeightFollowsTheStrips();
     void veilWhileNotAlive();
     void statusFromTheParser();
@@ -212,6 +214,39 @@ void tst_EscalatorImage::timerStepsThePhases()
     // Round and round: 0, 1, 2, 0, ...
     for (qsizetype i = 1; i < phases.size(); ++i)
         QCOMPARE(phases[i], (phases[i - 1] + 1) % 3);
+}
+
+void tst_EscalatorImage::rateWithoutIntervalNeverSteps_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<bool>("steps");
+    QTest::newRow("zero") << 0 << false;
+    QTest::newRow("negative") << -20 << false;
+    QTest::newRow("positive") << 20 << true;
+}
+
+// A view's rate of 0 stops the steps rather than running them as fast as the
+// event loop turns; a positive rate is kept as it is.
+void tst_EscalatorImage::rateWithoutIntervalNeverSteps()
+{
+    QFETCH(int, rate);
+    QFETCH(bool, steps);
+    TEscalatorImage picture;
+    picture.SetEscBitmaps(m_list.get());
+    picture.SetUpdateRate(rate);
+    picture.SetEscalatorDrive(TEscalatorDrive::edUp);
+    QCOMPARE(picture.UpdateRate(), rate);
+    QCOMPARE(picture.AnimationActive(), steps);
+
+    // Set while the escalator runs, and set back.
+    picture.SetUpdateRate(20);
+    QVERIFY(picture.AnimationActive());
+    picture.SetUpdateRate(rate);
+    QCOMPARE(picture.AnimationActive(), steps);
+    if (steps) {
+        const int phase = picture.Phase();
+        QTRY_VERIFY(picture.Phase() != phase);
+    }
 }
 
 void tst_EscalatorImage::frameHeightFollowsTheStrips()
