@@ -173,6 +173,23 @@ void busMessages()
     seed("fuzz_BusMessageDecoder", QStringLiteral("all"), QByteArray(1, char(50)) + char(1) + lengthPrefixed(all));
 }
 
+// The bench capture of a real server's lines, in pieces of whole lines: the
+// subscriptions' first values and the live traffic after them. Small pieces
+// keep each run of the parser short.
+void monitorLines()
+{
+    const QByteArray capture = sourceFile(QStringLiteral("bench/data/campus_lines.txt"));
+    constexpr qsizetype PieceSize = 4096;
+    int n = 0;
+    for (qsizetype at = 0; at < capture.size(); ++n) {
+        qsizetype end = capture.indexOf('\n', qMin(at + PieceSize, capture.size() - 1));
+        end = end < 0 ? capture.size() : end + 1;
+        seed("fuzz_MonitorParser", QStringLiteral("campus-lines-%1").arg(n, 3, 10, QLatin1Char('0')),
+             capture.mid(at, end - at));
+        at = end;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,5 +206,6 @@ int main(int argc, char** argv)
     controllerFiles();
     campusBuilder();
     busMessages();
+    monitorLines();
     return g_failures == 0 ? 0 : 1;
 }
