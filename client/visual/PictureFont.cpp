@@ -1,23 +1,29 @@
 #include "client/visual/PictureFont.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace client {
 
+int PictureFont::boundedHeight(qint64 height)
+{
+    return int(std::clamp<qint64>(height, -MaxHeight, MaxHeight));
+}
+
 int PictureFont::Size() const
 {
-    return int(std::lround(-Height * 72.0 / 96.0));
+    return int(std::lround(-double(Height) * 72.0 / 96.0));
 }
 
 void PictureFont::SetSize(int points)
 {
-    Height = -int(std::lround(points * 96.0 / 72.0));
+    Height = -boundedHeight(std::llround(points * 96.0 / 72.0));
 }
 
 QFont PictureFont::toQFont() const
 {
     QFont font(Name);
-    font.setPixelSize(qMax(1, Height < 0 ? -Height : Height));
+    font.setPixelSize(qMax(1, std::abs(boundedHeight(Height))));
     font.setBold(Style & fsBold);
     font.setItalic(Style & fsItalic);
     font.setUnderline(Style & fsUnderline);

@@ -20,6 +20,11 @@ struct PictureFont
     int Style = 0;
     int Charset = 1; // DEFAULT_CHARSET
 
+    // No screen shows a face taller than this; a larger height in a view file is
+    // garbage that would only ask for glyphs of gigabytes (or overflow on negation).
+    static constexpr int MaxHeight = 4096;
+    static int boundedHeight(qint64 height);
+
     // The size in points at the screen's 96 pixels per inch.
     int Size() const;
     void SetSize(int points);

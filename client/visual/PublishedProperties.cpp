@@ -386,7 +386,9 @@ PropertyInfo font(const QString& name, std::function<PictureFont()> get, std::fu
             [change](TColor value) { change([value](PictureFont& font) { font.Color = value; }); });
         list << integer(
             QStringLiteral("Height"), [get] { return get().Height; },
-            [change](int value) { change([value](PictureFont& font) { font.Height = value; }); });
+            [change](int value) {
+                change([value](PictureFont& font) { font.Height = PictureFont::boundedHeight(value); });
+            });
         list << string(
             QStringLiteral("Name"), [get] { return get().Name; },
             [change](const QString& value) { change([value](PictureFont& font) { font.Name = value; }); });

@@ -212,6 +212,12 @@ void tst_ViewProperties::readsThePlatformForms_data()
     QTest::newRow("list without Strings, unsigned colour, size in points")
         << "FloorTextA = ('x' 'y')\n  TxtLayerName.Color = 4278190335\n  Font.Size = 12"
         << "" << 0 << QStringList{"x", "y"} << TColor32(0xFF0000FFu) << -16;
+    QTest::newRow("font height at the end of int")
+        << "Font.Height = -2147483648"
+        << "" << 0 << QStringList() << TColor32(0xFF00007Fu) << -PictureFont::MaxHeight;
+    QTest::newRow("font size at the end of int")
+        << "Font.Size = 2147483647"
+        << "" << 0 << QStringList() << TColor32(0xFF00007Fu) << -PictureFont::MaxHeight;
     QTest::newRow("names ignore case") << "controlname = 'n'\n  LIFTID = -1\n  txtlayername.color = -16776961"
                                        << "n" << -1 << QStringList() << TColor32(0xFF0000FFu) << -11;
 }
