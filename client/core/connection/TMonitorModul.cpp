@@ -1,5 +1,6 @@
 #include "client/core/connection/TMonitorModul.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -210,7 +211,13 @@ void TMonitorModul::SplitTokens(const QByteArray& Line)
 void TMonitorModul::ProcessLine(const QByteArray& Line)
 {
     m_parsing = true;
-    const auto done = qScopeGuard([this] { m_parsing = false; });
+    const auto done = qScopeGuard([this] {
+        m_parsing = false;
+        // Lines that came in while a caller of its own (playback, a window) had
+        // the parser wait for the queue timer, which does not run meanwhile.
+        if (!m_draining && !m_lineQueue.isEmpty())
+            startQueueTimer();
+    });
     SplitTokens(Line);
     if (m_lineHandler)
         m_lineHandler(this, Line);
@@ -349,37 +356,54 @@ void TMonitorModul::SocketDataAvailable()
         if (!line.isEmpty())
             m_lineQueue.enqueue(std::move(line));
     }
-    if (!m_lineQueue.isEmpty() && !m_queueTimer->isActive())
-        m_queueTimer->start();
+    // While a line is worked the parser is busy further up the stack: the timer
+    // would only spin. The line's end starts it.
+    if (!m_lineQueue.isEmpty() && !m_parsing)
+        startQueueTimer();
     if (!fits) {
         qCWarning(lcClientNet) << "received a line longer than" << MaxLineLength << "bytes; dropping the connection";
         m_socket->abort();
     }
 }
 
+void TMonitorModul::startQueueTimer()
+{
+    if (!m_queueTimer->isActive())
+        m_queueTimer->start();
+}
+
 void TMonitorModul::QueueTimerTimer()
 {
     m_queueTimer->stop();
-    const auto again = qScopeGuard([this] {
-        if (!m_lineQueue.isEmpty())
-            m_queueTimer->start();
-    });
-    while (!m_lineQueue.isEmpty() && !m_parsing) {
+    // The parser is running further up the stack (a message loop of its own):
+    // its end starts the timer again.
+    if (m_parsing || m_draining)
+        return;
+    m_draining = true;
+    QPointer<TMonitorModul> self(this);
+    const auto showError = [this](const QByteArray& line, const QString& text) {
+        qCWarning(lcClientNet) << "line" << line.left(80) << "failed:" << text;
+        ShowAfterLine(text, [](const QString& message) {
+            if (ClientUi* ui = clientUi())
+                ui->ShowErrorBox(message);
+        });
+    };
+    while (!m_lineQueue.isEmpty()) {
         const QByteArray line = m_lineQueue.dequeue();
         if (m_playback)
             continue;
         try {
             ProcessLine(line);
         } catch (const EConvertError& error) {
-            qCWarning(lcClientNet) << "line" << line.left(80) << "failed:" << error.message();
-            if (ClientUi* ui = clientUi())
-                ui->ShowErrorBox(error.message());
+            showError(line, error.message());
         } catch (const std::exception& error) {
-            qCWarning(lcClientNet) << "line" << line.left(80) << "failed:" << error.what();
-            if (ClientUi* ui = clientUi())
-                ui->ShowErrorBox(QString::fromLocal8Bit(error.what()));
+            showError(line, QString::fromLocal8Bit(error.what()));
         }
+        // A handler may close the project, and the link with it.
+        if (!self)
+            return;
     }
+    m_draining = false;
 }
 
 void TMonitorModul::BlinkTimerTimer()
@@ -399,8 +423,48 @@ void TMonitorModul::BlinkTimerTimer()
 void TMonitorModul::ReconnectTimerTimer()
 {
     m_reconnectTimer->stop();
+    if (m_reconnectHeld)
+        return;
     Connect();
     m_reconnectTimer->start();
+}
+
+void TMonitorModul::ShowAfterLine(const QString& Text, std::function<void(const QString&)> Show, bool HoldReconnect)
+{
+    if (HoldReconnect && !m_reconnectHeld) {
+        m_reconnectHeld = true;
+        if (m_reconnectTimer)
+            m_reconnectTimer->stop();
+    }
+    const bool waiting = std::any_of(m_notices.cbegin(), m_notices.cend(),
+                                     [&Text](const Notice& notice) { return notice.text == Text; });
+    if (!waiting)
+        m_notices.append(Notice{Text, std::move(Show)});
+    if (!m_noticeScheduled && !m_showingNotice) {
+        m_noticeScheduled = true;
+        QTimer::singleShot(0, this, &TMonitorModul::showNotices);
+    }
+}
+
+void TMonitorModul::showNotices()
+{
+    m_noticeScheduled = false;
+    m_showingNotice = true;
+    QPointer<TMonitorModul> self(this);
+    // A box runs a message loop; notices posted meanwhile are shown after it.
+    while (!m_notices.isEmpty()) {
+        const Notice notice = m_notices.takeFirst();
+        if (notice.show)
+            notice.show(notice.text);
+        if (!self)
+            return;
+    }
+    m_showingNotice = false;
+    if (m_reconnectHeld) {
+        m_reconnectHeld = false;
+        if (m_reconnectTimer)
+            m_reconnectTimer->start();
+    }
 }
 
 void TMonitorModul::RegisterImages(AbstractImageContainer* Container)

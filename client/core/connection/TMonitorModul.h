@@ -138,6 +138,14 @@ public:
 
     // The parser's entry; the queue timer and recording playback call it.
     void SetLineHandler(TLineHandler handler) { m_lineHandler = std::move(handler); }
+    // Opens a message box (Show, with Text) once the line being worked is done
+    // and the event loop runs again: a box opened inside the parser would run its
+    // message loop while every line behind it waits. A text already waiting is not
+    // shown twice. With HoldReconnect no reconnect is tried until the box is closed.
+    void ShowAfterLine(const QString& Text, std::function<void(const QString&)> Show, bool HoldReconnect = false);
+    // True from ShowAfterLine until its boxes are closed.
+    bool NoticePending() const { return !m_notices.isEmpty() || m_showingNotice; }
+    bool ReconnectHeld() const { return m_reconnectHeld; }
     void ProcessLine(const QByteArray& Line);
     void SplitTokens(const QByteArray& Line);
 
@@ -220,6 +228,7 @@ private slots:
     void SocketDataAvailable();
     void QueueTimerTimer();
     void BlinkTimerTimer();
+    void showNotices();
     void ReconnectTimerTimer();
 
 private:
@@ -250,6 +259,7 @@ private:
     static bool isOneLine(const QByteArray& line);
     void changeState(TMonitorStates newState);
     void closeSocket();
+    void startQueueTimer();
 
     TMonitorStates m_state;
     bool m_isDemoServer = false;
@@ -263,11 +273,22 @@ private:
     QList<KeypadEntry> m_keypads;
     QList<QByteArray> m_tokens;
     bool m_parsing = false;
+    // Set while the queue timer works the queue.
+    bool m_draining = false;
     QTimer* m_queueTimer = nullptr;
     QTimer* m_blinkTimer = nullptr;
     QTimer* m_reconnectTimer = nullptr;
     int m_blinkTag = 0;
     QQueue<QByteArray> m_lineQueue;
+    struct Notice
+    {
+        QString text;
+        std::function<void(const QString&)> show;
+    };
+    QList<Notice> m_notices;
+    bool m_noticeScheduled = false;
+    bool m_showingNotice = false;
+    bool m_reconnectHeld = false;
     QString m_campusXmlFile;
     AbstractTooltipManager* m_tooltipManager = nullptr;
     QTcpSocket* m_socket = nullptr;

@@ -294,10 +294,17 @@ void TMonitorParser::dispatch()
         m_modul->Disconnect();
         const QString text =
             QCoreApplication::translate("uMonitorModul", "Modem is allocated to another user. Please Retry later.");
-        if (windows.MainForm)
-            windows.MainForm->ShowWarning(text);
-        else
-            qCWarning(lcClientParser).noquote() << text;
+        // The server is full: trying again while the user reads this would only
+        // be turned away again.
+        m_modul->ShowAfterLine(
+            text,
+            [](const QString& warning) {
+                if (AbstractMainWindow* main = monitorWindows().MainForm)
+                    main->ShowWarning(warning);
+                else
+                    qCWarning(lcClientParser).noquote() << warning;
+            },
+            true);
         return;
     }
     if (is(0, W::Modem)) {
@@ -409,8 +416,10 @@ void TMonitorParser::processFile()
         if (!m_modul->StoreCampusXml(token(2), &error)) {
             // Not "received": the project would go on with a file it does not have.
             // The user is told as of any other write that failed.
-            if (ClientUi* ui = clientUi())
-                ui->ShowErrorBox(error);
+            m_modul->ShowAfterLine(error, [](const QString& text) {
+                if (ClientUi* ui = clientUi())
+                    ui->ShowErrorBox(text);
+            });
             return;
         }
         if (m_modul->OnReceiveProgress)

@@ -1,6 +1,6 @@
 // The link against a plain loopback server: states, the line queue, reconnect,
-// the modem flow, the receive cap, closing, the connect-error box, pictures,
-// tooltips and the campus file reply.
+// the modem flow, the receive cap, closing, the connect-error box, boxes shown
+// after the line, pictures, tooltips and the campus file reply.
 #include <memory>
 
 #include <QFile>
@@ -10,7 +10,9 @@
 
 #include "FakeClientUi.h"
 #include "FakePictures.h"
+#include "client/core/MonitorWindows.h"
 #include "client/core/connection/TMonitorModul.h"
+#include "client/core/connection/TMonitorParser.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolLine.h"
 #include "tests/support/LineServer.h"
@@ -49,6 +51,34 @@ struct Recorder
     }
 };
 
+// The main window as the parser reaches it; a warning box is whatever onWarning does.
+class FakeMainWindow : public AbstractMainWindow
+{
+public:
+    FakeMainWindow()
+    {
+        MonitorWindows windows;
+        windows.MainForm = this;
+        setMonitorWindows(windows);
+    }
+    ~FakeMainWindow() override { setMonitorWindows({}); }
+
+    void UpdateLiftFailure(const QString&, int, int, int, int) override {}
+    void UpdateEscalatorFailure(int, const QString&) override {}
+    void AddCriticalEvent(const QString&, int, int, const QString&, const QString&) override {}
+    void SetActionVar(int, int) override {}
+    bool EventViewerChecked() const override { return false; }
+    void ShowWarning(const QString& Text) override
+    {
+        warnings.append(Text);
+        if (onWarning)
+            onWarning();
+    }
+
+    QStringList warnings;
+    std::function<void()> onWarning;
+};
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -68,6 +98,7 @@ private slots:
     void readyStateAndLinesInOrder();
     void wordsAsTheProtocolSplitsThem();
     void parserRunsOneLineAtATime();
+    void serverFullWarnsAfterTheLineAndHoldsReconnect();
     void playbackDropsLinesAndSendsNothing();
     void failingLineShowsErrorAndQueueGoesOn();
     void reconnectsAfterServerReturns();
@@ -181,10 +212,63 @@ void tst_MonitorModul::parserRunsOneLineAtATime()
             server.write("A\r\nB\r\n");
             QVERIFY(QTest::qWaitFor([&] { return sender->QueuedLineCount() == 2; }));
             QCOMPARE(recorder.handled, QByteArrayList({"HOLD"}));
+            // Nothing to do for the queue timer until the line is done: it rests.
+            QVERIFY(!sender->QueueTimer()->isActive());
         }
     });
     server.write("HOLD\r\n");
     QTRY_COMPARE(recorder.handled, QByteArrayList({"HOLD", "A", "B"}));
+    QVERIFY(!link->QueueTimer()->isActive());
+}
+
+void tst_MonitorModul::serverFullWarnsAfterTheLineAndHoldsReconnect()
+{
+    FakeMainWindow mainWindow;
+    LineServer server;
+    QVERIFY(server.listen());
+    FakePicture lift(AbstractMonitorImage::Kind::ElevatorImage, 257);
+    FakeContainer view;
+    view.pictures = {&lift};
+    std::unique_ptr<TMonitorModul> link;
+    // What the main window does whenever the link becomes ready.
+    link = std::make_unique<TMonitorModul>(
+        "127.0.0.1", server.portText(), 0, 3000,
+        [&](TMonitorModul* sender, TMonitorStates, TMonitorStates newState) {
+            if (newState.testFlag(Ready))
+                sender->StartMonitoring(&view);
+        },
+        1);
+    new TMonitorParser(link.get());
+    QTRY_VERIFY(server.lines.contains("257 MON START"));
+    server.sendLine("257 MON ALIVE");
+    QTRY_VERIFY(lift.Enabled());
+
+    bool parsing = true;
+    bool reconnectTimerRuns = true;
+    mainWindow.onWarning = [&] {
+        parsing = link->Parsing();
+        // The box's own message loop runs until the link has hung up.
+        QVERIFY(QTest::qWaitFor([&] { return server.disconnections == 1 && !link->State().testFlag(Connected); }));
+        reconnectTimerRuns = link->ReconnectTimer()->isActive();
+        QVERIFY(link->ReconnectHeld());
+        QCOMPARE(server.connections, 1);
+    };
+    // Two in a row give one box.
+    server.write("MAX_CLIENTS_CONNECTED\r\nMAX_CLIENTS_CONNECTED\r\n");
+    QTRY_COMPARE(mainWindow.warnings, QStringList({"Modem is allocated to another user. Please Retry later."}));
+    QVERIFY(!parsing);
+    QVERIFY(!reconnectTimerRuns);
+    QVERIFY(!link->ReconnectHeld());
+    QVERIFY(link->ReconnectTimer()->isActive());
+
+    // Closed, the box lets the link try again; the lines of the new connection
+    // are worked as ever.
+    server.lines.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(server.connections == 2 && server.lines.contains("257 MON START"), 10000);
+    server.sendLine("257 MON ALIVE");
+    QTRY_VERIFY(lift.Enabled());
+    QCOMPARE(link->QueuedLineCount(), 0);
+    QCOMPARE(mainWindow.warnings.size(), 1);
 }
 
 void tst_MonitorModul::playbackDropsLinesAndSendsNothing()
@@ -236,7 +320,8 @@ void tst_MonitorModul::failingLineShowsErrorAndQueueGoesOn()
     });
     server.write("BAD x\r\nGOOD\r\n");
     QTRY_COMPARE(recorder.handled, QByteArrayList({"BAD x", "GOOD"}));
-    QCOMPARE(ui.errorBoxes, QStringList({"'x' is not a valid integer value"}));
+    // Shown once the lines are worked: a box's message loop must not hold them up.
+    QTRY_COMPARE(ui.errorBoxes, QStringList({"'x' is not a valid integer value"}));
     QVERIFY(!link->Parsing());
 }
 

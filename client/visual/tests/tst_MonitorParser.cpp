@@ -360,7 +360,8 @@ void tst_MonitorParser::lines()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, calls);
     process(lines);
-    QCOMPARE(pictureLog(), calls);
+    // Boxes open once the line is done.
+    QTRY_COMPARE(pictureLog(), calls);
     QVERIFY(m_ui->errorBoxes.isEmpty());
 }
 
@@ -512,12 +513,15 @@ void tst_MonitorParser::campusFileWriteFailureIsReported()
     process({"FILE CAMPUS.XML 3C433E"});
     // Not reported as received; the user sees why, with the file's name.
     QVERIFY(progress.isEmpty());
-    QCOMPARE(m_ui->errorBoxes.size(), 1);
+    // Once the line is done: the box's message loop must not hold up the lines behind it.
+    QVERIFY(m_ui->errorBoxes.isEmpty());
+    QTRY_COMPARE(m_ui->errorBoxes.size(), 1);
     QVERIFY2(m_ui->errorBoxes[0].startsWith("Cannot write " + path + ": "), qPrintable(m_ui->errorBoxes[0]));
     QVERIFY(!QFileInfo(path).isFile());
     // The request is used up: a late second reply changes nothing.
     process({"FILE CAMPUS.XML 3C433E"});
     QVERIFY(progress.isEmpty());
+    QVERIFY(!m_link->NoticePending());
     QCOMPARE(m_ui->errorBoxes.size(), 1);
 }
 
