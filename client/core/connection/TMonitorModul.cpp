@@ -281,8 +281,17 @@ void TMonitorModul::changeState(TMonitorStates newState)
 {
     const TMonitorStates old = m_state;
     m_state = newState;
+    // A new connection is a new client to the server: nothing is subscribed.
+    if (!newState.testFlag(TMonitorState::msConnected))
+        m_recvBrief = false;
     if (OnStateChange)
         OnStateChange(this, old, newState);
+}
+
+void TMonitorModul::logDrops(qint64 count) const
+{
+    qCWarning(lcClientNet).noquote()
+        << QStringLiteral("%1 more received lines dropped (%2 since the link was made)").arg(count).arg(m_droppedLines);
 }
 
 void TMonitorModul::SocketChangeState(QAbstractSocket::SocketState NewState)
@@ -353,8 +362,19 @@ void TMonitorModul::SocketDataAvailable()
     const bool fits = m_framer.feed(m_socket->readAll());
     while (m_framer.hasLine()) {
         QByteArray line = m_framer.takeLine();
-        if (!line.isEmpty())
-            m_lineQueue.enqueue(std::move(line));
+        if (line.isEmpty())
+            continue;
+        m_lineQueue.enqueue(std::move(line));
+        if (m_lineQueue.size() > m_maxQueuedLines) {
+            // The newest lines tell the present state best.
+            m_lineQueue.dequeue();
+            ++m_droppedLines;
+            m_refreshAfterDrops = true;
+            if (m_dropLog.pass())
+                qCWarning(lcClientNet).noquote()
+                    << QStringLiteral("the received lines are not worked off (%1 waiting): the oldest are dropped")
+                           .arg(m_lineQueue.size());
+        }
     }
     // While a line is worked the parser is busy further up the stack: the timer
     // would only spin. The line's end starts it.
@@ -404,6 +424,10 @@ void TMonitorModul::QueueTimerTimer()
             return;
     }
     m_draining = false;
+    if (m_refreshAfterDrops) {
+        m_refreshAfterDrops = false;
+        resubscribe();
+    }
 }
 
 void TMonitorModul::BlinkTimerTimer()

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
+#include "client/core/connection/LogThrottle.h"
 #include "shared/ProtocolLine.h"
 
 class QTcpSocket;
@@ -83,6 +84,11 @@ public:
 
     // The receive cap: a longer line drops the connection.
     static constexpr qsizetype MaxLineLength = LineFramer::DefaultMaxLineLength;
+    // Received lines that may wait for the parser. Beyond it the oldest are
+    // dropped: what a busy parser cannot work off must not grow without bound.
+    static constexpr int DefaultMaxQueuedLines = 100000;
+    // Lines dropped from a full queue are logged at most this often (with a count).
+    static constexpr int DropLogIntervalMs = 10000;
     // Longest wait for unsent lines when the link closes.
     static constexpr int CloseFlushTimeoutMs = 2000;
     // The pause a modem project takes before its socket connects, so the server's
@@ -105,6 +111,11 @@ public:
     QTimer* QueueTimer() const { return m_queueTimer; }
     QTimer* BlinkTimer() const { return m_blinkTimer; }
     int QueuedLineCount() const { return int(m_lineQueue.size()); }
+    int MaxQueuedLines() const { return m_maxQueuedLines; }
+    void SetMaxQueuedLines(int Lines) { m_maxQueuedLines = qMax(1, Lines); }
+    // Received lines dropped from a full queue since the link was made.
+    qint64 DroppedLineCount() const { return m_droppedLines; }
+    void SetDropLogInterval(int Ms) { m_dropLog.setInterval(Ms); }
 
     // Registered pictures that still exist, in registration order.
     QList<AbstractMonitorImage*> Images() const;
@@ -260,6 +271,11 @@ private:
     void changeState(TMonitorStates newState);
     void closeSocket();
     void startQueueTimer();
+    void logDrops(qint64 count) const;
+    // Subscribes the registered pictures (and the campus briefs, when asked for)
+    // again, so that the server sends their values anew.
+    void resubscribe();
+    void sendStartLines(AbstractMonitorImage* image);
 
     TMonitorStates m_state;
     bool m_isDemoServer = false;
@@ -280,6 +296,14 @@ private:
     QTimer* m_reconnectTimer = nullptr;
     int m_blinkTag = 0;
     QQueue<QByteArray> m_lineQueue;
+    int m_maxQueuedLines = DefaultMaxQueuedLines;
+    qint64 m_droppedLines = 0;
+    // Lines were dropped: once the queue is worked off, the pictures they were
+    // for show stale values until asked for again.
+    bool m_refreshAfterDrops = false;
+    LogThrottle m_dropLog{1, DropLogIntervalMs, [this](qint64 count) { logDrops(count); }};
+    // "CAMPUS START_RECV_BRIEF" went out on this connection.
+    bool m_recvBrief = false;
     struct Notice
     {
         QString text;

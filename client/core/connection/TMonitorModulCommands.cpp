@@ -62,26 +62,43 @@ void TMonitorModul::StartMonitoring(AbstractImageContainer* Container)
         return;
     RegisterImages(Container);
     for (AbstractMonitorImage* image : Images()) {
-        switch (image->imageKind()) {
-        case AbstractMonitorImage::Kind::ElevatorImage:
-            if (AbstractElevatorControl* lift = image->elevatorControl()) {
-                const int id = lift->LiftID();
-                send(line({num(id & 0xFFEF), W::Mon, W::Start}));
-                if (id & GroupBit)
-                    send(line({num(id), W::Mon, W::Group, W::Start}));
-            }
-            break;
-        case AbstractMonitorImage::Kind::EscalatorImage:
-        case AbstractMonitorImage::Kind::MiniEscalatorImage:
-            if (AbstractEscalatorControl* escalator = image->escalatorControl())
-                send(line({num(escalator->EscalatorID()), W::Mon, W::Escalator, W::Start}));
-            break;
-        case AbstractMonitorImage::Kind::MiniElevatorImage:
-            // Overview boxes live on the campus lines.
+        sendStartLines(image);
+        // Overview boxes live on the campus lines.
+        if (image->imageKind() == AbstractMonitorImage::Kind::MiniElevatorImage)
             image->SetEnabled(true);
-            break;
-        }
     }
+}
+
+void TMonitorModul::sendStartLines(AbstractMonitorImage* image)
+{
+    switch (image->imageKind()) {
+    case AbstractMonitorImage::Kind::ElevatorImage:
+        if (AbstractElevatorControl* lift = image->elevatorControl()) {
+            const int id = lift->LiftID();
+            send(line({num(id & 0xFFEF), W::Mon, W::Start}));
+            if (id & GroupBit)
+                send(line({num(id), W::Mon, W::Group, W::Start}));
+        }
+        break;
+    case AbstractMonitorImage::Kind::EscalatorImage:
+    case AbstractMonitorImage::Kind::MiniEscalatorImage:
+        if (AbstractEscalatorControl* escalator = image->escalatorControl())
+            send(line({num(escalator->EscalatorID()), W::Mon, W::Escalator, W::Start}));
+        break;
+    case AbstractMonitorImage::Kind::MiniElevatorImage:
+        break;
+    }
+}
+
+void TMonitorModul::resubscribe()
+{
+    if (!isReady() || m_playback)
+        return;
+    // A subscription started again makes the server send all its values anew.
+    for (AbstractMonitorImage* image : Images())
+        sendStartLines(image);
+    if (m_recvBrief)
+        StartRecvBrief();
 }
 
 void TMonitorModul::StopImage(AbstractMonitorImage* Image)
@@ -151,7 +168,9 @@ bool TMonitorModul::Refresh(int Lli)
 
 bool TMonitorModul::StartRecvBrief()
 {
-    return send(line({W::Campus, W::StartRecvBrief}));
+    const bool sent = send(line({W::Campus, W::StartRecvBrief}));
+    m_recvBrief = m_recvBrief || sent;
+    return sent;
 }
 
 bool TMonitorModul::RequestCampusXml(const QString& FileName, bool Invalidate)

@@ -1,6 +1,6 @@
-// The link against a plain loopback server: states, the line queue, reconnect,
-// the modem flow, the receive cap, closing, the connect-error box, boxes shown
-// after the line, pictures, tooltips and the campus file reply.
+// The link against a plain loopback server: states, the line queue and its
+// bound, reconnect, the modem flow, the receive cap, closing, the connect-error
+// box, boxes shown after the line, pictures, tooltips and the campus file reply.
 #include <memory>
 
 #include <QFile>
@@ -10,6 +10,7 @@
 
 #include "FakeClientUi.h"
 #include "FakePictures.h"
+#include "LogCatcher.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/connection/TMonitorParser.h"
@@ -98,6 +99,7 @@ private slots:
     void readyStateAndLinesInOrder();
     void wordsAsTheProtocolSplitsThem();
     void parserRunsOneLineAtATime();
+    void fullQueueDropsOldestAndAsksForAllValues();
     void serverFullWarnsAfterTheLineAndHoldsReconnect();
     void playbackDropsLinesAndSendsNothing();
     void failingLineShowsErrorAndQueueGoesOn();
@@ -219,6 +221,55 @@ void tst_MonitorModul::parserRunsOneLineAtATime()
     server.write("HOLD\r\n");
     QTRY_COMPARE(recorder.handled, QByteArrayList({"HOLD", "A", "B"}));
     QVERIFY(!link->QueueTimer()->isActive());
+}
+
+void tst_MonitorModul::fullQueueDropsOldestAndAsksForAllValues()
+{
+    LineServer server;
+    QVERIFY(server.listen());
+    Recorder recorder;
+    auto link = readyLink(server, recorder);
+    QVERIFY(link);
+    QCOMPARE(link->MaxQueuedLines(), TMonitorModul::DefaultMaxQueuedLines);
+    FakePicture lift(AbstractMonitorImage::Kind::ElevatorImage, 257);
+    FakePicture group(AbstractMonitorImage::Kind::ElevatorImage, 528, TLiftType::ltGroupController);
+    FakePicture escalator(AbstractMonitorImage::Kind::EscalatorImage, 768);
+    FakePicture box(AbstractMonitorImage::Kind::MiniElevatorImage, 257);
+    FakeContainer view;
+    view.pictures = {&lift, &group, &escalator, &box};
+    link->StartMonitoring(&view);
+    QVERIFY(link->StartRecvBrief());
+    QTRY_COMPARE(server.lines.size(), 5);
+    const QByteArrayList subscriptions = server.lines;
+    server.lines.clear();
+
+    link->SetMaxQueuedLines(5);
+    LogCatcher log("client.net");
+    // The parser is held up (a box of a window, say) while twenty lines come in.
+    link->SetLineHandler([&](TMonitorModul* sender, const QByteArray& line) {
+        recorder.handled.append(line);
+        if (line == "HOLD") {
+            QByteArray burst;
+            for (int i = 1; i <= 20; ++i)
+                burst += "L" + QByteArray::number(i) + "\r\n";
+            server.write(burst);
+            QVERIFY(QTest::qWaitFor([&] { return sender->DroppedLineCount() == 15; }));
+            QCOMPARE(sender->QueuedLineCount(), 5);
+        }
+    });
+    server.write("HOLD\r\n");
+    QTRY_COMPARE(recorder.handled, QByteArrayList({"HOLD", "L16", "L17", "L18", "L19", "L20"}));
+    // What the dropped lines told is lost: once the queue is worked off, every
+    // subscription of the link is started again, so the server sends it all anew.
+    QTRY_COMPARE(server.lines, subscriptions);
+    QCOMPARE(link->QueuedLineCount(), 0);
+
+    // The drops are told once, then counted.
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages()[0].contains("the oldest are dropped"), qPrintable(log.messages()[0]));
+    link.reset();
+    QCOMPARE(log.messages().size(), 2);
+    QCOMPARE(log.messages()[1], QString("14 more received lines dropped (15 since the link was made)"));
 }
 
 void tst_MonitorModul::serverFullWarnsAfterTheLineAndHoldsReconnect()
