@@ -96,7 +96,11 @@ template <class Table> bool hasRow(const Table& table, int index)
 
 } // namespace
 
-TMonitorParser::TMonitorParser(TMonitorModul* Modul) : QObject(Modul), m_modul(Modul)
+TMonitorParser::TMonitorParser(TMonitorModul* Modul)
+    : QObject(Modul), m_modul(Modul), m_dropLog(DroppedLinesLogged, DropLogIntervalMs, [](qint64 count) {
+          qCWarning(lcClientParser).noquote()
+              << QStringLiteral("dropped %1 more lines, not logged one by one").arg(count);
+      })
 {
     m_modul->SetLineHandler([this](TMonitorModul*, const QByteArray& Line) { ProcessLine(Line); });
 }
@@ -110,7 +114,8 @@ void TMonitorParser::ProcessLine(const QByteArray& Line)
     } catch (const EConvertError& error) {
         // One garbled line must not stop the lines behind it, nor ask the user
         // about every such line.
-        qCWarning(lcClientParser).noquote() << "dropped the line" << Line.left(200) << "-" << error.message();
+        if (m_dropLog.pass())
+            qCWarning(lcClientParser).noquote() << "dropped the line" << Line.left(200) << "-" << error.message();
     }
 }
 
@@ -409,7 +414,8 @@ void TMonitorParser::processFile()
         // Only an answer to our own request is written, and only where that
         // request asked for it.
         if (m_modul->CampusXmlFile().isEmpty()) {
-            qCWarning(lcClientParser) << "ignored a campus description that was not asked for";
+            if (m_dropLog.pass())
+                qCWarning(lcClientParser) << "ignored a campus description that was not asked for";
             return;
         }
         QString error;

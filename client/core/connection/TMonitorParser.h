@@ -30,6 +30,11 @@ public:
     // Becomes the line handler of Modul and goes with it.
     explicit TMonitorParser(TMonitorModul* Modul);
 
+    // Malformed lines logged one by one per interval; the rest are counted.
+    static constexpr int DroppedLinesLogged = 5;
+    static constexpr int DropLogIntervalMs = 10000;
+    void SetDropLogInterval(int Ms) { m_dropLog.setInterval(Ms); }
+
     // Works the words of one line (Modul->Tokens()).
     void ProcessLine(const QByteArray& Line);
 
@@ -88,6 +93,7 @@ private:
     QList<ImageEntry> m_images;
     // Lifts reported NOTALIVE whose next ALIVE asks the server for all values again.
     QSet<int> m_notAlive;
+    LogThrottle m_dropLog;
 };
 
 } // namespace client

@@ -7,6 +7,7 @@
 
 #include "TestPictures.h"
 #include "client/core/tests/FakeClientUi.h"
+#include "client/core/tests/LogCatcher.h"
 #include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "tests/support/LineServer.h"
@@ -32,6 +33,7 @@ private slots:
     void campusFileWriteFailureIsReported_data();
     void campusFileWriteFailureIsReported();
     void malformedLinesAreDroppedAndQueueGoesOn();
+    void malformedLineFloodIsLoggedInBrief();
     void aliveAfterNotAliveAsksForAllValues();
     void playbackWorksLinesAndSendsNothing();
 
@@ -535,6 +537,22 @@ void tst_MonitorParser::malformedLinesAreDroppedAndQueueGoesOn()
     QCOMPARE(pictureLog(), (QStringList{"MainForm.SetActionVar(1,1)", "MainForm.SetActionVar(2,0)"}));
     QVERIFY(m_ui->errorBoxes.isEmpty());
     QCOMPARE(m_link->QueuedLineCount(), 0);
+}
+
+void tst_MonitorParser::malformedLineFloodIsLoggedInBrief()
+{
+    LogCatcher log("client.parser");
+    m_parser->SetDropLogInterval(1000);
+    QStringList flood;
+    for (int i = 0; i < 1000; ++i)
+        flood << QStringLiteral("CAMPUS VAR x%1 1").arg(i);
+    flood << QStringLiteral("FILE CAMPUS.XML 3C433E");
+    process(flood);
+    // The first few one by one, the rest as a count when the interval ends.
+    QCOMPARE(log.messages().size(), TMonitorParser::DroppedLinesLogged);
+    QVERIFY2(log.messages()[0].startsWith("dropped the line CAMPUS VAR x0 1 - "), qPrintable(log.messages()[0]));
+    QTRY_COMPARE(log.messages().size(), TMonitorParser::DroppedLinesLogged + 1);
+    QCOMPARE(log.messages().last(), QStringLiteral("dropped 996 more lines, not logged one by one"));
 }
 
 void tst_MonitorParser::aliveAfterNotAliveAsksForAllValues()
