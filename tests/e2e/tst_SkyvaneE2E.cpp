@@ -205,13 +205,13 @@ void tst_SkyvaneE2E::stopRequestClosesTheProject()
     QVERIFY(!tap.fromClient.contains("CAMPUSSCAN STOP"));
 
     // The dial-error notice opens beside the main window. The client answers
-    // a lift that comes back to life with a refresh: sent right behind the
-    // notice's line, that answer shows the notice's line was handled.
+    // a lift of the view that comes back to life with a refresh: sent right
+    // behind the notice's line, that answer shows the notice's line was handled.
     const qsizetype before = tap.fromClient.size();
     tap.sendToClients("MODEM DIALERROR");
-    tap.sendToClients("512 MON NOTALIVE");
-    tap.sendToClients("512 MON ALIVE");
-    QTRY_VERIFY_WITH_TIMEOUT(tap.fromClient.indexOf("512 MON REFRESH", before) >= 0, 20000);
+    tap.sendToClients("257 MON NOTALIVE");
+    tap.sendToClients("257 MON ALIVE");
+    QTRY_VERIFY_WITH_TIMEOUT(tap.fromClient.indexOf("257 MON REFRESH", before) >= 0, 20000);
 
     QVERIFY(skyvane.sendSignal(signalNumber));
     QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());

@@ -706,7 +706,8 @@ void TMonitorParser::processPictures()
 {
     if (!is(1, W::Mon))
         return;
-    forEachMarked(MatchImages(), [this](AbstractMonitorImage* image, bool& lineDone) {
+    const int matched = MatchImages();
+    forEachMarked(matched, [this](AbstractMonitorImage* image, bool& lineDone) {
         if (is(2, W::Escalator))
             processEscalator(image, lineDone);
         else
@@ -717,7 +718,8 @@ void TMonitorParser::processPictures()
     // did not change meanwhile, so the status just put on its pictures would claim
     // normal operation. Its values are asked for again.
     const int lli = toInt(0, NoLift);
-    if (is(2, W::NotAlive) && lli != NoLift)
+    // Only lifts with a picture are kept: the set stays within the campus.
+    if (is(2, W::NotAlive) && lli != NoLift && matched > 0)
         m_notAlive.insert(lli);
     if (is(2, W::Alive) && m_notAlive.remove(lli))
         m_modul->Refresh(lli);

@@ -34,6 +34,8 @@ public:
     static constexpr int DroppedLinesLogged = 5;
     static constexpr int DropLogIntervalMs = 10000;
     void SetDropLogInterval(int Ms) { m_dropLog.setInterval(Ms); }
+    // Lifts reported NOTALIVE and not ALIVE since.
+    int NotAliveCount() const { return int(m_notAlive.size()); }
 
     // Works the words of one line (Modul->Tokens()).
     void ProcessLine(const QByteArray& Line);
@@ -91,7 +93,8 @@ private:
     // The pictures the last Match call looked at, in registration order: those
     // under the key of the line's id. Held for the line only.
     QList<ImageEntry> m_images;
-    // Lifts reported NOTALIVE whose next ALIVE asks the server for all values again.
+    // Lifts with a registered picture reported NOTALIVE, whose next ALIVE asks
+    // the server for all values again.
     QSet<int> m_notAlive;
     LogThrottle m_dropLog;
 };

@@ -35,6 +35,7 @@ private slots:
     void malformedLinesAreDroppedAndQueueGoesOn();
     void malformedLineFloodIsLoggedInBrief();
     void aliveAfterNotAliveAsksForAllValues();
+    void notAliveKeptOnlyForLiftsWithPictures();
     void playbackWorksLinesAndSendsNothing();
 
 private:
@@ -570,6 +571,21 @@ void tst_MonitorParser::aliveAfterNotAliveAsksForAllValues()
     QVERIFY(!m_server->lines.contains("512 MON REFRESH"));
     QVERIFY(!m_server->lines.contains("528 MON GROUP REFRESH"));
     QCOMPARE(pictureLog().mid(5, 2), (QStringList{"L513.SetEnabled(1)", "L513.SetStatus(FF7F7F7F,FFFFFF,Normal )"}));
+}
+
+void tst_MonitorParser::notAliveKeptOnlyForLiftsWithPictures()
+{
+    // Any id may come; only those of registered pictures are remembered.
+    QStringList lines;
+    for (int id = 1024; id < 3024; ++id)
+        lines << QStringLiteral("%1 MON NOTALIVE").arg(id);
+    lines << "513 MON NOTALIVE"
+          << "12 MON NOTALIVE"
+          << "12 MON NOTALIVE";
+    process(lines);
+    QCOMPARE(m_parser->NotAliveCount(), 2);
+    process({"513 MON ALIVE", "1024 MON ALIVE"});
+    QCOMPARE(m_parser->NotAliveCount(), 1);
 }
 
 void tst_MonitorParser::playbackWorksLinesAndSendsNothing()
