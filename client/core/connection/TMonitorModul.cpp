@@ -284,8 +284,32 @@ void TMonitorModul::changeState(TMonitorStates newState)
     // A new connection is a new client to the server: nothing is subscribed.
     if (!newState.testFlag(TMonitorState::msConnected))
         m_recvBrief = false;
+    if (old.testFlag(TMonitorState::msReady) && !newState.testFlag(TMonitorState::msReady)) {
+        // The lines received before the loss still belong to the live picture;
+        // the veil goes on once they are worked.
+        if (m_lineQueue.isEmpty())
+            veilImages();
+        else
+            m_veilWhenWorkedOff = true;
+    }
+    if (newState.testFlag(TMonitorState::msReady))
+        m_veilWhenWorkedOff = false;
     if (OnStateChange)
         OnStateChange(this, old, newState);
+}
+
+void TMonitorModul::veilImages()
+{
+    m_veilWhenWorkedOff = false;
+    // Recorded lines drive the pictures in playback, not the server.
+    if (m_playback)
+        return;
+    // Without a connection no picture shows the lift as it is now; each one comes
+    // alive again with its first value after the reconnect, as after registering.
+    for (const RegisteredImage& entry : std::as_const(m_images)) {
+        if (entry.object && entry.image->Enabled())
+            entry.image->SetEnabled(false);
+    }
 }
 
 void TMonitorModul::logDrops(qint64 count) const
@@ -424,6 +448,8 @@ void TMonitorModul::QueueTimerTimer()
             return;
     }
     m_draining = false;
+    if (m_veilWhenWorkedOff && !isReady())
+        veilImages();
     if (m_refreshAfterDrops) {
         m_refreshAfterDrops = false;
         resubscribe();

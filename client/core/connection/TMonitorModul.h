@@ -271,6 +271,7 @@ private:
     void changeState(TMonitorStates newState);
     void closeSocket();
     void startQueueTimer();
+    void veilImages();
     void logDrops(qint64 count) const;
     // Subscribes the registered pictures (and the campus briefs, when asked for)
     // again, so that the server sends their values anew.
@@ -313,6 +314,8 @@ private:
     bool m_noticeScheduled = false;
     bool m_showingNotice = false;
     bool m_reconnectHeld = false;
+    // The connection was lost while lines were still queued.
+    bool m_veilWhenWorkedOff = false;
     QString m_campusXmlFile;
     AbstractTooltipManager* m_tooltipManager = nullptr;
     QTcpSocket* m_socket = nullptr;

@@ -58,8 +58,12 @@ bool isEscalatorPicture(const AbstractMonitorImage& image)
 
 void TMonitorModul::StartMonitoring(AbstractImageContainer* Container)
 {
-    if (!isReady() && !m_playback)
+    if (!isReady() && !m_playback) {
+        // Nothing can be subscribed now, yet a view shown while the link is down
+        // must not look live: its pictures wait veiled for the next start.
+        RegisterImages(Container);
         return;
+    }
     RegisterImages(Container);
     for (AbstractMonitorImage* image : Images()) {
         sendStartLines(image);

@@ -1,6 +1,7 @@
 // The link against a plain loopback server: states, the line queue and its
 // bound, reconnect, the modem flow, the receive cap, closing, the connect-error
-// box, boxes shown after the line, pictures, tooltips and the campus file reply.
+// box, boxes shown after the line, pictures and their veil while the connection
+// is lost, tooltips and the campus file reply.
 #include <memory>
 
 #include <QFile>
@@ -116,6 +117,9 @@ private slots:
     void registerImagesOnce();
     void registerImagesInPlayback();
     void deletedPictureLeavesList();
+    void lostConnectionVeilsPictures_data();
+    void lostConnectionVeilsPictures();
+    void viewShownWhileDownWaitsVeiled();
     void blinkTicksOverviewBoxes();
     void tooltips();
     void campusFileOnlyWhenRequested();
@@ -311,6 +315,7 @@ void tst_MonitorModul::serverFullWarnsAfterTheLineAndHoldsReconnect()
     QVERIFY(!reconnectTimerRuns);
     QVERIFY(!link->ReconnectHeld());
     QVERIFY(link->ReconnectTimer()->isActive());
+    QVERIFY(!lift.Enabled());
 
     // Closed, the box lets the link try again; the lines of the new connection
     // are worked as ever.
@@ -652,6 +657,71 @@ void tst_MonitorModul::deletedPictureLeavesList()
     lift.reset();
     QVERIFY(!monitorObject); // goes with its picture
     QCOMPARE(link.Images(), QList<AbstractMonitorImage*>({&other}));
+}
+
+void tst_MonitorModul::lostConnectionVeilsPictures_data()
+{
+    QTest::addColumn<bool>("playback");
+    QTest::addColumn<bool>("veiled");
+    QTest::newRow("live") << false << true;
+    // The recording drives the pictures, not the server.
+    QTest::newRow("playback") << true << false;
+}
+
+void tst_MonitorModul::lostConnectionVeilsPictures()
+{
+    QFETCH(bool, playback);
+    QFETCH(bool, veiled);
+    LineServer server;
+    QVERIFY(server.listen());
+    Recorder recorder;
+    auto link = readyLink(server, recorder);
+    QVERIFY(link);
+    FakePicture lift(AbstractMonitorImage::Kind::ElevatorImage, 257);
+    FakePicture box(AbstractMonitorImage::Kind::MiniElevatorImage, 258);
+    FakeContainer view;
+    view.pictures = {&lift, &box};
+    link->StartMonitoring(&view);
+    QVERIFY(box.Enabled());
+    // The handler stands in for the parser: ALIVE wakes the lift. The link goes
+    // down while HOLD is worked and an ALIVE waits behind it: that line still
+    // belongs to the time the link was up, so the veil comes after it.
+    link->SetLineHandler([&](TMonitorModul* sender, const QByteArray& line) {
+        if (line == "257 MON ALIVE")
+            lift.SetEnabled(true);
+        if (line == "HOLD") {
+            QVERIFY(QTest::qWaitFor([&] { return sender->QueuedLineCount() == 1; }));
+            sender->SetPlayback(playback);
+            server.dropClient();
+            QVERIFY(QTest::qWaitFor([&] { return !sender->State().testFlag(Connected); }));
+        }
+    });
+    server.sendLine("257 MON ALIVE");
+    QTRY_VERIFY(lift.Enabled());
+    const qsizetype calls = lift.enabledCalls.size();
+    server.write("HOLD\r\n257 MON ALIVE\r\n");
+    QTRY_VERIFY(!link->State().testFlag(Connected) && link->QueuedLineCount() == 0 && !link->Parsing());
+    QCOMPARE(lift.Enabled(), !veiled);
+    QCOMPARE(box.Enabled(), !veiled);
+    // In playback the waiting line is dropped unparsed.
+    QCOMPARE(lift.enabledCalls.mid(calls), veiled ? QList<bool>({true, false}) : QList<bool>());
+}
+
+void tst_MonitorModul::viewShownWhileDownWaitsVeiled()
+{
+    LineServer server;
+    QVERIFY(server.listen());
+    const QString port = server.portText();
+    server.close();
+    TMonitorModul link("127.0.0.1", port, 0, 3000, TMonitorStateEvent(), 0);
+    FakePicture lift(AbstractMonitorImage::Kind::ElevatorImage, 257);
+    FakePicture box(AbstractMonitorImage::Kind::MiniElevatorImage, 258);
+    FakeContainer view;
+    view.pictures = {&lift, &box};
+    link.StartMonitoring(&view);
+    QCOMPARE(link.Images(), QList<AbstractMonitorImage*>({&lift, &box}));
+    QCOMPARE(lift.enabledCalls, QList<bool>({false}));
+    QCOMPARE(box.enabledCalls, QList<bool>({false}));
 }
 
 void tst_MonitorModul::blinkTicksOverviewBoxes()

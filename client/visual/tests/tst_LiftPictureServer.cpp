@@ -2,11 +2,13 @@
 // kernel's demo campus. Two pictures in a plain window, single lift 512 with one
 // door and lift A of group 272 (256) with two, take their floors from the
 // server's campus.xml and follow the simulated lifts through the client's link
-// and parser: a car call moves the cabin and opens its doors in animation, and a
-// lift that falls silent is veiled until it is heard again. A third picture,
+// and parser: a car call moves the cabin and opens its doors in animation, a
+// lift that falls silent is veiled until it is heard again, and a lost server
+// veils every picture until the link is back and each is heard again. A third picture,
 // the group controller 272 drawn as lift A, takes landing calls: clicks on call
 // buttons place calls, and the buttons and strips follow the server's lines.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <QFile>
@@ -211,6 +213,7 @@ private slots:
 
     void carCallMovesTheCabinAndOpensTheDoors();
     void silentLiftIsVeiledUntilHeardAgain();
+    void lostServerVeilsEveryPictureUntilHeardAgain();
     void callButtonsPlaceCallsAndFollowTheLines();
 
 private:
@@ -444,6 +447,38 @@ void tst_LiftPictureServer::silentLiftIsVeiledUntilHeardAgain()
     shoot(QStringLiteral("2-veiled"));
     QTRY_VERIFY_WITH_TIMEOUT(m_single->Enabled(), 60000);
     QVERIFY(!m_single->VeilLayer()->isVisible());
+    shoot(QStringLiteral("3-heard-again"));
+}
+
+void tst_LiftPictureServer::lostServerVeilsEveryPictureUntilHeardAgain()
+{
+    startScene(2);
+    if (QTest::currentTestFailed())
+        return;
+    // Straight to the server this time: the tap cannot follow a server that
+    // goes and comes back. The new link monitors whenever it becomes ready, as
+    // the main window has it.
+    m_link = MonitorLink::open(m_server->port);
+    m_link->OnStateChange = [this](TMonitorModul* sender, TMonitorStates, TMonitorStates newState) {
+        if (newState.testFlag(TMonitorState::msReady))
+            sender->StartMonitoring(&m_view);
+    };
+    const QList<LiftPicture*> pictures{m_single, m_group, m_controller};
+    const auto all = [&pictures](const std::function<bool(LiftPicture*)>& test) {
+        return std::all_of(pictures.begin(), pictures.end(), test);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(all([](LiftPicture* p) { return p->Enabled() && !p->VeilLayer()->isVisible(); }), 30000);
+    shoot(QStringLiteral("1-alive"));
+
+    m_server->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_link->State().testFlag(TMonitorState::msConnected), 10000);
+    // Once the lines the server sent before it went are worked.
+    QTRY_VERIFY(all([](LiftPicture* p) { return !p->Enabled() && p->VeilLayer()->isVisible(); }));
+    shoot(QStringLiteral("2-server-lost"));
+
+    QVERIFY(m_server->startListening());
+    QTRY_VERIFY_WITH_TIMEOUT(m_link->State().testFlag(TMonitorState::msReady), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(all([](LiftPicture* p) { return p->Enabled() && !p->VeilLayer()->isVisible(); }), 60000);
     shoot(QStringLiteral("3-heard-again"));
 }
 
