@@ -1,7 +1,6 @@
 #include "shared/CampusXmlReader.h"
 
-#include <QFile>
-
+#include "shared/ReadRegularFile.h"
 #include "shared/Win1252.h"
 
 namespace {
@@ -333,11 +332,12 @@ CampusXmlResult CampusXmlReader::parse(QByteArrayView bytes)
 
 CampusXmlResult CampusXmlReader::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString error;
+    if (!readRegularFile(path, MaxFileSize, &bytes, &error)) {
         CampusXmlResult result;
-        result.error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        result.error = QStringLiteral("Cannot open %1: %2").arg(path, error);
         return result;
     }
-    return parse(file.readAll());
+    return parse(bytes);
 }

@@ -48,7 +48,12 @@ class CampusXmlReader
 public:
     // Nesting deeper than any campus file needs is refused.
     static constexpr int MaxDepth = 64;
+    // A longer file is refused as unreadable: the largest real campus, 254
+    // groups of 8 lifts with 64 floors each, is about 13 MB.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     static CampusXmlResult parse(QByteArrayView bytes);
+    // Reads a regular file only; a folder, FIFO or device in its place is an
+    // error result at once, never a wait.
     static CampusXmlResult readFile(const QString& path);
 };

@@ -3,10 +3,10 @@
 #include <climits>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "shared/ReadRegularFile.h"
 #include "shared/Win1252.h"
 
 namespace {
@@ -77,18 +77,11 @@ bool parseInteger(const QString& text, int* value)
 
 IniFile::IniFile(const QString& path) : m_path(path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_loadError = file.errorString();
+    QByteArray bytes;
+    if (!readRegularFile(path, MaxFileSize, &bytes, &m_loadError))
         return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_loadError = file.errorString();
-        return;
-    }
     parse(Win1252::toUnicode(bytes));
 }
 

@@ -13,6 +13,12 @@
 class IniFile
 {
 public:
+    // A longer file is refused as unreadable. The largest real ones (a project with
+    // all its views, a campus.ini naming every lift of a full bus) stay below 200 KB.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+    // Reads the file when it is a regular file; anything else in its place
+    // (a folder, a FIFO, a device) is a load error, and nothing waits for it.
     explicit IniFile(const QString& path);
 
     QString path() const { return m_path; }

@@ -5,6 +5,7 @@
 #include "shared/CampusXmlReader.h"
 #include "shared/XmlTree.h"
 #include "shared/TXMLParser.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -133,6 +134,23 @@ private Q_SLOTS:
         const CampusXmlResult missing = CampusXmlReader::readFile(dir.filePath(QStringLiteral("none.xml")));
         QVERIFY(!missing.ok);
         QVERIFY(!missing.error.isEmpty());
+    }
+
+    // Whatever stands in the file's place is an error at once, never a wait
+    // for a writer nor a read without end.
+    void refusesWhatIsNoFile_data() { HostileFiles::addRows(); }
+    void refusesWhatIsNoFile()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("campus.xml"));
+        QVERIFY(HostileFiles::make(path, kind, CampusXmlReader::MaxFileSize));
+        const CampusXmlResult result = CampusXmlReader::readFile(path);
+        QVERIFY(!result.ok);
+        QVERIFY(result.elements().isEmpty());
+        QVERIFY2(result.error.startsWith(QStringLiteral("Cannot open %1: ").arg(path)) && result.error.contains(reason),
+                 qPrintable(result.error));
     }
 
     void tolerated_data()

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "shared/IniFile.h"
+#include "tests/support/HostileFiles.h"
 
 class tst_IniFile : public QObject
 {
@@ -251,6 +252,32 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!changed.save(&error));
         QVERIFY2(error.contains(QLatin1String("not overwritten")), qPrintable(error));
+    }
+
+    // Whatever stands in the file's place is refused at once, never waited for
+    // nor read without end, and what was not read is not overwritten.
+    void refusesWhatIsNoFile_data() { HostileFiles::addRows(); }
+    void refusesWhatIsNoFile()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, reason);
+        const QString path = m_dir.filePath(QStringLiteral("hostile.ini"));
+        QVERIFY(HostileFiles::make(path, kind, IniFile::MaxFileSize));
+        IniFile ini(path);
+        QVERIFY2(ini.loadError().contains(reason), qPrintable(ini.loadError()));
+        QVERIFY(ini.sections().isEmpty());
+        ini.writeString(QStringLiteral("GENERAL"), QStringLiteral("AlarmSound"), QStringLiteral("1"));
+        QVERIFY(!ini.save());
+    }
+
+    void fileOfTheCapIsRead()
+    {
+        QFile file(writeFile("[a]\r\nb=c\r\n"));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(IniFile::MaxFileSize));
+        file.close();
+        const IniFile ini(file.fileName());
+        QVERIFY2(ini.loadError().isEmpty(), qPrintable(ini.loadError()));
+        QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("c"));
     }
 };
 
