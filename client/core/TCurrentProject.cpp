@@ -72,6 +72,9 @@ QString TCurrentProject::DatabaseName(const QString& ProjectConnection, const QS
 TCurrentProject::ServerSettings TCurrentProject::readServerSettings(const QString& projectFile)
 {
     const IniFile ini(projectFile);
+    // The project then has no server; the connection reports that it cannot connect.
+    if (!ini.loadError().isEmpty())
+        qCWarning(lcClientDb) << "cannot read" << projectFile << ":" << ini.loadError();
     ServerSettings settings;
     settings.host = ini.readString(Server, QStringLiteral("HOST")).trimmed();
     settings.portText = ini.readString(Server, QStringLiteral("PORT")).trimmed();

@@ -13,8 +13,9 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/ClientGlobals.h"
 #include "shared/IniFile.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/LineServer.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace client;
 
@@ -430,6 +431,25 @@ private Q_SLOTS:
         QVERIFY2(project->ConnectDatabase(&error), qPrintable(error));
         QVERIFY(EleDB && EleDB->Connected());
         QCOMPARE(EleDB->BusId(), 123);
+    }
+
+    // What stands in project.dat's place is reported and opens a project
+    // without a server; nothing waits for it.
+    void projectDatThatIsNoFile_data() { HostileFiles::addRows(); }
+
+    void projectDatThatIsNoFile()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, reason);
+        const QString folder = writeProject(m_server->portText());
+        QVERIFY(HostileFiles::make(folder + QStringLiteral("project.dat"), kind, IniFile::MaxFileSize));
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("cannot read .*project\\.dat.*") + reason));
+        QVERIFY(project->OpenFolder(folder));
+        QVERIFY(project->IsOpen());
+        QCOMPARE(project->Host(), QString());
+        QCOMPARE(project->Port(), QString());
     }
 };
 
