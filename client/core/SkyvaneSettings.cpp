@@ -15,6 +15,17 @@ constexpr auto User = "USER";
 constexpr auto AutoLogin = "AUTOLOGIN";
 constexpr auto EscalatorMenu = "MENU_ESCALATOR_TYP1";
 constexpr auto NoEntry = "-";
+
+// A size as stored, within what a screen holds; -1 keeps its meaning (maximised, as laid out).
+int boundedSize(int value)
+{
+    return value == -1 ? -1 : qBound(0, value, SkyvaneSettings::MaxScreenExtent);
+}
+
+int boundedCoordinate(int value)
+{
+    return qBound(-SkyvaneSettings::MaxScreenExtent, value, SkyvaneSettings::MaxScreenExtent);
+}
 } // namespace
 
 QString SkyvaneSettings::folder()
@@ -192,10 +203,10 @@ void SkyvaneSettings::setTheme(const QString& name)
 SkyvaneSettings::ScreenGeometry SkyvaneSettings::screen() const
 {
     ScreenGeometry geometry;
-    geometry.width = m_ini.readInteger(General, "SCREEN_WIDTH", -1);
-    geometry.top = m_ini.readInteger(General, "SCREEN_TOP", 0);
-    geometry.left = m_ini.readInteger(General, "SCREEN_LEFT", 0);
-    geometry.height = m_ini.readInteger(General, "SCREEN_HEIGHT", 0);
+    geometry.width = boundedSize(m_ini.readInteger(General, "SCREEN_WIDTH", -1));
+    geometry.top = boundedCoordinate(m_ini.readInteger(General, "SCREEN_TOP", 0));
+    geometry.left = boundedCoordinate(m_ini.readInteger(General, "SCREEN_LEFT", 0));
+    geometry.height = boundedSize(m_ini.readInteger(General, "SCREEN_HEIGHT", 0));
     return geometry;
 }
 
@@ -211,7 +222,7 @@ void SkyvaneSettings::setScreen(const ScreenGeometry& geometry)
 
 int SkyvaneSettings::deviceTreeWidth() const
 {
-    return m_ini.readInteger(General, "DEVICETREE_WIDTH", -1);
+    return boundedSize(m_ini.readInteger(General, "DEVICETREE_WIDTH", -1));
 }
 
 void SkyvaneSettings::setDeviceTreeWidth(int width)

@@ -81,7 +81,14 @@ public:
     // THEME: the toolbar theme's name.
     QString theme() const;
     void setTheme(const QString& name);
-    // SCREEN_TOP, SCREEN_LEFT, SCREEN_WIDTH, SCREEN_HEIGHT; a width of -1 means maximised.
+    // The largest coordinate and size a window can have on any screen (the X
+    // protocol carries them in 16 bits). The window's place and the tree's
+    // width are read within it, so that no sum of them leaves the int range.
+    static constexpr int MaxScreenExtent = 32767;
+
+    // SCREEN_TOP, SCREEN_LEFT, SCREEN_WIDTH, SCREEN_HEIGHT; a width of -1 means
+    // maximised. Read within +-MaxScreenExtent; sizes are not negative, but -1
+    // stays -1.
     struct ScreenGeometry
     {
         int top = 0;
@@ -91,7 +98,8 @@ public:
     };
     ScreenGeometry screen() const;
     void setScreen(const ScreenGeometry& geometry);
-    // DEVICETREE_WIDTH: the project tree panel's width, -1 = as laid out.
+    // DEVICETREE_WIDTH: the project tree panel's width, -1 = as laid out; read
+    // within 0..MaxScreenExtent otherwise.
     int deviceTreeWidth() const;
     void setDeviceTreeWidth(int width);
     // LOADLASTPROJECT and LASTPROJECT: the folder name of the project opened last.

@@ -1,5 +1,6 @@
 // The log-in and database keys of Skyvane.ini: their names and their defaults.
 #include <QFile>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void keys_data();
     void keys();
     void userRecordsByLowerCaseName();
+    void placeWithinTheScreen_data();
+    void placeWithinTheScreen();
     void projectFolders_data();
     void projectFolders();
 
@@ -132,6 +135,46 @@ void tst_SkyvaneSettings::userRecordsByLowerCaseName()
     QCOMPARE(reread.userNames(), QStringList{"anna"});
     QCOMPARE(reread.userRecord("ANNA"), "R1");
     QCOMPARE(reread.userRecord("bert"), "");
+}
+
+void tst_SkyvaneSettings::placeWithinTheScreen_data()
+{
+    QTest::addColumn<QString>("general"); // the lines under [GENERAL]
+    QTest::addColumn<QString>("place");   // top left width height
+    QTest::addColumn<int>("treeWidth");
+
+    QTest::newRow("as stored") << "SCREEN_TOP=20\r\nSCREEN_LEFT=-10\r\nSCREEN_WIDTH=900\r\nSCREEN_HEIGHT=600\r\n"
+                                  "DEVICETREE_WIDTH=150"
+                               << "20 -10 900 600" << 150;
+    QTest::newRow("maximised, tree as laid out")
+        << "SCREEN_TOP=-1\r\nSCREEN_LEFT=-1\r\nSCREEN_WIDTH=-1\r\nSCREEN_HEIGHT=-1\r\nDEVICETREE_WIDTH=-1"
+        << "-1 -1 -1 -1" << -1;
+    QTest::newRow("int limits") << "SCREEN_TOP=2147483647\r\nSCREEN_LEFT=2147483000\r\nSCREEN_WIDTH=2147483647\r\n"
+                                   "SCREEN_HEIGHT=2147483647\r\nDEVICETREE_WIDTH=2147483647"
+                                << "32767 32767 32767 32767" << 32767;
+    QTest::newRow("negative limits") << "SCREEN_TOP=-2147483648\r\nSCREEN_LEFT=-2147483648\r\n"
+                                        "SCREEN_WIDTH=-2147483648\r\nSCREEN_HEIGHT=-2\r\nDEVICETREE_WIDTH=-2147483648"
+                                     << "-32767 -32767 0 0" << 0;
+}
+
+void tst_SkyvaneSettings::placeWithinTheScreen()
+{
+    QFETCH(QString, general);
+    QFETCH(QString, place);
+    QFETCH(int, treeWidth);
+    const QString path = m_dir.filePath("place.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[GENERAL]\r\n" + general.toLatin1() + "\r\n");
+    file.close();
+    const SkyvaneSettings settings(path);
+    const SkyvaneSettings::ScreenGeometry g = settings.screen();
+    // The window takes its place as a rectangle, whose edges are sums of these.
+    const QRect window(g.left, g.top, g.width, g.height);
+    QVERIFY(window.right() <= 2 * SkyvaneSettings::MaxScreenExtent);
+    QVERIFY(window.bottom() <= 2 * SkyvaneSettings::MaxScreenExtent);
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(g.top).arg(g.left).arg(g.width).arg(g.height), place);
+    QCOMPARE(settings.deviceTreeWidth(), treeWidth);
 }
 
 void tst_SkyvaneSettings::projectFolders_data()
