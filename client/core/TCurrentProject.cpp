@@ -78,7 +78,7 @@ TCurrentProject::ServerSettings TCurrentProject::readServerSettings(const QStrin
     ServerSettings settings;
     settings.host = ini.readString(Server, QStringLiteral("HOST")).trimmed();
     settings.portText = ini.readString(Server, QStringLiteral("PORT")).trimmed();
-    settings.autoReconnect = ini.readInteger(Server, QStringLiteral("AUTORECONNECT"), 60);
+    settings.autoReconnect = qBound(0, ini.readInteger(Server, QStringLiteral("AUTORECONNECT"), 60), MaxAutoReconnect);
     settings.dbConnection = ini.readString(Server, QStringLiteral("DB-CONNECTION")).trimmed();
     return settings;
 }

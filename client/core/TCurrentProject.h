@@ -112,6 +112,10 @@ public:
     TProjectEvent OnConnectedChanged;
     TProjectEvent OnDialRequest;
 
+    // project.dat [SERVER] AUTORECONNECT is read within 0 (no retry) and a day: a
+    // longer pause is no retry worth the name, and in milliseconds it fits the timer.
+    static constexpr int MaxAutoReconnect = 24 * 60 * 60;
+
     // Opens the project of Tree when its campus description is loaded, else closes
     // the open project. Returns the connection (null when closed). An opening that
     // cannot start (a demo port that is not a number) changes nothing.

@@ -433,6 +433,37 @@ private Q_SLOTS:
         QCOMPARE(EleDB->BusId(), 123);
     }
 
+    // The reconnect interval goes to the timer in milliseconds.
+    void autoReconnectWithinADay_data()
+    {
+        QTest::addColumn<QString>("value");  // null: no key
+        QTest::addColumn<int>("intervalMs"); // 0: no retry
+        QTest::newRow("missing") << QString() << 60000;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("a day") << "86400" << 86400000;
+        QTest::newRow("int limit in ms") << "2147484" << 86400000;
+        QTest::newRow("int limit") << "2147483647" << 86400000;
+    }
+
+    void autoReconnectWithinADay()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, intervalMs);
+        const QString folder = writeProject(m_server->portText());
+        IniFile ini(folder + QStringLiteral("project.dat"));
+        if (value.isNull())
+            ini.deleteKey(QStringLiteral("SERVER"), QStringLiteral("AUTORECONNECT"));
+        else
+            ini.writeString(QStringLiteral("SERVER"), QStringLiteral("AUTORECONNECT"), value);
+        QVERIFY(ini.save());
+
+        const std::unique_ptr<TCurrentProject> project(makeProject());
+        TMonitorModul* link = project->OpenFolder(folder);
+        QVERIFY(link);
+        QCOMPARE(link->ReconnectTimer() ? link->ReconnectTimer()->interval() : 0, intervalMs);
+    }
+
     // What stands in project.dat's place is reported and opens a project
     // without a server; nothing waits for it.
     void projectDatThatIsNoFile_data() { HostileFiles::addRows(); }
