@@ -5,6 +5,8 @@
 #include <csignal>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include "shared/IniFile.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestDatabase.h"
@@ -114,6 +117,8 @@ private slots:
     void stopRequestClosesTheProject_data();
     void stopRequestClosesTheProject();
     void missingStartFolderOpensNothing();
+    void fifoInAFilesPlaceBlocksNothing_data();
+    void fifoInAFilesPlaceBlocksNothing();
 
 private:
     // Skyvane.ini with the log-in off, the splash off and the database, then the given [GENERAL] lines.
@@ -249,6 +254,43 @@ void tst_SkyvaneE2E::missingStartFolderOpensNothing()
     // It ended through the close, which stores the window's place.
     const IniFile ini(skyvane.settingsPath());
     QCOMPARE(ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("SCREEN_WIDTH"), 0), -1);
+}
+
+void tst_SkyvaneE2E::fifoInAFilesPlaceBlocksNothing_data()
+{
+    QTest::addColumn<QString>("file"); // Skyvane.ini, or a file of the project folder
+    QTest::addColumn<QByteArray>("started");
+    QTest::newRow("Skyvane.ini") << QStringLiteral("Skyvane.ini") << QByteArray("cannot be read");
+    QTest::newRow("project.dat") << QStringLiteral("project.dat") << QByteArray("started with the project");
+    QTest::newRow("campus.xml") << QStringLiteral("campus.xml") << QByteArray("started with the project");
+}
+
+// A FIFO in place of a file the program reads at start: before, the program
+// waited in open() for a writer that never came and so never answered a stop
+// request either.
+void tst_SkyvaneE2E::fifoInAFilesPlaceBlocksNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, started);
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(), "[GENERAL]\r\nLoginMode=0\r\nSHOWSPLASH=0\r\n"
+                                                          "LOADLASTPROJECT=1\r\nLASTPROJECT=Demo\r\n"));
+    QVERIFY(writeProject(skyvane, Project, tap.port()));
+    const QString path =
+        file == QLatin1String("Skyvane.ini") ? skyvane.settingsPath() : skyvane.projectFolder(Project) + u'/' + file;
+    QVERIFY(HostileFiles::make(path, HostileFiles::Kind::Fifo, 0));
+    skyvane.start({});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(skyvane.output().contains(started) || !skyvane.isRunning(), skyvane.output().constData(),
+                              30000);
+    QVERIFY2(skyvane.output().contains("Not a regular file"), skyvane.output().constData());
+    QVERIFY(skyvane.sendSignal(SIGTERM));
+    QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
+    // Nothing took the FIFO's place: what was not read is not overwritten.
+    struct stat info = {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
 QTEST_MAIN(tst_SkyvaneE2E)
