@@ -536,11 +536,40 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
         if (!image->MonitorObject())
             image->SetMonitorObject(new TMonitorObject(object));
         if (!m_playback)
-            image->SetEnabled(false);
+            image->SetEnabled(hasLiveTwin(image));
         m_images.append(RegisteredImage{object, image, {NoImageKey, NoImageKey}});
     }
     for (AbstractImageContainer* nested : container->nestedContainers())
         registerContainer(nested);
+}
+
+namespace {
+
+int pictureId(AbstractMonitorImage* image)
+{
+    if (AbstractElevatorControl* lift = image->elevatorControl())
+        return lift->LiftID();
+    if (AbstractEscalatorControl* escalator = image->escalatorControl())
+        return escalator->EscalatorID();
+    return -1;
+}
+
+} // namespace
+
+// The server tells a lift alive only to a new subscription, so a second picture
+// of a lift already shown live (a copy dropped from the tree) would stay veiled
+// although its values arrive: it takes the state of its live twin instead.
+bool TMonitorModul::hasLiveTwin(AbstractMonitorImage* image) const
+{
+    if (!isReady())
+        return false;
+    const int id = pictureId(image);
+    for (const RegisteredImage& entry : m_images) {
+        if (entry.object && entry.image->imageKind() == image->imageKind() && entry.image->Enabled() &&
+            pictureId(entry.image) == id)
+            return true;
+    }
+    return false;
 }
 
 void TMonitorModul::RemoveTooltip(QObject* Handle)

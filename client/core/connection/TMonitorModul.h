@@ -264,6 +264,7 @@ private:
     int indexOfImage(const AbstractMonitorImage* image) const;
     int indexOfKeypad(const AbstractKeypadImage* keypad) const;
     void registerContainer(AbstractImageContainer* container);
+    bool hasLiveTwin(AbstractMonitorImage* image) const;
     bool isReady() const { return m_state.testFlag(TMonitorState::msReady); }
     bool send(const QString& line);
     bool sendDirect(const QString& line);

@@ -187,6 +187,9 @@ void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
     QVERIFY(other.connectTo(m_server->port));
     other.sendLine("512 CALLI " + QByteArray::number(target) + " A");
     QTRY_VERIFY_WITH_TIMEOUT(lift512->Floor() == target && copy512->Floor() == target, 120000);
+    // The copy shows the lift as live as its original does, not under the veil.
+    QVERIFY(lift512->Enabled());
+    QVERIFY(copy512->Enabled());
     shoot(QStringLiteral("2-lift-512"));
 
     // The escalator's view.
