@@ -262,7 +262,9 @@ void tst_SkyvaneE2E::fifoInAFilesPlaceBlocksNothing_data()
     QTest::addColumn<QByteArray>("started");
     QTest::newRow("Skyvane.ini") << QStringLiteral("Skyvane.ini") << QByteArray("cannot be read");
     QTest::newRow("project.dat") << QStringLiteral("project.dat") << QByteArray("started with the project");
-    QTest::newRow("campus.xml") << QStringLiteral("campus.xml") << QByteArray("started with the project");
+    // An unreadable campus stops the opening with the error box, which stands
+    // when the stop request comes.
+    QTest::newRow("campus.xml") << QStringLiteral("campus.xml") << QByteArray("cannot be read");
 }
 
 // A FIFO in place of a file the program reads at start: before, the program
