@@ -126,15 +126,9 @@ struct CampusWalk
         return name.isEmpty() ? element.attribute(u"FriendlyName") : name;
     }
     // False, with a warning, when the element's KOB or controller number lies
-    // outside what a lift identifier holds: no lift answers to it. A value that
-    // is no number passes here, as reading it fails the load.
-    static bool addressable(const CampusXmlElement& element, bool withVktNr)
+    // outside what a lift identifier holds: no lift answers to it.
+    static bool addressable(const CampusXmlElement& element, int kob, int vktNr = 0)
     {
-        int kob = 0;
-        int vktNr = 0;
-        if (!ClientConvert::tryStrToInt(element.attribute(u"KOB"), kob) ||
-            (withVktNr && !ClientConvert::tryStrToInt(element.attribute(u"VKT-Nr"), vktNr)))
-            return true;
         if (kob >= 0 && kob <= MaxKob && vktNr >= 0 && vktNr <= MaxVktNr)
             return true;
         qCWarning(lcClientProject) << "campus.xml:" << element.name << "KOB" << kob << "VKT-Nr" << vktNr
@@ -258,7 +252,7 @@ struct CampusWalk
         } else if (tag == QLatin1String("GROUP")) {
             const int kob = requiredInt(element, u"KOB");
             // An item out of reach is left out with its lifts and floors, as a hidden one.
-            lastVisible = addressable(element, false) && visible(kob * 256 + GroupLowByte);
+            lastVisible = addressable(element, kob) && visible(kob * 256 + GroupLowByte);
             if (lastVisible) {
                 TTreeNodeData* node = model->AddNode(parentFor(TNodeKind::nkLiftFolder), TNodeKind::nkGroup);
                 lastItem = lastNode = node;
@@ -268,7 +262,7 @@ struct CampusWalk
         } else if (tag == QLatin1String("SINGLELIFT")) {
             const int kob = requiredInt(element, u"KOB");
             const int vktNr = requiredInt(element, u"VKT-Nr");
-            lastVisible = addressable(element, true) && visible(kob * 256 + vktNr);
+            lastVisible = addressable(element, kob, vktNr) && visible(kob * 256 + vktNr);
             if (lastVisible) {
                 TTreeNodeData* node = model->AddNode(parentFor(TNodeKind::nkLiftFolder), TNodeKind::nkSingleLift);
                 lastItem = lastNode = node;
@@ -276,14 +270,18 @@ struct CampusWalk
                 model->NodeChanged(node);
             }
         } else if (tag == QLatin1String("GROUPLIFT")) {
-            if (lastVisible && lastItem && !addressable(element, true)) {
-                // Its floors must not fall to the lift before it.
-                lastNode = nullptr;
-            } else if (lastVisible && lastItem) {
-                TTreeNodeData* node = model->AddNode(lastItem, TNodeKind::nkGroupLift);
-                lastNode = node;
-                readLiftTag(element, node);
-                model->NodeChanged(node);
+            if (lastVisible && lastItem) {
+                const int kob = requiredInt(element, u"KOB");
+                const int vktNr = requiredInt(element, u"VKT-Nr");
+                if (addressable(element, kob, vktNr)) {
+                    TTreeNodeData* node = model->AddNode(lastItem, TNodeKind::nkGroupLift);
+                    lastNode = node;
+                    readLiftTag(element, node);
+                    model->NodeChanged(node);
+                } else {
+                    // Its floors must not fall to the lift before it.
+                    lastNode = nullptr;
+                }
             }
         } else if (tag == QLatin1String("FLOOR")) {
             if (lastVisible && lastNode) {
@@ -295,7 +293,7 @@ struct CampusWalk
             }
         } else if (tag == QLatin1String("ESCALATOR")) {
             const int kob = requiredInt(element, u"KOB");
-            lastVisible = addressable(element, false) && visible(kob * 256);
+            lastVisible = addressable(element, kob) && visible(kob * 256);
             if (lastVisible) {
                 TTreeNodeData* node = model->AddNode(parentFor(TNodeKind::nkEscalatorFolder), TNodeKind::nkEscalator);
                 lastItem = lastNode = node;
