@@ -58,13 +58,12 @@ bool isEscalatorPicture(const AbstractMonitorImage& image)
 
 void TMonitorModul::StartMonitoring(AbstractImageContainer* Container)
 {
-    if (!isReady() && !m_playback) {
-        // Nothing can be subscribed now, yet a view shown while the link is down
-        // must not look live: its pictures wait veiled for the next start.
-        RegisterImages(Container);
-        return;
-    }
+    // Registered also while the link is down: nothing can be subscribed then,
+    // yet a view shown meanwhile must not look live, so its pictures wait
+    // veiled for the next start.
     RegisterImages(Container);
+    if (!isReady() && !m_playback)
+        return;
     for (AbstractMonitorImage* image : Images()) {
         sendStartLines(image);
         // Overview boxes live on the campus lines.
