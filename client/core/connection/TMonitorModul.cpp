@@ -153,7 +153,7 @@ std::array<int, 2> TMonitorModul::imageKeys(AbstractMonitorImage* image)
     // their escalator id; a picture that offered both is found under either.
     AbstractElevatorControl* lift = image->elevatorControl();
     AbstractEscalatorControl* escalator = image->escalatorControl();
-    const int first = ImageKey(lift ? lift->LiftID() : escalator ? escalator->EscalatorID() : -1);
+    const int first = ImageKey(PictureId(image));
     const int second = lift && escalator ? ImageKey(escalator->EscalatorID()) : NoImageKey;
     return {first, second == first ? NoImageKey : second};
 }
@@ -543,19 +543,6 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
         registerContainer(nested);
 }
 
-namespace {
-
-int pictureId(AbstractMonitorImage* image)
-{
-    if (AbstractElevatorControl* lift = image->elevatorControl())
-        return lift->LiftID();
-    if (AbstractEscalatorControl* escalator = image->escalatorControl())
-        return escalator->EscalatorID();
-    return -1;
-}
-
-} // namespace
-
 // The server tells a lift alive only to a new subscription, so a second picture
 // of a lift already shown live (a copy dropped from the tree) would stay veiled
 // although its values arrive: it takes the state of its live twin instead.
@@ -563,10 +550,10 @@ bool TMonitorModul::hasLiveTwin(AbstractMonitorImage* image) const
 {
     if (!isReady())
         return false;
-    const int id = pictureId(image);
+    const int id = PictureId(image);
     for (const RegisteredImage& entry : m_images) {
         if (entry.object && entry.image->imageKind() == image->imageKind() && entry.image->Enabled() &&
-            pictureId(entry.image) == id)
+            PictureId(entry.image) == id)
             return true;
     }
     return false;

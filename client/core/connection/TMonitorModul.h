@@ -132,6 +132,16 @@ public:
     // and the overview boxes of both share one key, so every picture a line can be
     // for is found under the key of the line's id.
     static constexpr int ImageKey(int Id) { return Id & 0xFF0F; }
+    // The lift id of a lift picture, else the escalator id of an escalator
+    // picture; -1 for a picture of neither.
+    static int PictureId(AbstractMonitorImage* Image)
+    {
+        if (AbstractElevatorControl* lift = Image->elevatorControl())
+            return lift->LiftID();
+        if (AbstractEscalatorControl* escalator = Image->escalatorControl())
+            return escalator->EscalatorID();
+        return -1;
+    }
     // The registered pictures whose lift or escalator id has Key, in registration
     // order (destroyed ones included, with a null object). The ids are taken when
     // the pictures are registered: a picture whose id changes is found under its

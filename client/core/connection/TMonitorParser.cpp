@@ -42,15 +42,6 @@ bool isGroupId(int id)
     return (id & 0x1F) == GroupBit;
 }
 
-int pictureId(AbstractMonitorImage* image)
-{
-    if (AbstractElevatorControl* lift = image->elevatorControl())
-        return lift->LiftID();
-    if (AbstractEscalatorControl* escalator = image->escalatorControl())
-        return escalator->EscalatorID();
-    return NoLift;
-}
-
 // Hex6: the colour as RRGGBB.
 QString hex6(TColor32 color)
 {
@@ -212,7 +203,7 @@ int TMonitorParser::MatchImages()
         const ImageEntry& entry = m_images.at(i);
         if (!entry.object)
             continue;
-        const int picture = pictureId(entry.image);
+        const int picture = TMonitorModul::PictureId(entry.image);
         if (picture == id || (!group && picture == (id | GroupBit)) || (group && picture == (id & 0xFF0F)))
             mark(entry.image);
     }
