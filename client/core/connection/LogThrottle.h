@@ -23,7 +23,6 @@ public:
     // True when this event is to be logged on its own; otherwise it is counted.
     bool pass();
     void setInterval(int Ms) { m_intervalMs = Ms; }
-    int interval() const { return m_intervalMs; }
 
 private:
     void report();
