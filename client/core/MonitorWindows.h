@@ -4,6 +4,8 @@
 
 namespace client {
 
+struct TTreeNodeData;
+
 // The windows the protocol parser hands received values to. The forms layer
 // implements them and registers each window with setMonitorWindows() while it
 // exists; a window that is not registered is one that does not exist, and the
@@ -101,6 +103,30 @@ public:
     virtual void SetSpecialMode(const QString& Mode, const QString& Floor1, const QString& Floor2) = 0;
     // Hex text, behind "NEWLINE" when it starts a new line.
     virtual void AddDebugLine(const QString& Text) = 0;
+
+    // Opening and closing, for the main window.
+    // A lift or group node of the project tree; other nodes show nothing.
+    virtual void ShowTreeNode(TTreeNodeData* Node, bool Force) = 0;
+    // A lift id, or a group id (bit 4 set).
+    virtual void ShowLift(int Lli, bool Force) = 0;
+    virtual void ShowWindow() = 0;
+    virtual void HideWindow() = 0;
+    virtual bool Visible() const = 0;
+};
+
+// The keypad window (TfrmKeypad).
+class AbstractKeypadWindow
+{
+public:
+    virtual ~AbstractKeypadWindow() = default;
+
+    // The lift whose keypad is shown, -1 for none.
+    virtual int GetLiftId() const = 0;
+    virtual void ShowKeypad(int Lli, const QString& Name) = 0;
+    // Starts the keypad stream again after the connection came back.
+    virtual void ResumeKeypad() = 0;
+    virtual void HideKeypad() = 0;
+    virtual bool Visible() const = 0;
 };
 
 // The destination-call dialog (TfrmDestCallDlg).
@@ -111,6 +137,10 @@ public:
 
     virtual bool Visible() const = 0;
     virtual void ShowResponse(int Lift, int Code) = 0;
+    // The pressed landing call: floor index and door (0 = A, 1 = B).
+    virtual void SetSource(int SourceFloor, int SourceDoor) = 0;
+    virtual void SetGroup(int Lli) = 0;
+    virtual void ShowDialog() = 0;
 };
 
 // The escalator error list (TfrmEscalatorErrorlist).
@@ -122,6 +152,9 @@ public:
     virtual bool Visible() const = 0;
     virtual int CurrentLLI() const = 0;
     virtual void AddIOReply(const QString& Hex) = 0;
+    virtual void SetCurrentLLI(int Lli) = 0;
+    // Modal: returns when the list is closed.
+    virtual void ShowModal() = 0;
 };
 
 struct MonitorWindows
@@ -133,6 +166,7 @@ struct MonitorWindows
     AbstractFileTransferWindow* frmFileTransfer = nullptr;
     AbstractVktRecWindow* frmVktRec = nullptr;
     AbstractDiagnoseWindow* frmDiagnose = nullptr;
+    AbstractKeypadWindow* frmKeypad = nullptr;
     AbstractDestCallDialog* frmDestCallDlg = nullptr;
     AbstractEscalatorErrorList* frmEscalatorErrorlist = nullptr;
 };

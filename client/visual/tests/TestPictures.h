@@ -326,6 +326,9 @@ public:
         {
             log(QStringLiteral("frmDestCallDlg.ShowResponse(%1,%2)").arg(Lift).arg(Code));
         }
+        void SetSource(int, int) override {}
+        void SetGroup(int) override {}
+        void ShowDialog() override {}
         bool visible = true;
     };
     class EscalatorErrors : public AbstractEscalatorErrorList
@@ -337,6 +340,8 @@ public:
         {
             log(QStringLiteral("frmEscalatorErrorlist.AddIOReply(%1)").arg(Hex));
         }
+        void SetCurrentLLI(int Lli) override { currentLli = Lli; }
+        void ShowModal() override {}
         bool visible = true;
         int currentLli = 768;
     };
@@ -424,6 +429,11 @@ public:
         log(QStringLiteral("frmDiagnose.SetSpecialMode(%1,%2,%3)").arg(Mode, Floor1, Floor2));
     }
     void AddDebugLine(const QString& Text) override { log(QStringLiteral("frmDiagnose.AddDebugLine(%1)").arg(Text)); }
+    void ShowTreeNode(TTreeNodeData*, bool) override {}
+    void ShowLift(int, bool) override {}
+    void ShowWindow() override {}
+    void HideWindow() override {}
+    bool Visible() const override { return true; }
 
     int currentLli = -1;
     DestCall destCall;
