@@ -74,6 +74,7 @@
     X(Function, 337)         /* a BusFunction code in byte 7 */                                                        \
     X(SpecialModeState, 338) /* module */                                                                              \
     X(SpecialMode, 339)                                                                                                \
+    X(RegisterRead, 340) /* three 16-bit register numbers of an escalator, high byte first */                          \
     X(NoNewEvent, 344)                                                                                                 \
     X(Event, 346)                                                                                                      \
     X(CounterCommand, 347) /* a BusCounterCommand code at byte 6 */                                                    \

@@ -471,7 +471,9 @@ bool load(const QString& path, Campus* campus, QString* error)
             double repair = 0;
             if (!readCommon(r, &e, 10) || !r.integer(QStringLiteral("TYP"), 0, 0, 255, &e.typ) ||
                 !r.integer(QStringLiteral("GENERICTYP"), 0, 0, 255, &e.genericTyp) ||
-                !r.real(QStringLiteral("FAILRATE"), 0, &e.failRate) || !r.real(QStringLiteral("REPAIR"), 120, &repair))
+                !r.real(QStringLiteral("FAILRATE"), 0, &e.failRate) ||
+                !r.real(QStringLiteral("REPAIR"), 120, &repair) ||
+                !r.integer(QStringLiteral("FAILURE"), 0, 0, EscalatorFailures, &e.failure))
                 return false;
             e.repairMs = int(repair * 1000);
             e.neuronId = QByteArray(6, '\0');

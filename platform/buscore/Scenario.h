@@ -77,6 +77,10 @@ struct Group : Common
     double traffic = 0; // passenger landing calls per hour for the whole group
 };
 
+// Failure codes of an escalator: 1 comb plate, 2 handrail speed, 3 skirt
+// contact, 4 step sag, 5 motor protection.
+constexpr int EscalatorFailures = 5;
+
 struct Escalator : Common
 {
     int typ = 0;
@@ -84,6 +88,7 @@ struct Escalator : Common
     bool up = true;
     double failRate = 0; // failures per hour
     int repairMs = 120000;
+    int failure = 0; // a failure the escalator stands in for good (0 none)
 };
 
 struct ModemNumber

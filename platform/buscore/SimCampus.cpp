@@ -72,6 +72,12 @@ bool isKnownJob(int job)
            job == BusJob::Recording || job == BusJob::RecordingState;
 }
 
+// Key of the last payload a node sent for a report of a polling job.
+quint32 sentKey(int job, quint16 msgId)
+{
+    return quint32(job) << 16 | msgId;
+}
+
 quint64 fileKey(quint16 kind, quint16 sub1, quint16 sub2)
 {
     return quint64(kind) << 32 | quint64(sub1) << 16 | sub2;
@@ -385,6 +391,10 @@ bool SimCampus::sendMessage(quint16 lli, int mode, const QByteArray& b)
     case BusMessageId::DestCall:
         destinationCall(node, b);
         break;
+    case BusMessageId::RegisterRead:
+        if (node->escalator)
+            registerRead(*node, b);
+        break;
     case BusMessageId::ForeignStop: // the generic interface ends its brief reports
         node->polls.reset(BusJob::StartBrief);
         break;
@@ -599,6 +609,17 @@ void SimCampus::destinationCall(Node* node, const QByteArray& b)
     Record::putU8(data, 9, letter);
     Record::putU8(data, 10, code);
     postModule(node->lli, BusMessageId::DestCallResponse, data);
+}
+
+void SimCampus::registerRead(Node& node, const QByteArray& buffer)
+{
+    const QByteArray report = node.escalator->readRegisters(buffer);
+    // The answer is a state report: it goes out while the state is polled, and
+    // the next repeat of the state compares with it.
+    if (!node.polls.test(BusJob::StartEscalator))
+        return;
+    node.sent.insert(sentKey(BusJob::StartEscalator, BusMessageId::EscalatorState), report);
+    post(BusJob::StartEscalator, node.lli, BusMessageId::EscalatorState, report);
 }
 
 bool SimCampus::putRaw(const QByteArray& block)
@@ -885,7 +906,7 @@ void SimCampus::pollNode(Node& node, bool full)
         full = true;
     }
     auto send = [&](int job, quint16 id, const QByteArray& payload) {
-        const quint32 key = quint32(job) << 16 | id;
+        const quint32 key = sentKey(job, id);
         const auto it = node.sent.constFind(key);
         if (!full && it != node.sent.constEnd() && *it == payload)
             return;

@@ -132,6 +132,7 @@ private:
     void keypadJob(Node* node, const QByteArray& payload);
     void debugKey(Node* node, int key);
     void destinationCall(Node* node, const QByteArray& buffer);
+    void registerRead(Node& node, const QByteArray& buffer);
     void controllerEvent(Node& node, int number, int info, int floor, int sigVirt, int sigReal, int extra);
     void randomEvents(Node& node, int ms);
 

@@ -181,6 +181,9 @@ private slots:
     void errorFile();
     void installationFilesAndBlocks();
     void keypad();
+    void escalatorRegisters_data();
+    void escalatorRegisters();
+    void escalatorKeepsRegisterReply();
     void modemDial_data();
     void modemDial();
     void modemCancelAndReach();
@@ -862,6 +865,102 @@ void tst_BusCore::keypad()
 }
 
 // ---------------------------------------------------------------- modem
+
+// Escalator 1024 of generic type 1 stands in failure 4 (step sag, error E-40:
+// register 40005 bit 0); escalator 1280 of generic type 0 runs down.
+const char* const RegisterScenario = "[CAMPUS]\r\nCYCLE=2\r\n"
+                                     "[ESCALATOR 4]\r\nGENERICTYP=1\r\nFAILURE=4\r\n"
+                                     "[ESCALATOR 5]\r\nGENERICTYP=0\r\nDIRECTION=DOWN\r\n";
+
+void tst_BusCore::escalatorRegisters_data()
+{
+    QTest::addColumn<int>("lli");
+    QTest::addColumn<QByteArray>("request"); // message bytes 6..11, as action item 24 sends them
+    QTest::addColumn<QByteArray>("reply");   // state bytes 2..13
+    QTest::newRow("first error registers, failure further on")
+        << 1024 << QByteArray::fromHex("9c419c429c43") << QByteArray::fromHex("9c4100009c4200009c430000");
+    QTest::newRow("the failure's error bit")
+        << 1024 << QByteArray::fromHex("9c449c459c46") << QByteArray::fromHex("9c4400009c4500019c460000");
+    QTest::newRow("operating data with an empty first parameter")
+        << 1024 << QByteArray::fromHex("009c55000000") << QByteArray::fromHex("9c5504000000000000000000");
+    QTest::newRow("operating data of a running escalator")
+        << 1280 << QByteArray::fromHex("9c5500000000") << QByteArray::fromHex("9c55148e0000000000000000");
+    QTest::newRow("no error bits while running")
+        << 1280 << QByteArray::fromHex("9c449c459c46") << QByteArray::fromHex("9c4400009c4500009c460000");
+    QTest::newRow("registers it does not hold")
+        << 1024 << QByteArray::fromHex("9c539c549c56") << QByteArray::fromHex("9c5300009c5400009c560000");
+}
+
+// Index of the first state report of lli from `from` on that carries registers
+// (the first register 40001.. or 40021, high byte $9C), -1 while there is none.
+int registerReport(Receiver& receiver, quint32 lli, int from)
+{
+    const QList<Notice> reports = receiver.bus(103, lli, 370);
+    for (int i = from; i < reports.size(); ++i)
+        if (reports.at(i).b(16) == 0x9C)
+            return i;
+    return -1;
+}
+
+void tst_BusCore::escalatorRegisters()
+{
+    QFETCH(int, lli);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    openKernel(writeScenario(QString::fromLatin1(RegisterScenario)));
+    startJob(quint16(lli), 103);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_receiver.bus(103, quint32(lli), 370).isEmpty(), Timeout);
+    sendMessage(quint16(lli), message(340, request, 12));
+    int answer = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((answer = registerReport(m_receiver, quint32(lli), 0)) >= 0, Timeout);
+    const Notice report = m_receiver.bus(103, quint32(lli), 370).at(answer);
+    QCOMPARE(report.record.mid(16, 12).toHex(), reply.toHex());
+    // Byte 0 still tells the state: failed, or driving down.
+    QCOMPARE(int(report.b(14)), lli == 1024 ? 0x01 : 0x02);
+}
+
+void tst_BusCore::escalatorKeepsRegisterReply()
+{
+    openKernel(writeScenario(QStringLiteral("[CAMPUS]\r\nCYCLE=2\r\n"
+                                            "[ESCALATOR 4]\r\nGENERICTYP=1\r\nFAILRATE=3600\r\nREPAIR=2\r\n"
+                                            "[ESCALATOR 5]\r\nGENERICTYP=0\r\n")));
+    const QByteArray request = message(340, QByteArray::fromHex("9c419c429c43"), 12);
+    // Not polled: the escalator reads its registers, but no report goes out.
+    sendMessage(1280, request);
+    sync();
+    QCOMPARE(m_receiver.bus(103, 1280, 370).size(), 0);
+
+    // Generic type 1: before the request the register bytes are zero, so they read as nothing.
+    startJob(1024, 103);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_receiver.bus(103, 1024, 370).isEmpty(), Timeout);
+    sendMessage(1024, request);
+    int answer = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((answer = registerReport(m_receiver, 1024, 0)) >= 0, Timeout);
+    for (const Notice& n : m_receiver.bus(103, 1024, 370).mid(0, answer))
+        QCOMPARE(n.record.mid(16, 12), QByteArray(12, '\0'));
+    const QByteArray reply = m_receiver.bus(103, 1024, 370).at(answer).record.mid(16, 12);
+    // It fails and is repaired every few seconds: every state report after the
+    // answer, whatever its state byte, carries the same registers.
+    const auto stateChanges = [&] {
+        const QList<Notice> reports = m_receiver.bus(103, 1024, 370).mid(answer);
+        int changes = 0;
+        for (int i = 1; i < reports.size(); ++i)
+            changes += reports.at(i).b(14) != reports.at(i - 1).b(14);
+        return changes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stateChanges() >= 2, Timeout);
+    for (const Notice& n : m_receiver.bus(103, 1024, 370).mid(answer))
+        QCOMPARE(n.record.mid(16, 12).toHex(), reply.toHex());
+
+    // Generic type 0: the answer is one report; the next one shows its outputs
+    // there again (motor, up, brake released, light).
+    startJob(1280, 103);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_receiver.bus(103, 1280, 370).isEmpty(), Timeout);
+    sendMessage(1280, request);
+    QTRY_VERIFY_WITH_TIMEOUT((answer = registerReport(m_receiver, 1280, 0)) >= 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver.bus(103, 1280, 370).size() > answer + 1, Timeout);
+    QCOMPARE(m_receiver.bus(103, 1280, 370).at(answer + 1).b(16), quint8(0x1B));
+}
 
 void tst_BusCore::modemDial_data()
 {
