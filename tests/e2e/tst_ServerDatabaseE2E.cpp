@@ -63,13 +63,17 @@ public:
 
     void setup(const QStringList& defaultKeys = {}, int eventRate = 0)
     {
+        setupScenario(defaultKeys, QString::fromLatin1(Scenario).arg(eventRate), 1);
+    }
+    // Another scenario, whose controllers lie on the KOBs up to maxKob.
+    void setupScenario(const QStringList& defaultKeys, const QString& scenario, int maxKob)
+    {
         write(settingsFolder() + QStringLiteral("/ZarnServer.ini"),
               QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + dbPath,
                           QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0"),
-                          QStringLiteral("OPT_SCANMAXKOB=1"), QStringLiteral("OPT_SCANREPEAT=1")} +
+                          QStringLiteral("OPT_SCANMAXKOB=%1").arg(maxKob), QStringLiteral("OPT_SCANREPEAT=1")} +
                   defaultKeys + QStringList{QStringLiteral("[PORT_%1]").arg(port), QStringLiteral("COMPORT=0")});
-        write(settingsFolder() + QStringLiteral("/scenario.ini"),
-              QString::fromLatin1(Scenario).arg(eventRate).split(QLatin1Char('\n')));
+        write(settingsFolder() + QStringLiteral("/scenario.ini"), scenario.split(QLatin1Char('\n')));
         write(settingsFolder() + QStringLiteral("/buscore.ini"),
               {QStringLiteral("[SIMULATION]"), QStringLiteral("SCENARIO=scenario.ini"), QStringLiteral("SPEED=20"),
                QStringLiteral("SEED=7"), QStringLiteral("JOURNAL=") + journalPath()});
@@ -185,6 +189,7 @@ private slots:
     void fetchErrors();
     void fileTransfer();
     void configurationAndBusy();
+    void escalatorRegisters();
 
 private:
     std::unique_ptr<DbServer> m_server;
@@ -476,6 +481,45 @@ void tst_ServerDatabaseE2E::configurationAndBusy()
     // one byte short: refused
     first.send("256 FILEPUT VKTCFG " + config.left(4891).toHex() + "\r\n");
     QTRY_COMPARE(first.count(QStringLiteral("FILESTATUS BUSY")), 1);
+}
+
+// The escalator error list asks action item 24 of the database for registers:
+// an escalator of generic type 1 that stands in failure 4 (step sag, E-40:
+// register 40005 bit 0) answers with its error bits and its operating data.
+void tst_ServerDatabaseE2E::escalatorRegisters()
+{
+    m_server = std::make_unique<DbServer>();
+    m_server->setupScenario({}, QStringLiteral("[CAMPUS]\nCYCLE=2\n[ESCALATOR 4]\nGENERICTYP=1\nFAILURE=4\n"), 4);
+    QVERIFY(m_server->start());
+    LineClient client;
+    QVERIFY(client.connectTo(m_server->port));
+    client.send("1024 MON ESCALATOR START\r\n");
+    const QString io = QStringLiteral("1024 MON ESCALATOR IO ");
+    // Polled once the scan found it; its register bytes are zero before anyone asks.
+    QTRY_VERIFY_WITH_TIMEOUT(!client.starting(io).isEmpty(), 60000);
+    QCOMPARE(client.count(QStringLiteral("1024 MON ESCALATOR FAIL STOP")), 1);
+
+    // The six requests of the error list, then the operating data, whose empty
+    // first parameter leaves a zero byte in front of the register.
+    client.send("DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024\r\n"
+                "DOACTION 24 $9C,$44,$9C,$45,$9C,$46 1024\r\n"
+                "DOACTION 24 $9C,$47,$9C,$48,$9C,$49 1024\r\n"
+                "DOACTION 24 $9C,$4A,$9C,$4B,$9C,$4C 1024\r\n"
+                "DOACTION 24 $9C,$4D,$9C,$4E,$9C,$4F 1024\r\n"
+                "DOACTION 24 $9C,$50,$9C,$51,$9C,$52 1024\r\n"
+                "DOACTION 24 ,$9C,$55 1024\r\n");
+    const QStringList expected{io + QStringLiteral("01F70000000000000000000000000000"),
+                               io + QStringLiteral("01F79C4100009C4200009C4300000000"),
+                               io + QStringLiteral("01F79C4400009C4500019C4600000000"),
+                               io + QStringLiteral("01F79C4700009C4800009C4900000000"),
+                               io + QStringLiteral("01F79C4A00009C4B00009C4C00000000"),
+                               io + QStringLiteral("01F79C4D00009C4E00009C4F00000000"),
+                               io + QStringLiteral("01F79C5000009C5100009C5200000000"),
+                               io + QStringLiteral("01F79C55040000000000000000000000")};
+    QTRY_COMPARE_WITH_TIMEOUT(client.starting(io).size(), expected.size(), 30000);
+    QCOMPARE(client.starting(io), expected);
+    QVERIFY(m_server->journal().contains(
+        QStringLiteral("knl_SendZarnMessage lli=1024 mode=0 buffer=540100000000009C55000000 length=12")));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerDatabaseE2E)
