@@ -409,7 +409,8 @@ bool load(const QString& path, Campus* campus, QString* error)
             if (!readCommon(r, &lift, 20) || !readDrive(r, &lift))
                 return false;
             QList<int> faults;
-            if (!r.intList(QStringLiteral("FAULTERRORS"), 0, 65535, &faults))
+            if (!r.intList(QStringLiteral("FAULTERRORS"), 0, 65535, &faults) ||
+                !r.boolean(QStringLiteral("DESTMEMORY"), false, &lift.destMemory))
                 return false;
             for (int f : faults)
                 lift.faultErrors.append(quint16(f));

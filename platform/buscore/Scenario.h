@@ -62,6 +62,7 @@ struct Lift : Common
     int parkFloor = -1; // single lifts: floor to park at when idle (-1 none)
     int parkAfterMs = 60000;
     double traffic = 0;         // passenger landing calls per hour (single lifts)
+    bool destMemory = false;    // single lifts: keeps destination calls, also at its KOB's group address
     double faultRate = 0;       // system stops per hour
     double emergencyRate = 0;   // emergency calls per hour
     double lightRate = 0.05;    // chance of a light-barrier interrupt per door closing

@@ -345,10 +345,12 @@ bool SimCampus::sendMessage(quint16 lli, int mode, const QByteArray& b)
     Q_UNUSED(mode); // the identifier names the controller; the mode only tells the coupler how to route
     if (b.size() < 2)
         return false;
+    const quint16 id = Record::u16(b, 0);
     Node* node = find(lli);
+    if (!node && id == BusMessageId::DestCall)
+        node = destinationMemoryAt(lli);
     if (!hears(node))
         return true; // on the bus, but nobody answers
-    const quint16 id = Record::u16(b, 0);
     SimLift* lift = node->lift;
     SimGroup* group = node->group;
     switch (id) {
@@ -584,6 +586,22 @@ void SimCampus::debugKey(Node* node, int key)
         debugText(node->lli, text);
 }
 
+SimCampus::Node* SimCampus::destinationMemoryAt(quint16 lli)
+{
+    // The operators' client sends every destination call to the group address of
+    // the lift's KOB; a single lift that keeps destination calls answers there.
+    if ((lli & 0xFF) != 0x10)
+        return nullptr;
+    Node* found = nullptr;
+    for (auto& node : m_nodes) {
+        const SimLift* lift = node->lift;
+        if (lift && lift->config().destMemory && !lift->config().inGroup && !lift->config().generic &&
+            lift->config().kob == lli >> 8 && (!found || node->lli < found->lli))
+            found = node.get();
+    }
+    return found;
+}
+
 void SimCampus::destinationCall(Node* node, const QByteArray& b)
 {
     int code = 0;
@@ -591,15 +609,8 @@ void SimCampus::destinationCall(Node* node, const QByteArray& b)
     if (node->group) {
         letter = node->group->destinationCall(b, &code);
     } else if (SimLift* lift = node->lift) {
-        const int floor = Record::u8(b, 6);
-        const int dest = Record::u8(b, 8);
-        if (floor >= lift->floorCount() || dest >= lift->floorCount())
-            code = 1;
-        else if (floor == dest)
-            code = 2;
-        else if (!lift->placeLandingCall(floor, dest > floor, Record::u8(b, 7) == 0 ? 0 : 1, true))
-            code = 4;
-        letter = code == 0 ? lift->config().letter : 255;
+        letter = lift->destinationCall(Record::u8(b, 6), Record::u8(b, 7) == 0 ? 0 : 1, Record::u8(b, 8),
+                                       Record::u8(b, 9) == 0 ? 0 : 1, &code);
     } else {
         return;
     }

@@ -131,6 +131,7 @@ private:
     void dataBlock(Node* node, const QByteArray& payload);
     void keypadJob(Node* node, const QByteArray& payload);
     void debugKey(Node* node, int key);
+    Node* destinationMemoryAt(quint16 lli);
     void destinationCall(Node* node, const QByteArray& buffer);
     void registerRead(Node& node, const QByteArray& buffer);
     void controllerEvent(Node& node, int number, int info, int floor, int sigVirt, int sigReal, int extra);

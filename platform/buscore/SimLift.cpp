@@ -23,6 +23,11 @@ quint64 bit(int floor)
     return quint64(1) << floor;
 }
 
+int destinationKey(int floor, bool up, int door)
+{
+    return floor * 4 + (up ? 2 : 0) + door;
+}
+
 // Operating modes: 0 normal, 1 system stop, 2 emergency halt, 3 inspection, 4 homing,
 // 5 LSU, 6 fire, 7 fireman, 8 overload, 9 full load, 10 lift off, 11 car priority,
 // 12 landing priority, 13 landing calls off, 14 calibration, 15 evacuation.
@@ -236,6 +241,37 @@ bool SimLift::placeLandingCall(int floor, bool up, int door, bool passenger)
     return true;
 }
 
+int SimLift::destinationCall(int floor, int door, int dest, int destDoor, int* code)
+{
+    // Reject codes: 1 unknown floor, 2 destination is the floor itself, 3 floor locked, 4 not served.
+    *code = 0;
+    if (floor >= floorCount() || dest >= floorCount())
+        *code = 1;
+    else if (floor == dest)
+        *code = 2;
+    else if (m_lockLanding[door] & bit(floor))
+        *code = 3;
+    else if (!placeLandingCall(floor, dest > floor, door, !m_config.destMemory))
+        *code = 4;
+    if (*code != 0)
+        return 255;
+    // Without a destination memory the passenger chooses a floor on boarding.
+    if (m_config.destMemory)
+        m_destinations.insert(destinationKey(floor, dest > floor, door), qMakePair(dest, destDoor));
+    return m_config.letter;
+}
+
+void SimLift::takeDestination(int floor, bool up, int door)
+{
+    const auto it = m_destinations.constFind(destinationKey(floor, up, door));
+    if (it == m_destinations.constEnd())
+        return;
+    const auto [dest, destDoor] = *it;
+    m_destinations.erase(it);
+    m_load = qMin(12, m_load + 1);
+    placeCarCall(dest, doorAt(dest, destDoor) ? destDoor : 1 - destDoor);
+}
+
 void SimLift::cancelCall(bool car, int floor, bool up, int door)
 {
     if (floor < 0 || floor >= floorCount() || door < 0 || door > 1)
@@ -244,6 +280,8 @@ void SimLift::cancelCall(bool car, int floor, bool up, int door)
     if (!(mask & bit(floor)))
         return;
     mask &= ~bit(floor);
+    if (!car)
+        m_destinations.remove(destinationKey(floor, up, door));
     callEvent(car, floor, door, car ? 2 : up ? 1 : 0, false);
     if (!car && m_group)
         m_group->landingDropped(this, floor, up, door);
@@ -624,6 +662,7 @@ void SimLift::serve(int floor)
             doors |= 1 << door;
             if (m_group)
                 m_group->landingServed(this, floor, true, door);
+            takeDestination(floor, true, door);
         }
         if (clearDown && (m_down[door] & bit(floor))) {
             m_down[door] &= ~bit(floor);
@@ -632,6 +671,7 @@ void SimLift::serve(int floor)
             doors |= 1 << door;
             if (m_group)
                 m_group->landingServed(this, floor, false, door);
+            takeDestination(floor, false, door);
         }
     }
     if (clearUp) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
 
 #include <array>
 
@@ -41,6 +43,9 @@ public:
     bool placeCarCall(int floor, int door);
     bool placeLandingCall(int floor, bool up, int door, bool passenger);
     void cancelCall(bool car, int floor, bool up, int door);
+    // A destination call from floor and door to dest and destDoor: the lift's
+    // letter, or 255 with the reject code in code.
+    int destinationCall(int floor, int door, int dest, int destDoor, int* code);
 
     // Landing calls handed out by the group controller (group floors are converted by the group).
     bool servesLandingCalls() const;
@@ -114,6 +119,7 @@ private:
     void dropLandingCalls();
     void dropAllCalls();
     void board(int floor, bool up);
+    void takeDestination(int floor, bool up, int door);
     void callEvent(bool car, int floor, int door, int dir, bool on);
     void statsDrive();
     void recordDetail(quint8 kind, const QByteArray& body);
@@ -138,6 +144,8 @@ private:
     std::array<quint64, 2> m_down{};
     quint64 m_passengerUp = 0;
     quint64 m_passengerDown = 0;
+    // Destinations of the destination calls kept for a landing call (destination memory).
+    QHash<int, QPair<int, int>> m_destinations; // floor * 4 + up * 2 + door -> floor and door
     std::array<quint64, 2> m_lockCar{};
     std::array<quint64, 2> m_lockLanding{};
     std::array<qint64, 64> m_upSince{};

@@ -171,6 +171,9 @@ private slots:
     void carCallTravelsAndOpensDoors();
     void stopsOnTheWayOnly();
     void groupAssignsLandingCall();
+    void destinationCall_data();
+    void destinationCall();
+    void destinationMemoryDrives();
     void floorLockAndRemoteOff();
     void evacuation();
     void fileRoundTrip();
@@ -545,6 +548,73 @@ void tst_BusCore::groupAssignsLandingCall()
     startJob(272, 63, 2, message(210, {}, 7));
     QTRY_VERIFY_WITH_TIMEOUT(!m_receiver.bus(63, 272, 211).isEmpty(), Timeout);
     QCOMPARE(m_receiver.bus(63, 272, 211).first().b(15) & 0x80, 0);
+}
+
+// Single lifts on KOB 2 and 3; the lift on KOB 2 keeps destination calls.
+const char* const DestinationScenario = "[CAMPUS]\r\nCYCLE=2\r\n"
+                                        "[LIFT 2 A]\r\nFLOORS=6\r\nDESTMEMORY=1\r\n"
+                                        "[LIFT 3 A]\r\nFLOORS=6\r\n"
+                                        "[ESCALATOR 4]\r\n";
+
+void tst_BusCore::destinationCall_data()
+{
+    QTest::addColumn<int>("lli");
+    QTest::addColumn<QByteArray>("call"); // floor, door, destination floor, door, 0, preselected lift
+    QTest::addColumn<int>("letter");      // -1: no answer
+    QTest::addColumn<int>("code");
+    QTest::newRow("kept at the group address") << 528 << QByteArray::fromHex("010004000f00") << 0 << 0;
+    QTest::newRow("kept at the lift's own address") << 512 << QByteArray::fromHex("030001000f00") << 0 << 0;
+    QTest::newRow("floor unknown") << 528 << QByteArray::fromHex("010009000f00") << 255 << 1;
+    QTest::newRow("the floor itself") << 528 << QByteArray::fromHex("020002000f00") << 255 << 2;
+    QTest::newRow("lift without the key") << 784 << QByteArray::fromHex("010004000f00") << -1 << 0;
+    QTest::newRow("KOB without a lift") << 1296 << QByteArray::fromHex("010004000f00") << -1 << 0;
+}
+
+void tst_BusCore::destinationCall()
+{
+    QFETCH(int, lli);
+    QFETCH(QByteArray, call);
+    QFETCH(int, letter);
+    QFETCH(int, code);
+    openKernel(writeScenario(QString::fromLatin1(DestinationScenario)));
+    Receiver modules;
+    const quint16 ids[1] = {369};
+    QVERIFY(t.registerModule(&modules, ids, 1));
+    sendMessage(quint16(lli), message(368, call, 15));
+    // A call to lift 3 at its own address answers after the one asked for, if that answers at all.
+    sendMessage(768, message(368, QByteArray::fromHex("000005000f00"), 15));
+    QTRY_VERIFY_WITH_TIMEOUT(modules.any([](const Notice& n) { return le32(n.record, 0) == 768; }), Timeout);
+    const QList<Notice> answers = modules.matching([](const Notice& n) { return le32(n.record, 0) != 768; });
+    if (letter < 0) {
+        QCOMPARE(answers.size(), 0);
+        return;
+    }
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(le32(answers.first().record, 0), 512u); // the lift answers, whichever address it was called at
+    QCOMPARE(answers.first().record.mid(6, 4), call.left(4));
+    QCOMPARE(int(answers.first().b(15)), letter);
+    QCOMPARE(int(answers.first().b(16)), code);
+}
+
+void tst_BusCore::destinationMemoryDrives()
+{
+    openKernel(writeScenario(QString::fromLatin1(DestinationScenario)));
+    startJob(512, 25);
+    // From floor 2 to floor 4, called at the group address: the lift fetches the
+    // passenger at 2 and takes the destination along as its car call, so it opens
+    // its doors at 2 and then at 4 (the floor a passenger would choose is chance).
+    sendMessage(528, message(368, QByteArray::fromHex("020004000f00"), 15));
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver.any([](const Notice& n) {
+        return n.isBus(25, 512, 201) && (n.b(15) & 0x3F) == 4 && (n.b(16) & 0x40);
+    }),
+                             Timeout);
+    QList<int> openAt;
+    for (const Notice& n : m_receiver.bus(25, 512, 201)) {
+        const int floor = n.b(15) & 0x3F;
+        if ((n.b(16) & 0x40) && (openAt.isEmpty() || openAt.last() != floor))
+            openAt.append(floor);
+    }
+    QCOMPARE(openAt, QList<int>({2, 4}));
 }
 
 void tst_BusCore::floorLockAndRemoteOff()
