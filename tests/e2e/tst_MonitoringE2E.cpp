@@ -66,6 +66,8 @@ private slots:
     void foreignLiftPositions();
     void disconnectStopsPolling();
     void silentLift();
+    void destinationCallOfASingleLift_data();
+    void destinationCallOfASingleLift();
 
 private:
     bool startAndWait();
@@ -317,6 +319,40 @@ void tst_MonitoringE2E::silentLift()
     QTRY_VERIFY_WITH_TIMEOUT(indexFrom(client->lines, QStringLiteral("512 MON ALIVE"), silent) > silent, Wait);
     QCOMPARE(client->count(QStringLiteral("512 MON NOTALIVE")), 1);
     QCOMPARE(client->count(QStringLiteral("512 MON ALIVE")), 2);
+}
+
+void tst_MonitoringE2E::destinationCallOfASingleLift_data()
+{
+    QTest::addColumn<bool>("destMemory");
+    QTest::newRow("with destination memory") << true;
+    QTest::newRow("without") << false;
+}
+
+// The operators' client sends a destination call to the group address of the
+// lift's KOB, 528 for the single lift 512; only a lift that keeps destination
+// calls answers there.
+void tst_MonitoringE2E::destinationCallOfASingleLift()
+{
+    QFETCH(bool, destMemory);
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/dest.ini");
+    QVERIFY(ServerProcess::writeDemoScenario(
+        scenario, {{"[LIFT 2 A]", destMemory ? "[LIFT 2 A]\r\nDESTMEMORY=1" : "[LIFT 2 A]"}}));
+    m_server->writeSimulation(20, scenario);
+    QVERIFY(startAndWait());
+    auto client = connectClient();
+    QVERIFY(client);
+    client->send("CAMPUS START_RECV_BRIEF\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!client->starting(QStringLiteral("CAMPUS BRIEF ")).isEmpty(), Wait);
+    // From floor 1 to 5; the group's answer to the same call comes after the lift's.
+    client->send("528 CALLDEST 1 A 5 A 15 0\r\n272 CALLDEST 1 A 5 A 15 0\r\n");
+    const QString answer = QStringLiteral("CAMPUS DESTCALL_RESP ");
+    QTRY_VERIFY_WITH_TIMEOUT(client->starting(answer).size() == (destMemory ? 2 : 1), Wait);
+    QVERIFY(journalHas(QStringLiteral("knl_SendZarnMessage"),
+                       {"lli=528", "mode=0", "buffer=70010000000001000500000F000000"}));
+    if (destMemory)
+        QCOMPARE(client->starting(answer).first(), answer + QStringLiteral("0 0"));
+    // one more line would have come before the group's
+    QCOMPARE(client->starting(answer).size(), destMemory ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(tst_MonitoringE2E)
