@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QList>
+#include <QPointer>
 
 #include "client/core/ClientLog.h"
 #include "client/core/ClientUi.h"
@@ -21,6 +23,18 @@ std::function<void()>& applyRightsHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+struct RightsListener
+{
+    QPointer<QObject> context;
+    std::function<void()> listener;
+};
+
+QList<RightsListener>& rightsListeners()
+{
+    static QList<RightsListener> listeners;
+    return listeners;
 }
 
 void reportError(const QString& text)
@@ -52,6 +66,20 @@ void ApplyRights()
 {
     if (const auto& apply = applyRightsHook())
         apply();
+    QList<RightsListener>& listeners = rightsListeners();
+    listeners.removeIf([](const RightsListener& entry) { return entry.context.isNull(); });
+    // A copy: a listener may close a window that adds or goes meanwhile.
+    const QList<RightsListener> current = listeners;
+    for (const RightsListener& entry : current) {
+        if (entry.context)
+            entry.listener();
+    }
+}
+
+void AddRightsListener(QObject* Context, std::function<void()> Listener)
+{
+    if (Context && Listener)
+        rightsListeners().append(RightsListener{Context, std::move(Listener)});
 }
 
 LoginStart StartLogin(const SkyvaneSettings& Settings)

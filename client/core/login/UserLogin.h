@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace client {
 
 class SkyvaneSettings;
@@ -29,6 +31,10 @@ bool HasRight(quint32 Bit);
 // runs it (nothing while none is installed).
 void SetApplyRights(std::function<void()> apply);
 void ApplyRights();
+// Windows that stay open with a rights-bound use learn of every applied change
+// too, after the main window's items, so a new log-in without the right closes
+// them. A listener goes with its Context.
+void AddRightsListener(QObject* Context, std::function<void()> Listener);
 
 // What the opening step of a log-in decided.
 enum class LoginStart {

@@ -1,5 +1,7 @@
 // Log-in against Skyvane.ini: the opening step and its rights mask, the user
 // check, the rewrite of old password records and what is stored afterwards.
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ private slots:
     void checkLogin();
     void oldRecordIsRewrittenAfterItsFirstSuccess();
     void acceptStoresTypedNameForOwnerOnly();
+    void rightsListenersFollowTheMainWindowWhileTheirContextLives();
 
 private:
     // Writes Skyvane.ini from lines (CR LF added) and returns its path.
@@ -292,6 +295,21 @@ void tst_UserLogin::acceptStoresTypedNameForOwnerOnly()
     QCOMPARE(UserName, "AnNa");
     QCOMPARE(SkyvaneSettings(path).loginName(), "AnNa");
     QCOMPARE(QFile::permissions(path) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+void tst_UserLogin::rightsListenersFollowTheMainWindowWhileTheirContextLives()
+{
+    QStringList calls;
+    SetApplyRights([&calls] { calls << "main"; });
+    auto window = std::make_unique<QObject>();
+    AddRightsListener(window.get(), [&calls] { calls << "window"; });
+    ApplyRights();
+    QCOMPARE(calls, (QStringList{"main", "window"}));
+
+    window.reset();
+    calls.clear();
+    ApplyRights();
+    QCOMPARE(calls, QStringList{"main"});
 }
 
 QTEST_GUILESS_MAIN(tst_UserLogin)
