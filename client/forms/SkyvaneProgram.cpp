@@ -7,8 +7,12 @@
 #include "client/forms/MainArtwork.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/TfrmAbout.h"
+#include "client/forms/TfrmDestCallDlg.h"
+#include "client/forms/TfrmEscalatorErrorlist.h"
+#include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmWait.h"
+#include "client/views/TTreeNodeData.h"
 #include "client/visual/SkyvaneFonts.h"
 #include "shared/TerminationSignals.h"
 
@@ -53,12 +57,29 @@ void SkyvaneProgram::start()
     m_about = new TfrmAbout(m_mainForm);
     m_mainForm->SetNoticeWindows(m_wait, m_modemAnwahl, m_about);
     m_mainForm->setWindowTitle(QLatin1String(Title));
+    makeServiceWindows();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
     m_termination = new TerminationSignals(this);
     connect(m_termination, &TerminationSignals::terminationRequested, m_mainForm, &TMainForm::close);
     m_mainForm->show();
+}
+
+void SkyvaneProgram::makeServiceWindows()
+{
+    TMainForm* main = m_mainForm;
+    const MonitorSource monitor = [main] { return main->Monitor(); };
+    m_destCallDlg = new TfrmDestCallDlg(monitor, main->ElevatorTree(), main);
+    m_keypad = new TfrmKeypad(monitor, main);
+    m_escalatorErrorlist = new TfrmEscalatorErrorlist(monitor, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmKeypad = m_keypad;
+    windows.frmDestCallDlg = m_destCallDlg;
+    windows.frmEscalatorErrorlist = m_escalatorErrorlist;
+    setMonitorWindows(windows);
+    connect(main, &TMainForm::monitoringStarted, m_keypad, &TfrmKeypad::ResumeKeypad);
+    connect(main, &TMainForm::viewReset, m_keypad, &QWidget::close);
 }
 
 } // namespace client

@@ -9,6 +9,9 @@ namespace client {
 
 class TMainForm;
 class TfrmAbout;
+class TfrmDestCallDlg;
+class TfrmEscalatorErrorlist;
+class TfrmKeypad;
 class TfrmModemAnwahl;
 class TfrmWait;
 
@@ -35,13 +38,23 @@ public:
     TfrmWait* frmWait() const { return m_wait; }
     TfrmModemAnwahl* frmModemAnwahl() const { return m_modemAnwahl; }
     TfrmAbout* frmAbout() const { return m_about; }
+    TfrmKeypad* frmKeypad() const { return m_keypad; }
+    TfrmDestCallDlg* frmDestCallDlg() const { return m_destCallDlg; }
+    TfrmEscalatorErrorlist* frmEscalatorErrorlist() const { return m_escalatorErrorlist; }
 
 private:
+    // The keypad, destination-call and escalator error-list windows, known to
+    // the parser and the main window through the window registry.
+    void makeServiceWindows();
+
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
     TfrmWait* m_wait = nullptr;
     TfrmModemAnwahl* m_modemAnwahl = nullptr;
     TfrmAbout* m_about = nullptr;
+    TfrmKeypad* m_keypad = nullptr;
+    TfrmDestCallDlg* m_destCallDlg = nullptr;
+    TfrmEscalatorErrorlist* m_escalatorErrorlist = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 
