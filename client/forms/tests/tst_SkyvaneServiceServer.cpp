@@ -1,0 +1,247 @@
+// The keypad window, the destination-call dialog and the escalator error list
+// end to end: the client program started in the test process on a project of
+// the demo campus, the real ZarnServer on a database with the stand-in bus
+// behind it, and a relay between them that shows the lines both ways.
+#include <memory>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "client/core/tests/MonitorLink.h"
+#include "client/forms/TfrmDestCallDlg.h"
+#include "client/forms/TfrmEscalatorErrorlist.h"
+#include "client/forms/TfrmKeypad.h"
+#include "client/forms/tests/SkyvaneFixture.h"
+#include "client/views/TElevatorTree.h"
+#include "client/visual/TVktKeypadImage.h"
+#include "tests/support/LineTap.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace client;
+
+class tst_SkyvaneServiceServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void keypadFollowsTheLiftItShows();
+    void destinationCallOfTheSingleLiftIsAnswered();
+    void escalatorErrorTableShowsTheFailure();
+
+private:
+    // The index of the first line from the client at or after from that equals line; -1 when none.
+    qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
+    bool blank(const TVktKeypadImage* image) const;
+
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<LineTap> m_tap;
+    std::unique_ptr<SkyvaneFixture> m_fixture;
+    QByteArray m_campusXml;
+    QString m_escalatorText;
+    TMainForm* m_form = nullptr;
+};
+
+void tst_SkyvaneServiceServer::initTestCase()
+{
+    // The register-read action is an action item of the base database.
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY(m_database->isValid());
+    m_server = std::make_unique<ServerProcess>();
+    {
+        QFile ini(m_server->iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QStringList lines =
+            QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + m_database->path(),
+                        QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")} +
+            ServerProcess::demoScan() +
+            QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")};
+        ini.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+    // The escalator fails soon and stays failed; the single lift keeps the
+    // destination calls placed at its KOB's group address.
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"FAILRATE=0.5", "FAILRATE=3600"},
+                                                        {"REPAIR=180", "REPAIR=1000000"},
+                                                        {"PARKFLOOR=0", "PARKFLOOR=0\r\nDESTCALLS=1"}}));
+    m_server->writeSimulation(4, scenario);
+    QVERIFY(m_server->startListening(60000));
+
+    QTemporaryDir folder;
+    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
+    {
+        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
+        QVERIFY(MonitorLink::waitReady(*link));
+        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
+    }
+    m_campusXml = SkyvaneFixture::read(campusFile);
+    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(folder.path()));
+    QVERIFY(tree.FindLiftNode(1024));
+    m_escalatorText = TElevatorTree::NodeText(tree.FindLiftNode(1024));
+
+    m_tap = std::make_unique<LineTap>();
+    QVERIFY(m_tap->listen(m_server->port));
+}
+
+void tst_SkyvaneServiceServer::init()
+{
+    // Each case on the escalator's view, whose picture takes the escalator's replies.
+    m_fixture = std::make_unique<SkyvaneFixture>();
+    m_fixture->writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                              QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")});
+    m_fixture->writeProject(QStringLiteral("Demo"),
+                            "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=6" +
+                                m_escalatorText.toLatin1() +
+                                "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
+                            m_campusXml);
+    const qsizetype before = m_tap->fromClient.size();
+    m_form = m_fixture->start();
+    QVERIFY(m_form);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("1024 MON ESCALATOR START", before) >= 0, 10000);
+}
+
+void tst_SkyvaneServiceServer::cleanup()
+{
+    m_fixture.reset();
+    m_form = nullptr;
+}
+
+void tst_SkyvaneServiceServer::cleanupTestCase()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    m_tap.reset();
+    m_server.reset();
+    m_database.reset();
+}
+
+qsizetype tst_SkyvaneServiceServer::sent(const QByteArray& line, qsizetype from) const
+{
+    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
+        if (m_tap->fromClient[i] == line)
+            return i;
+    }
+    return -1;
+}
+
+bool tst_SkyvaneServiceServer::blank(const TVktKeypadImage* image) const
+{
+    for (int row = 0; row < TVktKeypadImage::Rows; ++row) {
+        if (!image->Line(row).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void tst_SkyvaneServiceServer::keypadFollowsTheLiftItShows()
+{
+    TfrmKeypad* keypad = m_fixture->program()->frmKeypad();
+    TVktKeypadImage* image = keypad->VktKeypadImage1();
+    const qsizetype before = m_tap->fromClient.size();
+    keypad->ShowKeypad(512, QStringLiteral("Annex"));
+    QTRY_VERIFY(sent("512 MON KEYPAD START", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!blank(image), 30000);
+    const QStringList firstPage{image->Line(0), image->Line(1), image->Line(2), image->Line(3)};
+    Screenshots::save(keypad, QStringLiteral("keypad-512"));
+
+    // A key leafs to the next page of the controller's display.
+    QTest::keyPress(image, Qt::Key_Down);
+    QTest::keyRelease(image, Qt::Key_Down);
+    QTRY_VERIFY(sent("512 KEYPADPRESS D", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT((QStringList{image->Line(0), image->Line(1), image->Line(2), image->Line(3)}) != firstPage,
+                             30000);
+
+    // Another lift: 512's stream ends first, the display is blanked, then 257's
+    // stream starts and fills it.
+    const qsizetype beforeSwitch = m_tap->fromClient.size();
+    keypad->ShowKeypad(257, QStringLiteral("Tower North B"));
+    QVERIFY(blank(image));
+    QTRY_VERIFY(sent("257 MON KEYPAD START", beforeSwitch) >= 0);
+    const qsizetype stop = sent("512 MON KEYPAD STOP", beforeSwitch);
+    QVERIFY(stop >= 0 && stop < sent("257 MON KEYPAD START", beforeSwitch));
+    QTRY_VERIFY_WITH_TIMEOUT(!blank(image), 30000);
+    QVERIFY(Screenshots::save(keypad, QStringLiteral("keypad-257")).size() > 0);
+}
+
+void tst_SkyvaneServiceServer::destinationCallOfTheSingleLiftIsAnswered()
+{
+    TfrmDestCallDlg* dialog = m_fixture->program()->frmDestCallDlg();
+    dialog->SetSource(0, 0);
+    dialog->SetGroup(512);
+    dialog->ShowDialog();
+    QCOMPARE(dialog->cbFloors()->count(), 8);
+    // The stand-in names its floors with two characters, right-aligned.
+    QCOMPARE(dialog->lbInfo()->text(), QStringLiteral("Source:  Floor= E Door=A"));
+    dialog->cbFloors()->setCurrentIndex(5);
+    const qsizetype before = m_tap->fromClient.size();
+    dialog->BitBtnSetCall()->click();
+    QTRY_VERIFY(sent("528 CALLDEST 0 A 5 A 15 0", before) >= 0);
+    // The single lift takes the call itself: lift A.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->lbResponse()->text(), QStringLiteral("A"), 30000);
+    QCOMPARE(dialog->lbResponseType()->text(), QStringLiteral("Lift"));
+    QVERIFY(Screenshots::save(dialog, QStringLiteral("destcall-512")).size() > 0);
+}
+
+void tst_SkyvaneServiceServer::escalatorErrorTableShowsTheFailure()
+{
+    TfrmEscalatorErrorlist* list = m_fixture->program()->frmEscalatorErrorlist();
+    list->SetCurrentLLI(1024);
+    const qsizetype before = m_tap->fromClient.size();
+    list->show();
+    const QByteArrayList table{"DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024", "DOACTION 24 $9C,$44,$9C,$45,$9C,$46 1024",
+                               "DOACTION 24 $9C,$47,$9C,$48,$9C,$49 1024", "DOACTION 24 $9C,$4A,$9C,$4B,$9C,$4C 1024",
+                               "DOACTION 24 $9C,$4D,$9C,$4E,$9C,$4F 1024", "DOACTION 24 $9C,$50,$9C,$51,$9C,$52 1024"};
+    const auto reads = [&] {
+        QByteArrayList lines;
+        for (qsizetype i = before; i < m_tap->fromClient.size(); ++i) {
+            if (m_tap->fromClient[i].startsWith("DOACTION 24 $"))
+                lines << m_tap->fromClient[i];
+        }
+        return lines;
+    };
+    QTRY_COMPARE(reads().mid(0, table.size()), table);
+
+    // The escalator fails within moments; until it has, a read finds no error
+    // bits, so the table is read again after each finished read. An error of
+    // the table lies within its 18 registers of 16 bits: E-00 to E-11F.
+    const QRegularExpression errorLine(QStringLiteral("^E-([0-9A-F]{2}|1[01][0-9A-F])$"),
+                                       QRegularExpression::MultilineOption);
+    const QString start = QStringLiteral("Start Reading...");
+    const QString finish = QStringLiteral("Reading Finished.");
+    const bool found = QTest::qWaitFor(
+        [&] {
+            const QString text = list->Memo1()->toPlainText();
+            const qsizetype from = text.indexOf(start);
+            const qsizetype to = text.indexOf(finish, from < 0 ? 0 : from);
+            if (from < 0 || to < 0)
+                return false;
+            if (text.mid(from, to - from).contains(errorLine))
+                return true;
+            list->btnRefresh()->click();
+            return false;
+        },
+        120000);
+    QVERIFY2(found, qPrintable(list->Memo1()->toPlainText()));
+
+    // The operating data follows with the poll.
+    QTRY_VERIFY_WITH_TIMEOUT(sent("DOACTION 24 ,$9C,$55 1024", before) >= 0, 15000);
+    QVERIFY(Screenshots::save(list, QStringLiteral("escalator-errorlist-1024")).size() > 0);
+    list->close();
+}
+
+QTEST_MAIN(tst_SkyvaneServiceServer)
+#include "tst_SkyvaneServiceServer.moc"
