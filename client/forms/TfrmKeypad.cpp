@@ -41,6 +41,7 @@ TfrmKeypad::TfrmKeypad(MonitorSource Monitor, QWidget* parent)
         const QScopedValueRollback guard(m_fitting, true);
         resize(InitialClientSize);
         m_image->setGeometry(QRect(QPoint(0, 0), InitialClientSize));
+        m_accepted = InitialClientSize;
     }
     m_image->SetLiftId(-1);
     AddRightsListener(this, [this] { rightsApplied(); });
@@ -172,16 +173,20 @@ void TfrmKeypad::resizeEvent(QResizeEvent* event)
     // The first size, that of creation, is no size the user asked for.
     if (!oldSize.isValid()) {
         m_image->setGeometry(QRect(QPoint(0, 0), newSize));
+        m_accepted = newSize;
         return;
     }
+    // A drag goes on while the refusal is under way: back to the last size
+    // taken, not to the one before, which may have been refused as well.
     const QSize outer = newSize + frameExtent();
     if (outer.width() <= SmallestRefused.width() && outer.height() <= SmallestRefused.height()) {
-        resize(oldSize);
-        m_image->resize(oldSize);
+        resize(m_accepted);
+        m_image->resize(m_accepted);
         return;
     }
     const QSize fitted = fittedSize(newSize);
     m_image->setGeometry(QRect(QPoint(0, 0), fitted));
+    m_accepted = fitted;
     if (fitted != newSize)
         resize(fitted);
 }

@@ -57,6 +57,7 @@ private:
     MonitorSource m_monitor;
     TVktKeypadImage* m_image = nullptr;
     bool m_fitting = false;
+    QSize m_accepted;
     bool m_placed = false;
 };
 

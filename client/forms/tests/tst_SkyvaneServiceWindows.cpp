@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +78,7 @@ private slots:
     void keypadChangesLiftAndFollowsTheMainWindow();
     void keypadKeepsThePhotographsShape_data();
     void keypadKeepsThePhotographsShape();
+    void keypadRefusesADragOfSmallSizes();
 
     void destCallPlacesTheChosenCall_data();
     void destCallPlacesTheChosenCall();
@@ -260,21 +262,22 @@ void tst_SkyvaneServiceWindows::keypadKeepsThePhotographsShape_data()
     // The window's outer size, as the user drags its frame, and the client
     // size it takes. The offscreen platform frames a window with 2 pixels on
     // each side.
-    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QList<QSize>>("asked");
     QTest::addColumn<QSize>("taken");
     const QSize initial = TfrmKeypad::InitialClientSize;
-    QTest::newRow("163 x 225 keeps the size") << QSize(163, 225) << initial;
-    QTest::newRow("smaller keeps the size") << QSize(100, 80) << initial;
+    QTest::newRow("163 x 225 keeps the size") << QList<QSize>{{163, 225}} << initial;
+    QTest::newRow("smaller keeps the size") << QList<QSize>{{100, 80}} << initial;
+    QTest::newRow("fitted, then too small") << QList<QSize>{{600, 300}, {150, 150}, {120, 200}} << QSize(238, 296);
     // The photograph is 432 x 538: the narrow side decides.
-    QTest::newRow("163 x 300 is fitted") << QSize(163, 300) << QSize(159, 198);
-    QTest::newRow("164 x 225 is fitted") << QSize(164, 225) << QSize(160, 199);
-    QTest::newRow("wide is fitted") << QSize(600, 300) << QSize(238, 296);
-    QTest::newRow("large is fitted") << QSize(864, 2000) << QSize(860, 1071);
+    QTest::newRow("163 x 300 is fitted") << QList<QSize>{{163, 300}} << QSize(159, 198);
+    QTest::newRow("164 x 225 is fitted") << QList<QSize>{{164, 225}} << QSize(160, 199);
+    QTest::newRow("wide is fitted") << QList<QSize>{{600, 300}} << QSize(238, 296);
+    QTest::newRow("large is fitted") << QList<QSize>{{864, 2000}} << QSize(860, 1071);
 }
 
 void tst_SkyvaneServiceWindows::keypadKeepsThePhotographsShape()
 {
-    QFETCH(QSize, asked);
+    QFETCH(QList<QSize>, asked);
     QFETCH(QSize, taken);
     QVERIFY(startProgram());
     TfrmKeypad* keypad = m_fixture->program()->frmKeypad();
@@ -284,13 +287,34 @@ void tst_SkyvaneServiceWindows::keypadKeepsThePhotographsShape()
     const QSize frame = keypad->frameGeometry().size() - keypad->size();
     QCOMPARE(frame, QSize(4, 4));
 
-    keypad->resize(asked - frame);
+    for (const QSize& size : asked)
+        keypad->resize(size - frame);
     QTRY_COMPARE(keypad->size(), taken);
     // A fitted picture fills the window: no margin around the photograph.
     TVktKeypadImage* image = keypad->VktKeypadImage1();
     QCOMPARE(image->geometry(), QRect(QPoint(0, 0), taken));
     if (taken != TfrmKeypad::InitialClientSize)
         QCOMPARE(image->bitmapRect(), image->rect());
+}
+
+void tst_SkyvaneServiceWindows::keypadRefusesADragOfSmallSizes()
+{
+    QVERIFY(startProgram());
+    TfrmKeypad* keypad = m_fixture->program()->frmKeypad();
+    keypad->ShowKeypad(512, QStringLiteral("Annex"));
+    QVERIFY(QTest::qWaitForWindowExposed(keypad));
+    const QSize initial = keypad->size();
+
+    // A window manager reports a drag's sizes as they come, each with the one
+    // before, while the window's answer to the first is still on its way.
+    QSize previous = initial;
+    for (const QSize size : {QSize(150, 200), QSize(120, 160), QSize(100, 100)}) {
+        QResizeEvent event(size, previous);
+        QCoreApplication::sendEvent(keypad, &event);
+        previous = size;
+    }
+    QTRY_COMPARE(keypad->size(), initial);
+    QCOMPARE(keypad->VktKeypadImage1()->size(), initial);
 }
 
 // --- Destination call -------------------------------------------------------------
