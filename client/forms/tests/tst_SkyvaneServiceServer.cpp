@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include "client/core/tests/MonitorLink.h"
@@ -69,12 +68,12 @@ void tst_SkyvaneServiceServer::initTestCase()
             QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")};
         ini.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
-    // The escalator fails soon and stays failed; the single lift keeps the
-    // destination calls placed at its KOB's group address.
+    // The escalator stands in failure 4 (error E-40) from the start and
+    // answers register reads; the single lift keeps the destination calls
+    // placed at its KOB's group address.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
-    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"FAILRATE=0.5", "FAILRATE=3600"},
-                                                        {"REPAIR=180", "REPAIR=1000000"},
-                                                        {"PARKFLOOR=0", "PARKFLOOR=0\r\nDESTCALLS=1"}}));
+    QVERIFY(ServerProcess::writeDemoScenario(
+        scenario, {{"GENERICTYP=0", "GENERICTYP=1\r\nFAILURE=4"}, {"[LIFT 2 A]", "[LIFT 2 A]\r\nDESTMEMORY=1"}}));
     m_server->writeSimulation(4, scenario);
     QVERIFY(m_server->startListening(60000));
 
@@ -215,27 +214,9 @@ void tst_SkyvaneServiceServer::escalatorErrorTableShowsTheFailure()
     };
     QTRY_COMPARE(reads().mid(0, table.size()), table);
 
-    // The escalator fails within moments; until it has, a read finds no error
-    // bits, so the table is read again after each finished read. An error of
-    // the table lies within its 18 registers of 16 bits: E-00 to E-11F.
-    const QRegularExpression errorLine(QStringLiteral("^E-([0-9A-F]{2}|1[01][0-9A-F])$"),
-                                       QRegularExpression::MultilineOption);
-    const QString start = QStringLiteral("Start Reading...");
-    const QString finish = QStringLiteral("Reading Finished.");
-    const bool found = QTest::qWaitFor(
-        [&] {
-            const QString text = list->Memo1()->toPlainText();
-            const qsizetype from = text.indexOf(start);
-            const qsizetype to = text.indexOf(finish, from < 0 ? 0 : from);
-            if (from < 0 || to < 0)
-                return false;
-            if (text.mid(from, to - from).contains(errorLine))
-                return true;
-            list->btnRefresh()->click();
-            return false;
-        },
-        120000);
-    QVERIFY2(found, qPrintable(list->Memo1()->toPlainText()));
+    // The held failure is the table's only error bit.
+    QTRY_COMPARE_WITH_TIMEOUT(list->Memo1()->toPlainText(), QStringLiteral("Start Reading...\nE-40\nReading Finished."),
+                              30000);
 
     // The operating data follows with the poll.
     QTRY_VERIFY_WITH_TIMEOUT(sent("DOACTION 24 ,$9C,$55 1024", before) >= 0, 15000);
