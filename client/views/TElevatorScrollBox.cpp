@@ -285,6 +285,7 @@ TElevatorScrollBox* TElevatorScrollBox::AddSubBox(int X, int Y)
     box->SetBmlMiniEscalator(m_bmlMiniEscalator);
     box->OnButtonPress = OnButtonPress;
     box->OnNameClick = OnNameClick;
+    box->OnDblClick = OnDblClick;
     box->SetOnLabelClick(m_onLabelClick);
     connect(box, &TElevatorScrollBox::picturesDropped, this, &TElevatorScrollBox::picturesDropped);
     box->move(X, Y);
@@ -508,6 +509,7 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
     picture->SetAlign(TAlign::alLeft);
     picture->OnButtonPress = OnButtonPress;
     picture->OnNameClick = OnNameClick;
+    picture->OnDblClick = OnDblClick;
     picture->Loaded(TElevatorImage::LoadOrigin::Tree);
     AddImage(picture, lift.Name);
     return picture;
@@ -534,6 +536,7 @@ TMiniElevatorImage* TElevatorScrollBox::AddMiniLiftImage(AbstractElevatorTree* T
     picture->SetFloorText(0, names);
     picture->SetFloorText(1, names);
     picture->OnNameClick = OnNameClick;
+    picture->OnDblClick = OnDblClick;
     setLiftIdentity(picture, lift, Style);
     AddImage(picture, lift.Name);
     picture->move(X, Y);
@@ -544,6 +547,7 @@ void TElevatorScrollBox::placeEscalator(TEscalatorControl* Picture, TTreeNodeDat
                                         int GenericTyp)
 {
     Picture->OnNameClick = OnNameClick;
+    Picture->OnDblClick = OnDblClick;
     Picture->SetEscalatorID(Node->Escalator->KOB << 8);
     Picture->SetEscalatorTyp(EscalatorTyp);
     Picture->SetGenericTyp(GenericTyp);

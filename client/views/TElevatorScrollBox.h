@@ -98,6 +98,7 @@ public:
     void SetBGColorGroup(TColor32 Value) { m_bgColorGroup = Value; }
     TButtonPressEvent OnButtonPress;
     TNameClickEvent OnNameClick;
+    TNotifyEvent OnDblClick;
 
     // --- Pictures
     // While set, the layout maxima wait; clearing it computes them once.

@@ -102,6 +102,7 @@ private slots:
     void doorCountsAreBound_data();
     void doorCountsAreBound();
     void groupAsOverviewBoxes();
+    void handlersReachEveryPicture();
     void largePicturesLineUpInInsertionOrder();
     void escalatorPictures();
     void layoutMaximaLeaveOutLiftsWithoutFloors();
@@ -416,6 +417,34 @@ void tst_ElevatorScrollBox::largePicturesLineUpInInsertionOrder()
     QCOMPARE(moved->parentWidget(), m_view->ClientWidget());
     QCOMPARE(moved->x(), 0);
     QCOMPARE(pictureNamed("Single")->x(), moved->width());
+}
+
+void tst_ElevatorScrollBox::handlersReachEveryPicture()
+{
+    QList<TMonitorImage*> named;
+    QList<TMonitorImage*> doubleClicked;
+    m_view->OnNameClick = [&named](TMonitorImage* Sender, Qt::MouseButton, Qt::KeyboardModifiers) { named << Sender; };
+    m_view->OnDblClick = [&doubleClicked](TMonitorImage* Sender) { doubleClicked << Sender; };
+    // A view made inside the view after the handlers were set passes them on too.
+    TElevatorScrollBox* nested = m_view->AddSubBox(0, 200);
+    nested->resize(600, 300);
+    nested->SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+    nested->InsertNode(m_tree.get(), m_group, 10, 30);
+    m_view->InsertNode(m_tree.get(), m_single, 0, 0);
+    m_view->InsertNode(m_tree.get(), m_escalators, 300, 0);
+
+    QList<TMonitorImage*> pictures;
+    for (TMonitorImage* picture : m_view->findChildren<TMonitorImage*>())
+        pictures << picture;
+    QCOMPARE(pictures.size(), 3 + 1 + 7);
+    for (TMonitorImage* picture : pictures) {
+        QTest::mouseDClick(picture, Qt::LeftButton, {}, QPoint(5, picture->height() / 2));
+        QTest::mouseClick(picture, Qt::RightButton, {}, QPoint(5, picture->height() / 2));
+    }
+    // A left press on a name strip is a name click too: only who was reached counts.
+    QCOMPARE(QSet<TMonitorImage*>(doubleClicked.begin(), doubleClicked.end()),
+             QSet<TMonitorImage*>(pictures.begin(), pictures.end()));
+    QCOMPARE(QSet<TMonitorImage*>(named.begin(), named.end()), QSet<TMonitorImage*>(pictures.begin(), pictures.end()));
 }
 
 void tst_ElevatorScrollBox::escalatorPictures()
