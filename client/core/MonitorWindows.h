@@ -157,6 +157,80 @@ public:
     virtual void ShowModal() = 0;
 };
 
+// The windows below are opened by the main window's menus and toolbars only;
+// the parser hands them nothing. Until one is registered its items stay disabled.
+
+// The error list window (TfrmErrorList).
+class AbstractErrorListWindow
+{
+public:
+    virtual ~AbstractErrorListWindow() = default;
+
+    // A lift or group node; Reload reads the list anew.
+    virtual void ShowTreeNode(TTreeNodeData* Node, bool Reload) = 0;
+    virtual void ShowWindow() = 0;
+    virtual void HideWindow() = 0;
+    virtual bool Visible() const = 0;
+};
+
+// The statistics window (TfrmStatistic).
+class AbstractStatisticWindow
+{
+public:
+    virtual ~AbstractStatisticWindow() = default;
+
+    // The page "Recording-based Statistic".
+    virtual void SetRecordingPageVisible(bool Visible) = 0;
+    virtual void ShowTreeNode(TTreeNodeData* Node, bool Force) = 0;
+    virtual void ShowWindow() = 0;
+    virtual void HideWindow() = 0;
+    virtual bool Visible() const = 0;
+};
+
+// The controller recording window (TfrmVktRec), as the main window shows and hides it.
+class AbstractVktRecDisplay
+{
+public:
+    virtual ~AbstractVktRecDisplay() = default;
+
+    virtual void ShowTreeNode(TTreeNodeData* Node) = 0;
+    virtual void ShowLift(int Lli) = 0;
+    virtual void HideWindow() = 0;
+    virtual bool Visible() const = 0;
+};
+
+// The controller file window (TfrmFileTransfer), as the lift menu opens it.
+class AbstractFileTransferStart
+{
+public:
+    virtual ~AbstractFileTransferStart() = default;
+
+    // A lift id, or a group controller's id (bit 4 set); Name titles the window.
+    virtual void ShowForLift(int Lli, const QString& Name) = 0;
+};
+
+// The scheduler editor (TfrmScheduler).
+class AbstractSchedulerWindow
+{
+public:
+    virtual ~AbstractSchedulerWindow() = default;
+
+    virtual void ShowWindow() = 0;
+    virtual void HideWindow() = 0;
+    virtual bool Visible() const = 0;
+};
+
+// A modal dialog of the menu bar: the settings dialog (TfrmSettings) and the
+// lift-data refresh dialog (TfrmRefreshLiftdata).
+class AbstractModalDialog
+{
+public:
+    virtual ~AbstractModalDialog() = default;
+
+    // True when closed with OK.
+    virtual bool Execute() = 0;
+};
+
 struct MonitorWindows
 {
     AbstractMainWindow* MainForm = nullptr;
@@ -169,6 +243,13 @@ struct MonitorWindows
     AbstractKeypadWindow* frmKeypad = nullptr;
     AbstractDestCallDialog* frmDestCallDlg = nullptr;
     AbstractEscalatorErrorList* frmEscalatorErrorlist = nullptr;
+    AbstractErrorListWindow* frmErrorList = nullptr;
+    AbstractStatisticWindow* frmStatistic = nullptr;
+    AbstractVktRecDisplay* frmVktRecDisplay = nullptr;
+    AbstractFileTransferStart* frmFileTransferStart = nullptr;
+    AbstractSchedulerWindow* frmScheduler = nullptr;
+    AbstractModalDialog* frmSettings = nullptr;
+    AbstractModalDialog* frmRefreshLiftData = nullptr;
 };
 
 // The windows registered now; all null while no user interface runs.

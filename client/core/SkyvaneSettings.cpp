@@ -245,6 +245,16 @@ void SkyvaneSettings::setLastProject(const QString& name)
     m_ini.writeString(General, "LASTPROJECT", name);
 }
 
+QString SkyvaneSettings::vipMode() const
+{
+    return m_ini.readString(General, "VIP_MODE", QStringLiteral("4"));
+}
+
+QString SkyvaneSettings::dirVktEdit() const
+{
+    return m_ini.readString(General, "DIRVKTEDIT", QString());
+}
+
 QString SkyvaneSettings::escalatorMenuEntry(int n) const
 {
     return m_ini.readString(EscalatorMenu, QString::number(n), QString());

@@ -106,6 +106,10 @@ public:
     bool loadLastProject() const;
     QString lastProject() const;
     void setLastProject(const QString& name);
+    // VIP_MODE: the parameter of the VIP mode command, "4" by default.
+    QString vipMode() const;
+    // DIRVKTEDIT: the controller editor's folder as written, '' when missing.
+    QString dirVktEdit() const;
     // [MENU_ESCALATOR_TYP1] <n>: "caption;command", '' when missing.
     QString escalatorMenuEntry(int n) const;
     // DEFAULT_COLOR_SINGLE and DEFAULT_COLOR_GROUP as written ("$" and hex digits).
