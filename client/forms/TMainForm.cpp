@@ -30,6 +30,7 @@
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TEleDB.h"
+#include "client/core/login/MenuRules.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/FormTools.h"
@@ -129,6 +130,7 @@ void TMainForm::SetNoticeWindows(TfrmWait* Wait, TfrmModemAnwahl* ModemAnwahl, T
     windows.frmWait = Wait;
     windows.frmModemAnwahl = ModemAnwahl;
     setMonitorWindows(windows);
+    MonitorWindowsChanged();
 }
 
 void TMainForm::SetProjectManager(std::function<bool(QString& Folder)> Dialog)
@@ -155,6 +157,7 @@ void TMainForm::FormCreate(const QStringList& Arguments)
     createMenus();
     createToolbars();
     createStatusBar();
+    createCommandMenus();
     // Nothing the rights decide is offered before a log-in.
     for (RightsItem item : AllRightsItems()) {
         if (QAction* action = RightsAction(item))
@@ -433,6 +436,7 @@ void TMainForm::retranslateUi()
     m_modemToolbar->setWindowTitle(tr("Modem"));
     m_recordingToolbar->setWindowTitle(tr("Playback"));
     m_monitorToolbar->setWindowTitle(tr("Monitoring"));
+    retranslateCommandMenus();
 }
 
 void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)
@@ -538,8 +542,7 @@ void TMainForm::buildEscalatorMenu(const SkyvaneSettings& settings)
             break;
         QAction* item = m_escalatorMenu->addAction(caption);
         item->setData(n);
-        // What an item does on an escalator comes with the picture commands.
-        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, &TMainForm::TBXItemSchindlerEscClick);
     }
 }
 
@@ -584,8 +587,22 @@ QAction* TMainForm::RightsAction(RightsItem Item) const
         return m_vktRecording;
     case RightsItem::Scheduler:
         return m_scheduler;
+    case RightsItem::KeypadLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::KeypadModul));
+    case RightsItem::LiftDetailsLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::LiftDetails));
+    case RightsItem::ErrorListLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::ErrorList));
+    case RightsItem::StatisticLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::Statistic));
+    case RightsItem::LiftActionsLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::LiftActions));
+    case RightsItem::VktEditorLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::VktEditor));
+    case RightsItem::VktRecordingLiftMenu:
+        return m_liftItems.value(int(LiftMenuItem::VktRecording));
     default:
-        // The lift menu's items and the action-variable list are not actions of the menu bar.
+        // The action-variable list is no action.
         return nullptr;
     }
 }
@@ -704,6 +721,9 @@ void TMainForm::UpdateModemToolbar(const TModemToolbarView& View)
     m_dialNumberLabel->setEnabled(View.DialNumberEnabled);
     m_dialNumber->setEnabled(View.DialNumberEnabled);
     m_modemToolbar->setVisible(View.ToolbarVisible);
+    m_modemOnline->setEnabled(View.ModemOnlineEnabled);
+    m_modemCancel->setEnabled(View.ModemCancelEnabled);
+    m_modemOffline->setEnabled(View.ModemOfflineEnabled);
     m_statusPanels[1]->setEnabled(View.PanelEnabled);
     m_statusPanels[1]->setText(View.PanelCaption);
     setStatusImage(1, View.PanelImage);
@@ -718,6 +738,7 @@ void TMainForm::UpdateStatusPanel(const TStatusPanelView& View)
     palette.setColor(QPalette::WindowText, toQColor(View.FontColor));
     panel->setPalette(palette);
     m_clbActionVar->setEnabled(View.ActionVarListEnabled);
+    ActionManagerUpdate();
 }
 
 void TMainForm::setStatusImage(int Panel, int Image)
@@ -800,8 +821,6 @@ void TMainForm::TBXItemLoginClick()
 }
 
 void TMainForm::TBXItemRecordingClick() {}
-
-void TMainForm::TBXItemEventViewerClick() {}
 
 void TMainForm::ShowDatabaseMonitor()
 {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "client/core/ClientUi.h"
+#include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/TCurrentProject.h"
 #include "client/forms/TDatabaseMonitorDialog.h"
@@ -18,6 +19,7 @@
 #include "client/visual/Color32.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -34,10 +36,12 @@ class AbstractNewProjectDialog;
 class BalloonTooltipManager;
 class TBitmap32List;
 class TCabinBitmapList;
+class TElevatorImage;
 class TElevatorScrollBox;
 class TElevatorTree;
 class TEscalatorBitmapList;
 class TMiniEscalatorBitmapList;
+class TMonitorImage;
 class SkyvaneSettings;
 struct TTreeNodeData;
 enum class RightsItem;
@@ -174,14 +178,75 @@ public slots:
     void TBXItemTreeswitchClick();
     void TBXItemInfoClick();
     void TBXItemLoginClick();
-    // "Rec.Playback" and "Error-List": their windows come later; until then the
-    // items only keep their check state.
+    // "Rec.Playback": its window comes later; until then the item only keeps its check state.
     void TBXItemRecordingClick();
     void TBXItemEventViewerClick();
     void ApplicationEvents1Minimize();
     void ApplicationEvents1Restore();
     // The About window's other hidden request: the database module's statements.
     void ShowDatabaseMonitor();
+
+    // --- Lift commands, menus and toolbars (TMainFormCommands.cpp)
+public:
+    // The windows the items open were handed in or taken back (setMonitorWindows):
+    // their items are enabled anew and their showing and hiding followed.
+    void MonitorWindowsChanged();
+    // The enabling and checking of the items. It runs on every change that
+    // decides it (connection, focus, project, the windows' visibility), not on idle.
+    void ActionManagerUpdate();
+    // The call button menu's state word while it is open.
+    quint32 CallMenuState() const { return m_callMenuState; }
+    // The picture whose menu is open; null when there is none or it went away.
+    TMonitorImage* MenuPicture() const;
+
+    void MainElevatorBoxButtonPress(TElevatorImage* Sender, Qt::MouseButton Button, int Floor, int Door,
+                                    TButtonType ButtonType, bool& ChangeButton, bool& ButtonEnabled, bool& ButtonBoxed);
+    void MainElevatorBoxNameClick(TMonitorImage* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+    void MainElevatorBoxDblClick(TMonitorImage* Sender);
+    void TBXStatusBarPanelClick(int Panel);
+
+public slots:
+    void TBXPopupClick();
+    // The lift menu.
+    void TBXItem17Click();
+    void TBXItem19Click();
+    void TBXItem35Click();
+    void TBXItem36Click();
+    void TBXItem31Click();
+    void TBXItem20Click();
+    void TBXItem22Click();
+    void TBXItem21Click();
+    void TBXItem23Click();
+    void TBXItem24Click();
+    void TBXItem27Click();
+    void TBXItem28Click();
+    void TBXItem33Click();
+    void TBXItem34Click();
+    void TBXItem4Click();
+    void TBXItem37Click();
+    void cbVIPModeChange();
+    // The escalator menu.
+    void TBXItemSchindlerEscClick();
+    void TBXItem43Click();
+    // The monitoring toolbar.
+    void TBXItemKeypadClick();
+    void TBXItemLiftStatusClick();
+    void TBXItemStatisticClick();
+    void TBXItemVktRecordingClick();
+    void TBXItemSchedulerClick();
+    void TBXItemSetClockClick();
+    void TBXItemEtagenpositionClick();
+    // The modem toolbar.
+    void TBXItemModemOnlineClick();
+    void TBXItemModemCancelClick();
+    void TBXItemModemOfflineClick();
+    // The connection menu: "Connect", "Disconnect", "Reset Zarn-Server".
+    void TBXItem14Click();
+    void TBXItem15Click();
+    void TBXItem39Click();
+    // "Skyvane-Settings" and "Refresh Lift-Data".
+    void TBXItem29Click();
+    void TBXItemRefreshLiftdataClick();
 
 signals:
     // The focused node changed; the lift details, statistics, controller
@@ -205,6 +270,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // FormCreate, in steps.
@@ -261,6 +327,18 @@ private:
     void updateAllowedActions();
     void setWaitText(const QString& Text, int TimeoutMs = 0);
     void hideWait();
+
+    // Lift commands, menus and toolbars.
+    void createCommandMenus();
+    void retranslateCommandMenus();
+    void popupMenu(QMenu* Menu);
+    // The remembered picture's lift id, masked; -1 without a picture.
+    int menuLiftId(int Mask) const;
+    // The lift or group node of the focused tree node; null for other nodes.
+    TTreeNodeData* focusedLiftNode(bool WithGroup) const;
+    void askToClickAPicture(QAction* Item);
+    void startControllerEditor(int Lli);
+    void setFloorPosView(TElevatorScrollBox* Container, bool On);
 
     // Components
     QWidget* m_pnlMainLeft = nullptr;
@@ -352,6 +430,25 @@ private:
     // The command line named a project that is no plain folder name.
     bool m_startNameRefused = false;
     QTimer* m_treeWidthTimer = nullptr;
+
+    // Lift commands, menus and toolbars
+    QMenu* m_callButtonMenu = nullptr;
+    QMenu* m_liftMenu = nullptr;
+    QMenu* m_liftActionsMenu = nullptr;
+    QMenu* m_connectionMenu = nullptr;
+    QComboBox* m_vipMode = nullptr;
+    QAction* m_vipModeItem = nullptr;
+    QAction* m_escalatorErrors = nullptr;
+    QAction* m_connect = nullptr;
+    QAction* m_disconnect = nullptr;
+    QAction* m_resetServer = nullptr;
+    // TBXPopupADRLock ... TBXPopupDestCall, and the lift menu's items, by CallMenuItem and LiftMenuItem.
+    QList<QAction*> m_callItems;
+    QList<QAction*> m_liftItems;
+    QList<QAction*> m_liftActionItems;
+    QPointer<TMonitorImage> m_menuPicture;
+    quint32 m_callMenuState = 0;
+    QList<QPointer<QObject>> m_watchedWindows;
 };
 
 } // namespace client

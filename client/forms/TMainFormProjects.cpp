@@ -60,6 +60,7 @@ bool TMainForm::LoadProject(const QString& Folder)
     }
     m_elevatorTree->SelectLastView();
     m_monitor = m_project->OpenFromTree(m_elevatorTree);
+    ActionManagerUpdate();
     storeLastProject(Folder);
     fillActionVarList(project);
     return true;
@@ -168,6 +169,7 @@ void TMainForm::CloseProject(bool HideMonitorToolbar)
         m_elevatorTree->Clear();
     }
     clearView();
+    ActionManagerUpdate();
     m_recordingToolbar->hide();
     m_modemToolbar->hide();
     if (HideMonitorToolbar)
@@ -259,6 +261,7 @@ void TMainForm::actProjectNewExecute()
     if (!ok) {
         removeCancelledProject();
         m_monitor = m_project->OpenFromTree(nullptr);
+        ActionManagerUpdate();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -270,6 +273,7 @@ void TMainForm::actProjectNewExecute()
                                   [this](TElevatorTree* Tree, const QString& Text) { ViewUpdateProgress(Tree, Text); });
     m_elevatorTree->SelectLastView();
     ProjectConnectedChanged(m_project.get());
+    ActionManagerUpdate();
     connectNewProjectDatabase();
     storeLastProject(folder);
     openNewProjectRecording(*m_newProjectDialog);

@@ -28,6 +28,7 @@ void TMainForm::ElevatorTreeFocusChanged(TTreeNodeData* Node, TTreeNodeData* Pre
     if (reloading || !sameGroupView(m_previousNode, Node))
         rebuildView(Node);
     fillViewLlis(Node);
+    ActionManagerUpdate();
 }
 
 bool TMainForm::sameGroupView(TTreeNodeData* Old, TTreeNodeData* New) const

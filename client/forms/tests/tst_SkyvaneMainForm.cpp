@@ -264,6 +264,9 @@ void tst_SkyvaneMainForm::menusFromSettings()
     QStringList captions;
     QList<int> tags;
     for (const QAction* item : form->TBXPopupMenu7()->actions()) {
+        // The escalator's error list stands before the entries, without a tag.
+        if (item->isSeparator() || !item->data().isValid())
+            continue;
         captions << item->text();
         tags << item->data().toInt();
     }
