@@ -6,6 +6,11 @@
 // pictures, those dropped from the tree too, follow the simulated lifts.
 #include <memory>
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 
 #include "client/core/connection/TStatusTxt.h"
@@ -13,6 +18,7 @@
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/visual/TButtonLayer.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TEscalatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
@@ -32,12 +38,18 @@ private slots:
     void cleanupTestCase();
 
     void startsOnTheLastProjectAndFollowsTheFocus();
+    void commandsReachTheLifts();
+    void escalatorMenuReachesTheServer();
+    void modemDialReachesTheModem();
 
 private:
     QList<TElevatorImage*> pictures() const;
     // The index of the first line from the client at or after from that equals line; -1 when none.
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
     void shoot(const QString& name) const;
+    // Starts the client on the demo campus through the relay, focused on the group.
+    TMainForm* startOnTheDemo(SkyvaneFixture& fixture, const QStringList& settings = {}, const QByteArray& server = {});
+    TElevatorImage* picture(int lli) const;
 
     std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<LineTap> m_tap;
@@ -50,7 +62,10 @@ void tst_SkyvaneServer::initTestCase()
 {
     m_server = std::make_unique<ServerProcess>();
     m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
-    m_server->writeSimulation(4);
+    // The escalator answers the generic menu of the client.
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"GENERICTYP=0", "GENERICTYP=1"}}));
+    m_server->writeSimulation(4, scenario);
     QVERIFY(m_server->startListening());
 
     // The campus description as the server gives it, and the name the tree shows for group 1.
@@ -59,7 +74,10 @@ void tst_SkyvaneServer::initTestCase()
     {
         const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
         QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
+        const bool fetched = MonitorLink::fetchCampusXml(*link, campusFile);
+        if (!fetched)
+            qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(3000));
+        QVERIFY(fetched);
     }
     m_campusXml = SkyvaneFixture::read(campusFile);
     SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
@@ -225,6 +243,144 @@ void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
     QTRY_VERIFY_WITH_TIMEOUT(sent("512 MON STOP", beforeClose) >= 0, 10000);
     QCOMPARE(SkyvaneSettings().screen().width, 1200);
     QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Demo"));
+}
+
+TMainForm* tst_SkyvaneServer::startOnTheDemo(SkyvaneFixture& fixture, const QStringList& settings,
+                                             const QByteArray& server)
+{
+    fixture.writeSettings(QStringList{QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                                      QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")} +
+                              settings,
+                          {QStringLiteral("[MENU_ESCALATOR_TYP1]"), QStringLiteral("1=Start;12"),
+                           QStringLiteral("2=Light;-7 1"), QStringLiteral("3=Zero;0 5")});
+    const QByteArray serverSection =
+        server.isEmpty() ? "HOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n" : server;
+    fixture.writeProject(QStringLiteral("Demo"),
+                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nDIALNUMBER=0049 89 "
+                         "123456789\r\nLastView=1" +
+                             m_groupText.toLatin1() + "\r\n\r\n[SERVER]\r\n" + serverSection,
+                         m_campusXml);
+    m_form = fixture.start();
+    return m_form;
+}
+
+TElevatorImage* tst_SkyvaneServer::picture(int lli) const
+{
+    for (TElevatorImage* image : pictures()) {
+        if (image->LiftID() == lli)
+            return image;
+    }
+    return nullptr;
+}
+
+void tst_SkyvaneServer::commandsReachTheLifts()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+    TElevatorImage* lift258 = picture(258);
+    TElevatorImage* group = picture(272);
+    QVERIFY(lift258 && group);
+    QTRY_VERIFY_WITH_TIMEOUT(lift258->Enabled() && !lift258->EAZText().isEmpty(), 60000);
+
+    // A left click on a car call: the call lights when the controller has it, and the lift goes there.
+    const int target = lift258->Floor() == 5 ? 2 : 5;
+    TButtonLayer* carCall = lift258->ButtonLayer(target, 0, TButtonType::btIDR);
+    QVERIFY(carCall);
+    const qsizetype beforeCall = m_tap->fromClient.size();
+    QTest::mouseClick(lift258, Qt::LeftButton, {}, carCall->location().center());
+    QTRY_VERIFY_WITH_TIMEOUT(sent("258 CALLI " + QByteArray::number(target) + " A", beforeCall) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(lift258->ButtonLayer(target, 0, TButtonType::btIDR)->Active(), 30000);
+    shoot(QStringLiteral("5-car-call-lit"));
+    QTRY_VERIFY_WITH_TIMEOUT(lift258->Floor() == target, 120000);
+
+    // A landing-call lock on the group: its buttons show locked.
+    TButtonLayer* landing = nullptr;
+    int floor = 1;
+    for (; floor < 10 && !landing; ++floor) {
+        for (TButtonType kind : {TButtonType::btADRUp, TButtonType::btADRDn}) {
+            if (!landing)
+                landing = group->ButtonLayer(floor, 0, kind);
+        }
+    }
+    --floor;
+    QVERIFY(landing);
+    QVERIFY(landing->ButtonEnabled());
+    QMenu* calls = m_form->findChild<QMenu*>(QStringLiteral("TBXPopupMenu1"));
+    QTest::mouseClick(group, Qt::RightButton, {}, landing->location().center());
+    QTRY_VERIFY(calls->isVisible());
+    QAction* lock = m_form->findChild<QAction*>(QStringLiteral("TBXPopupADRLock"));
+    QVERIFY(lock->isVisible());
+    const qsizetype beforeLock = m_tap->fromClient.size();
+    QTest::mouseClick(calls, Qt::LeftButton, {}, calls->actionGeometry(lock).center());
+    const QByteArray lockLine = "272 LOCKA " + QByteArray::number(floor) + " A";
+    QTRY_VERIFY_WITH_TIMEOUT(sent(lockLine, beforeLock) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!group->ButtonLayer(floor, 0, landing->ButtonType())->ButtonEnabled(), 30000);
+    shoot(QStringLiteral("6-landing-call-locked"));
+
+    // "Set Time" asks first; after Yes the controllers' clocks are set over the bus.
+    QTimer yes;
+    connect(&yes, &QTimer::timeout, &yes, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    yes.start(20);
+    m_form->findChild<QAction*>(QStringLiteral("TBXItemSetClock"))->trigger();
+    yes.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->journal().contains(QLatin1String("jobNumber=52")), 20000);
+}
+
+void tst_SkyvaneServer::escalatorMenuReachesTheServer()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(1024));
+    auto* escalator = m_form->MainElevatorBox()->ClientWidget()->findChild<TEscalatorImage*>();
+    QVERIFY(escalator);
+    QCOMPARE(escalator->GenericTyp(), 1);
+    QMenu* menu = m_form->findChild<QMenu*>(QStringLiteral("TBXPopupMenu7"));
+    const qsizetype before = m_tap->fromClient.size();
+    for (int tag : {3, 1, 2}) {
+        QTest::mouseClick(escalator, Qt::RightButton, {}, escalator->rect().center());
+        QTRY_VERIFY(menu->isVisible());
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == tag)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+        QTRY_VERIFY(!menu->isVisible());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS SETVAR 7 1 1024", before) >= 0, 10000);
+    const qsizetype action = sent("DOACTION 12 1024", before);
+    QVERIFY(action >= 0);
+    // "Zero" sent nothing before them.
+    QVERIFY2(std::none_of(m_tap->fromClient.begin() + before, m_tap->fromClient.begin() + action,
+                          [](const QByteArray& line) { return line.contains("DOACTION") || line.contains("SETVAR"); }),
+             qPrintable(m_tap->fromClient.mid(before).join(" | ")));
+}
+
+void tst_SkyvaneServer::modemDialReachesTheModem()
+{
+    // A server of its own: one that allows the modem scans no bus before the modem line is up.
+    ServerProcess modemServer;
+    modemServer.writeIni(ServerProcess::demoScan(), {QStringLiteral("ALLOWMODEM=1")});
+    modemServer.writeSimulation(4);
+    QVERIFY(modemServer.startListening());
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture, {}, "HOST=127.0.0.1\r\nPORT=" + QByteArray::number(modemServer.port) + "/M\r\n"));
+    QVERIFY(m_form->TBXModemToolbar()->isVisible());
+    QAction* dial = m_form->findChild<QAction*>(QStringLiteral("TBXItemModemOnline"));
+    QVERIFY(dial->isEnabled());
+    // Dialling goes to the server, so the line to it must be up first.
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Monitor()->State().testFlag(TMonitorState::msConnected), 20000);
+    QVERIFY(!m_form->Project()->Ready());
+    QCOMPARE(m_form->findChild<QLineEdit*>(QStringLiteral("TBXEditDialNumber"))->text(),
+             QStringLiteral("0049 89 123456789"));
+    dial->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 30000);
+    QVERIFY(modemServer.journal().contains(QLatin1String("knl_ModemDial")));
+    shoot(QStringLiteral("7-modem-connected"));
 }
 
 QTEST_MAIN(tst_SkyvaneServer)
