@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "client/core/MonitorWindows.h"
+#include "client/core/login/UserRights.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -115,6 +116,7 @@ private slots:
     void liftMenu();
     void escalatorMenu();
     void connectionMenu();
+    void rightsGuardTheHandlers();
     void itemsWaitForTheirWindows();
     void controllerEditor();
     void overviewBoxesAndNestedViews();
@@ -389,6 +391,39 @@ void tst_MainFormCommands::connectionMenu()
     QVERIFY(!m_form->findChild<QAction*>("TBXItem39")->isEnabled());
     choose(connection, "TBXItem14");
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 10000);
+}
+
+void tst_MainFormCommands::rightsGuardTheHandlers()
+{
+    // Locks and parking only: no calls, no lift actions, no editor.
+    QTemporaryDir editor;
+    QVERIFY(start({QStringLiteral("Flag=80"), QStringLiteral("DIRVKTEDIT=") + editor.path()}));
+    SkyvaneFixture::write(editor.filePath(QStringLiteral("vktedit")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+    QVERIFY(QFile::setPermissions(editor.filePath(QStringLiteral("vktedit")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    TElevatorImage* lift512 = picture(512);
+    QVERIFY(lift512);
+    for (RightsItem item : {RightsItem::LiftActionsLiftMenu, RightsItem::VktEditorLiftMenu, RightsItem::KeypadLiftMenu,
+                            RightsItem::ErrorListLiftMenu})
+        QVERIFY(!m_form->RightsAction(item)->isVisible());
+
+    const qsizetype mark = m_server->lines.size();
+    // A left click places no call; the hidden items do nothing when fired.
+    QTest::mouseClick(lift512, Qt::LeftButton, {}, lift512->ButtonLayer(3, 0, TButtonType::btIDR)->location().center());
+    clickName(lift512, Qt::RightButton);
+    QTRY_VERIFY(menu("TBXPopupMenu3")->isVisible());
+    QVERIFY(!m_form->RightsAction(RightsItem::LiftActionsLiftMenu)->isVisible());
+    for (const char* item : {"TBXItem20", "TBXItem22", "TBXItem21", "TBXItem23", "TBXItem27", "TBXItem37"})
+        m_form->findChild<QAction*>(QLatin1String(item))->trigger();
+    menu("TBXPopupMenu3")->close();
+    // The lock the user may give is the next line the server gets.
+    rightClickButton(lift512, 3, 0, TButtonType::btIDR);
+    choose(menu("TBXPopupMenu1"), "TBXPopupIDRLock");
+    QTRY_VERIFY(!sentSince(mark).isEmpty());
+    QCOMPARE(sentSince(mark), QByteArrayList{"512 LOCKI 3 A"});
+    QVERIFY(!QFile::exists(editor.filePath(QStringLiteral("ran"))));
 }
 
 void tst_MainFormCommands::itemsWaitForTheirWindows()
