@@ -78,6 +78,7 @@ void SkyvaneProgram::makeServiceWindows()
     windows.frmDestCallDlg = m_destCallDlg;
     windows.frmEscalatorErrorlist = m_escalatorErrorlist;
     setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
     connect(main, &TMainForm::monitoringStarted, m_keypad, &TfrmKeypad::ResumeKeypad);
     connect(main, &TMainForm::viewReset, m_keypad, &QWidget::close);
 }

@@ -429,6 +429,12 @@ void tst_MainFormCommands::rightsGuardTheHandlers()
 void tst_MainFormCommands::itemsWaitForTheirWindows()
 {
     QVERIFY(start());
+    // The program hands in its own windows: take them back for this test.
+    MonitorWindows none = monitorWindows();
+    none.frmKeypad = nullptr;
+    none.frmDiagnose = nullptr;
+    setMonitorWindows(none);
+    m_form->MonitorWindowsChanged();
     TElevatorTree* tree = m_form->ElevatorTree();
     tree->SetFocusedNode(tree->FindLiftNode(512));
     QAction* keypadItem = m_form->findChild<QAction*>("TBXItemKeypad");
