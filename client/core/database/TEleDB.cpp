@@ -795,7 +795,7 @@ void TEleDB::RefreshActionVarChecks(QList<TActionVarItem>& Items)
         const int id = query.value(0).toInt();
         const bool on = query.value(1).toInt() != 0;
         for (TActionVarItem& item : Items) {
-            if (item.Id == id && !item.Text.contains(QLatin1Char(';')))
+            if (item.Id == id && !item.Button)
                 item.Checked = on;
         }
     }

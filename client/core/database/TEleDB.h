@@ -35,13 +35,15 @@ struct TNamedId
 };
 using TNamedIdList = QList<TNamedId>;
 
-// One entry of an action-variable list: an action variable (or, in the main
-// window's list, an action button whose text holds a ";").
+// One entry of an action-variable list: an action variable, or, in the main
+// window's list, an action button ("caption;command"). A variable's name may
+// hold a ";" too: the kind is told by Button, never by the text.
 struct TActionVarItem
 {
     QString Text;
     int Id = 0;
     bool Checked = false;
+    bool Button = false;
 };
 
 // The decoded fields of a recording row.

@@ -270,8 +270,10 @@ private Q_SLOTS:
         QVERIFY(!list[1].Checked);
         QVERIFY(m_db->FillActionVarList(QString()).size() >= 3);
 
-        // An action button (text with ";") keeps its check.
-        list.append(TActionVarItem{QStringLiteral("Button;9103 1"), 9103, true});
+        // An action button keeps its check; a variable is refreshed whatever its
+        // name holds, a ";" too.
+        list.append(TActionVarItem{QStringLiteral("Button;9103 1"), 9103, true, true});
+        list[0].Text = QStringLiteral("Lobby; north");
         QVERIFY(db.exec(QStringLiteral("UPDATE ACTIONVARS SET V_VALUE=? WHERE ID=?"), {0, 9101}));
         QVERIFY(db.exec(QStringLiteral("UPDATE ACTIONVARS SET V_VALUE=? WHERE ID=?"), {1, 9102}));
         m_db->RefreshActionVarChecks(list);
