@@ -180,6 +180,26 @@ void SkyvaneSettings::setAlarmSound(bool on)
     m_ini.writeBool(General, "AlarmSound", on);
 }
 
+bool SkyvaneSettings::alarmSound() const
+{
+    return m_ini.readBool(General, "AlarmSound", false);
+}
+
+bool SkyvaneSettings::alarmSoundLoop() const
+{
+    return m_ini.readBool(General, "AlarmSoundLoop", false);
+}
+
+bool SkyvaneSettings::alarmDialog() const
+{
+    return m_ini.readBool(General, "AlarmDialog", false);
+}
+
+QString SkyvaneSettings::alarmWav() const
+{
+    return m_ini.readString(General, "AlarmWav");
+}
+
 bool SkyvaneSettings::useDestCall() const
 {
     return m_ini.readBool(General, "UseDestCall", false);

@@ -116,6 +116,15 @@ public:
     QString defaultColorSingle() const;
     QString defaultColorGroup() const;
 
+    // --- The alarm's [GENERAL] keys, read each time the alarm is raised
+    // AlarmSound: the switch of the "Alarm" item; AlarmSoundLoop: the sound
+    // repeats until the alarm ends; AlarmDialog: every failure shows the notice;
+    // AlarmWav: the sound file's name in folder().
+    bool alarmSound() const;
+    bool alarmSoundLoop() const;
+    bool alarmDialog() const;
+    QString alarmWav() const;
+
     // [AUTOLOGIN] USER and PASS: the automatic log-in. The password is never logged or shown.
     QString autoLoginUser() const;
     QString autoLoginPassword() const;

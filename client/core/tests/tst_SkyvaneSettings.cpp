@@ -81,6 +81,18 @@ void tst_SkyvaneSettings::keys_data()
         "AutoDeleteCritEvents", [](const SkyvaneSettings& s) { return QString::number(s.autoDeleteCritEvents()); },
         "[GENERAL]\r\nAutoDeleteCritEvents=0", "0", "20");
     row(
+        "AlarmSound", [](const SkyvaneSettings& s) { return QString::number(s.alarmSound()); },
+        "[GENERAL]\r\nalarmsound=1", "1", "0");
+    row(
+        "AlarmSoundLoop", [](const SkyvaneSettings& s) { return QString::number(s.alarmSoundLoop()); },
+        "[GENERAL]\r\nAlarmSoundLoop=1", "1", "0");
+    row(
+        "AlarmDialog", [](const SkyvaneSettings& s) { return QString::number(s.alarmDialog()); },
+        "[GENERAL]\r\nAlarmDialog=1", "1", "0");
+    row(
+        "AlarmWav", [](const SkyvaneSettings& s) { return s.alarmWav(); }, "[GENERAL]\r\nAlarmWav=bell.wav", "bell.wav",
+        "");
+    row(
         "THEME", [](const SkyvaneSettings& s) { return s.theme(); }, "[GENERAL]\r\ntheme=Xito", "Xito", "Default");
     row(
         "SCREEN",
