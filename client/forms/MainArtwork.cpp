@@ -415,6 +415,78 @@ void drawLogin(QPainter& p, int)
     p.drawPath(key);
 }
 
+// --- The failure list and the action-variable list -----------------------------
+
+void drawFailure(QPainter& p, int)
+{
+    // A warning triangle with an exclamation mark: it stands on the list's red,
+    // so it keeps a white rim.
+    QPainterPath triangle;
+    triangle.moveTo(16, 3);
+    triangle.lineTo(29, 27);
+    triangle.lineTo(3, 27);
+    triangle.closeSubpath();
+    p.setPen(outline(Paper, 2));
+    p.setBrush(Lamp);
+    p.drawPath(triangle);
+    fill(p, 15, 10, 2, 10, Ink);
+    fill(p, 15, 22, 2, 2, Ink);
+}
+
+// A slide switch: the track, and the knob at the left (off) or right (on).
+void drawSwitch(QPainter& p, bool on, const QColor& track, const QColor& trackInk)
+{
+    p.setPen(outline(trackInk));
+    p.setBrush(track);
+    p.drawRoundedRect(QRectF(3, 9, 26, 14), 7, 7);
+    p.setPen(outline(Ink, 1.5));
+    p.setBrush(Paper);
+    p.drawEllipse(QPointF(on ? 22 : 10, 16), 5, 5);
+}
+
+void drawVariableOff(QPainter& p, int)
+{
+    drawSwitch(p, false, GreyLight, Grey);
+}
+
+void drawVariableOn(QPainter& p, int)
+{
+    drawSwitch(p, true, GreenLight, GreenDark);
+}
+
+void drawActionButton(QPainter& p, int)
+{
+    // A round push button on its base plate, pressed by nobody yet.
+    frame(p, QRectF(3, 19, 26, 10), Steel, Ink);
+    p.setPen(outline(BlueDark));
+    p.setBrush(Blue);
+    p.drawEllipse(QRectF(7, 5, 18, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(BlueLight);
+    p.drawEllipse(QRectF(11, 8, 7, 5));
+}
+
+void drawSignalOn(QPainter& p, int)
+{
+    // A bell that rings: a signal of a lift has come.
+    QPainterPath bell;
+    bell.moveTo(6, 23);
+    bell.cubicTo(10, 21, 9, 13, 10, 11);
+    bell.cubicTo(11, 6, 21, 6, 22, 11);
+    bell.cubicTo(23, 13, 22, 21, 26, 23);
+    bell.closeSubpath();
+    p.setPen(outline(GoldDark));
+    p.setBrush(Lamp);
+    p.drawPath(bell);
+    p.setBrush(GoldDark);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(16, 26), 3, 3);
+    p.setPen(stroke(Paper, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(1, 5, 8, 12), 100 * 16, 90 * 16);
+    p.drawArc(QRectF(23, 5, 8, 12), -10 * 16, 90 * 16);
+}
+
 // --- The program ------------------------------------------------------------
 
 void drawApplication(QPainter& p, int)
@@ -439,7 +511,13 @@ void drawApplication(QPainter& p, int)
 
 QList<QIcon> MainArtwork::treeImages()
 {
-    return {icon(drawProject), icon(drawLiftGroup), icon(drawLift), icon(drawView), icon(drawEscalator)};
+    return {icon(drawProject), icon(drawLiftGroup), icon(drawLift),
+            icon(drawView),    icon(drawEscalator), icon(drawFailure)};
+}
+
+QList<QIcon> MainArtwork::actionVarImages()
+{
+    return {icon(drawVariableOff), icon(drawVariableOn), icon(drawActionButton), icon(drawSignalOn)};
 }
 
 QList<QIcon> MainArtwork::statusImages()

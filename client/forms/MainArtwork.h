@@ -13,8 +13,11 @@ class MainArtwork
 {
 public:
     // Indexed as TElevatorTreeModel::ImageIndex: project, lift group, lift,
-    // view, escalator.
+    // view, escalator; then the failure sign of the failure list's lifts.
     static QList<QIcon> treeImages();
+    // The action-variable list's: variable off, variable on, action button,
+    // signal variable on.
+    static QList<QIcon> actionVarImages();
     // Indexed: server disconnected, server connected, modem disconnected,
     // modem connected.
     static QList<QIcon> statusImages();

@@ -30,8 +30,15 @@ QList<Named> named(const QStringList& names, const QList<QIcon>& icons)
 QList<Named> treeIcons()
 {
     return named({QStringLiteral("project"), QStringLiteral("group"), QStringLiteral("lift"), QStringLiteral("view"),
-                  QStringLiteral("escalator")},
+                  QStringLiteral("escalator"), QStringLiteral("failure")},
                  MainArtwork::treeImages());
+}
+
+QList<Named> actionVarIcons()
+{
+    return named({QStringLiteral("variable off"), QStringLiteral("variable on"), QStringLiteral("button"),
+                  QStringLiteral("signal on")},
+                 MainArtwork::actionVarImages());
 }
 
 QList<Named> statusIcons()
@@ -124,7 +131,7 @@ void tst_MainArtwork::drawnAtEachSize_data()
 {
     QTest::addColumn<QIcon>("icon");
     QTest::addColumn<QList<int>>("sizes");
-    for (const auto& list : {treeIcons(), statusIcons(), toolbarIcons()})
+    for (const auto& list : {treeIcons(), statusIcons(), toolbarIcons(), actionVarIcons()})
         for (const Named& entry : list)
             QTest::newRow(qPrintable(entry.name)) << entry.icon << QList<int>{16, 32};
     QTest::newRow("application") << MainArtwork::applicationIcon() << QList<int>{16, 32, 48, 64};
@@ -155,6 +162,7 @@ void tst_MainArtwork::picturesOfOneListDiffer_data()
     QTest::newRow("tree") << treeIcons();
     QTest::newRow("status") << statusIcons();
     QTest::newRow("toolbar") << toolbarIcons();
+    QTest::newRow("action variables") << actionVarIcons();
 }
 
 void tst_MainArtwork::picturesOfOneListDiffer()
@@ -173,8 +181,9 @@ void tst_MainArtwork::picturesOfOneListDiffer()
 
 void tst_MainArtwork::everyTreeNodeKindFindsItsImage()
 {
-    // A kind whose index runs past the list would show no picture in the tree.
-    const int count = int(MainArtwork::treeImages().size());
+    // A kind whose index runs past the list would show no picture in the tree;
+    // the failure list's sign follows the kinds'.
+    const int count = int(MainArtwork::treeImages().size()) - 1;
     QCOMPARE(count, 5);
     for (int kind = int(TNodeKind::nkProject); kind <= int(TNodeKind::nkLiftFolder); ++kind) {
         TTreeNodeData node;
@@ -186,7 +195,7 @@ void tst_MainArtwork::everyTreeNodeKindFindsItsImage()
 void tst_MainArtwork::contactSheets()
 {
     const QList<Named> application{{QStringLiteral("program"), MainArtwork::applicationIcon()}};
-    const QList<QList<Named>> rows{treeIcons(), statusIcons(), toolbarIcons(), application};
+    const QList<QList<Named>> rows{treeIcons(), statusIcons(), toolbarIcons(), actionVarIcons(), application};
     QVERIFY(saveSheet(contactSheet(rows, 32), QStringLiteral("icons-32")));
     QVERIFY(saveSheet(contactSheet(rows, 16), QStringLiteral("icons-16")));
     QVERIFY(saveSheet(contactSheet({application}, 64), QStringLiteral("program-64")));
