@@ -20,7 +20,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "client/core/ClientConvert.h"
@@ -215,19 +214,10 @@ void TMainForm::createComponents()
     m_elevatorTree->setObjectName(QStringLiteral("ElevatorTree"));
     m_elevatorTree->setMinimumWidth(1);
     listsLayout->addWidget(m_elevatorTree, 1);
-    // The failure lists are filled by the alarm handling; until it arrives they stay out of sight.
-    m_vtDefect = new QTreeWidget(lists);
-    m_vtDefect->setObjectName(QStringLiteral("VTDefect"));
-    m_vtDefect->hide();
-    listsLayout->addWidget(m_vtDefect);
-    m_vtLastErrors = new QTreeWidget(lists);
-    m_vtLastErrors->setObjectName(QStringLiteral("VTLastErrors"));
-    m_vtLastErrors->hide();
-    listsLayout->addWidget(m_vtLastErrors);
-
     m_clbActionVar = new QListWidget(m_splitter1);
     m_clbActionVar->setObjectName(QStringLiteral("clbActionVar"));
     m_clbActionVar->hide();
+    createAlarmComponents(lists, listsLayout);
     m_splitter1->setStretchFactor(0, 1);
 
     m_pnlMainClient = new QWidget(m_splitter2);
@@ -287,7 +277,7 @@ void TMainForm::createActions()
     m_login->setVisible(false);
     m_info = makeLaterAction(this, "TBXItemInfo");
     m_treeSwitch = makeAction(this, "TBXItemTreeswitch");
-    m_alarm = makeLaterAction(this, "TBXItemAlarm");
+    m_alarm = makeAction(this, "TBXItemAlarm");
     m_floorPos = makeLaterAction(this, "TBXItemEtagenposition");
     m_floorPos->setCheckable(true);
     m_keypad = makeLaterAction(this, "TBXItemKeypad");
@@ -321,6 +311,7 @@ void TMainForm::createActions()
     connect(m_login, &QAction::triggered, this, &TMainForm::TBXItemLoginClick);
     connect(m_recPlayback, &QAction::triggered, this, &TMainForm::TBXItemRecordingClick);
     connect(m_errorList, &QAction::triggered, this, &TMainForm::TBXItemEventViewerClick);
+    connectAlarmItem();
 }
 
 void TMainForm::createMenus()
@@ -437,6 +428,7 @@ void TMainForm::retranslateUi()
     m_recordingToolbar->setWindowTitle(tr("Playback"));
     m_monitorToolbar->setWindowTitle(tr("Monitoring"));
     retranslateCommandMenus();
+    retranslateAlarms();
 }
 
 void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)
@@ -450,6 +442,7 @@ void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)
     m_dbPassword = settings.databasePassword().trimmed();
     m_dbHasHost = TCurrentProject::DbHasHost(m_dbName);
     m_useDestCall = settings.useDestCall();
+    SetAutoDeleteCritEvents(settings.autoDeleteCritEvents());
 }
 
 void TMainForm::applyAlarmSoundInit(SkyvaneSettings& settings)
@@ -699,16 +692,6 @@ AbstractTooltipManager* TMainForm::TooltipManager()
 {
     return m_tooltips.get();
 }
-
-// The failure lists, alarms and action variables of the campus lines are
-// filled by the alarm handling that comes with its own lists.
-void TMainForm::UpdateLiftFailure(const QString&, int, int, int, int) {}
-
-void TMainForm::UpdateEscalatorFailure(int, const QString&) {}
-
-void TMainForm::AddCriticalEvent(const QString&, int, int, const QString&, const QString&) {}
-
-void TMainForm::SetActionVar(int, int) {}
 
 bool TMainForm::EventViewerChecked() const
 {

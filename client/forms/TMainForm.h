@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -22,17 +23,22 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class QModelIndex;
+class QTreeView;
+class QVBoxLayout;
 class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class QTreeWidget;
 class IniFile;
 class QLineEdit;
 
 namespace client {
 
 class AbstractNewProjectDialog;
+class ActionVarDelegate;
+class AlarmSound;
 class BalloonTooltipManager;
 class TBitmap32List;
 class TCabinBitmapList;
@@ -43,6 +49,9 @@ class TEscalatorBitmapList;
 class TMiniEscalatorBitmapList;
 class TMonitorImage;
 class SkyvaneSettings;
+class TCriticalEventListModel;
+class TFailureListModel;
+class TfrmDefect;
 struct TTreeNodeData;
 enum class RightsItem;
 
@@ -140,6 +149,28 @@ public:
     void ViewUpdateProgress(TElevatorTree* Tree, const QString& Text);
     void SetToolWindowsActive(QWidget* Container, bool Active, bool ClearText);
 
+    // --- Alarms, failure lists and action variables
+    // The clock of the critical events' arrival and removal; the default is the system's.
+    static void SetClock(std::function<QDateTime()> Clock);
+    void UpdateVarFailure(int Id, int Value);
+    // On: sound (when switched on) and notice (with ForceDialog or AlarmDialog);
+    // off: both end.
+    void Alarm(bool On, const QString& LiftName = QString(), const QString& Text = QString(),
+               const QString& GroupName = QString(), bool ForceDialog = false);
+    // Empties the failures and the critical events and ends the alarm, as
+    // closing the project and a switch of playback do.
+    void ClearFailureLists();
+    // Seconds a critical event stays listed; 0 or less keeps them.
+    void SetAutoDeleteCritEvents(int Seconds);
+    int AutoDeleteCritEvents() const { return m_autoDeleteCritEvents; }
+    TFailureListModel* FailureList() const { return m_failureList; }
+    TCriticalEventListModel* CriticalEventList() const { return m_criticalEventList; }
+    QTreeView* VTDefect() const { return m_vtDefect; }
+    QTreeView* VTLastErrors() const { return m_vtLastErrors; }
+    TfrmDefect* frmDefect() const { return m_frmDefect; }
+    AlarmSound* AlarmPlayer() const { return m_alarmSound; }
+    QTimer* ErrorRemoveTimer() const { return m_errorRemoveTimer; }
+
     // --- AbstractMainWindow
     void UpdateLiftFailure(const QString& Key, int Lli, int Status, int Floor, int Direction) override;
     void UpdateEscalatorFailure(int Id, const QString& State) override;
@@ -185,6 +216,15 @@ public slots:
     void ApplicationEvents1Restore();
     // The About window's other hidden request: the database module's statements.
     void ShowDatabaseMonitor();
+    // Alarms, failure lists and action variables.
+    void VTDefectColumnDblClick(const QModelIndex& Index);
+    void VTLastErrorsColumnDblClick(const QModelIndex& Index);
+    void TBXItem30Click();
+    void TBXItem18Click();
+    void ErrorRemoveTimerTimer();
+    void TBXItemAlarmClick();
+    void clbActionVarClickCheck(QListWidgetItem* Item);
+    void TBXItem38Click();
 
     // --- Lift commands, menus and toolbars (TMainFormCommands.cpp)
 public:
@@ -339,13 +379,20 @@ private:
     void askToClickAPicture(QAction* Item);
     void startControllerEditor(int Lli);
     void setFloorPosView(TElevatorScrollBox* Container, bool On);
+    // The failure lists, the alarm and the action-variable list.
+    void createAlarmComponents(QWidget* Lists, QVBoxLayout* Layout);
+    void connectAlarmItem();
+    void retranslateAlarms();
+    QString groupNameOf(TTreeNodeData* Node) const;
+    void addActionVarItem(const QString& Text, int Id, bool Checked);
+    void addActionButtonItem(const QString& Text);
 
     // Components
     QWidget* m_pnlMainLeft = nullptr;
     QWidget* m_pnlMainClient = nullptr;
     TElevatorTree* m_elevatorTree = nullptr;
-    QTreeWidget* m_vtDefect = nullptr;
-    QTreeWidget* m_vtLastErrors = nullptr;
+    QTreeView* m_vtDefect = nullptr;
+    QTreeView* m_vtLastErrors = nullptr;
     QListWidget* m_clbActionVar = nullptr;
     QSplitter* m_splitter1 = nullptr;
     QSplitter* m_splitter2 = nullptr;
@@ -449,6 +496,20 @@ private:
     QPointer<TMonitorImage> m_menuPicture;
     quint32 m_callMenuState = 0;
     QList<QPointer<QObject>> m_watchedWindows;
+    // The failure lists, the alarm and the action-variable list
+    TFailureListModel* m_failureList = nullptr;
+    TCriticalEventListModel* m_criticalEventList = nullptr;
+    QMenu* m_defectMenu = nullptr;
+    QMenu* m_lastErrorsMenu = nullptr;
+    QMenu* m_actionVarMenu = nullptr;
+    QAction* m_defectDelete = nullptr;
+    QAction* m_lastErrorsDelete = nullptr;
+    QAction* m_actionVarRefresh = nullptr;
+    ActionVarDelegate* m_actionVarDelegate = nullptr;
+    AlarmSound* m_alarmSound = nullptr;
+    TfrmDefect* m_frmDefect = nullptr;
+    QTimer* m_errorRemoveTimer = nullptr;
+    int m_autoDeleteCritEvents = 0;
 };
 
 } // namespace client

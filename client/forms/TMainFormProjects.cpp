@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTreeWidget>
 
 #include "client/core/ClientConvert.h"
 #include "client/core/ClientLog.h"
@@ -124,19 +123,15 @@ void TMainForm::fillActionVarList(const IniFile& project)
     }
     if (showVars) {
         const QString only = project.readString(General, QStringLiteral("ShowOnlyVars"));
-        for (const TActionVarItem& var : EleDB->FillActionVarList(only)) {
-            auto* item = new QListWidgetItem(var.Text, m_clbActionVar);
-            item->setData(Qt::UserRole, var.Id);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(var.Checked ? Qt::Checked : Qt::Unchecked);
-        }
+        for (const TActionVarItem& var : EleDB->FillActionVarList(only))
+            addActionVarItem(var.Text, var.Id, var.Checked);
     }
     if (showButtons) {
         for (int n = 1; n <= MaxActionButtons; ++n) {
             const QString value = project.readString(ActionButton, QString::number(n));
             if (value.isEmpty())
                 break;
-            new QListWidgetItem(value, m_clbActionVar);
+            addActionButtonItem(value);
         }
     }
     const int height = project.readInteger(General, QStringLiteral("ShowVarsHeight"), 60);
@@ -148,8 +143,7 @@ void TMainForm::fillActionVarList(const IniFile& project)
 
 void TMainForm::CloseProject(bool HideMonitorToolbar)
 {
-    m_vtDefect->clear();
-    m_vtLastErrors->clear();
+    ClearFailureLists();
     // Leaving playback and the error list runs their own handlers. Called
     // directly: a disabled item ignores trigger(), and its state must go all the same.
     if (m_recPlayback->isChecked()) {

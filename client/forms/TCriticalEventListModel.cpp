@@ -1,0 +1,89 @@
+#include "client/forms/TCriticalEventListModel.h"
+
+namespace client {
+
+TCriticalEventListModel::TCriticalEventListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TCriticalEventListModel::InsertTop(const TCriticalEventRow& Row)
+{
+    beginInsertRows(QModelIndex(), 0, 0);
+    m_rows.prepend(Row);
+    endInsertRows();
+}
+
+int TCriticalEventListModel::RemoveArrivedBefore(const QDateTime& Limit)
+{
+    int removed = 0;
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (m_rows[i].ArrivalTime >= Limit)
+            continue;
+        beginRemoveRows(QModelIndex(), i, i);
+        m_rows.removeAt(i);
+        endRemoveRows();
+        ++removed;
+    }
+    return removed;
+}
+
+void TCriticalEventListModel::Clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+QString TCriticalEventListModel::EventText(const TCriticalEventRow& Row)
+{
+    if (Row.EventId < FirstUnnumberedId)
+        return Row.Text + QStringLiteral(" [") + QString::number(Row.EventId) + QLatin1Char(']');
+    return Row.Text;
+}
+
+int TCriticalEventListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TCriticalEventListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TCriticalEventListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+        return {};
+    const TCriticalEventRow& row = m_rows[index.row()];
+    switch (index.column()) {
+    case TimeColumn:
+        // A time the line gave out of range reads as midnight, the zero time.
+        return row.EventTime.isValid() ? row.EventTime.time().toString(QStringLiteral("hh:mm:ss"))
+                                       : QStringLiteral("00:00:00");
+    case LiftColumn:
+        return row.LiftName;
+    case EventColumn:
+        return EventText(row);
+    default:
+        return QString();
+    }
+}
+
+QVariant TCriticalEventListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case TimeColumn:
+        return tr("Time");
+    case LiftColumn:
+        return tr("Lift");
+    case ErrNumColumn:
+        return tr("ErrNum");
+    default:
+        return tr("Critical Event");
+    }
+}
+
+} // namespace client
