@@ -29,6 +29,9 @@ if [ ! -f "$client/Skyvane.ini" ]; then
     # readable by its owner only.
     (umask 077 && sed "s|@DB@|$database|" demo/Skyvane.ini >"$client/Skyvane.ini")
 fi
+# The alarm plays its sound from the settings folder; the build wrote it into
+# the program folder, where the settings dialog lists the sounds to choose.
+[ -f "$client/alarm.wav" ] || cp build/bin/alarm.wav "$client/alarm.wav"
 # Sets key=value in the [GENERAL] section of an INI file (names without regard
 # to case, as the programs read them) and keeps the rest, the line ends and the
 # owner-only mode as they are.
