@@ -152,6 +152,7 @@ public:
     // --- Alarms, failure lists and action variables
     // The clock of the critical events' arrival and removal; the default is the system's.
     static void SetClock(std::function<QDateTime()> Clock);
+    // A lift's signal variable (lift id, index in bits 16-19) took Value: its failure row.
     void UpdateVarFailure(int Id, int Value);
     // On: sound (when switched on) and notice (with ForceDialog or AlarmDialog);
     // off: both end.
