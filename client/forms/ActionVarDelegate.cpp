@@ -95,7 +95,7 @@ void ActionVarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 QSize ActionVarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int width = PictureLeft + PictureSize + TextGap + option.fontMetrics.horizontalAdvance(ShownText(index)) + 4;
-    return QSize(width, qMax(PictureSize + 2, option.fontMetrics.height() + 2));
+    return QSize(width, qMax(RowHeight, option.fontMetrics.height() + 2));
 }
 
 bool ActionVarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

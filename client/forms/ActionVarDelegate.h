@@ -22,6 +22,8 @@ public:
     static constexpr int IdRole = Qt::UserRole;
     // Ids from here on are signal variables of lifts (lift id and signal index).
     static constexpr int FirstSignalId = 0x100000;
+    // The least height of an item: its picture and a pixel above and below.
+    static constexpr int RowHeight = 18;
     // Pictures of the images list.
     enum Image { VariableOff, VariableOn, Button, SignalOn };
 

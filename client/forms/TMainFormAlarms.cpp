@@ -1,6 +1,7 @@
 // The main window's failure lists, the alarm they raise and the action-variable
 // list, all fed by the server's campus lines.
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
@@ -63,6 +64,37 @@ QTreeView* makeList(QWidget* parent, const char* name, QAbstractItemModel* model
     return view;
 }
 
+// Lays the action-variable list out in two columns that share its width,
+// filled top to bottom; more items than fit scroll sideways.
+class TwoColumns : public QObject
+{
+public:
+    explicit TwoColumns(QListWidget* List) : QObject(List), m_list(List)
+    {
+        m_list->setFlow(QListView::TopToBottom);
+        m_list->setWrapping(true);
+        m_list->setResizeMode(QListView::Adjust);
+        m_list->viewport()->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const int rowHeight = qMax(ActionVarDelegate::RowHeight, m_list->fontMetrics().height() + 2);
+        m_list->setGridSize(QSize(qMax(1, m_list->viewport()->width() / 2), rowHeight));
+    }
+
+    QListWidget* m_list;
+};
+
 QMenu* makeDeleteMenu(QWidget* parent, const char* itemName, QAction** item)
 {
     auto* menu = new QMenu(parent);
@@ -118,6 +150,7 @@ void TMainForm::createAlarmComponents(QWidget* Lists, QVBoxLayout* Layout)
         clbActionVarClickCheck(m_clbActionVar->item(Index.row()));
     };
     m_clbActionVar->setItemDelegate(m_actionVarDelegate);
+    new TwoColumns(m_clbActionVar);
     m_clbActionVar->setContextMenuPolicy(Qt::CustomContextMenu);
     m_actionVarMenu = new QMenu(m_clbActionVar);
     m_actionVarRefresh = m_actionVarMenu->addAction(QString());
