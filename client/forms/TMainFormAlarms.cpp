@@ -37,7 +37,8 @@ constexpr int FailureImage = 5;
 // A lift's failure texts are the critical events from this id on: the status plus this.
 constexpr int StatusEventFlag = 0x400;
 constexpr int StatusMask = 0x1F;
-constexpr int SignalIdMask = 0xFFFFF;
+// Ids above this one are signal variables of lifts.
+constexpr int LastVariableId = 0xFFFFF;
 constexpr int ListRows = 4;
 
 std::function<QDateTime()>& eventClock()
@@ -368,7 +369,7 @@ void TMainForm::addActionVarItem(const QString& Text, int Id, bool Checked)
     item->setData(ActionVarDelegate::IdRole, Id);
     item->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
     // A lift's signal is the controller's to set.
-    if (Id > SignalIdMask)
+    if (Id > LastVariableId)
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
 }
 
@@ -386,7 +387,7 @@ void TMainForm::SetActionVar(int Id, int Value)
         if (id.isValid() && id.toInt() == Id)
             item->setCheckState(Value > 0 ? Qt::Checked : Qt::Unchecked);
     }
-    if (Id > SignalIdMask)
+    if (Id > LastVariableId)
         UpdateVarFailure(Id, Value);
 }
 
