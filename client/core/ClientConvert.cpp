@@ -10,8 +10,11 @@ namespace ClientConvert {
 namespace {
 
 // One reading for text and for Latin-1 bytes: each unit is a character code below 256
-// or, in text, above it.
-template <class View> bool readInt(View text, int& value)
+// or, in text, above it. Magnitude gets the number without its sign; a negative
+// number reaches down to -2^31, a hexadecimal one up to $FFFFFFFF, a decimal one
+// up to decimalMax.
+template <class View>
+bool readMagnitude(View text, bool allowNegative, qint64 decimalMax, qint64& magnitude, bool& negative)
 {
     const auto at = [&text](qsizetype i) -> uint {
         if constexpr (std::is_same_v<View, QStringView>)
@@ -22,11 +25,13 @@ template <class View> bool readInt(View text, int& value)
     qsizetype i = 0;
     while (i < text.size() && at(i) == ' ')
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (at(i) == '-' || at(i) == '+')) {
         negative = at(i) == '-';
         ++i;
     }
+    if (negative && !allowNegative)
+        return false;
     int base = 10;
     if (i < text.size() && at(i) == '$') {
         base = 16;
@@ -37,6 +42,9 @@ template <class View> bool readInt(View text, int& value)
     }
     if (i >= text.size())
         return false;
+    const qint64 limit = negative     ? -qint64(std::numeric_limits<int>::min())
+                         : base == 16 ? qint64(std::numeric_limits<quint32>::max())
+                                      : decimalMax;
     qint64 result = 0;
     for (; i < text.size(); ++i) {
         const uint c = at(i);
@@ -47,14 +55,21 @@ template <class View> bool readInt(View text, int& value)
         if (digit < 0 || digit >= base)
             return false;
         result = result * base + digit;
-        // Hexadecimal texts may fill all 32 bits ($FFFFFFFF = -1), decimal ones not.
-        const qint64 limit = negative     ? -qint64(std::numeric_limits<int>::min())
-                             : base == 16 ? qint64(std::numeric_limits<quint32>::max())
-                                          : qint64(std::numeric_limits<int>::max());
         if (result > limit)
             return false;
     }
-    value = negative ? int(-result) : int(qint32(quint32(result)));
+    magnitude = result;
+    return true;
+}
+
+// Hexadecimal texts may fill all 32 bits ($FFFFFFFF = -1), decimal ones not.
+template <class View> bool readInt(View text, int& value)
+{
+    qint64 magnitude = 0;
+    bool negative = false;
+    if (!readMagnitude(text, true, std::numeric_limits<int>::max(), magnitude, negative))
+        return false;
+    value = negative ? int(-magnitude) : int(qint32(quint32(magnitude)));
     return true;
 }
 
@@ -68,6 +83,26 @@ bool tryStrToInt(QStringView text, int& value)
 bool tryStrToInt(QByteArrayView text, int& value)
 {
     return readInt(text, value);
+}
+
+bool tryStrToUInt32(QStringView text, quint32& value)
+{
+    qint64 magnitude = 0;
+    bool negative = false;
+    if (!readMagnitude(text, false, std::numeric_limits<quint32>::max(), magnitude, negative))
+        return false;
+    value = quint32(magnitude);
+    return true;
+}
+
+bool tryStrToBits32(QStringView text, quint32& value)
+{
+    qint64 magnitude = 0;
+    bool negative = false;
+    if (!readMagnitude(text, true, std::numeric_limits<quint32>::max(), magnitude, negative))
+        return false;
+    value = negative ? quint32(-magnitude) : quint32(magnitude);
+    return true;
 }
 
 bool SplitModemPort(const QString& PortText, QString& Port)

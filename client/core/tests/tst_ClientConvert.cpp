@@ -12,6 +12,8 @@ class tst_ClientConvert : public QObject
 private slots:
     void strToIntDef_data();
     void strToIntDef();
+    void unsignedAndBits_data();
+    void unsignedAndBits();
 };
 
 void tst_ClientConvert::strToIntDef_data()
@@ -45,6 +47,38 @@ void tst_ClientConvert::strToIntDef()
     QCOMPARE(ClientConvert::StrToIntDef(text, -99), value);
     // Protocol words are read as bytes, with the same result.
     QCOMPARE(ClientConvert::StrToIntDef(QByteArrayView(text.toLatin1()), -99), value);
+}
+
+void tst_ClientConvert::unsignedAndBits_data()
+{
+    QTest::addColumn<QString>("text");
+    // -1: refused.
+    QTest::addColumn<qint64>("unsignedValue");
+    QTest::addColumn<qint64>("bits");
+    QTest::newRow("decimal") << "7325" << qint64(7325) << qint64(7325);
+    QTest::newRow("from 2^31 on") << "2147483648" << qint64(0x80000000) << qint64(0x80000000);
+    QTest::newRow("largest decimal") << "4294967295" << qint64(0xFFFFFFFF) << qint64(0xFFFFFFFF);
+    QTest::newRow("decimal too large") << "4294967296" << qint64(-1) << qint64(-1);
+    QTest::newRow("hex bit 31") << "$80000000" << qint64(0x80000000) << qint64(0x80000000);
+    QTest::newRow("hex too large") << "$100000000" << qint64(-1) << qint64(-1);
+    QTest::newRow("negative") << "-1" << qint64(-1) << qint64(0xFFFFFFFF);
+    QTest::newRow("smallest") << "-2147483648" << qint64(-1) << qint64(0x80000000);
+    QTest::newRow("below smallest") << "-2147483649" << qint64(-1) << qint64(-1);
+    QTest::newRow("word") << "x12" << qint64(-1) << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1) << qint64(-1);
+}
+
+void tst_ClientConvert::unsignedAndBits()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, unsignedValue);
+    QFETCH(qint64, bits);
+    quint32 value = 12345;
+    QCOMPARE(ClientConvert::tryStrToUInt32(text, value), unsignedValue >= 0);
+    QCOMPARE(qint64(value), unsignedValue >= 0 ? unsignedValue : 12345);
+    value = 12345;
+    QCOMPARE(ClientConvert::tryStrToBits32(text, value), bits >= 0);
+    QCOMPARE(qint64(value), bits >= 0 ? bits : 12345);
 }
 
 QTEST_GUILESS_MAIN(tst_ClientConvert)
