@@ -282,8 +282,10 @@ void TMonitorModul::changeState(TMonitorStates newState)
     const TMonitorStates old = m_state;
     m_state = newState;
     // A new connection is a new client to the server: nothing is subscribed.
-    if (!newState.testFlag(TMonitorState::msConnected))
+    if (!newState.testFlag(TMonitorState::msConnected)) {
         m_recvBrief = false;
+        m_startedChannels.clear();
+    }
     if (old.testFlag(TMonitorState::msReady) && !newState.testFlag(TMonitorState::msReady)) {
         // The lines received before the loss still belong to the live picture;
         // the veil goes on once they are worked.

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
@@ -190,6 +191,18 @@ public:
     void StartMonitoring(AbstractImageContainer* Container);
     void StopImage(AbstractMonitorImage* Image);
     void StopAll();
+    // The values of one lift, or with the group bit of a group controller, for a
+    // window that shows them without a picture of its own (an overview box
+    // subscribes nothing). Each call holds the lift once until UnsubscribeLift;
+    // the start line goes out only when no picture and no other hold has the lift
+    // already, and while it is held neither StopImage nor StopAll stops it. Held
+    // lifts are subscribed again by StartMonitoring on a new connection. True when
+    // the lift is subscribed now: by this call or already.
+    bool SubscribeLift(int Lli);
+    // Ends one hold; the stop line goes out when nothing holds the lift any more.
+    void UnsubscribeLift(int Lli);
+    // The lifts held by SubscribeLift, once per hold.
+    QList<int> SubscribedLifts() const { return m_heldLifts; }
     bool StartKeypad(AbstractKeypadImage* Keypad);
     bool StopKeypad(AbstractKeypadImage* Keypad);
     bool Refresh(int Lli);
@@ -288,6 +301,21 @@ private:
     // again, so that the server sends their values anew.
     void resubscribe();
     void sendStartLines(AbstractMonitorImage* image);
+    // A server-side subscription: the lift list's entry of a lift (its id without
+    // the group bit) or, with GroupChannel added, the group list's entry of a group
+    // controller.
+    static constexpr int GroupChannel = 0x10000;
+    static int channelOfLift(int lli);
+    // The subscriptions a picture's stop lines end; HeldOnly: only those its start
+    // lines made (an overview box stops what it never started).
+    static QList<int> channelsOf(AbstractMonitorImage* image, bool heldOnly);
+    // Whether a hold or a registered picture other than except has the subscription.
+    bool channelHeld(int channel, const AbstractMonitorImage* except) const;
+    // channelHeld, for a stop line about to go out: true keeps the subscription.
+    bool keepChannel(int channel, const AbstractMonitorImage* except);
+    bool sendChannelLine(int channel, const char* word);
+    // Starts the held subscriptions that no picture started on this connection.
+    void startHeldLifts(bool again);
 
     TMonitorStates m_state;
     bool m_isDemoServer = false;
@@ -316,6 +344,10 @@ private:
     LogThrottle m_dropLog{1, DropLogIntervalMs, [this](qint64 count) { logDrops(count); }};
     // "CAMPUS START_RECV_BRIEF" went out on this connection.
     bool m_recvBrief = false;
+    // SubscribeLift's holds, and the held subscriptions known to be started on
+    // this connection.
+    QList<int> m_heldLifts;
+    QSet<int> m_startedChannels;
     struct Notice
     {
         QString text;

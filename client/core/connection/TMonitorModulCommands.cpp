@@ -1,6 +1,8 @@
 // The command set of the link: every request the client sends to its server.
 #include "client/core/connection/TMonitorModul.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include "client/core/ClientLog.h"
@@ -70,6 +72,7 @@ void TMonitorModul::StartMonitoring(AbstractImageContainer* Container)
         if (image->imageKind() == AbstractMonitorImage::Kind::MiniElevatorImage)
             image->SetEnabled(true);
     }
+    startHeldLifts(false);
 }
 
 void TMonitorModul::sendStartLines(AbstractMonitorImage* image)
@@ -100,6 +103,7 @@ void TMonitorModul::resubscribe()
     // A subscription started again makes the server send all its values anew.
     for (AbstractMonitorImage* image : Images())
         sendStartLines(image);
+    startHeldLifts(true);
     if (m_recvBrief)
         StartRecvBrief();
 }
@@ -114,10 +118,13 @@ void TMonitorModul::StopImage(AbstractMonitorImage* Image)
             if (AbstractEscalatorControl* escalator = Image->escalatorControl())
                 send(line({num(escalator->EscalatorID()), W::Mon, W::Escalator, W::Stop}));
         } else if (AbstractElevatorControl* lift = Image->elevatorControl()) {
+            // The server keeps one subscription per lift and client, whoever asked
+            // for it: what another picture or a window still shows must stay.
             // Sent unmasked: the server clears the group bit of "MON STOP" itself.
             const int id = lift->LiftID();
-            send(line({num(id), W::Mon, W::Stop}));
-            if (id & GroupBit)
+            if (!keepChannel(id & 0xFFEF, Image))
+                send(line({num(id), W::Mon, W::Stop}));
+            if ((id & GroupBit) && !keepChannel(GroupChannel | (id & 0xFFFF), Image))
                 send(line({num(id), W::Mon, W::Group, W::Stop}));
         }
     }
@@ -138,6 +145,113 @@ void TMonitorModul::StopAll()
     m_images.clear();
     m_imageIndex.clear();
     m_keypads.clear();
+}
+
+int TMonitorModul::channelOfLift(int lli)
+{
+    return (lli & GroupBit) ? GroupChannel | (lli & 0xFFFF) : lli & 0xFFEF;
+}
+
+QList<int> TMonitorModul::channelsOf(AbstractMonitorImage* image, bool heldOnly)
+{
+    const AbstractMonitorImage::Kind kind = image->imageKind();
+    const bool lifts = kind == AbstractMonitorImage::Kind::ElevatorImage ||
+                       (!heldOnly && kind == AbstractMonitorImage::Kind::MiniElevatorImage);
+    AbstractElevatorControl* lift = lifts ? image->elevatorControl() : nullptr;
+    if (!lift)
+        return {};
+    const int id = lift->LiftID();
+    QList<int> channels{id & 0xFFEF};
+    if (id & GroupBit)
+        channels.append(GroupChannel | (id & 0xFFFF));
+    return channels;
+}
+
+bool TMonitorModul::channelHeld(int channel, const AbstractMonitorImage* except) const
+{
+    for (const int lli : m_heldLifts) {
+        if (channelOfLift(lli) == channel)
+            return true;
+    }
+    for (const RegisteredImage& entry : m_images) {
+        if (entry.object && entry.image != except && channelsOf(entry.image, true).contains(channel))
+            return true;
+    }
+    return false;
+}
+
+bool TMonitorModul::keepChannel(int channel, const AbstractMonitorImage* except)
+{
+    if (!channelHeld(channel, except))
+        return false;
+    // A picture's subscription that a hold keeps is the hold's now.
+    if (std::any_of(m_heldLifts.cbegin(), m_heldLifts.cend(),
+                    [channel](int lli) { return channelOfLift(lli) == channel; }))
+        m_startedChannels.insert(channel);
+    return true;
+}
+
+bool TMonitorModul::sendChannelLine(int channel, const char* word)
+{
+    if (channel & GroupChannel)
+        return send(line({num(channel & 0xFFFF), W::Mon, W::Group, word}));
+    return send(line({num(channel), W::Mon, word}));
+}
+
+void TMonitorModul::startHeldLifts(bool again)
+{
+    if (!isReady() || m_playback)
+        return;
+    QSet<int> done;
+    for (const int lli : std::as_const(m_heldLifts)) {
+        const int channel = channelOfLift(lli);
+        if (done.contains(channel))
+            continue;
+        done.insert(channel);
+        if (!again && m_startedChannels.contains(channel))
+            continue;
+        // The pictures' own start lines went out just before.
+        const bool byPicture = std::any_of(m_images.cbegin(), m_images.cend(), [channel](const RegisteredImage& entry) {
+            return entry.object && channelsOf(entry.image, true).contains(channel);
+        });
+        if (byPicture || sendChannelLine(channel, W::Start))
+            m_startedChannels.insert(channel);
+    }
+}
+
+bool TMonitorModul::SubscribeLift(int Lli)
+{
+    if (Lli < 0)
+        return false;
+    const int channel = channelOfLift(Lli);
+    const bool byPicture = std::any_of(m_images.cbegin(), m_images.cend(), [channel](const RegisteredImage& entry) {
+        return entry.object && channelsOf(entry.image, true).contains(channel);
+    });
+    m_heldLifts.append(Lli);
+    if (!isReady() || m_playback)
+        return false;
+    // A registered picture's start line went out with StartMonitoring, or goes out
+    // with the next one.
+    if (byPicture || m_startedChannels.contains(channel))
+        return true;
+    if (!sendChannelLine(channel, W::Start))
+        return false;
+    m_startedChannels.insert(channel);
+    return true;
+}
+
+void TMonitorModul::UnsubscribeLift(int Lli)
+{
+    const qsizetype index = m_heldLifts.indexOf(Lli);
+    if (index < 0)
+        return;
+    m_heldLifts.removeAt(index);
+    const int channel = channelOfLift(Lli);
+    if (channelHeld(channel, nullptr))
+        return;
+    m_startedChannels.remove(channel);
+    if (isReady())
+        sendChannelLine(channel, W::Stop);
 }
 
 bool TMonitorModul::StartKeypad(AbstractKeypadImage* Keypad)

@@ -26,6 +26,7 @@ struct Pictures
     // Single lift D of KOB 3 (771 = $303).
     FakePicture singleLift{AbstractMonitorImage::Kind::ElevatorImage, 771, TLiftType::ltSingleLift};
     FakeKeypad keypad{515};
+    FakePicture miniLift{AbstractMonitorImage::Kind::MiniElevatorImage, 771};
     QString fileAB10;  // holds $00 $AB $10
     QString emptyFile; // exists, holds nothing
     QString missingFile;
@@ -33,9 +34,18 @@ struct Pictures
 
 using Command = std::function<bool(TMonitorModul&, Pictures&)>;
 
+// One step of a subscription sequence and the lines it sends.
+struct Step
+{
+    std::function<void(TMonitorModul&, Pictures&)> act;
+    QByteArrayList lines;
+};
+using Steps = QList<Step>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Steps)
 
 class tst_MonitorCommands : public QObject
 {
@@ -55,6 +65,9 @@ private slots:
     void startMonitoringAndStopAll();
     void stopImageOfUnregisteredPicture();
     void requestCampusXmlKeepsTargetOnlyWhenSent();
+    void subscriptionById_data();
+    void subscriptionById();
+    void heldLiftStartsOnTheNextConnection();
 
 private:
     // Waits until everything sent so far arrived, then returns it.
@@ -333,10 +346,10 @@ void tst_MonitorCommands::startMonitoringAndStopAll()
     QVERIFY(link->StartKeypad(&m_pictures->keypad));
     QCOMPARE(sentLines(*link), QByteArrayList({"515 MON KEYPAD START"}));
 
+    // The overview box of 771 stops nothing the large picture of 771 still shows.
     link->StopAll();
-    QCOMPARE(sentLines(*link),
-             QByteArrayList({"771 MON STOP", "1024 MON ESCALATOR STOP", "768 MON ESCALATOR STOP", "771 MON STOP",
-                             "528 MON STOP", "528 MON GROUP STOP", "515 MON KEYPAD STOP"}));
+    QCOMPARE(sentLines(*link), QByteArrayList({"1024 MON ESCALATOR STOP", "768 MON ESCALATOR STOP", "771 MON STOP",
+                                               "528 MON STOP", "528 MON GROUP STOP", "515 MON KEYPAD STOP"}));
     QVERIFY(link->Images().isEmpty());
     QVERIFY(link->Keypads().isEmpty());
 }
@@ -366,6 +379,92 @@ void tst_MonitorCommands::requestCampusXmlKeepsTargetOnlyWhenSent()
     link->SetModemConnected(true);
     QVERIFY(link->RequestCampusXml(m_files.filePath("campus.xml"), false));
     QCOMPARE(link->CampusXmlFile(), m_files.filePath("campus.xml"));
+}
+
+void tst_MonitorCommands::subscriptionById_data()
+{
+    QTest::addColumn<Steps>("steps");
+
+    // Views of pictures, registered and subscribed as the main window does.
+    const auto show = [](const QList<FakePicture Pictures::*>& members) {
+        return [members](TMonitorModul& link, Pictures& pictures) {
+            FakeContainer view;
+            for (FakePicture Pictures::*member : members)
+                view.pictures.append(&(pictures.*member));
+            link.StartMonitoring(&view);
+        };
+    };
+    const auto subscribe = [](int lli) { return [lli](TMonitorModul& link, Pictures&) { link.SubscribeLift(lli); }; };
+    const auto unsubscribe = [](int lli) {
+        return [lli](TMonitorModul& link, Pictures&) { link.UnsubscribeLift(lli); };
+    };
+    const auto stopAll = [](TMonitorModul& link, Pictures&) { link.StopAll(); };
+
+    QTest::newRow("a lift without a picture")
+        << Steps{{subscribe(771), {"771 MON START"}}, {stopAll, {}}, {unsubscribe(771), {"771 MON STOP"}}};
+    QTest::newRow("a group controller") << Steps{{subscribe(528), {"528 MON GROUP START"}},
+                                                 {unsubscribe(528), {"528 MON GROUP STOP"}}};
+    QTest::newRow("held twice, stopped with the last hold") << Steps{{subscribe(771), {"771 MON START"}},
+                                                                     {subscribe(771), {}},
+                                                                     {unsubscribe(771), {}},
+                                                                     {unsubscribe(771), {"771 MON STOP"}},
+                                                                     {unsubscribe(771), {}}};
+    QTest::newRow("a lift its picture shows") << Steps{{show({&Pictures::singleLift}), {"771 MON START"}},
+                                                       {subscribe(771), {}},
+                                                       {stopAll, {}},
+                                                       {unsubscribe(771), {"771 MON STOP"}}};
+    QTest::newRow("the picture outlives the hold") << Steps{{show({&Pictures::singleLift}), {"771 MON START"}},
+                                                            {subscribe(771), {}},
+                                                            {unsubscribe(771), {}},
+                                                            {stopAll, {"771 MON STOP"}}};
+    QTest::newRow("a group the view's controller shows") << Steps{
+        {show({&Pictures::groupController}), {"512 MON START", "528 MON GROUP START"}},
+        {subscribe(528), {}},
+        {[](TMonitorModul& link, Pictures& pictures) { link.StopImage(&pictures.groupController); }, {"528 MON STOP"}},
+        {unsubscribe(528), {"528 MON GROUP STOP"}}};
+    QTest::newRow("a lift of the group controller's KOB")
+        << Steps{{subscribe(512), {"512 MON START"}},
+                 {show({&Pictures::groupController}), {"512 MON START", "528 MON GROUP START"}},
+                 {stopAll, {"528 MON GROUP STOP"}},
+                 {unsubscribe(512), {"512 MON STOP"}}};
+    QTest::newRow("shown only as an overview box") << Steps{{show({&Pictures::miniLift}), {}},
+                                                            {subscribe(771), {"771 MON START"}},
+                                                            {stopAll, {}},
+                                                            {unsubscribe(771), {"771 MON STOP"}}};
+    QTest::newRow("a view started again leaves the held lift")
+        << Steps{{subscribe(771), {"771 MON START"}}, {show({}), {}}, {unsubscribe(771), {"771 MON STOP"}}};
+    QTest::newRow("no lift") << Steps{{subscribe(-1), {}}, {unsubscribe(-1), {}}};
+}
+
+void tst_MonitorCommands::subscriptionById()
+{
+    QFETCH(Steps, steps);
+    auto link = connectLink(m_server.portText());
+    QVERIFY(link);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i].act(*link, *m_pictures);
+        QVERIFY2(sentLines(*link) == steps[i].lines, qPrintable(QStringLiteral("step %1").arg(i + 1)));
+    }
+    QVERIFY(link->SubscribedLifts().isEmpty());
+}
+
+void tst_MonitorCommands::heldLiftStartsOnTheNextConnection()
+{
+    // Held before the link is ready: the server learns of it with the view's start.
+    auto link = std::make_unique<TMonitorModul>("127.0.0.1", m_server.portText(), 0, 3000, TMonitorStateEvent(), 1);
+    QVERIFY(!link->SubscribeLift(771));
+    QTRY_VERIFY(link->State().testFlag(TMonitorState::msReady) && m_server.hasClient());
+    FakeContainer empty;
+    link->StartMonitoring(&empty);
+    QCOMPARE(sentLines(*link), QByteArrayList({"771 MON START"}));
+
+    // A new connection is a new client to the server: nothing is subscribed.
+    m_server.dropClient();
+    QTRY_VERIFY(!link->State().testFlag(TMonitorState::msReady));
+    QTRY_VERIFY_WITH_TIMEOUT(link->State().testFlag(TMonitorState::msReady) && m_server.hasClient(), 10000);
+    link->StartMonitoring(&empty);
+    QCOMPARE(sentLines(*link), QByteArrayList({"771 MON START"}));
+    QCOMPARE(link->SubscribedLifts(), QList<int>{771});
 }
 
 QTEST_GUILESS_MAIN(tst_MonitorCommands)
