@@ -436,7 +436,8 @@ void TMonitorParser::processCampus()
     if (is(1, W::DebugMsg)) {
         // "CAMPUS DEBUGMSG <lli> NEWLINE <hex>" carries its text in a word of its own.
         const QString message = is(3, "NEWLINE") ? text(3) + text(4) : text(3);
-        if (windows.frmDiagnose)
+        // The details window is a terminal on its own lift; the debugger takes every lift's output.
+        if (windows.frmDiagnose && windows.frmDiagnose->CurrentLLI() == toInt(2, NoLift))
             windows.frmDiagnose->AddDebugLine(message);
         if (windows.frmDebug)
             windows.frmDebug->AddLogLine(message);

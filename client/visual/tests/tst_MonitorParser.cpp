@@ -301,10 +301,15 @@ void tst_MonitorParser::lines_data()
                        "CAMPUS ESCALATOR 1024 REPAIR"}
         << QStringList{"MainForm.AddCriticalEvent(0001,512,2048,01.03.2024_10:00:00,x)",
                        "MainForm.SetActionVar(1048577,1)", "MainForm.UpdateEscalatorFailure(1024,REPAIR)"};
-    QTest::newRow("debug messages keep their text")
-        << QStringList{"CAMPUS DEBUGMSG 512 NEWLINE 4142", "CAMPUS DEBUGMSG 512 4344"}
-        << QStringList{"frmDiagnose.AddDebugLine(NEWLINE4142)", "frmDebug.AddLogLine(NEWLINE4142)",
-                       "frmDiagnose.AddDebugLine(4344)", "frmDebug.AddLogLine(4344)"};
+    QTest::newRow("debug messages keep their text, the details only of the shown lift")
+        << QStringList{"CAMPUS DEBUGMSG 512 NEWLINE 4142", "CAMPUS DEBUGMSG 512 4344", "CAMPUS DEBUGMSG 513 4546",
+                       "CAMPUS DEBUGMSG x 4748"}
+        << QStringList{"frmDiagnose.AddDebugLine(NEWLINE4142)",
+                       "frmDebug.AddLogLine(NEWLINE4142)",
+                       "frmDiagnose.AddDebugLine(4344)",
+                       "frmDebug.AddLogLine(4344)",
+                       "frmDebug.AddLogLine(4546)",
+                       "frmDebug.AddLogLine(4748)"};
     QTest::newRow("destination call response")
         << QStringList{"CAMPUS DESTCALL_RESP 2 0", "CAMPUS DESTCALL_RESP x y"}
         << QStringList{"frmDestCallDlg.ShowResponse(2,0)", "frmDestCallDlg.ShowResponse(255,255)"};
