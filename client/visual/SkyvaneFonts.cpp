@@ -25,6 +25,7 @@ QStringList installAll()
          {QString::fromLatin1(SkyvaneFonts::StripFamily), QStringLiteral("Arial")}},
         {":/fonts/LiberationSans-Bold.ttf", "Liberation Sans", {}},
         {":/fonts/LiberationMono-Bold.ttf", "Liberation Mono", {QString::fromLatin1(SkyvaneFonts::KeypadFamily)}},
+        {":/fonts/LiberationMono-Regular.ttf", "Liberation Mono", {QString::fromLatin1(SkyvaneFonts::TerminalFamily)}},
     };
     QStringList messages;
     for (qsizetype i = 0; i < faces.size(); ++i) {

@@ -4,9 +4,10 @@
 
 namespace client {
 
-// The two TrueType faces the pictures draw their strips and the keypad display
+// The TrueType faces the pictures draw their strips and the keypad display
 // with: Liberation Sans (under the names view files use, "SkyvaneArial" and
-// "Arial") and Liberation Mono Bold ("SkyvaneCOURIER"). The program carries
+// "Arial") and Liberation Mono Bold ("SkyvaneCOURIER"); and the lift details
+// window's debug terminal, Liberation Mono ("Courier New"). The program carries
 // them as resources and registers them for this process only; nothing is
 // written to the system's font folder.
 class SkyvaneFonts
@@ -21,6 +22,7 @@ public:
 
     static constexpr const char* StripFamily = "SkyvaneArial";
     static constexpr const char* KeypadFamily = "SkyvaneCOURIER";
+    static constexpr const char* TerminalFamily = "Courier New";
 
     // The text as the face of Family shows it. The strips' and the keypad's
     // faces kept their symbols at character codes: for the strips $E1 up and

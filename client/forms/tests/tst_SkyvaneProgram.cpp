@@ -23,16 +23,16 @@ void tst_SkyvaneProgram::missingFontsAreReported()
     fixture.writeSettings({});
     MessageBoxes boxes;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^EXCEPTION : ")));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Font-Problem, missing:")));
     TMainForm* form = fixture.start();
     QVERIFY(form);
 
-    QCOMPARE(boxes.texts.size(), 4);
+    QCOMPARE(boxes.texts.size(), 5);
     QCOMPARE(boxes.titles.first(), QStringLiteral("Information"));
     QVERIFY2(boxes.texts.first().startsWith(QLatin1String("EXCEPTION : ")), qPrintable(boxes.texts.first()));
     const QStringList missing = boxes.texts.filter(QStringLiteral("Font-Problem, missing:"));
-    QCOMPARE(missing.size(), 3);
+    QCOMPARE(missing.size(), 4);
     QVERIFY(missing.first().endsWith(QLatin1String("LiberationSans-Regular.ttf")));
     // The program goes on with the fonts there are.
     QVERIFY(form->isVisible());

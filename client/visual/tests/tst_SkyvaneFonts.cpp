@@ -35,6 +35,7 @@ void tst_SkyvaneFonts::namesResolveToTheCarriedFaces_data()
     QTest::newRow("name strip, bold") << "SkyvaneArial" << true << "Liberation Sans" << false;
     QTest::newRow("view files' Arial") << "Arial" << false << "Liberation Sans" << false;
     QTest::newRow("keypad") << "SkyvaneCOURIER" << true << "Liberation Mono" << true;
+    QTest::newRow("debug terminal") << "Courier New" << false << "Liberation Mono" << true;
 }
 
 void tst_SkyvaneFonts::namesResolveToTheCarriedFaces()
