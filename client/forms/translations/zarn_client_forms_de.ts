@@ -25,6 +25,324 @@
     </message>
 </context>
 <context>
+    <name>client::DiagnoseDetailsPage</name>
+    <message>
+        <source>Service-Mode</source>
+        <translation>Service-Modus</translation>
+    </message>
+    <message>
+        <source>Service due</source>
+        <translation>Service fällig</translation>
+    </message>
+    <message>
+        <source>Car Light</source>
+        <translation>Kabinenlicht</translation>
+    </message>
+    <message>
+        <source>Parking</source>
+        <translation>Parken</translation>
+    </message>
+    <message>
+        <source>Homing</source>
+        <translation>Referenzfahrt</translation>
+    </message>
+    <message>
+        <source>Group-Member</source>
+        <translation>Gruppenmitglied</translation>
+    </message>
+    <message>
+        <source>In Group</source>
+        <translation>In Gruppe</translation>
+    </message>
+    <message>
+        <source>Min Wait Timer</source>
+        <translation>Mindestwartezeit</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Bündig</translation>
+    </message>
+    <message>
+        <source>Zone</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>Zone Enabled</source>
+        <translation>Zone freigegeben</translation>
+    </message>
+    <message>
+        <source>Approaching</source>
+        <translation>Einfahrt</translation>
+    </message>
+    <message>
+        <source>Relevelling Up</source>
+        <translation>Nachholen auf</translation>
+    </message>
+    <message>
+        <source>Relevelling Down</source>
+        <translation>Nachholen ab</translation>
+    </message>
+    <message>
+        <source>Motor-Close</source>
+        <translation>Motor zu</translation>
+    </message>
+    <message>
+        <source>Motor-Open</source>
+        <translation>Motor auf</translation>
+    </message>
+    <message>
+        <source>Limitswitch-Closed</source>
+        <translation>Endschalter zu</translation>
+    </message>
+    <message>
+        <source>Limitswitch-Opened</source>
+        <translation>Endschalter auf</translation>
+    </message>
+    <message>
+        <source>Reversing</source>
+        <translation>Reversieren</translation>
+    </message>
+    <message>
+        <source>Photocell</source>
+        <translation>Lichtschranke</translation>
+    </message>
+    <message>
+        <source>Reversing-Switch</source>
+        <translation>Reversierkontakt</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Verriegelt</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Up-Peak</source>
+        <translation>Aufwärtsspitze</translation>
+    </message>
+    <message>
+        <source>Down-Peak </source>
+        <translation>Abwärtsspitze </translation>
+    </message>
+    <message>
+        <source>CLOSING</source>
+        <translation>SCHLIESST</translation>
+    </message>
+    <message>
+        <source>OPENING</source>
+        <translation>ÖFFNET</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>OFFEN</translation>
+    </message>
+    <message>
+        <source>CLOSED</source>
+        <translation>GESCHLOSSEN</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>FEHLER</translation>
+    </message>
+    <message>
+        <source>Motor Hours:</source>
+        <translation>Motorstunden:</translation>
+    </message>
+    <message>
+        <source>Drive Count:</source>
+        <translation>Fahrten:</translation>
+    </message>
+    <message>
+        <source>Door-Cycles A:</source>
+        <translation>Türzyklen A:</translation>
+    </message>
+    <message>
+        <source>Door-Cycles B:</source>
+        <translation>Türzyklen B:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Neuron ID:</source>
+        <translation>Neuron-ID:</translation>
+    </message>
+    <message>
+        <source>Order-ID :</source>
+        <translation>Auftrag :</translation>
+    </message>
+    <message>
+        <source>Lift-ID Name :</source>
+        <translation>Anlage :</translation>
+    </message>
+    <message>
+        <source>KOB/VKT:</source>
+        <translation>KOB/VKT:</translation>
+    </message>
+    <message>
+        <source>LLI (hex):</source>
+        <translation>LLI (hex):</translation>
+    </message>
+    <message>
+        <source>Load Sensor:</source>
+        <translation>Lastmessung:</translation>
+    </message>
+    <message>
+        <source>Position (mm):</source>
+        <translation>Position (mm):</translation>
+    </message>
+    <message>
+        <source>Motor:</source>
+        <translation>Motor:</translation>
+    </message>
+    <message>
+        <source>Drive Status:</source>
+        <translation>Fahrstatus:</translation>
+    </message>
+    <message>
+        <source>Velocity:</source>
+        <translation>Geschwindigkeit:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Traffic-Program:</source>
+        <translation>Verkehrsprogramm:</translation>
+    </message>
+    <message>
+        <source>Service/Counter:</source>
+        <translation>Service/Zähler:</translation>
+    </message>
+    <message>
+        <source>Identification:</source>
+        <translation>Kennung:</translation>
+    </message>
+    <message>
+        <source>Misc:</source>
+        <translation>Sonstiges:</translation>
+    </message>
+    <message>
+        <source>Positioning:</source>
+        <translation>Positionierung:</translation>
+    </message>
+    <message>
+        <source>Drive:</source>
+        <translation>Antrieb:</translation>
+    </message>
+    <message>
+        <source>Door-A:</source>
+        <translation>Tür A:</translation>
+    </message>
+    <message>
+        <source>Door-B:</source>
+        <translation>Tür B:</translation>
+    </message>
+    <message>
+        <source>Safety Circuit:</source>
+        <translation>Sicherheitskreis:</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>Gruppe:</translation>
+    </message>
+    <message>
+        <source>System-State / Special Mode:</source>
+        <translation>Systemzustand / Sonderbetrieb:</translation>
+    </message>
+    <message>
+        <source>Car-Prio On</source>
+        <translation>Innenvorrang ein</translation>
+    </message>
+    <message>
+        <source>Car-Prio Off</source>
+        <translation>Innenvorrang aus</translation>
+    </message>
+    <message>
+        <source>Loading-Mode On</source>
+        <translation>Ladebetrieb ein</translation>
+    </message>
+    <message>
+        <source>Loading-Mode Off</source>
+        <translation>Ladebetrieb aus</translation>
+    </message>
+    <message>
+        <source>Rescue-Drive Off</source>
+        <translation>Rettungsfahrt aus</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>AB</translation>
+    </message>
+    <message>
+        <source>UP</source>
+        <translation>AUF</translation>
+    </message>
+    <message>
+        <source>INACTIVE</source>
+        <translation>INAKTIV</translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation>START</translation>
+    </message>
+    <message>
+        <source>DRIVE</source>
+        <translation>FAHRT</translation>
+    </message>
+    <message>
+        <source>LANDING</source>
+        <translation>EINFAHRT</translation>
+    </message>
+    <message>
+        <source>BRAKING</source>
+        <translation>BREMSEN</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>HALT</translation>
+    </message>
+    <message>
+        <source>V-Level</source>
+        <translation>V-Bündig</translation>
+    </message>
+    <message>
+        <source>V-Homing</source>
+        <translation>V-Referenz</translation>
+    </message>
+    <message>
+        <source>V-ReLevel.</source>
+        <translation>V-Nachholen</translation>
+    </message>
+    <message>
+        <source>NOT EXISTING</source>
+        <translation>NICHT VORHANDEN</translation>
+    </message>
+</context>
+<context>
+    <name>client::DiagnoseTerminalPage</name>
+    <message>
+        <source>Add general Debug-Info</source>
+        <translation>Allgemeine Debug-Info anzeigen</translation>
+    </message>
+    <message>
+        <source>Clear Lines</source>
+        <translation>Zeilen löschen</translation>
+    </message>
+</context>
+<context>
     <name>client::TDatabaseMonitorDialog</name>
     <message>
         <location filename="../TDatabaseMonitorDialog.cpp" line="111"/>
@@ -328,6 +646,21 @@
         <location filename="../TfrmDefect.cpp" line="78"/>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmDiagnose</name>
+    <message>
+        <source>Lift-State Toolbar</source>
+        <translation>Aufzugszustand-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Lift-Details</source>
+        <translation>Aufzugsdetails</translation>
+    </message>
+    <message>
+        <source>Direct Control</source>
+        <translation>Direktsteuerung</translation>
     </message>
 </context>
 <context>
