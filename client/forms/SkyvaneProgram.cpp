@@ -8,10 +8,12 @@
 #include "client/forms/TMainForm.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmDestCallDlg.h"
+#include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmWait.h"
+#include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/visual/SkyvaneFonts.h"
 #include "shared/TerminationSignals.h"
@@ -57,6 +59,7 @@ void SkyvaneProgram::start()
     m_about = new TfrmAbout(m_mainForm);
     m_mainForm->SetNoticeWindows(m_wait, m_modemAnwahl, m_about);
     m_mainForm->setWindowTitle(QLatin1String(Title));
+    makeLiftDetails();
     makeServiceWindows();
 
     // Made after the windows: the database library's first attachment may come
@@ -64,6 +67,26 @@ void SkyvaneProgram::start()
     m_termination = new TerminationSignals(this);
     connect(m_termination, &TerminationSignals::terminationRequested, m_mainForm, &TMainForm::close);
     m_mainForm->show();
+}
+
+void SkyvaneProgram::makeLiftDetails()
+{
+    TMainForm* form = m_mainForm;
+    m_diagnose = new TfrmDiagnose(form);
+    m_diagnose->SetTree(form->ElevatorTree());
+    m_diagnose->SetMonitorSource([form] { return form->Monitor(); });
+    MonitorWindows windows = monitorWindows();
+    windows.frmDiagnose = m_diagnose;
+    setMonitorWindows(windows);
+    TfrmDiagnose* diagnose = m_diagnose;
+    connect(form, &TMainForm::focusedNodeChanged, diagnose, [diagnose](TTreeNodeData* node) {
+        if (diagnose->Visible())
+            diagnose->ShowTreeNode(node, false);
+    });
+    connect(form, &TMainForm::monitoringStarted, diagnose,
+            [diagnose](TTreeNodeData* node) { diagnose->ShowTreeNode(node, true); });
+    connect(form, &TMainForm::viewReset, diagnose, &TfrmDiagnose::HideWindow);
+    connect(form, &TMainForm::projectClosed, diagnose, &TfrmDiagnose::HideWindow);
 }
 
 void SkyvaneProgram::makeServiceWindows()

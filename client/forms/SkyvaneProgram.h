@@ -10,6 +10,7 @@ namespace client {
 class TMainForm;
 class TfrmAbout;
 class TfrmDestCallDlg;
+class TfrmDiagnose;
 class TfrmEscalatorErrorlist;
 class TfrmKeypad;
 class TfrmModemAnwahl;
@@ -41,8 +42,11 @@ public:
     TfrmKeypad* frmKeypad() const { return m_keypad; }
     TfrmDestCallDlg* frmDestCallDlg() const { return m_destCallDlg; }
     TfrmEscalatorErrorlist* frmEscalatorErrorlist() const { return m_escalatorErrorlist; }
+    TfrmDiagnose* frmDiagnose() const { return m_diagnose; }
 
 private:
+    // The lift details window follows the main window's tree and project.
+    void makeLiftDetails();
     // The keypad, destination-call and escalator error-list windows, known to
     // the parser and the main window through the window registry.
     void makeServiceWindows();
@@ -55,6 +59,7 @@ private:
     TfrmKeypad* m_keypad = nullptr;
     TfrmDestCallDlg* m_destCallDlg = nullptr;
     TfrmEscalatorErrorlist* m_escalatorErrorlist = nullptr;
+    TfrmDiagnose* m_diagnose = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 
