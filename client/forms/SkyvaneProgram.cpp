@@ -86,7 +86,10 @@ void SkyvaneProgram::makeLiftDetails()
     connect(form, &TMainForm::monitoringStarted, diagnose,
             [diagnose](TTreeNodeData* node) { diagnose->ShowTreeNode(node, true); });
     connect(form, &TMainForm::viewReset, diagnose, &TfrmDiagnose::HideWindow);
-    connect(form, &TMainForm::projectClosed, diagnose, &TfrmDiagnose::HideWindow);
+    connect(form, &TMainForm::projectClosed, diagnose, [diagnose] {
+        diagnose->HideWindow();
+        diagnose->ForgetLift();
+    });
 }
 
 void SkyvaneProgram::makeServiceWindows()

@@ -266,6 +266,14 @@ void TfrmDiagnose::ShowNode(TTreeNodeData* Record, bool Force)
     }
 }
 
+void TfrmDiagnose::ForgetLift()
+{
+    releaseHold();
+    m_currentLli = -1;
+    m_details->Reset();
+    updateCaption();
+}
+
 void TfrmDiagnose::ShowWindow()
 {
     show();

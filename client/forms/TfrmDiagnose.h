@@ -77,6 +77,9 @@ public:
     bool Visible() const override;
     // A lift or group record of the project tree; other records show nothing.
     void ShowNode(TTreeNodeData* Record, bool Force);
+    // The project closed: the lift shown was one of its own, and the next
+    // project's lift of the same id is another one. No lift is shown after.
+    void ForgetLift();
     void UpdateSpecialModeText();
 
     // A typed character on the direct-control page; true when the memo must not take it.

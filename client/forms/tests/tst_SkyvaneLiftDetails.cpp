@@ -56,7 +56,10 @@ void tst_SkyvaneLiftDetails::initTestCase()
 {
     m_server = std::make_unique<ServerProcess>();
     m_server->writeIni(ServerProcess::demoScan());
-    m_server->writeSimulation(4);
+    // No fault may start a rescue drive while the test switches special modes.
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/calm-campus.ini");
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"FAULTRATE=0.3", "FAULTRATE=0"}}));
+    m_server->writeSimulation(4, scenario);
     QVERIFY(m_server->startListening());
 
     QTemporaryDir folder;
@@ -221,9 +224,11 @@ void tst_SkyvaneLiftDetails::detailsOfTheDemoGroup()
     QVERIFY(memo->toPlainText().contains(QLatin1String("LLI=0101]=>")));
     QVERIFY(!Screenshots::save(m_window, QStringLiteral("3-direct-control-257")).isEmpty());
 
-    // Closing the project hides the window.
+    // Closing the project hides the window, which forgets the project's lift.
     form->CloseProject(false);
     QVERIFY(!m_window->Visible());
+    QCOMPARE(m_window->CurrentLLI(), -1);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Lift-Details"));
     form->close();
     QCOMPARE(fixture.exitCode, 0);
 }
