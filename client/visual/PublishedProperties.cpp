@@ -555,17 +555,21 @@ class Parser
 public:
     explicit Parser(const QString& text) : m_text(text) {}
 
-    std::optional<ComponentNode> component(QString& error)
+    // Reads one component into node. On failure node holds what was read up to
+    // the fault, and a child whose class was never named is dropped.
+    bool component(ComponentNode& node, QString& error, int depth)
     {
         skipSpace();
         const QString keyword = identifier();
-        if (keyword.compare(QLatin1String("object"), Qt::CaseInsensitive) != 0 &&
-            keyword.compare(QLatin1String("inherited"), Qt::CaseInsensitive) != 0 &&
-            keyword.compare(QLatin1String("inline"), Qt::CaseInsensitive) != 0) {
+        if (!isObjectKeyword(keyword)) {
             error = QStringLiteral("'object' expected at line %1").arg(line());
-            return std::nullopt;
+            return false;
         }
-        ComponentNode node;
+        // Files come from anywhere; each level of nesting costs stack.
+        if (depth >= MaxNesting) {
+            error = QStringLiteral("objects nested deeper than %1 at line %2").arg(MaxNesting).arg(line());
+            return false;
+        }
         skipSpace();
         const QString first = identifier();
         skipSpace();
@@ -579,41 +583,41 @@ public:
         }
         if (node.className.isEmpty()) {
             error = QStringLiteral("class name expected at line %1").arg(line());
-            return std::nullopt;
+            return false;
         }
         while (true) {
             skipSpace();
             if (atEnd()) {
                 error = QStringLiteral("'end' missing for %1").arg(node.className);
-                return std::nullopt;
+                return false;
             }
             const qsizetype start = m_pos;
             const QString word = identifier();
             if (word.isEmpty()) {
                 error = QStringLiteral("property name expected at line %1").arg(line());
-                return std::nullopt;
+                return false;
             }
             if (word.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)
-                return node;
-            if (word.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0 ||
-                word.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0 ||
-                word.compare(QLatin1String("inline"), Qt::CaseInsensitive) == 0) {
+                return true;
+            if (isObjectKeyword(word)) {
                 m_pos = start;
-                auto child = component(error);
-                if (!child)
-                    return std::nullopt;
-                node.children.append(*child);
+                node.children.append(ComponentNode());
+                if (!component(node.children.last(), error, depth + 1)) {
+                    if (node.children.last().className.isEmpty())
+                        node.children.removeLast();
+                    return false;
+                }
                 continue;
             }
             skipSpace();
             if (peek() != QLatin1Char('=')) {
                 error = QStringLiteral("'=' expected after %1 at line %2").arg(word).arg(line());
-                return std::nullopt;
+                return false;
             }
             ++m_pos;
-            auto value = this->value(error);
+            auto value = this->value(error, false);
             if (!value)
-                return std::nullopt;
+                return false;
             node.properties.append({word, *value});
         }
     }
@@ -625,6 +629,13 @@ public:
     }
 
 private:
+    static bool isObjectKeyword(const QString& word)
+    {
+        return word.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0 ||
+               word.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0 ||
+               word.compare(QLatin1String("inline"), Qt::CaseInsensitive) == 0;
+    }
+
     QChar peek() const { return m_pos < m_text.size() ? m_text[m_pos] : QChar(); }
 
     int line() const { return int(m_text.left(m_pos).count(QLatin1Char('\n'))) + 1; }
@@ -704,7 +715,9 @@ private:
         }
     }
 
-    std::optional<PropertyValue> value(QString& error)
+    // A list holds plain values only: a list inside one is refused, so a file
+    // cannot make the reader recurse.
+    std::optional<PropertyValue> value(QString& error, bool inList)
     {
         skipSpace();
         const QChar ch = peek();
@@ -736,6 +749,10 @@ private:
             }
         }
         if (ch == QLatin1Char('(')) {
+            if (inList) {
+                error = QStringLiteral("list inside a list at line %1").arg(line());
+                return std::nullopt;
+            }
             ++m_pos;
             QStringList items;
             while (true) {
@@ -744,7 +761,7 @@ private:
                     ++m_pos;
                     return PropertyValue::fromList(items);
                 }
-                auto item = value(error);
+                auto item = value(error, true);
                 if (!item)
                     return std::nullopt;
                 if (item->type == PropertyValue::Type::String || item->type == PropertyValue::Type::Identifier)
@@ -784,7 +801,7 @@ private:
             if (peek() == QLatin1Char('$')) {
                 ++m_pos;
                 const qsizetype digits = m_pos;
-                while (m_pos < m_text.size() && isxdigit(m_text[m_pos].toLatin1()))
+                while (m_pos < m_text.size() && isxdigit(uchar(m_text[m_pos].toLatin1())))
                     ++m_pos;
                 bool ok = false;
                 const qint64 number = m_text.mid(digits, m_pos - digits).toLongLong(&ok, 16);
@@ -836,18 +853,28 @@ const PropertyInfo* find(const QList<PropertyInfo>& list, const QString& name)
 
 } // namespace
 
-std::optional<ComponentNode> parse(const QString& text, QString* error)
+ReadResult read(const QString& text)
 {
     Parser parser(text);
-    QString reason;
-    auto node = parser.component(reason);
-    if (node && !parser.atEnd()) {
-        reason = QStringLiteral("text after the component's end");
-        node.reset();
+    ReadResult result;
+    if (!parser.component(result.node, result.error, 0))
+        return result;
+    if (!parser.atEnd()) {
+        result.error = QStringLiteral("text after the component's end");
+        return result;
     }
-    if (!node && error)
-        *error = reason;
-    return node;
+    result.complete = true;
+    return result;
+}
+
+std::optional<ComponentNode> parse(const QString& text, QString* error)
+{
+    ReadResult result = read(text);
+    if (result.complete)
+        return std::move(result.node);
+    if (error)
+        *error = result.error;
+    return std::nullopt;
 }
 
 bool applyProperty(Persistent& object, const QString& dottedName, const PropertyValue& value, QString* error)

@@ -140,6 +140,20 @@ QStringList writeProperties(Persistent& object, int indent);
 QString writeComponent(Persistent& object, const QString& name, const QString& className, int indent = 0,
                        const QStringList& childBlocks = {});
 
+// Objects nested deeper than this are refused.
+constexpr int MaxNesting = 32;
+
+struct ReadResult
+{
+    // What was read: all of it when complete, else the part before the fault
+    // (an empty class name when not even the first line was one).
+    ComponentNode node;
+    bool complete = false;
+    QString error;
+};
+
+// Reads one component block with its children, as far as it is sound.
+ReadResult read(const QString& text);
 // Reads one component block with its children; nothing (and the reason in error)
 // for a text that is not one.
 std::optional<ComponentNode> parse(const QString& text, QString* error = nullptr);
