@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -215,6 +216,30 @@ void TElevatorScrollBox::SetNameLabelVisible(bool Value)
     layoutNameLabel();
 }
 
+void TElevatorScrollBox::mousePressEvent(QMouseEvent* event)
+{
+    // Presses on the client area that no picture took arrive here by way of
+    // the viewport; the name strip's own go to OnLabelClick alone.
+    const QPoint at = ClientWidget()->mapFrom(viewport(), event->position().toPoint());
+    const bool onLabel = m_nameLabel->isVisible() && m_nameLabel->geometry().contains(at);
+    if (OnMouseDown && !onLabel)
+        OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    TBmpScrollBox::mousePressEvent(event);
+    // The press was this view's: the view it is nested in must not take it too.
+    event->accept();
+}
+
+void TElevatorScrollBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    bool handled = false;
+    if (OnContextPopup)
+        OnContextPopup(this, ClientWidget()->mapFrom(viewport(), event->pos()), handled);
+    if (handled)
+        event->accept();
+    else
+        TBmpScrollBox::contextMenuEvent(event);
+}
+
 bool TElevatorScrollBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_nameLabel && event->type() == QEvent::MouseButtonPress && m_onLabelClick) {
@@ -284,9 +309,11 @@ TElevatorScrollBox* TElevatorScrollBox::AddSubBox(int X, int Y)
     box->SetBmlEscalator(m_bmlEscalator);
     box->SetBmlMiniEscalator(m_bmlMiniEscalator);
     box->OnButtonPress = OnButtonPress;
+    box->OnContextPopup = OnContextPopup;
     box->OnNameClick = OnNameClick;
     box->OnDblClick = OnDblClick;
     box->SetOnLabelClick(m_onLabelClick);
+    box->OnMouseDown = OnMouseDown;
     connect(box, &TElevatorScrollBox::picturesDropped, this, &TElevatorScrollBox::picturesDropped);
     box->move(X, Y);
     box->show();

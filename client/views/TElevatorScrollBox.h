@@ -33,6 +33,10 @@ enum class TDDInsertMode { ddInsertEleImage, ddInsertMiniEleImage };
 using TMouseEvent =
     std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
+// A right click asking for a menu at MousePos (client coordinates of the
+// view); a handler that sets Handled keeps the platform's own menu away.
+using TContextPopupEvent = std::function<void(QObject* Sender, QPoint MousePos, bool& Handled)>;
+
 // One view of the client: a scroll box with a name strip along its top edge
 // and the lift and escalator pictures of a project tree node, made here from
 // the node's records (InsertNode) or dropped here from the tree or from
@@ -98,7 +102,12 @@ public:
     void SetBGColorGroup(TColor32 Value) { m_bgColorGroup = Value; }
     TButtonPressEvent OnButtonPress;
     TNameClickEvent OnNameClick;
+    // Given to the lift pictures, those of nested views too.
     TNotifyEvent OnDblClick;
+    // A mouse press on the view itself, not on one of its pictures or nested
+    // views; in client coordinates.
+    TMouseEvent OnMouseDown;
+    TContextPopupEvent OnContextPopup;
 
     // --- Pictures
     // While set, the layout maxima wait; clearing it computes them once.
@@ -146,6 +155,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
