@@ -1,6 +1,7 @@
 #include "client/views/TBmpScrollBox.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -29,6 +30,10 @@ QByteArray bitmapData(const QImage& image)
     return data + file;
 }
 
+// A background embedded in a view file is decoded only up to this many
+// pixels: the header of a picture names its size, and a file may name any.
+constexpr qint64 MaxEmbeddedPixels = 32 * 1024 * 1024;
+
 std::optional<QImage> bitmapFromData(const QByteArray& data)
 {
     if (data.isEmpty())
@@ -36,8 +41,14 @@ std::optional<QImage> bitmapFromData(const QByteArray& data)
     QByteArray file = data;
     if (data.size() >= 4 && qFromLittleEndian<quint32>(data.constData()) == quint32(data.size() - 4))
         file = data.mid(4);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxEmbeddedPixels)
+        return std::nullopt;
     QImage image;
-    if (!image.loadFromData(file))
+    if (!reader.read(&image))
         return std::nullopt;
     return image;
 }
