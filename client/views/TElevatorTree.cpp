@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeData>
 
 #include "client/core/ClientConvert.h"
+#include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTreeModel.h"
+#include "client/views/ViewFiles.h"
 #include "shared/CampusCreatedStamp.h"
 #include "shared/CampusXmlReader.h"
 #include "shared/EConvertError.h"
@@ -362,6 +365,7 @@ TElevatorTree::TElevatorTree(QWidget* parent) : QTreeView(parent), m_model(new T
     connect(m_model, &TElevatorTreeModel::visibilityChanged, this,
             [this](const QModelIndex& index, bool visible) { setRowHidden(index.row(), index.parent(), !visible); });
     connect(m_model, &TElevatorTreeModel::customViewRenamed, this, &TElevatorTree::RenameCustomView);
+    installCustomViewHandling();
 }
 
 TElevatorTree::~TElevatorTree() = default;
@@ -529,6 +533,11 @@ bool TElevatorTree::SaveCampusXml(const QString& Folder, const QString& FileName
     if (Error)
         *Error = error;
     return false;
+}
+
+QString TElevatorTree::ProjectFilePath(const QString& Folder, const QString& Name)
+{
+    return projectFilePath(withSlash(Folder), Name);
 }
 
 // --- Lookups ------------------------------------------------------------------
@@ -722,9 +731,132 @@ void TElevatorTree::Clear()
 
 // --- Custom views ---------------------------------------------------------------
 
+namespace {
+
+// The section of a view in project.dat: its file's name up to the first '.'.
+QString viewSection(const TTreeNodeData* node)
+{
+    if (!node || node->Kind != TNodeKind::nkCustomView || !node->View)
+        return QString();
+    const QString name = QFileInfo(node->View->FileName).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : QString();
+}
+
+QString viewProjectFile(const TTreeNodeData* node)
+{
+    const QString folder = withSlash(QFileInfo(node->View->FileName).path());
+    return projectFilePath(folder, QLatin1String(TElevatorTree::ProjectFileName));
+}
+
+bool hasViewFile(const TTreeNodeData* node)
+{
+    return node && node->Kind == TNodeKind::nkCustomView && node->View && QFileInfo(node->View->FileName).isFile();
+}
+
+bool saveProjectFile(const IniFile& ini)
+{
+    QString error;
+    if (ini.save(&error))
+        return true;
+    qCWarning(lcClientProject) << "cannot write" << ini.path() << ":" << error;
+    return false;
+}
+
+} // namespace
+
+void TElevatorTree::installCustomViewHandling()
+{
+    CustomViewLoader = [](TElevatorTree* tree, TElevatorScrollBox* container, TTreeNodeData* node) {
+        if (!hasViewFile(node))
+            return;
+        // The handlers of the view shown stay with it whatever the file holds.
+        const ViewHandlers handlers = ViewHandlers::of(*container);
+        try {
+            LoadViewFile(container, node->View->FileName, false);
+        } catch (...) {
+            qCWarning(lcClientProject) << "view file" << node->View->FileName << "failed to load";
+        }
+        AttachViewHandlers(container, handlers, tree->GetProjectPath());
+        container->SetUpdating(false);
+    };
+    CustomViewRefresher = [](TElevatorTree* tree, TTreeNodeData* node) {
+        const QString file = node->View->FileName;
+        TElevatorScrollBox scratch;
+        QString error;
+        if (!LoadViewFile(&scratch, file, false, &error)) {
+            // Written back, the part read would take the place of the whole view.
+            qCWarning(lcClientProject).noquote() << "view file" << file << "is left as it is:" << error;
+            return false;
+        }
+        RefreshViewImages(tree, &scratch);
+        return tree->SaveCustomView(&scratch, node);
+    };
+    CustomViewRenamer = [](TElevatorTree* tree, TTreeNodeData* node, const QString& name) {
+        const QString section = viewSection(node);
+        if (section.isEmpty())
+            return;
+        IniFile ini(viewProjectFile(node));
+        ini.writeString(section, ViewNameKey, name);
+        saveProjectFile(ini);
+        node->View->Name = name;
+        tree->Model()->NodeChanged(node);
+    };
+}
+
+TTreeNodeData* TElevatorTree::NewCustomView()
+{
+    TTreeNodeData* project = ProjectNode();
+    TTreeNodeData* viewRoot = nullptr;
+    for (TTreeNodeData* node : m_model->AllNodes()) {
+        if (node->Kind == TNodeKind::nkViewRoot) {
+            viewRoot = node;
+            break;
+        }
+    }
+    if (!project || !viewRoot)
+        return nullptr;
+    const QString folder = GetProjectPath();
+    IniFile ini(projectFilePath(folder, QLatin1String(ProjectFileName)));
+    int n = 1;
+    while (ini.sectionExists(QStringLiteral("CustomView%1").arg(n)))
+        ++n;
+    const QString section = QStringLiteral("CustomView%1").arg(n);
+    const QString name = UnnamedView + QLatin1Char(' ') + QString::number(n);
+    ini.writeString(section, ViewNameKey, name);
+    saveProjectFile(ini);
+    TTreeNodeData* view = m_model->AddNode(viewRoot, TNodeKind::nkCustomView);
+    view->View = std::make_unique<TViewData>();
+    view->View->Name = name;
+    view->View->FileName = folder + section + ViewFileExtension;
+    m_model->NodeChanged(view);
+    return view;
+}
+
+bool TElevatorTree::SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node)
+{
+    if (!Container || !Node || Node->Kind != TNodeKind::nkCustomView || !Node->View)
+        return false;
+    return SaveViewFile(Container, Node->View->FileName, false);
+}
+
+bool TElevatorTree::DeleteCustomView(TTreeNodeData* Node)
+{
+    const QString section = viewSection(Node);
+    if (section.isEmpty())
+        return false;
+    IniFile ini(viewProjectFile(Node));
+    ini.eraseSection(section);
+    saveProjectFile(ini);
+    if (QFileInfo::exists(Node->View->FileName) && !QFile::remove(Node->View->FileName))
+        qCWarning(lcClientProject) << "cannot delete" << Node->View->FileName;
+    m_model->RemoveNode(Node);
+    return true;
+}
+
 bool TElevatorTree::RefreshCustomView(TTreeNodeData* Node, const TViewUpdateProgress& Progress)
 {
-    if (!Node || Node->Kind != TNodeKind::nkCustomView || !CustomViewRefresher)
+    if (!hasViewFile(Node) || !CustomViewRefresher)
         return false;
     if (Progress)
         Progress(this, NodeText(Node));

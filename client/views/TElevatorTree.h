@@ -63,6 +63,10 @@ public:
     // the custom views; creates project.dat when the folder has none.
     TTreeNodeData* BuildProjectNodes(const QString& Folder);
 
+    // A file of a project folder; one whose name differs only in case is
+    // taken when the exact name is missing.
+    static QString ProjectFilePath(const QString& Folder, const QString& Name);
+
     // --- Lookups
     // The first lift of the identifier's KOB and controller number, or the first
     // escalator of its KOB, whichever comes first in tree order (hidden nodes
@@ -90,25 +94,37 @@ public:
     void SetLoadState(int Value) { m_loadState = Value; }
 
     // --- Custom views
-    // Rebuilds a custom view node's file for the campus now loaded; false for
-    // other nodes and when nothing was refreshed. The view files are handled
-    // by CustomViewRefresher, which comes with the custom views; unset, no view
-    // is refreshed.
+    // Each custom view is a file in the project folder, named after its
+    // project.dat section "CustomView<n>"; the hooks below are set to the
+    // handling of those files when the tree is made (tests may replace them).
+    //
+    // A new view node "unbenannt <n>" under the view root, its section written
+    // at once, its file at the first save; null without a project node or a
+    // view root.
+    TTreeNodeData* NewCustomView();
+    // Writes Container into the view's file; false for other nodes and when
+    // the file cannot be written.
+    bool SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node);
+    // Removes the view's section, its file and its node; false for a node of
+    // another kind. Node is gone afterwards.
+    bool DeleteCustomView(TTreeNodeData* Node);
+    // Rebuilds a custom view's file for the campus now loaded; false for other
+    // nodes, views without a file and when nothing was refreshed.
     bool RefreshCustomView(TTreeNodeData* Node, const TViewUpdateProgress& Progress);
-    // The in-place edit of a custom view's text ends here; the renaming is done
-    // by CustomViewRenamer, which comes with the custom views.
-    void RenameCustomView(TTreeNodeData* Node, const QString& NewName);
     std::function<bool(TElevatorTree* Tree, TTreeNodeData* Node)> CustomViewRefresher;
-    // Fills Container with a custom view's pictures, through CustomViewLoader,
-    // which comes with the custom views; unset, the view stays empty.
+    // The in-place edit of a custom view's text ends here: writes the new name
+    // into its section.
+    void RenameCustomView(TTreeNodeData* Node, const QString& NewName);
+    std::function<void(TElevatorTree* Tree, TTreeNodeData* Node, const QString& NewName)> CustomViewRenamer;
+    // Fills Container with a custom view's pictures; a view without its file
+    // leaves Container as it is.
     void LoadCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node);
     std::function<void(TElevatorTree* Tree, TElevatorScrollBox* Container, TTreeNodeData* Node)> CustomViewLoader;
-    // Reads the files of a project made before campus descriptions into the
-    // tree, through DatFileImporter, which comes with the custom views; unset,
-    // nothing is read and the result is false.
+    // Reads the files of a project made before campus descriptions (group.dat,
+    // vkt.dat, floors.dat) into the tree; false, with nothing read, when one of
+    // them is missing.
     bool ImportDatFiles(const QString& Folder);
     std::function<bool(TElevatorTree* Tree, const QString& Folder)> DatFileImporter;
-    std::function<void(TElevatorTree* Tree, TTreeNodeData* Node, const QString& NewName)> CustomViewRenamer;
 
     // Focuses and selects a node, or clears the focus with null.
     void SetFocusedNode(TTreeNodeData* Node);
@@ -134,6 +150,7 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    void installCustomViewHandling();
     void applyVisibility(const QModelIndex& parent, int first, int last);
     QString projectFile() const;
 

@@ -30,6 +30,26 @@ TTreeNodeData* TElevatorTreeModel::AddNode(TTreeNodeData* Parent, TNodeKind Kind
     return node;
 }
 
+void TElevatorTreeModel::forget(const Item& item)
+{
+    m_items.remove(item.data.get());
+    for (const auto& child : item.children)
+        forget(*child);
+}
+
+void TElevatorTreeModel::RemoveNode(TTreeNodeData* Node)
+{
+    Item* item = itemOf(Node);
+    if (!item)
+        return;
+    Item* parentItem = item->parent;
+    const int row = rowOf(item);
+    beginRemoveRows(parentItem == &m_root ? QModelIndex() : IndexOf(parentItem->data.get()), row, row);
+    forget(*item);
+    parentItem->children.erase(parentItem->children.begin() + row);
+    endRemoveRows();
+}
+
 void TElevatorTreeModel::Clear()
 {
     beginResetModel();

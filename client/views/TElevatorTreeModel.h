@@ -27,6 +27,8 @@ public:
     // Appends a node with an empty record of that kind; a null parent adds a
     // top-level node. Parent must be a node of this model.
     TTreeNodeData* AddNode(TTreeNodeData* Parent, TNodeKind Kind, bool Visible = true);
+    // Removes a node with everything below it; its records are gone afterwards.
+    void RemoveNode(TTreeNodeData* Node);
     void Clear();
     bool IsEmpty() const;
 
@@ -80,6 +82,7 @@ private:
     Item* itemAt(const QModelIndex& index) const;
     int rowOf(const Item* item) const;
     static void collect(const Item& item, QList<TTreeNodeData*>& nodes);
+    void forget(const Item& item);
 
     Item m_root;
     QHash<const TTreeNodeData*, Item*> m_items;

@@ -828,7 +828,8 @@ void tst_ElevatorTree::viewRefreshFollowsTheStamp_data()
     QTest::addColumn<QString>("stampAfter");
 
     const QString created = "01.03.2024 10:00:00";
-    const QStringList both{"progress unbenannt", "refresh unbenannt", "progress Lobby", "refresh Lobby"};
+    // View 3 has no file: it is not refreshed, and no progress names it.
+    const QStringList both{"progress Lobby", "refresh Lobby"};
     QTest::newRow("same stamp") << created << true << QStringList() << created;
     QTest::newRow("other stamp") << "28.02.2024 09:00:00" << true << both << created;
     QTest::newRow("no stamp yet") << QString() << true << both << created;
@@ -849,6 +850,7 @@ void tst_ElevatorTree::viewRefreshFollowsTheStamp()
     else
         ini.writeString("GENERAL", "VIEWCAMPUSUPDATE", stamp);
     QVERIFY(ini.save());
+    writeLines(dir.filePath("customview1.dfm"), {"object MainElevatorBox: TElevatorScrollBox"});
 
     TElevatorTree tree;
     QStringList log;
@@ -871,10 +873,17 @@ void tst_ElevatorTree::viewRefreshFollowsTheStamp()
     QVERIFY(tree.LoadCampusXml(dir.path(), QString(), progress));
     QCOMPARE(log, stampAfter == QLatin1String("01.03.2024 10:00:00") ? QStringList() : calls);
 
-    // Without the custom views' handling nothing is refreshed.
+    // A view file that cannot be read is left as it is, and the stamp with it.
     TElevatorTree plain;
-    QVERIFY(plain.LoadCampusXml(dir.path(), QString(), progress));
-    QCOMPARE(projectKey(dir, "VIEWCAMPUSUPDATE"), stampAfter);
+    if (stampAfter != QLatin1String("01.03.2024 10:00:00")) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("'end' missing"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is left as it is"));
+        QVERIFY(plain.LoadCampusXml(dir.path(), QString(), progress));
+        QCOMPARE(projectKey(dir, "VIEWCAMPUSUPDATE"), stampAfter);
+        QFile view(dir.filePath("customview1.dfm"));
+        QVERIFY(view.open(QIODevice::ReadOnly));
+        QCOMPARE(view.readAll().trimmed(), QByteArray("object MainElevatorBox: TElevatorScrollBox"));
+    }
 }
 
 void tst_ElevatorTree::dragEditAndDrop()

@@ -1,0 +1,524 @@
+#include "client/views/ViewFiles.h"
+
+#include <functional>
+
+#include <QFileInfo>
+#include <QLayout>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "client/core/ClientUi.h"
+#include "client/views/TElevatorTree.h"
+#include "client/views/TElevatorTreeModel.h"
+#include "client/visual/TButtonOpt.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TMiniEscalatorImage.h"
+#include "shared/ReadRegularFile.h"
+#include "shared/Win1252.h"
+
+namespace client {
+
+Q_LOGGING_CATEGORY(lcClientViews, "client.views", QtInfoMsg)
+
+namespace {
+
+const QString ViewClassName = QStringLiteral("TElevatorScrollBox");
+
+// The classes a view file may name, and how each is made inside a view and
+// filled from its block. Nothing else is ever made from a file.
+struct ViewClass
+{
+    QString name;
+    // Makes the component under Box; null for the view class itself, which
+    // is made by the view it is nested in.
+    std::function<TMonitorImage*(TElevatorScrollBox* Box)> make;
+    // Runs around the properties, so that a picture draws once.
+    std::function<void(TMonitorImage* Picture)> beginLoad;
+    std::function<void(TMonitorImage* Picture)> loaded;
+};
+
+template <class Picture> ViewClass pictureClass(const QString& name, std::function<void(Picture*)> loaded)
+{
+    ViewClass info;
+    info.name = name;
+    info.make = [](TElevatorScrollBox* box) { return new Picture(box->ClientWidget()); };
+    info.beginLoad = [](TMonitorImage* picture) { static_cast<Picture*>(picture)->BeginLoad(); };
+    info.loaded = [loaded](TMonitorImage* picture) { loaded(static_cast<Picture*>(picture)); };
+    return info;
+}
+
+const QList<ViewClass>& viewClasses()
+{
+    static const QList<ViewClass> classes{
+        ViewClass{ViewClassName, {}, {}, {}},
+        // The position in a file already holds the group offset.
+        pictureClass<TElevatorImage>(
+            QStringLiteral("TElevatorImage"),
+            [](TElevatorImage* picture) { picture->Loaded(TElevatorImage::LoadOrigin::View); }),
+        pictureClass<TMiniElevatorImage>(QStringLiteral("TMiniElevatorImage"),
+                                         [](TMiniElevatorImage* picture) { picture->Loaded(); }),
+        pictureClass<TEscalatorImage>(QStringLiteral("TEscalatorImage"),
+                                      [](TEscalatorImage* picture) { picture->Loaded(); }),
+        pictureClass<TMiniEscalatorImage>(QStringLiteral("TMiniEscalatorImage"),
+                                          [](TMiniEscalatorImage* picture) { picture->Loaded(); }),
+    };
+    return classes;
+}
+
+const ViewClass* findClass(const QString& name)
+{
+    for (const ViewClass& info : viewClasses()) {
+        if (info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &info;
+    }
+    return nullptr;
+}
+
+// The class name a control is written under; '' for controls a view file
+// does not hold (the name strip).
+QString classNameOf(const QWidget* control)
+{
+    QString name = QString::fromLatin1(control->metaObject()->className());
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    return findClass(name) ? name : QString();
+}
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+QList<QWidget*> viewControls(const TElevatorScrollBox* box)
+{
+    QList<QWidget*> controls;
+    for (QObject* child : box->ClientWidget()->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !classNameOf(widget).isEmpty())
+            controls.append(widget);
+    }
+    return controls;
+}
+
+QList<TElevatorScrollBox*> nestedBoxes(const TElevatorScrollBox* box)
+{
+    QList<TElevatorScrollBox*> boxes;
+    for (QWidget* control : viewControls(box)) {
+        if (auto* nested = qobject_cast<TElevatorScrollBox*>(control))
+            boxes.append(nested);
+    }
+    return boxes;
+}
+
+QString componentBlock(QWidget* control, int indent)
+{
+    const QString name = isIdentifier(control->objectName()) ? control->objectName() : QString();
+    const QString className = classNameOf(control);
+    auto* persistent = dynamic_cast<Persistent*>(control);
+    if (!persistent)
+        return QString();
+    QStringList children;
+    if (auto* box = qobject_cast<TElevatorScrollBox*>(control)) {
+        for (QWidget* child : viewControls(box))
+            children.append(componentBlock(child, indent + 2));
+    }
+    if (name.isEmpty()) {
+        // An unnamed component is written by its class alone.
+        QString block = ComponentText::writeComponent(*persistent, QStringLiteral("X"), className, indent, children);
+        const QString pad(indent, QLatin1Char(' '));
+        block.replace(0, pad.size() + QStringLiteral("object X: ").size(), pad + QStringLiteral("object "));
+        return block;
+    }
+    return ComponentText::writeComponent(*persistent, name, className, indent, children);
+}
+
+bool setsVisibleFalse(const ComponentNode& node)
+{
+    for (const auto& [name, value] : node.properties) {
+        if (name.compare(QLatin1String("Visible"), Qt::CaseInsensitive) == 0 &&
+            value.type == PropertyValue::Type::Identifier &&
+            value.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Gives node's properties to object; names the object lacks and values that do
+// not suit are left out and told.
+void applyAll(Persistent& object, const ComponentNode& node, const QString& where, QStringList& problems)
+{
+    QStringList errors;
+    ComponentText::applyProperties(object, node, &errors);
+    for (const QString& error : errors)
+        problems.append(where + QStringLiteral(": ") + error);
+}
+
+// Fills box from node: its properties, then its children in file order. A
+// child of a class that no view holds ends the reading there (false), so that
+// nobody saves the view without it.
+bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
+{
+    box->SetUpdating(true);
+    applyAll(*box, node, node.className, problems);
+    bool ok = true;
+    for (const ComponentNode& child : node.children) {
+        const ViewClass* info = findClass(child.className);
+        if (!info) {
+            failure = QStringLiteral("Class %1 not found").arg(child.className);
+            ok = false;
+            break;
+        }
+        QWidget* made = nullptr;
+        if (!info->make) {
+            TElevatorScrollBox* nested = box->AddSubBox(0, 0);
+            made = nested;
+            if (!fillBox(nested, child, problems, failure))
+                ok = false;
+        } else {
+            TMonitorImage* picture = info->make(box);
+            made = picture;
+            info->beginLoad(picture);
+            applyAll(*picture, child, child.className, problems);
+            info->loaded(picture);
+        }
+        if (isIdentifier(child.name))
+            made->setObjectName(child.name);
+        made->setVisible(!setsVisibleFalse(child));
+        if (!ok)
+            break;
+    }
+    box->Loaded();
+    return ok;
+}
+
+void failRead(const QString& fileName, const QString& reason, QString* Error)
+{
+    qCWarning(lcClientViews).noquote() << "view file" << fileName << "cannot be read:" << reason;
+    if (Error)
+        *Error = reason;
+    else if (ClientUi* ui = clientUi())
+        ui->ShowErrorBox(reason);
+}
+
+// The embedded backgrounds of views whose background is named by a file are
+// dropped, so that the file holds the name only; Restore loads them again.
+QList<TElevatorScrollBox*> dropNamedBackgrounds(TElevatorScrollBox* box)
+{
+    QList<TElevatorScrollBox*> dropped;
+    if (!box->BackBitmapFile().isEmpty()) {
+        box->SetBackBitmap(QImage());
+        dropped.append(box);
+    }
+    for (TElevatorScrollBox* nested : nestedBoxes(box))
+        dropped += dropNamedBackgrounds(nested);
+    return dropped;
+}
+
+// --- Refresh ---------------------------------------------------------------
+
+bool isLift(const TTreeNodeData* node)
+{
+    return node && node->Lift && (node->Kind == TNodeKind::nkSingleLift || node->Kind == TNodeKind::nkGroupLift);
+}
+
+// The lift, or escalator, a picture shows; only a node of the picture's own
+// kind: a lift and an escalator of one KOB share the identifier's high byte.
+TTreeNodeData* findNode(const TElevatorTree* tree, int id, bool escalator)
+{
+    const int kob = id >> 8;
+    const int controller = id & 0xF;
+    for (TTreeNodeData* node : tree->Model()->AllNodes()) {
+        if (escalator) {
+            if (node->Kind == TNodeKind::nkEscalator && node->Escalator && node->Escalator->KOB == kob)
+                return node;
+        } else if (isLift(node) && node->Lift->KOB == kob && node->Lift->VktNr == controller) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+const TTreeNodeData* floorSourceOf(const TElevatorTree* tree, const TTreeNodeData* node)
+{
+    const TTreeNodeData* parent = tree->NodeParent(node);
+    return parent && parent->Kind == TNodeKind::nkGroup ? parent : node;
+}
+
+int floorCountOf(const TTreeNodeData* node)
+{
+    return node->Floors ? std::clamp(node->FloorCount, 0, MaxTreeFloors) : 0;
+}
+
+const TFloorData& floorAt(const TTreeNodeData* node, int index)
+{
+    static const TFloorData none;
+    if (!node->Floors || index < 0 || index >= MaxTreeFloors)
+        return none;
+    return (*node->Floors)[size_t(index)];
+}
+
+void refreshLift(const TElevatorTree* tree, TElevatorImage* picture)
+{
+    const TTreeNodeData* node = findNode(tree, picture->LiftID(), false);
+    if (!node)
+        return;
+    const TLiftData& lift = *node->Lift;
+    const TTreeNodeData* source = floorSourceOf(tree, node);
+    picture->BeginLoad();
+    picture->ClearZones();
+    picture->SetGrpOffs(lift.GroupOffset);
+    if (lift.GroupOffset > 0 && lift.GroupOffset < MaxTreeFloors)
+        picture->SetGrpOffsPos(floorAt(node, lift.GroupOffset).RelPos);
+    const bool groupWord = picture->LiftType() != TLiftType::ltGroupLift;
+    QStringList positions;
+    QStringList names;
+    QStringList words;
+    bool doorA = false;
+    bool doorB = false;
+    bool up = false;
+    bool down = false;
+    bool single = false;
+    const int count = floorCountOf(source);
+    for (int i = 0; i < count; ++i) {
+        const TFloorData& floor = floorAt(source, i);
+        const int ownDoorProg = floorAt(node, i).DoorProg;
+        positions << QString::number(floor.RelPos);
+        names << floor.EAZText;
+        quint32 high = 0;
+        quint32 low = 0;
+        if (groupWord) {
+            high = quint32(floor.RufeProg);
+            low = quint32(floor.DoorProg);
+            if (i < lift.GroupOffset || ownDoorProg == 0)
+                low |= 0x10;
+        } else {
+            low = quint32(ownDoorProg);
+        }
+        const quint32 word = (high << 16) | low;
+        words << QStringLiteral("$") + QStringLiteral("%1").arg(word, 5, 16, QLatin1Char('0')).toUpper();
+        if (!(low & 0x10)) {
+            doorA = doorA || (low & 0x3) == 1 || (low & 0x3) == 3;
+            doorB = doorB || (low & 0x3) == 2 || (low & 0x3) == 3;
+        }
+        up = up || high == 1 || high == 4;
+        down = down || high == 2 || high == 4;
+        single = single || high == 3;
+
+        if (floor.KuRelPos != 0)
+            picture->AddZone(0, qint64(floor.KuRelPos) - 500, floor.KuRelPos);
+        if (floor.ZAStartRelPos != 0)
+            picture->AddZone(1, floor.ZAStartRelPos, floor.ZAStopRelPos);
+        if (floor.ZBStartRelPos != 0)
+            picture->AddZone(2, floor.ZBStartRelPos, floor.ZBStopRelPos);
+        if (floor.KoRelPos != 0)
+            picture->AddZone(3, floor.KoRelPos, qint64(floor.KoRelPos) + 500);
+        if (floor.BUStartRelPos != 0)
+            picture->AddZone(4, floor.BUStartRelPos, floor.BUStopRelPos);
+    }
+    picture->SetRealPosFloor(positions);
+    picture->SetFloorText(0, names);
+    picture->SetFloorText(1, names);
+    picture->SetButtonConfig(words);
+    // Switched on only: the operator may have asked for more columns. The
+    // second landing column wants both directions here, where a picture made
+    // from the tree takes any two kinds of call.
+    TButtonOpt* buttons = picture->ButtonOpt();
+    const bool anyKind = up || down || single;
+    if (doorA) {
+        buttons->SetAutoIDRA(true);
+        if (anyKind)
+            buttons->SetAutoADRA1(true);
+        if (up && down)
+            buttons->SetAutoADRA2(true);
+    }
+    if (doorB) {
+        buttons->SetAutoIDRB(true);
+        if (anyKind)
+            buttons->SetAutoADRB1(true);
+        if (up && down)
+            buttons->SetAutoADRB2(true);
+    }
+    buttons->SetTextDoorA(QStringLiteral("A"));
+    buttons->SetTextDoorB(QStringLiteral("B"));
+    picture->Loaded(TElevatorImage::LoadOrigin::View);
+}
+
+void refreshMiniLift(const TElevatorTree* tree, TMiniElevatorImage* picture)
+{
+    const TTreeNodeData* node = findNode(tree, picture->LiftID(), false);
+    if (!node)
+        return;
+    const TTreeNodeData* source = floorSourceOf(tree, node);
+    QStringList positions;
+    QStringList names;
+    const int count = floorCountOf(source);
+    for (int i = 0; i < count; ++i) {
+        positions << QString::number(floorAt(source, i).RelPos);
+        names << floorAt(source, i).EAZText;
+    }
+    picture->SetRealPosFloor(positions);
+    picture->SetFloorText(0, names);
+    picture->SetFloorText(1, names);
+}
+
+void refreshEscalator(const TElevatorTree* tree, TEscalatorImage* picture)
+{
+    const TTreeNodeData* node = findNode(tree, picture->EscalatorID(), true);
+    if (!node)
+        return;
+    picture->SetEscalatorTyp(node->Escalator->TYP);
+    picture->SetGenericTyp(node->Escalator->GENERICTYP);
+}
+
+} // namespace
+
+ViewHandlers ViewHandlers::of(const TElevatorScrollBox& Box)
+{
+    ViewHandlers handlers;
+    handlers.OnButtonPress = Box.OnButtonPress;
+    handlers.OnContextPopup = Box.OnContextPopup;
+    handlers.OnNameClick = Box.OnNameClick;
+    handlers.OnLabelClick = Box.OnLabelClick();
+    handlers.OnMouseDown = Box.OnMouseDown;
+    handlers.OnDblClick = Box.OnDblClick;
+    return handlers;
+}
+
+bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool Raw, QString* Error)
+{
+    if (!Container || !QFileInfo(FileName).exists())
+        return false;
+    if (Raw) {
+        failRead(FileName, QStringLiteral("only the text form of view files is read"), Error);
+        return false;
+    }
+    QByteArray bytes;
+    QString readError;
+    if (!readRegularFile(FileName, MaxViewFileBytes, &bytes, &readError)) {
+        failRead(FileName, readError, Error);
+        return false;
+    }
+    const ComponentText::ReadResult read = ComponentText::read(Win1252::toUnicode(bytes));
+    if (read.node.className.isEmpty()) {
+        failRead(FileName, read.error, Error);
+        return false;
+    }
+    if (read.node.className.compare(ViewClassName, Qt::CaseInsensitive) != 0) {
+        failRead(FileName,
+                 QStringLiteral("%1 holds a %2, no view").arg(QFileInfo(FileName).fileName(), read.node.className),
+                 Error);
+        return false;
+    }
+    // A view made for reading a file takes the file's name; a view that has
+    // one keeps it.
+    if (Container->objectName().isEmpty() && isIdentifier(read.node.name))
+        Container->setObjectName(read.node.name);
+    QStringList problems;
+    QString failure;
+    const bool filled = fillBox(Container, read.node, problems, failure);
+    // A view placed by its parent's layout stays where the layout puts it,
+    // whatever place the file gives it.
+    if (QWidget* parent = Container->parentWidget(); parent && parent->layout()) {
+        parent->layout()->invalidate();
+        parent->layout()->activate();
+    }
+    for (const QString& problem : problems)
+        qCWarning(lcClientViews).noquote() << "view file" << FileName << ":" << problem;
+    if (!read.complete) {
+        failRead(FileName, read.error, Error);
+        return false;
+    }
+    if (!filled) {
+        failRead(FileName, failure, Error);
+        return false;
+    }
+    return true;
+}
+
+QString ViewFileText(TElevatorScrollBox* Container)
+{
+    QString text = componentBlock(Container, 0);
+    if (text.isEmpty())
+        return text;
+    // The platform's form files end their lines the Windows way.
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text + QStringLiteral("\r\n");
+}
+
+bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool Raw, QString* Error)
+{
+    const auto fail = [&](const QString& reason) {
+        qCWarning(lcClientViews).noquote() << "view file" << FileName << "cannot be written:" << reason;
+        if (Error)
+            *Error = reason;
+        return false;
+    };
+    if (!Container)
+        return false;
+    if (Raw)
+        return fail(QStringLiteral("only the text form of view files is written"));
+    const QList<TElevatorScrollBox*> dropped = dropNamedBackgrounds(Container);
+    const QByteArray bytes = Win1252::fromUnicode(ViewFileText(Container));
+    for (TElevatorScrollBox* box : dropped)
+        box->SetBackBitmapFile(box->BackBitmapFile());
+    Container->viewport()->update();
+
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size())
+        return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+void AttachViewHandlers(TElevatorScrollBox* Container, const ViewHandlers& Handlers, const QString& BaseFolder)
+{
+    if (!Container)
+        return;
+    Container->OnButtonPress = Handlers.OnButtonPress;
+    Container->OnContextPopup = Handlers.OnContextPopup;
+    Container->OnNameClick = Handlers.OnNameClick;
+    Container->SetOnLabelClick(Handlers.OnLabelClick);
+    Container->OnMouseDown = Handlers.OnMouseDown;
+    Container->OnDblClick = Handlers.OnDblClick;
+    Container->SetBaseFolder(BaseFolder);
+    if (Container->HasBitmapFile())
+        Container->SetBackBitmapFile(Container->BackBitmapFile());
+    else
+        Container->SetBackBitmap(QImage(Container->BackBitmap()));
+    for (QWidget* control : viewControls(Container)) {
+        if (auto* nested = qobject_cast<TElevatorScrollBox*>(control)) {
+            AttachViewHandlers(nested, Handlers, BaseFolder);
+        } else if (auto* lift = qobject_cast<TElevatorImage*>(control)) {
+            lift->OnButtonPress = Handlers.OnButtonPress;
+            lift->OnNameClick = Handlers.OnNameClick;
+        } else if (auto* mini = qobject_cast<TMiniElevatorImage*>(control)) {
+            mini->OnNameClick = Handlers.OnNameClick;
+            mini->OnDblClick = Handlers.OnDblClick;
+        } else if (auto* escalator = qobject_cast<TMonitorImage*>(control)) {
+            escalator->OnNameClick = Handlers.OnNameClick;
+        }
+    }
+}
+
+void RefreshViewImages(const TElevatorTree* Tree, TElevatorScrollBox* Container)
+{
+    if (!Tree || !Container)
+        return;
+    for (QWidget* control : viewControls(Container)) {
+        if (auto* nested = qobject_cast<TElevatorScrollBox*>(control))
+            RefreshViewImages(Tree, nested);
+        else if (auto* lift = qobject_cast<TElevatorImage*>(control))
+            refreshLift(Tree, lift);
+        else if (auto* mini = qobject_cast<TMiniElevatorImage*>(control))
+            refreshMiniLift(Tree, mini);
+        else if (auto* escalator = qobject_cast<TEscalatorImage*>(control))
+            refreshEscalator(Tree, escalator);
+    }
+}
+
+} // namespace client

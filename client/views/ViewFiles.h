@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include "client/views/TElevatorScrollBox.h"
+
+namespace client {
+
+class TElevatorTree;
+
+// The handlers a view hands to its pictures and nested views. A view read
+// from a file gets them back from the view it is read into: a file never
+// binds a handler.
+struct ViewHandlers
+{
+    TButtonPressEvent OnButtonPress;
+    TContextPopupEvent OnContextPopup;
+    TNameClickEvent OnNameClick;
+    TMouseEvent OnLabelClick;
+    TMouseEvent OnMouseDown;
+    TNotifyEvent OnDblClick;
+
+    static ViewHandlers of(const TElevatorScrollBox& Box);
+};
+
+// A custom view file holds one view with its nested views and pictures in the
+// text form of components. Only the view classes are made from a file and only
+// their published properties are set; a file is read only up to this size.
+constexpr qint64 MaxViewFileBytes = 16 * 1024 * 1024;
+
+// Reads a view file into Container: its properties, and its nested views and
+// pictures as new children. False when the file does not exist, and when it
+// cannot be read as a whole: what was read before the fault stays in
+// Container, and the reason is logged and, unless Error takes it, shown in the
+// error box. Raw (the untranslated component stream) is not read: false.
+bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool Raw, QString* Error = nullptr);
+// Writes Container as a view file (replacing the file only once it is written
+// whole). A background named by a file is kept as that name only. Raw is not
+// written: false.
+bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool Raw, QString* Error = nullptr);
+// The text SaveViewFile writes.
+QString ViewFileText(TElevatorScrollBox* Container);
+
+// After loading: gives Container and every nested view the handlers and the
+// project folder for background files, reloads the backgrounds and hands the
+// pictures their handlers.
+void AttachViewHandlers(TElevatorScrollBox* Container, const ViewHandlers& Handlers, const QString& BaseFolder);
+
+// Brings the pictures of a loaded view up to date with the tree's floors and
+// call programs; a picture whose lift or escalator the tree does not hold
+// keeps what it has.
+void RefreshViewImages(const TElevatorTree* Tree, TElevatorScrollBox* Container);
+
+} // namespace client

@@ -1,0 +1,559 @@
+// Custom views as files: a view arranged from the project tree written, read
+// back and written again; the views of project.dat made, renamed and deleted;
+// a background named by a file; the rewrite of every view when the campus
+// description changes; and files that are not what they claim to be.
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "client/core/tests/FakeClientUi.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/views/TElevatorTreeModel.h"
+#include "client/views/ViewFiles.h"
+#include "client/visual/ButtonArtwork.h"
+#include "client/visual/CabinArtwork.h"
+#include "client/visual/EscalatorArtwork.h"
+#include "client/visual/SkyvaneFonts.h"
+#include "client/visual/TBitmap32List.h"
+#include "client/visual/TButtonOpt.h"
+#include "client/visual/TCabinBitmapList.h"
+#include "client/visual/TEscalatorBitmapList.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TMiniEscalatorBitmapList.h"
+#include "client/visual/TMiniEscalatorImage.h"
+#include "shared/IniFile.h"
+#include "tests/support/Screenshots.h"
+
+using namespace client;
+
+namespace {
+
+const QString Data = QStringLiteral(ZARN_VIEWS_DATA);
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The warnings logged while it exists.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QString all() const { return lines.join(QLatin1Char('\n')); }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (s_current && type >= QtWarningMsg)
+            s_current->lines.append(text);
+    }
+    static inline WarningLog* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The artwork lists of the main window, found by their names.
+struct Artwork
+{
+    std::unique_ptr<TCabinBitmapList> oneDoor{CabinArtwork::oneDoor(nullptr)};
+    std::unique_ptr<TCabinBitmapList> twoDoors{CabinArtwork::twoDoors(nullptr)};
+    std::unique_ptr<TBitmap32List> buttons{ButtonArtwork::make(nullptr)};
+    std::unique_ptr<TEscalatorBitmapList> escalators{EscalatorArtwork::escalators(nullptr)};
+    std::unique_ptr<TMiniEscalatorBitmapList> arrows{EscalatorArtwork::arrows(nullptr)};
+
+    void give(TElevatorScrollBox& box) const
+    {
+        box.SetBmlCabin1Door(oneDoor.get());
+        box.SetBmlCabin2Door(twoDoors.get());
+        box.SetBmlButton(buttons.get());
+        box.SetBmlEscalator(escalators.get());
+        box.SetBmlMiniEscalator(arrows.get());
+    }
+};
+
+TTreeNodeData* nodeNamed(const TElevatorTree& tree, const QString& name)
+{
+    for (TTreeNodeData* node : tree.Model()->AllNodes()) {
+        if (TElevatorTree::NodeText(node) == name)
+            return node;
+    }
+    return nullptr;
+}
+
+template <class Picture> QList<Picture*> picturesIn(const TElevatorScrollBox& box)
+{
+    QList<Picture*> found;
+    for (QObject* child : box.ClientWidget()->children()) {
+        if (auto* picture = qobject_cast<Picture*>(child))
+            found.append(picture);
+    }
+    return found;
+}
+
+// The project folder of the tests: campus.xml, project.dat with the sections of
+// views 1 and 3, and a background picture.
+struct Project
+{
+    QTemporaryDir dir;
+    TElevatorTree tree;
+    Artwork artwork;
+
+    bool open(const QString& campus = QStringLiteral("campus.xml"))
+    {
+        // A floor plan's place: stripes the pictures stand on.
+        QImage back(880, 450, QImage::Format_RGB32);
+        back.fill(QColor(214, 230, 214));
+        for (int y = 0; y < back.height(); y += 40)
+            for (int x = 0; x < back.width(); ++x)
+                back.setPixel(x, y, qRgb(120, 160, 120));
+        return dir.isValid() && QFile::copy(Data + QStringLiteral("/project.dat"), path("project.dat")) &&
+               QFile::setPermissions(path("project.dat"), QFile::ReadOwner | QFile::WriteOwner) &&
+               QFile::copy(Data + QLatin1Char('/') + campus, path("campus.xml")) && back.save(path("back.png")) &&
+               tree.LoadCampusXml(dir.path());
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Two large lifts of the group, a nested view with an overview box of the
+    // single lift and both escalator pictures, over a background by file.
+    void arrange(TElevatorScrollBox& box)
+    {
+        artwork.give(box);
+        box.setObjectName(QStringLiteral("MainElevatorBox"));
+        box.resize(900, 480);
+        box.SetBaseFolder(tree.GetProjectPath());
+        box.SetNameLabelText(QStringLiteral("Custom View"));
+        box.SetBackBitmapFile(QStringLiteral("back.png"));
+        box.SetUpdating(true);
+        box.InsertNode(&tree, nodeNamed(tree, QStringLiteral("Group North")), 0, 0);
+        box.SetUpdating(false);
+        TElevatorScrollBox* nested = box.AddSubBox(420, 40);
+        nested->resize(440, 300);
+        nested->SetNameLabelText(QStringLiteral("Annex & Mall"));
+        nested->SetNameLabelColor(TColor(0x000080));
+        nested->SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+        nested->InsertNode(&tree, nodeNamed(tree, QStringLiteral("Annex")), 10, 30);
+        TTreeNodeData* escalator = nodeNamed(tree, QStringLiteral("Mall Up"));
+        nested->AddEscalatorImage(&tree, escalator, 120, 40, 1, 0);
+        nested->AddMiniEscalatorImage(&tree, escalator, 300, 30, 1, 0);
+    }
+};
+
+} // namespace
+
+class tst_ViewFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void writtenReadAndWrittenAgain();
+    void handlersComeFromTheShownView();
+    void viewsOfTheProject();
+    void backgroundByFile();
+    void newCampusRewritesEveryView();
+    void badViewFiles_data();
+    void badViewFiles();
+};
+
+void tst_ViewFiles::initTestCase()
+{
+    QCOMPARE(SkyvaneFonts::Install(), QStringList());
+}
+
+void tst_ViewFiles::writtenReadAndWrittenAgain()
+{
+    Project project;
+    QVERIFY(project.open());
+    TElevatorScrollBox box;
+    project.arrange(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QString file = project.path("CustomView1.dfm");
+    QVERIFY(SaveViewFile(&box, file, false));
+    const QByteArray written = readAll(file);
+    if (qEnvironmentVariableIsSet("ZARN_WRITE_GOLDEN"))
+        writeAll(Data + QStringLiteral("/golden.dfm"), written);
+    QCOMPARE(QString::fromLatin1(written), QString::fromLatin1(readAll(Data + QStringLiteral("/golden.dfm"))));
+    QVERIFY(!Screenshots::save(&box, QStringLiteral("1-arranged")).isEmpty());
+
+    // Read into an empty view: the same classes in the same places, the same
+    // properties, and written again the same bytes. (An overview picture
+    // turns see-through when its angle is set, also when it is read: that
+    // line comes with the first reading.)
+    TElevatorScrollBox read;
+    project.artwork.give(read);
+    read.setObjectName(QStringLiteral("MainElevatorBox"));
+    QVERIFY(LoadViewFile(&read, file, false));
+    AttachViewHandlers(&read, ViewHandlers::of(read), project.tree.GetProjectPath());
+    read.SetUpdating(false);
+    read.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&read));
+    QCOMPARE(picturesIn<TElevatorImage>(read).size(), 2);
+    const QList<TElevatorScrollBox*> nested = picturesIn<TElevatorScrollBox>(read);
+    QCOMPARE(nested.size(), 1);
+    QCOMPARE(picturesIn<TMiniElevatorImage>(*nested[0]).size(), 1);
+    QCOMPARE(picturesIn<TEscalatorImage>(*nested[0]).size(), 1);
+    QCOMPARE(picturesIn<TMiniEscalatorImage>(*nested[0]).size(), 1);
+    const auto withoutSeeThrough = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("\\r\\n *Transparent = True")));
+    };
+    const QString dump = ViewFileText(&read);
+    if (qEnvironmentVariableIsSet("ZARN_WRITE_GOLDEN"))
+        writeAll(QDir::temp().filePath("read.dfm"), dump.toLatin1());
+    QCOMPARE(withoutSeeThrough(dump), withoutSeeThrough(QString::fromLatin1(written)));
+    const QString again = project.path("again.dfm");
+    QVERIFY(SaveViewFile(&read, again, false));
+    QCOMPARE(QString::fromLatin1(readAll(again)), dump);
+    TElevatorScrollBox third;
+    project.artwork.give(third);
+    third.setObjectName(QStringLiteral("MainElevatorBox"));
+    QVERIFY(LoadViewFile(&third, again, false));
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    QCOMPARE(ViewFileText(&third), dump);
+
+    QCOMPARE(read.grab().toImage(), box.grab().toImage());
+    QVERIFY(!Screenshots::save(&read, QStringLiteral("2-read-back")).isEmpty());
+
+    // Only the text form.
+    QVERIFY(!SaveViewFile(&read, again, true));
+    TElevatorScrollBox raw;
+    QString error;
+    QVERIFY(!LoadViewFile(&raw, file, true, &error));
+    QVERIFY(raw.ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
+}
+
+void tst_ViewFiles::handlersComeFromTheShownView()
+{
+    Project project;
+    QVERIFY(project.open());
+    TElevatorScrollBox arranged;
+    project.arrange(arranged);
+    const QString file = project.path("CustomView1.dfm");
+    QVERIFY(SaveViewFile(&arranged, file, false));
+
+    // The main window's handlers, kept by the view it shows.
+    QStringList calls;
+    TElevatorScrollBox shown;
+    project.artwork.give(shown);
+    shown.OnButtonPress = [&](TElevatorImage*, Qt::MouseButton, int, int, TButtonType, bool&, bool&, bool&) {
+        calls << "button";
+    };
+    shown.OnNameClick = [&](TMonitorImage* sender, Qt::MouseButton, Qt::KeyboardModifiers) {
+        calls << "name " + sender->ControlName();
+    };
+    shown.OnDblClick = [&](TMonitorImage* sender) { calls << "double " + sender->ControlName(); };
+    shown.SetOnLabelClick([&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { calls << "label"; });
+    shown.OnMouseDown = [&](QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        calls << QStringLiteral("down %1 %2,%3").arg(sender == &shown ? "main" : "nested").arg(x).arg(y);
+    };
+    shown.OnContextPopup = [&](QObject*, QPoint, bool& handled) {
+        calls << "popup";
+        handled = true;
+    };
+    project.tree.LoadCustomView(&shown, project.tree.NewCustomView());
+    QVERIFY(picturesIn<TElevatorImage>(shown).isEmpty()); // a new view has no file yet
+    TTreeNodeData* lobby = nodeNamed(project.tree, QStringLiteral("Lobby"));
+    project.tree.LoadCustomView(&shown, lobby);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    TElevatorScrollBox* nested = picturesIn<TElevatorScrollBox>(shown).value(0);
+    QVERIFY(nested);
+    QCOMPARE(nested->BaseFolder(), project.tree.GetProjectPath());
+
+    TElevatorImage* lift = picturesIn<TElevatorImage>(shown).value(0);
+    TMiniElevatorImage* box = picturesIn<TMiniElevatorImage>(*nested).value(0);
+    TEscalatorImage* escalator = picturesIn<TEscalatorImage>(*nested).value(0);
+    QVERIFY(lift->OnButtonPress && lift->OnNameClick && !lift->OnDblClick);
+    lift->OnNameClick(lift, Qt::LeftButton, {});
+    box->OnNameClick(box, Qt::LeftButton, {});
+    box->OnDblClick(box);
+    escalator->OnNameClick(escalator, Qt::LeftButton, {});
+    QTest::mouseClick(nested->NameLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(nested->viewport(), Qt::LeftButton, {}, QPoint(400, 250));
+    QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, QPoint(880, 400));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(870, 410), shown.viewport()->mapToGlobal(QPoint(870, 410)));
+    QApplication::sendEvent(shown.viewport(), &menu);
+    QCOMPARE(calls, (QStringList{"name North A", "name Annex", "double Annex", "name Mall Up", "label",
+                                 "down nested 400,250", "down main 880,400", "popup"}));
+}
+
+void tst_ViewFiles::viewsOfTheProject()
+{
+    Project project;
+    QVERIFY(project.open());
+    TElevatorTree& tree = project.tree;
+
+    // Sections 1 and 3 are taken: the new view is number 2, without a file.
+    TTreeNodeData* made = tree.NewCustomView();
+    QVERIFY(made && made->Kind == TNodeKind::nkCustomView);
+    QCOMPARE(TElevatorTree::NodeText(made), QStringLiteral("unbenannt 2"));
+    QCOMPARE(made->View->FileName, project.path("CustomView2.dfm"));
+    QCOMPARE(tree.NodeParent(made)->Kind, TNodeKind::nkViewRoot);
+    QVERIFY(!QFile::exists(made->View->FileName));
+    QCOMPARE(IniFile(project.path("project.dat")).readString("CustomView2", "NAME"), QStringLiteral("unbenannt 2"));
+
+    TElevatorScrollBox box;
+    project.arrange(box);
+    QVERIFY(tree.SaveCustomView(&box, made));
+    QVERIFY(QFile::exists(made->View->FileName));
+    QVERIFY(!tree.SaveCustomView(&box, tree.ProjectNode()));
+
+    tree.RenameCustomView(made, QStringLiteral("Entrance 'B'"));
+    QCOMPARE(TElevatorTree::NodeText(made), QStringLiteral("Entrance 'B'"));
+    QCOMPARE(IniFile(project.path("project.dat")).readString("CustomView2", "NAME"), QStringLiteral("Entrance 'B'"));
+
+    // Read anew, the tree lists it under its name.
+    TElevatorTree again;
+    QVERIFY(again.LoadCampusXml(project.dir.path()));
+    QVERIFY(nodeNamed(again, QStringLiteral("Entrance 'B'")));
+
+    // Delete: only a custom view; its section, file and node go.
+    QVERIFY(!tree.DeleteCustomView(nullptr));
+    QVERIFY(!tree.DeleteCustomView(tree.ProjectNode()));
+    QVERIFY(!tree.DeleteCustomView(nodeNamed(tree, QStringLiteral("Views"))));
+    const QString file = made->View->FileName;
+    QVERIFY(tree.DeleteCustomView(made));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!IniFile(project.path("project.dat")).sectionExists("CustomView2"));
+    QVERIFY(!nodeNamed(tree, QStringLiteral("Entrance 'B'")));
+    QVERIFY(nodeNamed(tree, QStringLiteral("Lobby")) && nodeNamed(tree, QStringLiteral("Roof")));
+
+    // Without a view root there is nothing to add to.
+    TElevatorTree empty;
+    QCOMPARE(empty.NewCustomView(), nullptr);
+}
+
+void tst_ViewFiles::backgroundByFile()
+{
+    Project project;
+    QVERIFY(project.open());
+    TElevatorScrollBox box;
+    project.arrange(box);
+    // An embedded picture as well: the file's name wins, the data is not written.
+    QImage embedded(8, 8, QImage::Format_RGB32);
+    embedded.fill(Qt::red);
+    box.SetBackBitmap(embedded);
+    box.SetBackBitmapFile(QStringLiteral("back.png"));
+    TTreeNodeData* lobby = nodeNamed(project.tree, QStringLiteral("Lobby"));
+    QVERIFY(project.tree.SaveCustomView(&box, lobby));
+    const QByteArray text = readAll(lobby->View->FileName);
+    QVERIFY(text.contains("BackBitmapFile = 'back.png'"));
+    QVERIFY(!text.contains("BackBitmap.Data"));
+    // Shown again at once.
+    QCOMPARE(box.BackgroundBitmap().size(), QSize(880, 450));
+
+    TElevatorScrollBox shown;
+    project.artwork.give(shown);
+    shown.SetColor(TColor(0x808000));
+    project.tree.LoadCustomView(&shown, lobby);
+    QCOMPARE(shown.BackgroundBitmap().size(), QSize(880, 450));
+
+    // Moved away: the stored colour only.
+    QVERIFY(QFile::rename(project.path("back.png"), project.path("elsewhere.png")));
+    TElevatorScrollBox without;
+    project.artwork.give(without);
+    project.tree.LoadCustomView(&without, lobby);
+    QVERIFY(without.BackgroundBitmap().isNull() || without.BackgroundBitmap().size().isEmpty());
+    QCOMPARE(without.Color(), box.Color());
+    QCOMPARE(without.BackBitmapFile(), QStringLiteral("back.png"));
+}
+
+void tst_ViewFiles::newCampusRewritesEveryView()
+{
+    Project project;
+    QVERIFY(project.open());
+    TElevatorScrollBox box;
+    project.arrange(box);
+    // The operator's own look: a colour, a switched-on column, a place.
+    TElevatorImage* first = picturesIn<TElevatorImage>(box).value(0);
+    first->SetColorShaft(0xFF102030u);
+    picturesIn<TElevatorImage>(box).value(1)->ButtonOpt()->SetAutoADRA2(true);
+    TElevatorScrollBox* nested = picturesIn<TElevatorScrollBox>(box).value(0);
+    nested->move(430, 50);
+    TTreeNodeData* lobby = nodeNamed(project.tree, QStringLiteral("Lobby"));
+    TTreeNodeData* roof = nodeNamed(project.tree, QStringLiteral("Roof"));
+    QVERIFY(project.tree.SaveCustomView(&box, lobby));
+    // A second view whose file broke: left as it is, not written over by what was read of it.
+    const QByteArray broken = readAll(lobby->View->FileName).left(900);
+    QVERIFY(writeAll(roof->View->FileName, broken));
+    // A view of a lift the campus no longer holds keeps its floors.
+    QByteArray stray = readAll(lobby->View->FileName);
+    stray.replace("LiftID = 512", "LiftID = 2816");
+    QVERIFY(writeAll(project.path("CustomView4.dfm"), stray));
+    IniFile ini(project.path("project.dat"));
+    ini.writeString("CustomView4", "NAME", "Stray");
+    QVERIFY(ini.save());
+
+    // The controller's floor table changed: a fourth floor, other positions and words.
+    QVERIFY(QFile::remove(project.path("campus.xml")));
+    QVERIFY(QFile::copy(Data + QStringLiteral("/campus-new.xml"), project.path("campus.xml")));
+    TElevatorTree tree;
+    QStringList progress;
+    WarningLog log;
+    QVERIFY(tree.LoadCampusXml(project.dir.path(), QString(),
+                               [&](TElevatorTree*, const QString& name) { progress << name; }));
+    // Every view with a file, each named once.
+    QCOMPARE(progress, (QStringList{"Lobby", "Roof", "Stray"}));
+    QVERIFY2(log.all().contains("is left as it is"), qPrintable(log.all()));
+    QCOMPARE(readAll(roof->View->FileName), broken);
+    QCOMPARE(IniFile(project.path("project.dat")).readString("GENERAL", "VIEWCAMPUSUPDATE"),
+             QStringLiteral("02.03.2024 08:00:00"));
+
+    TElevatorScrollBox read;
+    project.artwork.give(read);
+    QVERIFY(LoadViewFile(&read, lobby->View->FileName, false));
+    const QList<TElevatorImage*> lifts = picturesIn<TElevatorImage>(read);
+    QCOMPARE(lifts.size(), 2);
+    for (TElevatorImage* lift : lifts) {
+        QCOMPARE(lift->RealPosFloor(), (QStringList{"0", "3000", "6200", "9400"}));
+        QCOMPARE(lift->FloorTextA(), (QStringList{"E", "1", "2", "3"}));
+    }
+    // The group controller's picture takes the group's words, the other lift its own doors.
+    TElevatorImage* controller = lifts[0]->LiftType() == TLiftType::ltGroupController ? lifts[0] : lifts[1];
+    TElevatorImage* member = controller == lifts[0] ? lifts[1] : lifts[0];
+    QCOMPARE(controller->ButtonConfig(), (QStringList{"$10001", "$40001", "$40003", "$20001"}));
+    QCOMPARE(member->ButtonConfig(), (QStringList{"$00003", "$00002", "$00001", "$00001"}));
+    // Shaft zones are no part of a view file; the refresh fills them from the floors.
+    QVERIFY(controller->Zones(3).isEmpty());
+    RefreshViewImages(&tree, &read);
+    QCOMPARE(controller->Zones(3), (QList<QPair<int, int>>{{9600, 10100}}));
+    // Up and down seen on the group's words: both landing columns at both
+    // doors. The other lift has no landing calls of its own: nothing is
+    // switched on for them, and what the operator switched on stays.
+    const TButtonOpt* calls = controller->ButtonOpt();
+    QVERIFY(calls->AutoIDRA() && calls->AutoADRA1() && calls->AutoADRA2());
+    QVERIFY(calls->AutoIDRB() && calls->AutoADRB1() && calls->AutoADRB2());
+    QVERIFY(member->ButtonOpt()->AutoIDRA() && member->ButtonOpt()->AutoIDRB());
+    QVERIFY(!member->ButtonOpt()->AutoADRA1() && member->ButtonOpt()->AutoADRA2());
+    // Place, size and colours kept.
+    TElevatorImage* before = picturesIn<TElevatorImage>(box).value(0);
+    QCOMPARE(controller->ColorShaft(), TColor32(0xFF102030u));
+    QCOMPARE(controller->ColorBG(), before->ColorBG());
+    TElevatorScrollBox* readNested = picturesIn<TElevatorScrollBox>(read).value(0);
+    QCOMPARE(readNested->geometry(), QRect(430, 50, 440, 300));
+    QCOMPARE(readNested->NameLabelColor(), TColor(0x000080));
+    TMiniElevatorImage* annex = picturesIn<TMiniElevatorImage>(*readNested).value(0);
+    QCOMPARE(annex->RealPosFloor(), (QStringList{"0", "3300"}));
+    TEscalatorImage* escalator = picturesIn<TEscalatorImage>(*readNested).value(0);
+    QCOMPARE(escalator->EscalatorTyp(), 2);
+    QCOMPARE(escalator->GenericTyp(), 5);
+
+    // The stray lift's box kept its floors.
+    TElevatorScrollBox strayView;
+    project.artwork.give(strayView);
+    QVERIFY(LoadViewFile(&strayView, project.path("CustomView4.dfm"), false));
+    TMiniElevatorImage* strayBox = picturesIn<TMiniElevatorImage>(*picturesIn<TElevatorScrollBox>(strayView)[0])[0];
+    QCOMPARE(strayBox->LiftID(), 2816);
+    QCOMPARE(strayBox->RealPosFloor(), (QStringList{"0", "3300"}));
+
+    // The same campus again: nothing is rewritten.
+    const QByteArray rewritten = readAll(lobby->View->FileName);
+    progress.clear();
+    TElevatorTree same;
+    QVERIFY(same.LoadCampusXml(project.dir.path(), QString(),
+                               [&](TElevatorTree*, const QString& name) { progress << name; }));
+    QVERIFY(progress.isEmpty());
+    QCOMPARE(readAll(lobby->View->FileName), rewritten);
+}
+
+void tst_ViewFiles::badViewFiles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<int>("pictures"); // what was read stays
+
+    const QByteArray golden = readAll(Data + QStringLiteral("/golden.dfm"));
+    const qsizetype second = golden.indexOf("object TElevatorImage", golden.indexOf("object TElevatorImage") + 1);
+    QTest::newRow("truncated") << golden.left(second + 400) << false << "'end' missing" << 2;
+    QByteArray unknownClass = golden;
+    unknownClass.insert(second, "  object Knob: TButton\n    Caption = 'x'\n  end\n");
+    QTest::newRow("unknown class") << unknownClass << false << "Class TButton not found" << 1;
+    QByteArray unknownProperty = golden;
+    unknownProperty.insert(golden.indexOf("\n") + 1, "  Flavour = 3\n  OnDblClick = MainElevatorBoxDblClick\n");
+    QTest::newRow("unknown property, a handler") << unknownProperty << true << "unknown property Flavour" << 5;
+    QByteArray deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "object TElevatorScrollBox\n";
+    deep += QByteArray("end\n").repeated(1000);
+    QTest::newRow("nested 1000 deep") << deep << false << "nested deeper than 32" << 0;
+    QByteArray large = golden;
+    large.insert(golden.indexOf("\n") + 1, "  NameLabelText = '" + QByteArray(17 * 1024 * 1024, 'x') + "'\n");
+    QTest::newRow("several MB") << large << false << "cannot be read" << 0;
+    QByteArray hex = golden;
+    hex.insert(golden.indexOf("\n") + 1, "  BackBitmap.Data = {\n    0A1G}\n");
+    QTest::newRow("broken hex block") << hex << false << "bad hexadecimal data" << 0;
+    // A picture whose header names a size no memory holds.
+    QByteArray bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = char(0xFF);
+    bmp[19] = char(0xFF);
+    bmp[20] = 0x7F;
+    bmp[22] = char(0xFF);
+    bmp[23] = char(0xFF);
+    bmp[24] = 0x7F;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    QByteArray huge = golden;
+    huge.insert(golden.indexOf("\n") + 1, "  BackBitmap.Data = {" + bmp.toHex().toUpper() + "}\n");
+    QTest::newRow("embedded picture too large") << huge << true << "invalid value for BackBitmap.Data" << 5;
+    QTest::newRow("list in a list") << QByteArray("object V: TElevatorScrollBox\n  X.Strings = ((('a')))\nend\n")
+                                    << false << "list inside a list" << 0;
+    QTest::newRow("no view") << QByteArray("object L: TElevatorImage\nend\n") << false << "no view" << 0;
+    QTest::newRow("not a component") << QByteArray("\x89PNG\r\n") << false << "'object' expected" << 0;
+}
+
+void tst_ViewFiles::badViewFiles()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, loads);
+    QFETCH(QString, logged);
+    QFETCH(int, pictures);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CustomView1.dfm"));
+    QVERIFY(writeAll(file, text));
+    Artwork artwork;
+    FakeClientUi ui;
+    TElevatorScrollBox box;
+    artwork.give(box);
+    WarningLog log;
+    QCOMPARE(LoadViewFile(&box, file, false), loads);
+    QVERIFY2(log.all().contains(logged), qPrintable(log.all()));
+    // A failed read is shown once; what was read stays in the view.
+    QCOMPARE(ui.errorBoxes.size(), loads ? 0 : 1);
+    QCOMPARE(box.ClientWidget()->findChildren<TMonitorImage*>().size(), pictures);
+    QCOMPARE(readAll(file), text);
+}
+
+QTEST_MAIN(tst_ViewFiles)
+#include "tst_ViewFiles.moc"
