@@ -11,6 +11,7 @@
 #include <QMimeData>
 
 #include "client/core/ClientConvert.h"
+#include "client/views/LegacyImport.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTreeModel.h"
 #include "client/views/ViewFiles.h"
@@ -802,6 +803,7 @@ void TElevatorTree::installCustomViewHandling()
         node->View->Name = name;
         tree->Model()->NodeChanged(node);
     };
+    DatFileImporter = [](TElevatorTree* tree, const QString& folder) { return client::ImportDatFiles(tree, folder); };
 }
 
 TTreeNodeData* TElevatorTree::NewCustomView()
