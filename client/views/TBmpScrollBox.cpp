@@ -219,6 +219,11 @@ QList<PropertyInfo> TBmpScrollBox::publishedProperties()
         info.set = [](const PropertyValue&) { return false; };
         return neverStored(info);
     };
+    // Without a file the name is empty, which is its default.
+    const auto unlessEmpty = [](PropertyInfo info) {
+        info.stored = [get = info.get] { return !get().text.isEmpty(); };
+        return info;
+    };
     PropertyInfo backBitmapData;
     backBitmapData.name = QStringLiteral("Data");
     backBitmapData.get = [this] { return PropertyValue::fromBinary(bitmapData(m_backBitmap)); };
@@ -266,9 +271,9 @@ QList<PropertyInfo> TBmpScrollBox::publishedProperties()
             QStringLiteral("StretchFilter"), filters, [this] { return int(m_stretchFilter); },
             [this](int v) { SetStretchFilter(TStretchFilter(v)); }, int(TStretchFilter::sfLinear2)),
         drawBitmap,
-        string(
+        unlessEmpty(string(
             QStringLiteral("BackBitmapFile"), [this] { return m_backBitmapFile; },
-            [this](const QString& v) { SetBackBitmapFile(v); }),
+            [this](const QString& v) { SetBackBitmapFile(v); })),
     };
 }
 

@@ -768,6 +768,12 @@ QList<PropertyInfo> TElevatorScrollBox::publishedProperties()
             },
             [set](const QString& text) { return set(text); });
     };
+    // An empty text is the default, as the platform writes strings: a view
+    // read into the main window keeps the strip's text "Custom View".
+    const auto unlessEmpty = [](PropertyInfo info) {
+        info.stored = [get = info.get] { return !get().text.isEmpty(); };
+        return info;
+    };
     QList<PropertyInfo> list = TBmpScrollBox::publishedProperties();
     list << enumeration(
                 QStringLiteral("ShowMode"), showModes, [this] { return int(m_showMode); },
@@ -808,9 +814,9 @@ QList<PropertyInfo> TElevatorScrollBox::publishedProperties()
          << Published::font(
                 QStringLiteral("NameLabelFont"), [this] { return m_nameLabelFont; },
                 [this](const PictureFont& v) { SetNameLabelFont(v); })
-         << string(
+         << unlessEmpty(string(
                 QStringLiteral("NameLabelText"), [this] { return m_nameLabelText; },
-                [this](const QString& v) { SetNameLabelText(v); })
+                [this](const QString& v) { SetNameLabelText(v); }))
          << integer(
                 QStringLiteral("NameLabelHeight"), [this] { return m_nameLabelHeight; },
                 [this](int v) { SetNameLabelHeight(v); }, 22)

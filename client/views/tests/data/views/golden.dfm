@@ -350,7 +350,6 @@ object MainElevatorBox: TElevatorScrollBox
     Width = 440
     Height = 300
     BackBitmapTop = 22
-    BackBitmapFile = ''
     BmlCabin1Door = CabinBitmapsOneDoor
     BmlCabin2Door = CabinBitmapsTwoDoors
     BmlButton = BmlButton
