@@ -73,6 +73,12 @@ set_general "$client/Skyvane.ini" LoginMode 0
 # The names of the lifts in the tree and on the pictures; the project manager
 # writes into it, so a copy the project already has is kept.
 [ -f "$project/campus.ini" ] || cp demo/campus.ini "$project/campus.ini"
+# The custom view "Campus Overview" the project opens on; the operator may
+# rearrange and save it, so a copy the project already has is kept. A project
+# made by an older run gets the view's entry too.
+[ -f "$project/CustomView1.dfm" ] || cp demo/CustomView1.dfm "$project/CustomView1.dfm"
+grep -qi '^\[CustomView1\]' "$project/project.dat" ||
+    printf '\n[CustomView1]\nNAME=Campus Overview\n' >>"$project/project.dat"
 display=1
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     display=0

@@ -15,12 +15,18 @@
 
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/views/ViewFiles.h"
 #include "client/visual/ButtonArtwork.h"
 #include "client/visual/CabinArtwork.h"
 #include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TBitmap32List.h"
 #include "client/visual/TCabinBitmapList.h"
+#include "client/visual/EscalatorArtwork.h"
 #include "client/visual/TElevatorControl.h"
+#include "client/visual/TEscalatorBitmapList.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TMiniEscalatorBitmapList.h"
+#include "client/visual/TMiniEscalatorImage.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerProcess.h"
 
@@ -59,16 +65,25 @@ private slots:
     void cleanupTestCase();
 
     void everyLiftHasANameOfItsOwn();
+    void opensOnTheCampusOverview();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
     QTemporaryDir m_project;
+    // The main window's artwork, there before any project opens: the views
+    // that opening refreshes name it.
+    QObject m_artwork;
 };
 
 void tst_DemoProjectE2E::initTestCase()
 {
     QVERIFY(m_project.isValid());
     QCOMPARE(SkyvaneFonts::Install(), QStringList());
+    CabinArtwork::oneDoor(&m_artwork);
+    CabinArtwork::twoDoors(&m_artwork);
+    ButtonArtwork::make(&m_artwork);
+    EscalatorArtwork::escalators(&m_artwork);
+    EscalatorArtwork::arrows(&m_artwork);
     m_server = std::make_unique<ServerProcess>();
     m_server->writeIni(ServerProcess::demoScan());
     m_server->writeBuscoreIni();
@@ -80,6 +95,7 @@ void tst_DemoProjectE2E::initTestCase()
     QVERIFY(QFile::copy(campus, m_project.filePath(QStringLiteral("campus.xml"))));
     QVERIFY(copyDemoFile(QStringLiteral("project.dat"), m_project.path()));
     QVERIFY(copyDemoFile(QStringLiteral("campus.ini"), m_project.path()));
+    QVERIFY(copyDemoFile(QStringLiteral("CustomView1.dfm"), m_project.path()));
 }
 
 void tst_DemoProjectE2E::cleanupTestCase()
@@ -130,11 +146,9 @@ void tst_DemoProjectE2E::everyLiftHasANameOfItsOwn()
     // Group 272 with lifts 256..259, single lift 512, generic interface 768, escalator 1024.
     QCOMPARE(lifts, (QList<int>{256, 257, 258, 259, 512, 768, 1024}));
 
-    // The demo opens on the view last shown, the group, as the main window builds it.
-    tree->SelectLastView();
-    TTreeNodeData* group = tree->FocusedNode();
-    QVERIFY(group && group->Kind == TNodeKind::nkGroup);
-    QCOMPARE(TElevatorTree::NodeLLI(group), 272);
+    // The group's view, as the main window builds it.
+    TTreeNodeData* group = tree->FindGroupNode(272);
+    QVERIFY(group);
 
     std::unique_ptr<TCabinBitmapList> oneDoor(CabinArtwork::oneDoor(nullptr));
     std::unique_ptr<TCabinBitmapList> twoDoors(CabinArtwork::twoDoors(nullptr));
@@ -171,6 +185,86 @@ void tst_DemoProjectE2E::everyLiftHasANameOfItsOwn()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!Screenshots::save(&window, QStringLiteral("demo-project")).isEmpty());
+}
+
+void tst_DemoProjectE2E::opensOnTheCampusOverview()
+{
+    TElevatorTree tree;
+    std::unique_ptr<TCabinBitmapList> oneDoor(CabinArtwork::oneDoor(nullptr));
+    std::unique_ptr<TCabinBitmapList> twoDoors(CabinArtwork::twoDoors(nullptr));
+    std::unique_ptr<TBitmap32List> buttons(ButtonArtwork::make(nullptr));
+    std::unique_ptr<TEscalatorBitmapList> escalators(EscalatorArtwork::escalators(nullptr));
+    std::unique_ptr<TMiniEscalatorBitmapList> arrows(EscalatorArtwork::arrows(nullptr));
+    const auto giveArtwork = [&](TElevatorScrollBox& view) {
+        view.SetBmlCabin1Door(oneDoor.get());
+        view.SetBmlCabin2Door(twoDoors.get());
+        view.SetBmlButton(buttons.get());
+        view.SetBmlEscalator(escalators.get());
+        view.SetBmlMiniEscalator(arrows.get());
+    };
+    if (qEnvironmentVariableIsSet("ZARN_WRITE_GOLDEN")) {
+        // The demo's view as an operator would arrange it: every lift and the
+        // escalator as overview boxes along the top, the group's large
+        // pictures below in a view of their own.
+        QVERIFY(tree.LoadCampusXml(m_project.path()));
+        TElevatorScrollBox view;
+        giveArtwork(view);
+        view.setObjectName(QStringLiteral("MainElevatorBox"));
+        view.resize(1000, 660);
+        view.SetNameLabelText(QStringLiteral("Campus Overview"));
+        view.SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+        view.InsertNode(&tree, tree.FindGroupNode(272), 12, 34);
+        view.InsertNode(&tree, tree.FindLiftNode(512), 12 + 4 * 42 + 24, 34);
+        view.InsertNode(&tree, tree.FindLiftNode(768), 12 + 5 * 42 + 24, 34);
+        view.AddMiniEscalatorImage(&tree, tree.FindLiftNode(1024), 12 + 6 * 42 + 48, 34, 0, 0);
+        TElevatorScrollBox* towers = view.AddSubBox(12, 156);
+        towers->resize(470, 490);
+        towers->SetNameLabelText(TElevatorTree::NodeText(tree.FindGroupNode(272)));
+        towers->SetDDInsertMode(TDDInsertMode::ddInsertEleImage);
+        towers->SetUpdating(true);
+        towers->InsertNode(&tree, tree.FindGroupNode(272), 0, 0);
+        towers->SetUpdating(false);
+        QVERIFY(SaveViewFile(&view, QStringLiteral(DEMO_DIR "/CustomView1.dfm"), false));
+        QVERIFY(copyDemoFile(QStringLiteral("CustomView1.dfm"), m_project.path()));
+        tree.Clear();
+    }
+
+    // The first open refreshes the view for the server's campus description.
+    QVERIFY(tree.LoadCampusXml(m_project.path()));
+    tree.SelectLastView();
+    TTreeNodeData* node = tree.FocusedNode();
+    QVERIFY(node && node->Kind == TNodeKind::nkCustomView);
+    QCOMPARE(TElevatorTree::NodeText(node), QStringLiteral("Campus Overview"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new TElevatorScrollBox(&window);
+    view->setObjectName(QStringLiteral("MainElevatorBox"));
+    layout->addWidget(view);
+    giveArtwork(*view);
+    tree.LoadCustomView(view, node);
+
+    // An overview box for every lift and the escalator; the group's large
+    // pictures in a nested view.
+    QMap<int, QString> boxes;
+    for (QObject* child : view->ClientWidget()->children()) {
+        if (auto* box = qobject_cast<TMiniElevatorImage*>(child))
+            boxes.insert(box->LiftID(), box->ControlName());
+        else if (auto* escalator = qobject_cast<TMiniEscalatorImage*>(child))
+            boxes.insert(escalator->EscalatorID(), escalator->ControlName());
+    }
+    QCOMPARE(boxes.keys(), (QList<int>{257, 258, 259, 272, 512, 768, 1024}));
+    // The group's first box stands for lift A and the group controller.
+    QCOMPARE(boxes[272], TElevatorTree::NodeText(tree.FindLiftNode(256)));
+    const QList<TElevatorScrollBox*> nested = view->ClientWidget()->findChildren<TElevatorScrollBox*>();
+    QCOMPARE(nested.size(), 1);
+    QCOMPARE(pictureNames(nested[0]).keys(), (QList<int>{257, 258, 259, 272}));
+    for (TElevatorImage* lift : nested[0]->ClientWidget()->findChildren<TElevatorImage*>())
+        QVERIFY(!lift->RealPosFloor().isEmpty());
+
+    window.resize(1000, 680);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!Screenshots::save(&window, QStringLiteral("campus-overview")).isEmpty());
 }
 
 QTEST_MAIN(tst_DemoProjectE2E)
