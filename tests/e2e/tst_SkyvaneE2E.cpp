@@ -124,7 +124,8 @@ private:
     // Skyvane.ini with the log-in off, the splash off and the database, then the given [GENERAL] lines.
     QByteArray settings(const QStringList& general) const;
     // The project folder: the server reached through the tap, the database, campus.xml from the server.
-    bool writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port) const;
+    // With overview, the demo's custom view "Campus Overview" is the view last shown.
+    bool writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port, bool overview = false) const;
 
     std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<TestDatabase> m_database;
@@ -163,15 +164,23 @@ QByteArray tst_SkyvaneE2E::settings(const QStringList& general) const
     return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
 }
 
-bool tst_SkyvaneE2E::writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port) const
+bool tst_SkyvaneE2E::writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port, bool overview) const
 {
     const QString folder = skyvane.projectFolder(name);
-    // The view last shown, and so the one built at start: group 272 (kind 1 and its name).
+    // The view last shown, and so the one built at start: group 272 (kind 1 and
+    // its name), or the custom view (kind 5).
+    const QByteArray lastView = overview ? "5Campus Overview" : "1Group (Tower North)";
     const QByteArray project = "[GENERAL]\r\nProjectName=Demo campus\r\nShowVars=1\r\nShowVarsHeight=75\r\n"
-                               "LastView=1Group (Tower North)\r\n\r\n[SERVER]\r\n"
-                               "HOST=127.0.0.1\r\nPORT=" +
-                               QByteArray::number(port) + "\r\nDB-CONNECTION=" + m_database->path().toLocal8Bit() +
-                               "\r\n";
+                               "LastView=" +
+                               lastView + "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(port) +
+                               "\r\nDB-CONNECTION=" + m_database->path().toLocal8Bit() +
+                               "\r\n\r\n[CustomView1]\r\nNAME=Campus Overview\r\n";
+    if (overview) {
+        QFile view(QStringLiteral(DEMO_DIR "/CustomView1.dfm"));
+        if (!view.open(QIODevice::ReadOnly) ||
+            !SkyvaneProcess::write(folder + QStringLiteral("/CustomView1.dfm"), view.readAll()))
+            return false;
+    }
     return SkyvaneProcess::write(folder + QStringLiteral("/project.dat"), project) &&
            SkyvaneProcess::write(folder + QStringLiteral("/campus.xml"), m_campusXml);
 }
@@ -181,8 +190,10 @@ void tst_SkyvaneE2E::stopRequestClosesTheProject_data()
     QTest::addColumn<QString>("lastProject");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("LASTPROJECT, SIGTERM") << Project << QStringList() << int(SIGTERM);
-    QTest::newRow("argument 1, SIGINT") << QStringLiteral("Other") << QStringList{Project} << int(SIGINT);
+    QTest::addColumn<bool>("overview");
+    QTest::newRow("LASTPROJECT, SIGTERM") << Project << QStringList() << int(SIGTERM) << false;
+    QTest::newRow("argument 1, SIGINT") << QStringLiteral("Other") << QStringList{Project} << int(SIGINT) << false;
+    QTest::newRow("custom view, SIGTERM") << Project << QStringList() << int(SIGTERM) << true;
 }
 
 void tst_SkyvaneE2E::stopRequestClosesTheProject()
@@ -190,12 +201,13 @@ void tst_SkyvaneE2E::stopRequestClosesTheProject()
     QFETCH(QString, lastProject);
     QFETCH(QStringList, arguments);
     QFETCH(int, signalNumber);
+    QFETCH(bool, overview);
     LineTap tap;
     QVERIFY(tap.listen(m_server->port));
     SkyvaneProcess skyvane;
     QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
                                   settings({QStringLiteral("LOADLASTPROJECT=1"), "LASTPROJECT=" + lastProject})));
-    QVERIFY(writeProject(skyvane, Project, tap.port()));
+    QVERIFY(writeProject(skyvane, Project, tap.port(), overview));
     skyvane.start(arguments);
 
     // The view is built before the connection exists: its pictures are
@@ -205,7 +217,11 @@ void tst_SkyvaneE2E::stopRequestClosesTheProject()
     QVERIFY2(skyvane.isRunning(), skyvane.output().constData());
     QCOMPARE(tap.accepted, 1);
     // Group 272 with lifts 256..259; lift A also stands for the group controller.
-    const QSet<QString> group{"256 MON", "256 MON GROUP", "257 MON", "258 MON", "259 MON"};
+    // The custom view holds the group's large pictures, and of the overview
+    // boxes the escalator's subscribes: the lifts' live on the campus lines.
+    QSet<QString> group{"256 MON", "256 MON GROUP", "257 MON", "258 MON", "259 MON"};
+    if (overview)
+        group.insert(QStringLiteral("1024 MON ESCALATOR"));
     QCOMPARE(subscriptions(tap.fromClient, "START"), group);
     QVERIFY(!tap.fromClient.contains("CAMPUSSCAN STOP"));
 
@@ -222,7 +238,12 @@ void tst_SkyvaneE2E::stopRequestClosesTheProject()
     QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
     // The client closed the connection, after it had ended every subscription.
     QTRY_COMPARE_WITH_TIMEOUT(tap.closedByClient, 1, 10000);
-    QCOMPARE(subscriptions(tap.fromClient.mid(before), "STOP"), group);
+    // The overview boxes of the custom view never subscribed, yet the client
+    // stops their lifts too when the project closes.
+    QSet<QString> stopped = group;
+    if (overview)
+        stopped += QSet<QString>{QStringLiteral("512 MON"), QStringLiteral("768 MON")};
+    QCOMPARE(subscriptions(tap.fromClient.mid(before), "STOP"), stopped);
 
     // No place was stored, so the window opened maximised, and that is what the close stores.
     const IniFile ini(skyvane.settingsPath());
