@@ -126,6 +126,7 @@ private slots:
     void waitNoticeGoesWhenLoadingFails();
     void brokenProjectIsReported_data();
     void brokenProjectIsReported();
+    void olderProjectIsImported();
     void nestedFolderIsNoLastProject();
     void actionVarList_data();
     void actionVarList();
@@ -480,7 +481,7 @@ void tst_SkyvaneMainForm::brokenProjectIsReported_data()
                     R"(SINGLELIFT NeuronId="0200A3C4D501" KOB="2")");
     QTest::newRow("number that is none") << noNumber << "cannot be read" << true;
     QTest::newRow("required attribute missing") << missing << "cannot be read" << true;
-    // Nor the legacy files: there is nothing to import them with yet.
+    // Nor the tables of an older release in its place.
     QTest::newRow("no campus.xml") << QByteArray() << "has no campus.xml" << false;
 }
 
@@ -510,6 +511,34 @@ void tst_SkyvaneMainForm::brokenProjectIsReported()
     QVERIFY(!form->Project()->IsOpen());
     QVERIFY(!form->Monitor());
     QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Tower"));
+}
+
+void tst_SkyvaneMainForm::olderProjectIsImported()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet});
+    const QString folder = fixture.writeProject(QStringLiteral("Old"), projectDat());
+    const QDir tables(QStringLiteral(ZARN_LEGACY_DATA "/project"));
+    for (const QString name : {"group.dat", "vkt.dat", "floors.dat"})
+        QVERIFY(QFile::copy(tables.filePath(name), folder + name));
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("floor 64 lies outside")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("floor -1 lies outside")));
+    QVERIFY(form->LoadProject(folder));
+
+    // Saved as the campus description, and opened from it.
+    const auto withoutStamp = [](const QString& path) {
+        return QString::fromLatin1(SkyvaneFixture::read(path))
+            .replace(QRegularExpression(QStringLiteral("created=\"[^\"]*\"")), QString());
+    };
+    QCOMPARE(withoutStamp(folder + QStringLiteral("campus.xml")),
+             withoutStamp(QStringLiteral(ZARN_LEGACY_DATA "/campus.xml")));
+    TElevatorTree* tree = form->ElevatorTree();
+    QCOMPARE(tree->LoadState(), AbstractProjectTree::CampusLoaded);
+    QVERIFY(tree->FindGroupNode(272));
+    QCOMPARE(tree->FindLiftNode(5 * 256 + 3)->Kind, TNodeKind::nkSingleLift);
+    QVERIFY(form->Project()->IsOpen());
 }
 
 void tst_SkyvaneMainForm::nestedFolderIsNoLastProject()
