@@ -190,6 +190,16 @@ void monitorLines()
     }
 }
 
+// The custom view files of the tests and the demo; the test's golden file also
+// cut short, as a file broken off while it was written.
+void viewFiles()
+{
+    const QByteArray golden = sourceFile(QStringLiteral("client/views/tests/data/views/golden.dfm"));
+    seed("fuzz_ViewFile", QStringLiteral("golden"), golden);
+    seed("fuzz_ViewFile", QStringLiteral("golden-cut"), golden.left(golden.size() / 2));
+    seed("fuzz_ViewFile", QStringLiteral("demo-campus-overview"), sourceFile(QStringLiteral("demo/CustomView1.dfm")));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,5 +217,6 @@ int main(int argc, char** argv)
     campusBuilder();
     busMessages();
     monitorLines();
+    viewFiles();
     return g_failures == 0 ? 0 : 1;
 }
