@@ -203,7 +203,7 @@ void failRead(const QString& fileName, const QString& reason, QString* Error)
 }
 
 // The embedded backgrounds of views whose background is named by a file are
-// dropped, so that the file holds the name only; Restore loads them again.
+// dropped, so that the file holds the name only; the caller loads them again.
 QList<TElevatorScrollBox*> dropNamedBackgrounds(TElevatorScrollBox* box)
 {
     QList<TElevatorScrollBox*> dropped;
