@@ -421,6 +421,20 @@ void TElevatorScrollBox::InsertNode(AbstractElevatorTree* Tree, TTreeNodeData* N
     }
 }
 
+void TElevatorScrollBox::AddFloorZones(TElevatorImage* Picture, const TFloorData& Floor)
+{
+    if (Floor.KuRelPos != 0)
+        Picture->AddZone(0, qint64(Floor.KuRelPos) - 500, Floor.KuRelPos);
+    if (Floor.ZAStartRelPos != 0)
+        Picture->AddZone(1, Floor.ZAStartRelPos, Floor.ZAStopRelPos);
+    if (Floor.ZBStartRelPos != 0)
+        Picture->AddZone(2, Floor.ZBStartRelPos, Floor.ZBStopRelPos);
+    if (Floor.KoRelPos != 0)
+        Picture->AddZone(3, Floor.KoRelPos, qint64(Floor.KoRelPos) + 500);
+    if (Floor.BUStartRelPos != 0)
+        Picture->AddZone(4, Floor.BUStartRelPos, Floor.BUStopRelPos);
+}
+
 TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, TElevatorStyle Style)
 {
     if (!Tree || !isLiftNode(Node))
@@ -495,16 +509,7 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
                 downColumn[door] = true;
         }
 
-        if (floor.KuRelPos != 0)
-            picture->AddZone(0, qint64(floor.KuRelPos) - 500, floor.KuRelPos);
-        if (floor.ZAStartRelPos != 0)
-            picture->AddZone(1, floor.ZAStartRelPos, floor.ZAStopRelPos);
-        if (floor.ZBStartRelPos != 0)
-            picture->AddZone(2, floor.ZBStartRelPos, floor.ZBStopRelPos);
-        if (floor.KoRelPos != 0)
-            picture->AddZone(3, floor.KoRelPos, qint64(floor.KoRelPos) + 500);
-        if (floor.BUStartRelPos != 0)
-            picture->AddZone(4, floor.BUStartRelPos, floor.BUStopRelPos);
+        AddFloorZones(picture, floor);
     }
     picture->SetRealPosFloor(positions);
     picture->SetFloorText(0, names);

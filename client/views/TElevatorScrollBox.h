@@ -23,6 +23,7 @@ class TEscalatorControl;
 class TEscalatorImage;
 class TMiniElevatorImage;
 class TMiniEscalatorImage;
+struct TFloorData;
 struct TTreeNodeData;
 
 // Whether lifts and single escalators dropped from the tree become large
@@ -129,6 +130,9 @@ public:
     // Makes the pictures of a tree node at (X, Y).
     void InsertNode(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y);
     TElevatorImage* AddLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, TElevatorStyle Style);
+    // The shaft zones of one floor: as the tree builds a picture, and as a view
+    // file's picture is brought up to a new campus description.
+    static void AddFloorZones(TElevatorImage* Picture, const TFloorData& Floor);
     TMiniElevatorImage* AddMiniLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
                                          TElevatorStyle Style);
     TEscalatorImage* AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y, int EscalatorTyp,

@@ -306,16 +306,7 @@ void refreshLift(const TElevatorTree* tree, TElevatorImage* picture)
         down = down || high == 2 || high == 4;
         single = single || high == 3;
 
-        if (floor.KuRelPos != 0)
-            picture->AddZone(0, qint64(floor.KuRelPos) - 500, floor.KuRelPos);
-        if (floor.ZAStartRelPos != 0)
-            picture->AddZone(1, floor.ZAStartRelPos, floor.ZAStopRelPos);
-        if (floor.ZBStartRelPos != 0)
-            picture->AddZone(2, floor.ZBStartRelPos, floor.ZBStopRelPos);
-        if (floor.KoRelPos != 0)
-            picture->AddZone(3, floor.KoRelPos, qint64(floor.KoRelPos) + 500);
-        if (floor.BUStartRelPos != 0)
-            picture->AddZone(4, floor.BUStartRelPos, floor.BUStopRelPos);
+        TElevatorScrollBox::AddFloorZones(picture, floor);
     }
     picture->SetRealPosFloor(positions);
     picture->SetFloorText(0, names);
