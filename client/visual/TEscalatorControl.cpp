@@ -2,7 +2,12 @@
 
 namespace client {
 
-TEscalatorControl::TEscalatorControl(QWidget* parent) : TMonitorImage(parent) {}
+TEscalatorControl::TEscalatorControl(QWidget* parent) : TMonitorImage(parent)
+{
+    // A left click on the name strip opens the escalator's menu, as it opens a
+    // lift's; the veil over a silent escalator ignores the mouse.
+    setLayersReactToMouse(true);
+}
 
 void TEscalatorControl::SetEscalatorID(int Value)
 {

@@ -348,7 +348,8 @@ void tst_MainFormCommands::escalatorMenu()
         QTRY_VERIFY(!entries->isVisible());
     };
 
-    clickName(escalator, Qt::RightButton);
+    // A left click on the name opens it as on a lift's name, not only a right click anywhere.
+    clickName(escalator);
     QTRY_VERIFY(entries->isVisible());
     shoot(entries, QStringLiteral("escalator-menu"));
     entries->close();
