@@ -53,7 +53,8 @@ int TCriticalEventListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TCriticalEventListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+    // Below a narrow tree the columns cut names and texts short: the tooltip holds them whole.
+    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const TCriticalEventRow& row = m_rows[index.row()];
     switch (index.column()) {

@@ -67,6 +67,8 @@ QVariant TFailureListModel::data(const QModelIndex& index, int role) const
     const TFailureRow& row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        // Below a narrow tree the columns cut names and texts short.
         return index.column() == LiftColumn ? row.LiftName : row.Text;
     case Qt::DecorationRole:
         return index.column() == LiftColumn && !m_image.isNull() ? QVariant(m_image) : QVariant();

@@ -58,6 +58,8 @@ QTreeView* makeList(QWidget* parent, const char* name, QAbstractItemModel* model
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->header()->setStretchLastSection(true);
+    // The lifts of a group share the start of their names: a cut name keeps its end.
+    view->setTextElideMode(Qt::ElideMiddle);
     // A few rows in sight below the tree; more scroll.
     const int rowHeight = view->fontMetrics().height() + 4;
     view->setMinimumHeight(view->header()->sizeHint().height() + 2 * rowHeight);

@@ -359,6 +359,17 @@ void tst_SkyvaneAlarms::alarmItemNoticeAndClose()
     f.feed("CAMPUS EVENT 0 256 05.03.24-09:59:00,000 998 0");
     f.feed("CAMPUS EVENT 0 512 05.03.24-10:01:30,000 2048 0");
     QCOMPARE(f.failures(), (QStringList{"Tower B | Emerg.Halt", "Mall | Escalator Failure"}));
+    // Below a narrow tree the lists cut names and texts short: under the mouse they read whole.
+    const QList<const QAbstractItemModel*> lists{form->FailureList(), form->CriticalEventList()};
+    for (const QAbstractItemModel* model : lists) {
+        QVERIFY(model->rowCount() > 0);
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(0, column);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), cell.data().toString());
+        }
+    }
+    QCOMPARE(form->FailureList()->index(0, TFailureListModel::LiftColumn).data(Qt::ToolTipRole),
+             QVariant(QStringLiteral("Tower B")));
     // The sound of the settings folder, over and over.
     AlarmSound* sound = form->AlarmPlayer();
     QVERIFY(sound->Active());
