@@ -60,6 +60,11 @@ QString SkyvaneSettings::language() const
     return m_ini.readString(General, "LANGUAGE", QString());
 }
 
+void SkyvaneSettings::setLanguage(const QString& code)
+{
+    m_ini.writeString(General, "LANGUAGE", code);
+}
+
 int SkyvaneSettings::demoServerPort() const
 {
     return m_ini.readInteger(DemoServer, "PORT", DefaultDemoPort);
@@ -90,6 +95,18 @@ QString SkyvaneSettings::serverName(int n) const
     return m_ini.readString(ServerList, QStringLiteral("NAME%1").arg(n), QString());
 }
 
+void SkyvaneSettings::clearServerList()
+{
+    m_ini.eraseSection(ServerList);
+}
+
+void SkyvaneSettings::setServer(int n, const QString& host, const QString& port, const QString& name)
+{
+    m_ini.writeString(ServerList, QStringLiteral("HOST%1").arg(n), host);
+    m_ini.writeString(ServerList, QStringLiteral("PORT%1").arg(n), port);
+    m_ini.writeString(ServerList, QStringLiteral("NAME%1").arg(n), name);
+}
+
 QString SkyvaneSettings::database() const
 {
     return m_ini.readString(General, "DB", QString());
@@ -105,9 +122,14 @@ QString SkyvaneSettings::databasePassword() const
     return m_ini.readString(General, "DB_PASS", QStringLiteral("quillstep"));
 }
 
-int SkyvaneSettings::loginMode() const
+int SkyvaneSettings::loginMode(DefaultOf of) const
 {
-    return m_ini.readInteger(General, "LoginMode", 0);
+    return m_ini.readInteger(General, "LoginMode", of == DefaultOf::Dialog ? 1 : 0);
+}
+
+void SkyvaneSettings::setLoginMode(bool on)
+{
+    m_ini.writeBool(General, "LoginMode", on);
 }
 
 QString SkyvaneSettings::loginName() const
@@ -140,6 +162,11 @@ void SkyvaneSettings::setUserRecord(const QString& name, const QString& record)
     m_ini.writeString(User, name.toLower(), record);
 }
 
+void SkyvaneSettings::clearUsers()
+{
+    m_ini.eraseSection(User);
+}
+
 QString SkyvaneSettings::autoLoginUser() const
 {
     return m_ini.readString(AutoLogin, "USER", QString());
@@ -155,9 +182,19 @@ bool SkyvaneSettings::showConnectError() const
     return m_ini.readBool(General, "ShowZarnServerConnectError", true);
 }
 
-bool SkyvaneSettings::autoDial() const
+void SkyvaneSettings::setShowConnectError(bool on)
 {
-    return m_ini.readBool(General, "AUTODIAL", false);
+    m_ini.writeBool(General, "ShowZarnServerConnectError", on);
+}
+
+bool SkyvaneSettings::autoDial(DefaultOf of) const
+{
+    return m_ini.readBool(General, "AUTODIAL", of == DefaultOf::Dialog);
+}
+
+void SkyvaneSettings::setAutoDial(bool on)
+{
+    m_ini.writeBool(General, "AUTODIAL", on);
 }
 
 bool SkyvaneSettings::campusDoubleClickGotoLift() const
@@ -165,14 +202,29 @@ bool SkyvaneSettings::campusDoubleClickGotoLift() const
     return m_ini.readBool(General, "CampusDoubleClickGotoLift", true);
 }
 
+void SkyvaneSettings::setCampusDoubleClickGotoLift(bool on)
+{
+    m_ini.writeBool(General, "CampusDoubleClickGotoLift", on);
+}
+
 bool SkyvaneSettings::showSplash() const
 {
     return m_ini.readBool(General, "SHOWSPLASH", true);
 }
 
-bool SkyvaneSettings::alarmSoundInit() const
+void SkyvaneSettings::setShowSplash(bool on)
 {
-    return m_ini.readBool(General, "AlarmSoundInit", true);
+    m_ini.writeBool(General, "SHOWSPLASH", on);
+}
+
+bool SkyvaneSettings::alarmSoundInit(DefaultOf of) const
+{
+    return m_ini.readBool(General, "AlarmSoundInit", of == DefaultOf::Reader);
+}
+
+void SkyvaneSettings::setAlarmSoundInit(bool on)
+{
+    m_ini.writeBool(General, "AlarmSoundInit", on);
 }
 
 void SkyvaneSettings::setAlarmSound(bool on)
@@ -190,9 +242,19 @@ bool SkyvaneSettings::alarmSoundLoop() const
     return m_ini.readBool(General, "AlarmSoundLoop", false);
 }
 
+void SkyvaneSettings::setAlarmSoundLoop(bool on)
+{
+    m_ini.writeBool(General, "AlarmSoundLoop", on);
+}
+
 bool SkyvaneSettings::alarmDialog() const
 {
     return m_ini.readBool(General, "AlarmDialog", false);
+}
+
+void SkyvaneSettings::setAlarmDialog(bool on)
+{
+    m_ini.writeBool(General, "AlarmDialog", on);
 }
 
 QString SkyvaneSettings::alarmWav() const
@@ -200,14 +262,39 @@ QString SkyvaneSettings::alarmWav() const
     return m_ini.readString(General, "AlarmWav");
 }
 
+void SkyvaneSettings::setAlarmWav(const QString& name)
+{
+    m_ini.writeString(General, "AlarmWav", name);
+}
+
 bool SkyvaneSettings::useDestCall() const
 {
     return m_ini.readBool(General, "UseDestCall", false);
 }
 
+void SkyvaneSettings::setUseDestCall(bool on)
+{
+    m_ini.writeBool(General, "UseDestCall", on);
+}
+
 int SkyvaneSettings::autoDeleteCritEvents() const
 {
-    return m_ini.readInteger(General, "AutoDeleteCritEvents", 20);
+    return m_ini.readInteger(General, "AutoDeleteCritEvents", DefaultAutoDeleteSeconds);
+}
+
+void SkyvaneSettings::setAutoDeleteCritEvents(int seconds)
+{
+    m_ini.writeInteger(General, "AutoDeleteCritEvents", seconds);
+}
+
+bool SkyvaneSettings::dbFetchAll() const
+{
+    return m_ini.readBool(General, "DBFetchAll", true);
+}
+
+void SkyvaneSettings::setDbFetchAll(bool on)
+{
+    m_ini.writeBool(General, "DBFetchAll", on);
 }
 
 QString SkyvaneSettings::theme() const
@@ -250,9 +337,14 @@ void SkyvaneSettings::setDeviceTreeWidth(int width)
     m_ini.writeInteger(General, "DEVICETREE_WIDTH", width);
 }
 
-bool SkyvaneSettings::loadLastProject() const
+bool SkyvaneSettings::loadLastProject(DefaultOf of) const
 {
-    return m_ini.readBool(General, "LOADLASTPROJECT", false);
+    return m_ini.readBool(General, "LOADLASTPROJECT", of == DefaultOf::Dialog);
+}
+
+void SkyvaneSettings::setLoadLastProject(bool on)
+{
+    m_ini.writeBool(General, "LOADLASTPROJECT", on);
 }
 
 QString SkyvaneSettings::lastProject() const
@@ -270,6 +362,11 @@ QString SkyvaneSettings::vipMode() const
     return m_ini.readString(General, "VIP_MODE", QStringLiteral("4"));
 }
 
+void SkyvaneSettings::setVipMode(const QString& value)
+{
+    m_ini.writeString(General, "VIP_MODE", value);
+}
+
 QString SkyvaneSettings::dirVktEdit() const
 {
     return m_ini.readString(General, "DIRVKTEDIT", QString());
@@ -280,14 +377,26 @@ QString SkyvaneSettings::escalatorMenuEntry(int n) const
     return m_ini.readString(EscalatorMenu, QString::number(n), QString());
 }
 
-QString SkyvaneSettings::defaultColorSingle() const
+QString SkyvaneSettings::defaultColorSingle(DefaultOf of) const
 {
-    return m_ini.readString(General, "DEFAULT_COLOR_SINGLE", QStringLiteral("$C0DCC0"));
+    return m_ini.readString(General, "DEFAULT_COLOR_SINGLE",
+                            of == DefaultOf::Dialog ? QStringLiteral("$FFC0DCC0") : QStringLiteral("$C0DCC0"));
 }
 
-QString SkyvaneSettings::defaultColorGroup() const
+QString SkyvaneSettings::defaultColorGroup(DefaultOf of) const
 {
-    return m_ini.readString(General, "DEFAULT_COLOR_GROUP", QStringLiteral("$A6CAF0"));
+    return m_ini.readString(General, "DEFAULT_COLOR_GROUP",
+                            of == DefaultOf::Dialog ? QStringLiteral("$FFA6CAF0") : QStringLiteral("$A6CAF0"));
+}
+
+void SkyvaneSettings::setDefaultColorSingle(const QString& text)
+{
+    m_ini.writeString(General, "DEFAULT_COLOR_SINGLE", text);
+}
+
+void SkyvaneSettings::setDefaultColorGroup(const QString& text)
+{
+    m_ini.writeString(General, "DEFAULT_COLOR_GROUP", text);
 }
 
 } // namespace client

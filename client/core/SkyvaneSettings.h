@@ -34,8 +34,14 @@ public:
     // Saves; a file that cannot be written is logged with what was to be stored.
     bool saveOrLog(const char* what) const;
 
+    // Where a key's reader and the settings dialog disagree on the default, the
+    // reader acts as if the key said Reader, and the dialog shows Dialog for a
+    // missing key (and stores it on OK).
+    enum class DefaultOf { Reader, Dialog };
+
     // [GENERAL] LANGUAGE: the language code, '' = the system's choice.
     QString language() const;
+    void setLanguage(const QString& code);
 
     // [DEMOSERVER] PORT, [DEMOSERVER] STARTBEFORE, [SERVER] STARTBEFORE.
     int demoServerPort() const;
@@ -46,6 +52,9 @@ public:
     QString serverHost(int n) const;
     QString serverPort(int n) const;
     QString serverName(int n) const;
+    // Empties [SERVERLIST]; entries are then written from 1 without gaps.
+    void clearServerList();
+    void setServer(int n, const QString& host, const QString& port, const QString& name);
 
     // [GENERAL] DB, DB_USER, DB_PASS: the database path, user and password. The
     // password goes to the connection only, never to a log or a window.
@@ -54,7 +63,8 @@ public:
     QString databasePassword() const;
 
     // [GENERAL] LoginMode: 1 = users must log in.
-    int loginMode() const;
+    int loginMode(DefaultOf of = DefaultOf::Reader) const;
+    void setLoginMode(bool on);
     // [GENERAL] LoginName: the name last logged in with, as typed.
     QString loginName() const;
     void setLoginName(const QString& name);
@@ -66,18 +76,31 @@ public:
     QStringList userNames() const;
     QString userRecord(const QString& name) const;
     void setUserRecord(const QString& name, const QString& record);
+    // Empties [USER].
+    void clearUsers();
 
     // --- The main window's [GENERAL] keys
     // ShowZarnServerConnectError, AUTODIAL, CampusDoubleClickGotoLift, SHOWSPLASH,
     // AlarmSoundInit, UseDestCall, AutoDeleteCritEvents (seconds).
     bool showConnectError() const;
-    bool autoDial() const;
+    void setShowConnectError(bool on);
+    bool autoDial(DefaultOf of = DefaultOf::Reader) const;
+    void setAutoDial(bool on);
     bool campusDoubleClickGotoLift() const;
+    void setCampusDoubleClickGotoLift(bool on);
     bool showSplash() const;
-    bool alarmSoundInit() const;
+    void setShowSplash(bool on);
+    bool alarmSoundInit(DefaultOf of = DefaultOf::Reader) const;
+    void setAlarmSoundInit(bool on);
     void setAlarmSound(bool on);
     bool useDestCall() const;
+    void setUseDestCall(bool on);
+    static constexpr int DefaultAutoDeleteSeconds = 20;
     int autoDeleteCritEvents() const;
+    void setAutoDeleteCritEvents(int seconds);
+    // DBFetchAll: the recording list fetches all its rows at once.
+    bool dbFetchAll() const;
+    void setDbFetchAll(bool on);
     // THEME: the toolbar theme's name.
     QString theme() const;
     void setTheme(const QString& name);
@@ -103,18 +126,23 @@ public:
     int deviceTreeWidth() const;
     void setDeviceTreeWidth(int width);
     // LOADLASTPROJECT and LASTPROJECT: the folder name of the project opened last.
-    bool loadLastProject() const;
+    bool loadLastProject(DefaultOf of = DefaultOf::Reader) const;
+    void setLoadLastProject(bool on);
     QString lastProject() const;
     void setLastProject(const QString& name);
     // VIP_MODE: the parameter of the VIP mode command, "4" by default.
     QString vipMode() const;
+    void setVipMode(const QString& value);
     // DIRVKTEDIT: the controller editor's folder as written, '' when missing.
     QString dirVktEdit() const;
     // [MENU_ESCALATOR_TYP1] <n>: "caption;command", '' when missing.
     QString escalatorMenuEntry(int n) const;
-    // DEFAULT_COLOR_SINGLE and DEFAULT_COLOR_GROUP as written ("$" and hex digits).
-    QString defaultColorSingle() const;
-    QString defaultColorGroup() const;
+    // DEFAULT_COLOR_SINGLE and DEFAULT_COLOR_GROUP as written ("$" and hex digits,
+    // a TColor32 $AARRGGBB). The reader's defaults have alpha 0, the dialog's $FF.
+    QString defaultColorSingle(DefaultOf of = DefaultOf::Reader) const;
+    QString defaultColorGroup(DefaultOf of = DefaultOf::Reader) const;
+    void setDefaultColorSingle(const QString& text);
+    void setDefaultColorGroup(const QString& text);
 
     // --- The alarm's [GENERAL] keys, read each time the alarm is raised
     // AlarmSound: the switch of the "Alarm" item; AlarmSoundLoop: the sound
@@ -124,6 +152,9 @@ public:
     bool alarmSoundLoop() const;
     bool alarmDialog() const;
     QString alarmWav() const;
+    void setAlarmSoundLoop(bool on);
+    void setAlarmDialog(bool on);
+    void setAlarmWav(const QString& name);
 
     // [AUTOLOGIN] USER and PASS: the automatic log-in. The password is never logged or shown.
     QString autoLoginUser() const;

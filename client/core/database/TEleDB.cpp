@@ -375,7 +375,7 @@ TEleDB::TEleDB(QObject* parent)
         table->SetDayText([this](int mask) { return DayMaskToText(mask, m_dayNames); });
     }
     const SkyvaneSettings settings;
-    SetFetchAll(settings.ini().readBool(QStringLiteral("GENERAL"), QStringLiteral("DBFetchAll"), true));
+    SetFetchAll(settings.dbFetchAll());
     readRecordingSettings();
     applyRecordingLabels();
 }
