@@ -9,6 +9,7 @@
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmDiagnose.h"
+#include "client/forms/TfrmEinstellungen.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
@@ -99,10 +100,12 @@ void SkyvaneProgram::makeServiceWindows()
     m_destCallDlg = new TfrmDestCallDlg(monitor, main->ElevatorTree(), main);
     m_keypad = new TfrmKeypad(monitor, main);
     m_escalatorErrorlist = new TfrmEscalatorErrorlist(monitor, main);
+    m_settings = new TfrmEinstellungen(main);
     MonitorWindows windows = monitorWindows();
     windows.frmKeypad = m_keypad;
     windows.frmDestCallDlg = m_destCallDlg;
     windows.frmEscalatorErrorlist = m_escalatorErrorlist;
+    windows.frmSettings = m_settings;
     setMonitorWindows(windows);
     main->MonitorWindowsChanged();
     connect(main, &TMainForm::monitoringStarted, m_keypad, &TfrmKeypad::ResumeKeypad);

@@ -11,6 +11,7 @@ class TMainForm;
 class TfrmAbout;
 class TfrmDestCallDlg;
 class TfrmDiagnose;
+class TfrmEinstellungen;
 class TfrmEscalatorErrorlist;
 class TfrmKeypad;
 class TfrmModemAnwahl;
@@ -43,12 +44,14 @@ public:
     TfrmDestCallDlg* frmDestCallDlg() const { return m_destCallDlg; }
     TfrmEscalatorErrorlist* frmEscalatorErrorlist() const { return m_escalatorErrorlist; }
     TfrmDiagnose* frmDiagnose() const { return m_diagnose; }
+    TfrmEinstellungen* frmEinstellungen() const { return m_settings; }
 
 private:
     // The lift details window follows the main window's tree and project.
     void makeLiftDetails();
-    // The keypad, destination-call and escalator error-list windows, known to
-    // the parser and the main window through the window registry.
+    // The keypad, destination-call and escalator error-list windows and the
+    // settings dialog, known to the parser and the main window through the
+    // window registry.
     void makeServiceWindows();
 
     QStringList m_arguments;
@@ -60,6 +63,7 @@ private:
     TfrmDestCallDlg* m_destCallDlg = nullptr;
     TfrmEscalatorErrorlist* m_escalatorErrorlist = nullptr;
     TfrmDiagnose* m_diagnose = nullptr;
+    TfrmEinstellungen* m_settings = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

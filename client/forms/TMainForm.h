@@ -112,6 +112,13 @@ public:
     bool DbHasHost() const { return m_dbHasHost; }
     TColor32 DefaultColorSingle() const { return m_defaultColorSingle; }
     TColor32 DefaultColorGroup() const { return m_defaultColorGroup; }
+    // The settings dialog's OK applies these at once; views made after it take the colours.
+    void SetShowConnectError(bool On) { m_showConnectError = On; }
+    void SetAutoDial(bool On) { m_autoDial = On; }
+    void SetDblClickGotoLift(bool On) { m_dblClickGotoLift = On; }
+    void SetUseDestCall(bool On) { m_useDestCall = On; }
+    void SetDefaultColorSingle(TColor32 Color) { m_defaultColorSingle = Color; }
+    void SetDefaultColorGroup(TColor32 Color) { m_defaultColorGroup = Color; }
     // Whether creation found a start project: a name on the command line or
     // the last project's existing folder.
     bool HasStartProject() const { return m_hasStartProject; }

@@ -737,4 +737,247 @@
         <translation>ZEITÜBERSCHREITUNG</translation>
     </message>
 </context>
+<context>
+    <name>client::SettingsBasicPage</name>
+    <message>
+        <source>Load last opened  project:</source>
+        <translation>Zuletzt geöffnetes Projekt laden:</translation>
+    </message>
+    <message>
+        <source>Dial immediately after open a modem-project:</source>
+        <translation>Nach dem Öffnen eines Modem-Projekts sofort wählen:</translation>
+    </message>
+    <message>
+        <source>Language :</source>
+        <translation>Sprache :</translation>
+    </message>
+    <message>
+        <source>Show Splash-Screen on startup:</source>
+        <translation>Startbild beim Programmstart zeigen:</translation>
+    </message>
+    <message>
+        <source>Alarmsound critical  failures :</source>
+        <translation>Alarmton bei kritischen Störungen :</translation>
+    </message>
+    <message>
+        <source>Alarmsound : </source>
+        <translation>Alarmton : </translation>
+    </message>
+    <message>
+        <source>Show Popup-Window on critical failures:</source>
+        <translation>Meldefenster bei kritischen Störungen zeigen:</translation>
+    </message>
+    <message>
+        <source>Repeat Alarmsound :</source>
+        <translation>Alarmton wiederholen :</translation>
+    </message>
+    <message>
+        <source>Use built-in User-Administration</source>
+        <translation>Eingebaute Benutzerverwaltung verwenden</translation>
+    </message>
+    <message>
+        <source>Recording: Do fetch ALL records </source>
+        <translation>Aufzeichnung: ALLE Datensätze holen </translation>
+    </message>
+    <message>
+        <source>Auto-Delete last critical events after :</source>
+        <translation>Letzte kritische Ereignisse automatisch löschen nach :</translation>
+    </message>
+    <message>
+        <source>Default Color Single-Lift :</source>
+        <translation>Standardfarbe Einzelaufzug :</translation>
+    </message>
+    <message>
+        <source>Default Color Group-Lift :</source>
+        <translation>Standardfarbe Gruppenaufzug :</translation>
+    </message>
+    <message>
+        <source>Show Zarn-Server Connection-Error Dialog</source>
+        <translation>Verbindungsfehler zum Zarn-Server anzeigen</translation>
+    </message>
+    <message>
+        <source>Doubleclick in &quot;Campus-Lift&quot; = &quot;goto Lift&quot; first</source>
+        <translation>Doppelklick in &quot;Campus-Aufzug&quot; = zuerst &quot;zum Aufzug gehen&quot;</translation>
+    </message>
+    <message>
+        <source>Use Destination Call</source>
+        <translation>Zielruf verwenden</translation>
+    </message>
+    <message>
+        <source>VIP-Mode:</source>
+        <translation>VIP-Modus:</translation>
+    </message>
+    <message>
+        <source>(do not set this on slow networks)</source>
+        <translation>(nicht bei langsamen Netzen setzen)</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>(0 = do NOT auto-delete )</source>
+        <translation>(0 = NICHT automatisch löschen )</translation>
+    </message>
+    <message>
+        <source>(Double-Click also shows Lift-Details)</source>
+        <translation>(Doppelklick zeigt auch die Aufzugsdetails)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Database-Script</source>
+        <translation>Datenbank-Skript</translation>
+    </message>
+</context>
+<context>
+    <name>client::SettingsServerPage</name>
+    <message>
+        <source>Host (IP)</source>
+        <translation>Host (IP)</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Modem (on Server)</source>
+        <translation>Modem (am Server)</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Add Server</source>
+        <translation>Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Server</source>
+        <translation>Server löschen</translation>
+    </message>
+</context>
+<context>
+    <name>client::SettingsUserPage</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Keypad/Details</source>
+        <translation>Tastatur/Details</translation>
+    </message>
+    <message>
+        <source>Set Time</source>
+        <translation>Uhrzeit stellen</translation>
+    </message>
+    <message>
+        <source>Error-List</source>
+        <translation>Fehlerliste</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Rufe</translation>
+    </message>
+    <message>
+        <source>Lock Calls</source>
+        <translation>Rufe sperren</translation>
+    </message>
+    <message>
+        <source>Actions/VktEdit</source>
+        <translation>Aktionen/VktEdit</translation>
+    </message>
+    <message>
+        <source>Rec.Playback</source>
+        <translation>Aufz.-Wiedergabe</translation>
+    </message>
+    <message>
+        <source>VKT-Rec.</source>
+        <translation>VKT-Aufz.</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Zeitplaner</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>Add User</source>
+        <translation>Benutzer hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete User</source>
+        <translation>Benutzer löschen</translation>
+    </message>
+    <message>
+        <source>Set User Password</source>
+        <translation>Benutzerpasswort setzen</translation>
+    </message>
+    <message>
+        <source>cannot delete admin</source>
+        <translation>admin kann nicht gelöscht werden</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmEinstellungen</name>
+    <message>
+        <source>Skyvane-Settings</source>
+        <translation>Skyvane-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Basic Settings</source>
+        <translation>Grundeinstellungen</translation>
+    </message>
+    <message>
+        <source>Available Zarn-Server(s)</source>
+        <translation>Verfügbare Zarn-Server</translation>
+    </message>
+    <message>
+        <source>User Administration</source>
+        <translation>Benutzerverwaltung</translation>
+    </message>
+    <message>
+        <source>The User-Administration needs at least one user. Add a user or switch it off.</source>
+        <translation>Die Benutzerverwaltung braucht mindestens einen Benutzer. Fügen Sie einen Benutzer hinzu oder schalten Sie sie aus.</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmPassword</name>
+    <message>
+        <source>Password-Input</source>
+        <translation>Passwort-Eingabe</translation>
+    </message>
+    <message>
+        <source>Password :</source>
+        <translation>Passwort :</translation>
+    </message>
+    <message>
+        <source>Repeat Password :</source>
+        <translation>Passwort wiederholen :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Passwords are not identically !</source>
+        <translation>Die Passwörter sind nicht gleich !</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,163 @@
+#include "client/forms/TfrmEinstellungen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "client/core/ClientGlobals.h"
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/database/TEleDB.h"
+#include "client/forms/AlarmSound.h"
+#include "client/forms/ColorBox.h"
+#include "client/forms/FormTools.h"
+#include "client/forms/SettingsBasicPage.h"
+#include "client/forms/SettingsServerPage.h"
+#include "client/forms/SettingsUserPage.h"
+#include "client/forms/TMainForm.h"
+#include "client/visual/Color32.h"
+
+namespace client {
+
+TfrmEinstellungen::TfrmEinstellungen(TMainForm* MainForm) : QDialog(MainForm), m_mainForm(MainForm)
+{
+    setObjectName(QStringLiteral("frmEinstellungen"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_basic = new SettingsBasicPage(m_pages);
+    m_servers = new SettingsServerPage(m_pages);
+    m_users = new SettingsUserPage(m_pages);
+    m_pages->addTab(m_basic, QString());
+    m_pages->addTab(m_servers, QString());
+    m_pages->addTab(m_users, QString());
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addWidget(m_buttons);
+    m_sound = new AlarmSound(this);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &TfrmEinstellungen::btnOKClick);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_basic->btnPlaySound, &QPushButton::clicked, this, &TfrmEinstellungen::btnPlaySoundClick);
+    connect(m_basic->cbLanguage, &QComboBox::currentIndexChanged, this, &TfrmEinstellungen::cbLanguageChange);
+    FormCreate();
+}
+
+TfrmEinstellungen::~TfrmEinstellungen() = default;
+
+void TfrmEinstellungen::FormCreate()
+{
+    retranslateUi();
+    applyFormColor(this, ThemeColor);
+    // The active tab navy with white text, the others in the theme's face colour.
+    const QColor face = toQColor(ThemeColor);
+    m_pages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { background: %1; padding: 4px 12px; }"
+                                                    "QTabBar::tab:selected { background: navy; color: white; }")
+                                         .arg(face.name()));
+    resize(960, 620);
+}
+
+void TfrmEinstellungen::retranslateUi()
+{
+    setWindowTitle(tr("Skyvane-Settings"));
+    m_pages->setTabText(0, tr("Basic Settings"));
+    m_pages->setTabText(1, tr("Available Zarn-Server(s)"));
+    m_pages->setTabText(2, tr("User Administration"));
+    m_basic->retranslateUi();
+    m_servers->retranslateUi();
+    m_users->retranslateUi();
+}
+
+void TfrmEinstellungen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void TfrmEinstellungen::showEvent(QShowEvent* event)
+{
+    FormShow();
+    centreOnMainForm(this);
+    QDialog::showEvent(event);
+}
+
+void TfrmEinstellungen::FormShow()
+{
+    LoadSettings();
+    m_basic->btnDatabaseScript->setVisible(EleDB && EleDB->Connected());
+}
+
+bool TfrmEinstellungen::Execute()
+{
+    m_pages->setCurrentIndex(0);
+    return exec() == QDialog::Accepted;
+}
+
+void TfrmEinstellungen::LoadSettings()
+{
+    const SkyvaneSettings settings;
+    m_basic->load(settings);
+    m_servers->load(settings);
+    m_users->load(settings);
+}
+
+void TfrmEinstellungen::btnOKClick()
+{
+    if (Store())
+        accept();
+}
+
+bool TfrmEinstellungen::Store()
+{
+    // With user administration on and nobody to log in as, the next start
+    // could only end the program.
+    if (m_basic->CBLoginMode->isChecked() && m_users->storedUserCount() == 0) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The User-Administration needs at least one user. Add a user or switch it off."));
+        return false;
+    }
+    SkyvaneSettings settings;
+    m_basic->store(settings);
+    m_servers->store(settings);
+    m_users->store(settings);
+    settings.saveOrLog("the settings");
+    applyToMainForm(settings);
+    return true;
+}
+
+void TfrmEinstellungen::applyToMainForm(const SkyvaneSettings& settings)
+{
+    if (EleDB)
+        EleDB->SetFetchAll(settings.dbFetchAll());
+    if (!m_mainForm)
+        return;
+    m_mainForm->SetShowConnectError(settings.showConnectError());
+    m_mainForm->SetDefaultColorSingle(fromRgb(m_basic->ColorBoxSingle->color().rgb()));
+    m_mainForm->SetDefaultColorGroup(fromRgb(m_basic->ColorBoxGroup->color().rgb()));
+    m_mainForm->SetUseDestCall(settings.useDestCall());
+    m_mainForm->SetAutoDial(settings.autoDial());
+    m_mainForm->SetDblClickGotoLift(settings.campusDoubleClickGotoLift());
+    m_mainForm->SetAutoDeleteCritEvents(settings.autoDeleteCritEvents());
+    m_mainForm->TBXItemLogin()->setVisible(settings.loginMode() != 0);
+}
+
+void TfrmEinstellungen::btnPlaySoundClick()
+{
+    const QString file = m_basic->ChosenWavFile();
+    if (!file.isEmpty())
+        m_sound->Play(file, false);
+}
+
+void TfrmEinstellungen::cbLanguageChange()
+{
+    const QString code = m_basic->cbLanguage->currentText();
+    if (!code.isEmpty() && code != CurrentLanguage())
+        ChangeLanguage(code);
+}
+
+} // namespace client
