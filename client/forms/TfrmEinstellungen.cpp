@@ -20,6 +20,7 @@
 #include "client/forms/SettingsServerPage.h"
 #include "client/forms/SettingsUserPage.h"
 #include "client/forms/TMainForm.h"
+#include "client/forms/TSqlScriptDialog.h"
 #include "client/visual/Color32.h"
 
 namespace client {
@@ -43,6 +44,7 @@ TfrmEinstellungen::TfrmEinstellungen(TMainForm* MainForm) : QDialog(MainForm), m
     connect(m_buttons, &QDialogButtonBox::accepted, this, &TfrmEinstellungen::btnOKClick);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_basic->btnPlaySound, &QPushButton::clicked, this, &TfrmEinstellungen::btnPlaySoundClick);
+    connect(m_basic->btnDatabaseScript, &QPushButton::clicked, this, &TfrmEinstellungen::btnDatabaseScriptClick);
     connect(m_basic->cbLanguage, &QComboBox::currentIndexChanged, this, &TfrmEinstellungen::cbLanguageChange);
     FormCreate();
 }
@@ -158,6 +160,14 @@ void TfrmEinstellungen::cbLanguageChange()
     const QString code = m_basic->cbLanguage->currentText();
     if (!code.isEmpty() && code != CurrentLanguage())
         ChangeLanguage(code);
+}
+
+void TfrmEinstellungen::btnDatabaseScriptClick()
+{
+    if (!EleDB || !EleDB->Connected())
+        return;
+    TSqlScriptDialog dialog(EleDB->ConnectionName(), this);
+    dialog.exec();
 }
 
 } // namespace client

@@ -44,6 +44,8 @@ public slots:
     void btnOKClick();
     void btnPlaySoundClick();
     void cbLanguageChange();
+    // Visible only while the database module is connected; runs a script on its connection.
+    void btnDatabaseScriptClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

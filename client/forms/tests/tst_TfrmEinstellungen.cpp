@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "client/core/database/TEleDB.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRecord.h"
 #include "client/forms/AlarmSound.h"
@@ -19,7 +21,9 @@
 #include "client/forms/TfrmEinstellungen.h"
 #include "client/forms/TfrmPassword.h"
 #include "client/views/TElevatorScrollBox.h"
+#include "client/forms/TSqlScriptDialog.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestDatabase.h"
 
 #include "SkyvaneFixture.h"
 
@@ -88,6 +92,7 @@ private slots:
     void okAppliesAtOnce();
     void languageSwitchesAtOnce();
     void playPlaysTheProgramFoldersFile();
+    void databaseScript();
     void screenshots();
 };
 
@@ -524,6 +529,62 @@ void tst_TfrmEinstellungen::playPlaysTheProgramFoldersFile()
     QTRY_VERIFY(dialog->SoundPlayer()->Effect()->status() != QSoundEffect::Loading);
     QVERIFY(dialog->Store());
     QCOMPARE(stored("GENERAL", "AlarmWav"), QStringLiteral("zarn-settings-test.wav"));
+}
+
+void tst_TfrmEinstellungen::databaseScript()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    SkyvaneFixture f;
+    TfrmEinstellungen* dialog = open(f, "[GENERAL]\r\nSHOWSPLASH=0\r\nLoginMode=0\r\n");
+    QVERIFY(dialog);
+    QPushButton* button = dialog->BasicPage()->btnDatabaseScript;
+    bool shown = true;
+    QTimer::singleShot(0, dialog, [&] {
+        shown = !button->isHidden();
+        dialog->reject();
+    });
+    dialog->Execute();
+    QVERIFY(!shown);
+
+    auto freeModule = qScopeGuard([] { FreeEleDB(); });
+    CreateEleDB();
+    QString error;
+    QVERIFY2(EleDB->Connect(2, database.path(), QStringLiteral("SYSDBA"), QString(), &error), qPrintable(error));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ACTIONVARS WHERE ID IN (9001, 9002)");
+    const QString insert =
+        QStringLiteral("INSERT INTO ACTIONVARS (ID, NAME, NAME1, V_VALUE) VALUES (%1, 'v', 'v', 0);\n");
+    QStringList results;
+    auto runScript = [&](const QString& script, const QString& screenshot = QString()) {
+        whenModal([&, script, screenshot](QWidget* modal) {
+            auto* runner = qobject_cast<TSqlScriptDialog*>(modal);
+            if (!runner)
+                return;
+            runner->Script()->setPlainText(script);
+            runner->btnExecute()->click();
+            results << runner->Result()->toPlainText();
+            if (!screenshot.isEmpty())
+                Screenshots::save(runner, screenshot);
+            runner->reject();
+        });
+        QTimer::singleShot(0, dialog, [&] {
+            shown = !button->isHidden();
+            button->click();
+            dialog->reject();
+        });
+        dialog->Execute();
+    };
+    runScript(insert.arg(9001) + QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1);"),
+              QStringLiteral("script-failed"));
+    QVERIFY(shown);
+    QCOMPARE(results.size(), 1);
+    QVERIFY2(results.last().contains(QLatin1String("INSERT INTO NO_SUCH_TABLE VALUES (1)")),
+             qPrintable(results.last()));
+    QCOMPARE(database.count(count), 0);
+    runScript(insert.arg(9001) + insert.arg(9002));
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.last(), QStringLiteral("2 statement(s) executed and committed."));
+    QCOMPARE(database.count(count), 2);
 }
 
 void tst_TfrmEinstellungen::screenshots()

@@ -980,4 +980,48 @@
         <translation>Die Passwörter sind nicht gleich !</translation>
     </message>
 </context>
+<context>
+    <name>client::TSqlScriptDialog</name>
+    <message>
+        <source>Database-Script</source>
+        <translation>Datenbank-Skript</translation>
+    </message>
+    <message>
+        <source>SQL statements, each ended with ";" (SET TERM changes the terminator):</source>
+        <translation>SQL-Anweisungen, jede mit ";" beendet (SET TERM ändert das Endezeichen):</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>The script holds no statement.</source>
+        <translation>Das Skript enthält keine Anweisung.</translation>
+    </message>
+    <message>
+        <source>The script could not be run: %1</source>
+        <translation>Das Skript konnte nicht ausgeführt werden: %1</translation>
+    </message>
+    <message>
+        <source>Statement %1 failed, nothing of the script was kept:
+%2
+
+%3</source>
+        <translation>Anweisung %1 ist fehlgeschlagen, vom Skript wurde nichts übernommen:
+%2
+
+%3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n statement(s) executed and committed.</source>
+        <translation>
+            <numerusform>%n Anweisung ausgeführt und festgeschrieben.</numerusform>
+            <numerusform>%n Anweisungen ausgeführt und festgeschrieben.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
