@@ -2,6 +2,7 @@
 // bus kernel's demo campus, through a tap that keeps the lines both ways: it
 // opens its start project, subscribes its view, and a stop request closes the
 // project as closing the window does, also while another of its windows is open.
+// The settings dialog runs in the test process on the program's Skyvane.ini.
 #include <csignal>
 #include <memory>
 
@@ -10,10 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QCheckBox>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include "client/core/ClientGlobals.h"
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/login/UserRecord.h"
+#include "client/forms/SettingsBasicPage.h"
+#include "client/forms/SettingsUserPage.h"
+#include "client/forms/TfrmEinstellungen.h"
 #include "shared/IniFile.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LineTap.h"
@@ -41,10 +50,16 @@ public:
         m_process.waitForFinished(5000);
     }
 
+    QString appData() const { return m_appData.path(); }
     QString folder() const { return m_appData.filePath(QStringLiteral("Brightmoor/Skyvane-Client")); }
     QString settingsPath() const { return folder() + QStringLiteral("/Skyvane.ini"); }
     QString projectFolder(const QString& name) const { return folder() + QStringLiteral("/data/") + name; }
 
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     static bool write(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -119,6 +134,7 @@ private slots:
     void missingStartFolderOpensNothing();
     void fifoInAFilesPlaceBlocksNothing_data();
     void fifoInAFilesPlaceBlocksNothing();
+    void settingsDialogUserLogsIn();
 
 private:
     // Skyvane.ini with the log-in off, the splash off and the database, then the given [GENERAL] lines.
@@ -314,6 +330,54 @@ void tst_SkyvaneE2E::fifoInAFilesPlaceBlocksNothing()
     // Nothing took the FIFO's place: what was not read is not overwritten.
     struct stat info = {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+// The settings dialog switches the user administration on and adds a user with
+// a password; the program then logs that user in automatically and works as before.
+void tst_SkyvaneE2E::settingsDialogUserLogsIn()
+{
+    using namespace client;
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
+                                  settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")})));
+    QVERIFY(writeProject(skyvane, Project, tap.port()));
+
+    qputenv("COMMON_APPDATA", QFile::encodeName(skyvane.appData()));
+    AppDataDir.clear();
+    QCOMPARE(SkyvaneSettings::path(), skyvane.settingsPath());
+    {
+        TfrmEinstellungen dialog(nullptr);
+        dialog.LoadSettings();
+        QVERIFY(!dialog.BasicPage()->CBLoginMode->isChecked());
+        dialog.BasicPage()->CBLoginMode->setChecked(true);
+        SettingsUserPage* users = dialog.UserPage();
+        users->TBXItem3Click();
+        QTreeWidgetItem* row = users->VTUser()->currentItem();
+        row->setText(0, QStringLiteral("Operator"));
+        users->VTUserColumnDblClick(row, 1);
+        users->SetFocusedPassword(QStringLiteral("op-pw"));
+        QVERIFY(dialog.Store());
+    }
+    const SkyvaneSettings stored;
+    QCOMPARE(stored.loginMode(), 1);
+    const std::optional<UserRecord> record = UserRecord::parse(stored.userRecord(QStringLiteral("operator")));
+    QVERIFY(record && !record->isLegacy());
+    QByteArray ini = SkyvaneProcess::read(skyvane.settingsPath());
+    ini += "\r\n[AUTOLOGIN]\r\nUSER=Operator\r\nPASS=op-pw\r\n";
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(), ini));
+    skyvane.start({});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(tap.fromClient.contains("CAMPUS START_RECV_BRIEF") || !skyvane.isRunning(),
+                              skyvane.output().constData(), 60000);
+    QVERIFY2(skyvane.isRunning(), skyvane.output().constData());
+    QVERIFY(subscriptions(tap.fromClient, "START").contains(QStringLiteral("257 MON")));
+    QVERIFY(skyvane.sendSignal(SIGTERM));
+    QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
+    // The log-in was the user's: the name as typed is remembered.
+    const IniFile after(skyvane.settingsPath());
+    QCOMPARE(after.readString(QStringLiteral("GENERAL"), QStringLiteral("LoginName")), QStringLiteral("Operator"));
 }
 
 QTEST_MAIN(tst_SkyvaneE2E)
