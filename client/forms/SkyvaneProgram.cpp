@@ -80,10 +80,9 @@ void SkyvaneProgram::makeLiftDetails()
     windows.frmDiagnose = m_diagnose;
     setMonitorWindows(windows);
     TfrmDiagnose* diagnose = m_diagnose;
-    connect(form, &TMainForm::focusedNodeChanged, diagnose, [diagnose](TTreeNodeData* node) {
-        if (diagnose->Visible())
-            diagnose->ShowTreeNode(node, false);
-    });
+    // Also while hidden: it keeps to the focused lift, whose lines the parser hands it.
+    connect(form, &TMainForm::focusedNodeChanged, diagnose,
+            [diagnose](TTreeNodeData* node) { diagnose->ShowTreeNode(node, false); });
     connect(form, &TMainForm::monitoringStarted, diagnose,
             [diagnose](TTreeNodeData* node) { diagnose->ShowTreeNode(node, true); });
     connect(form, &TMainForm::viewReset, diagnose, &TfrmDiagnose::HideWindow);

@@ -157,19 +157,27 @@ void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
     tree->expandAll();
     shoot(QStringLiteral("1-group-view"));
 
-    // A lift of the same group: nothing to send, only the view's lifts change.
+    // A lift of the same group: the view stays, only its lifts change. The
+    // lift details window, hidden, follows the focus and asks for the
+    // lift's values, each time it is told a lift.
+    const QByteArrayList details{"258 MON REFRESH", "CAMPUS START_RECV_BRIEF", "512 MON REFRESH",
+                                 "CAMPUS START_RECV_BRIEF"};
     const qsizetype beforeLift = m_tap->fromClient.size();
     tree->SetFocusedNode(tree->FindLiftNode(258));
     QCOMPARE(pictures(), groupPictures);
     QCOMPARE(m_form->Project()->ViewLlis(), (QStringList{"258", "272"}));
 
-    // The single lift: the group's pictures unsubscribe first, then 512 subscribes.
+    // The single lift: the group's pictures unsubscribe first, then 512
+    // subscribes; the view's campus brief comes last.
     tree->SetFocusedNode(tree->FindLiftNode(512));
-    QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS START_RECV_BRIEF", beforeLift) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 MON START", beforeLift) >= 0 &&
+                                 sent("CAMPUS START_RECV_BRIEF", sent("512 MON START", beforeLift)) >= 0,
+                             10000);
     const qsizetype start512 = sent("512 MON START", beforeLift);
-    QVERIFY(start512 > beforeLift);
     QCOMPARE(m_form->Project()->ViewLlis(), QStringList{"512"});
-    const QByteArrayList afterLift = m_tap->fromClient.mid(beforeLift, start512 - beforeLift);
+    QCOMPARE(m_tap->fromClient.mid(beforeLift, details.size()), details);
+    const QByteArrayList afterLift =
+        m_tap->fromClient.mid(beforeLift + details.size(), start512 - beforeLift - details.size());
     // The group controller's picture stops unmasked: the server drops the group bit itself.
     for (const QByteArray line : {"272 MON STOP", "272 MON GROUP STOP", "257 MON STOP", "258 MON STOP", "259 MON STOP"})
         QVERIFY2(afterLift.contains(line), qPrintable(afterLift.join(" | ")));
