@@ -686,6 +686,9 @@ void TMainForm::ApplyThemeColor(TColor color)
         applyFormColor(m_modemAnwahl, color);
     if (m_about)
         applyFormColor(m_about, color);
+    // The details window stays open beside the main window: it changes with it.
+    if (auto* details = dynamic_cast<QWidget*>(monitorWindows().frmDiagnose))
+        applyFormColor(details, color);
 }
 
 AbstractTooltipManager* TMainForm::TooltipManager()
