@@ -1,21 +1,33 @@
 // The main window's commands, clicked on the offscreen window against a plain
 // line server: the call button, lift, escalator and connection menus send
-// exactly their lines, items whose windows are missing stay disabled, the
-// controller editor starts with its two arguments, a double-click on an
-// overview box focuses its lift, and "Floor-Pos." reaches nested views.
+// exactly their lines, every item opens the program's own window for its
+// lift, items whose windows are missing stay disabled, the controller editor
+// starts with its two arguments, a double-click on an overview box focuses its
+// lift, and "Floor-Pos." reaches nested views.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
+#include "client/core/ClientGlobals.h"
 #include "client/core/MonitorWindows.h"
+#include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
+#include "client/forms/TfrmDestCallDlg.h"
+#include "client/forms/TfrmDiagnose.h"
+#include "client/forms/TfrmEscalatorErrorlist.h"
+#include "client/forms/TfrmKeypad.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/visual/Color32.h"
 #include "client/visual/TButtonLayer.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TEscalatorImage.h"
@@ -116,6 +128,9 @@ private slots:
     void liftMenu();
     void escalatorMenu();
     void connectionMenu();
+    void itemsOpenTheirWindows_data();
+    void itemsOpenTheirWindows();
+    void windowsFollowTheMainWindow();
     void rightsGuardTheHandlers();
     void itemsWaitForTheirWindows();
     void controllerEditor();
@@ -128,6 +143,10 @@ private:
     // The commands the client sent after the mark, without the subscriptions a view build sends.
     QByteArrayList sentSince(qsizetype mark) const;
     void rightClickButton(TElevatorImage* picture, int floor, int door, TButtonType kind);
+    // Clicks the item's button on the monitoring toolbar.
+    void clickToolbar(const char* item);
+    // The overview boxes of group 272 in the view of the project node.
+    TMiniElevatorImage* overviewBox(int lli);
     void clickName(TMonitorImage* picture, Qt::MouseButton button = Qt::LeftButton);
     // Clicks the item in the open menu as the mouse would.
     void choose(QMenu* menu, const char* item);
@@ -220,6 +239,29 @@ void tst_MainFormCommands::choose(QMenu* menu, const char* item)
     QVERIFY2(menu->actions().contains(action), item);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QTRY_VERIFY(!menu->isVisible());
+}
+
+void tst_MainFormCommands::clickToolbar(const char* item)
+{
+    auto* action = m_form->findChild<QAction*>(QLatin1String(item));
+    QVERIFY2(action && action->isVisible() && action->isEnabled(), item);
+    QWidget* button = m_form->TBXMonitorToolbar()->widgetForAction(action);
+    QVERIFY2(button, item);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TMiniElevatorImage* tst_MainFormCommands::overviewBox(int lli)
+{
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->ProjectNode());
+    TElevatorScrollBox* view = m_form->MainElevatorBox();
+    view->SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+    view->InsertNode(tree, tree->FindGroupNode(272), 20, 40);
+    for (TMiniElevatorImage* box : view->findChildren<TMiniElevatorImage*>()) {
+        if (box->LiftID() == lli)
+            return box;
+    }
+    return nullptr;
 }
 
 void tst_MainFormCommands::shoot(QWidget* widget, const QString& name)
@@ -392,6 +434,242 @@ void tst_MainFormCommands::connectionMenu()
     QVERIFY(!m_form->findChild<QAction*>("TBXItem39")->isEnabled());
     choose(connection, "TBXItem14");
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 10000);
+}
+
+void tst_MainFormCommands::itemsOpenTheirWindows_data()
+{
+    // How the window is opened, with which rights; the window that shows then
+    // (none: nothing opens), its lift, caption and the first line it sends,
+    // and the toolbar item that is checked while it shows.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("lli");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("checked");
+    const QString all = QStringLiteral("FFFFFFFF");
+    const QString withoutDetails = QStringLiteral("FFFFFFFB");
+    QTest::newRow("toolbar Keypad") << "toolbar keypad" << all << "frmKeypad" << 512 << "VKT-Keypad:    Annex"
+                                    << QByteArray("512 MON KEYPAD START") << "TBXItemKeypad";
+    QTest::newRow("toolbar Lift-Details")
+        << "toolbar details" << all << "frmDiagnose" << 257 << "Lift-Details  [Lift 1]" << QByteArray("257 MON REFRESH")
+        << "TBXItemLiftStatus";
+    QTest::newRow("toolbar Lift-Details on a group")
+        << "toolbar details group" << all << "frmDiagnose" << 272 << "Lift-Details  [Tower]"
+        << QByteArray("272 MON GROUP REFRESH") << "TBXItemLiftStatus";
+    QTest::newRow("lift menu Keypad-Modul")
+        << "lift menu keypad 257" << all << "frmKeypad" << 257 << "VKT-Keypad:    Lift 1"
+        << QByteArray("257 MON KEYPAD START") << "TBXItemKeypad";
+    // The group controller's picture: the keypad of the group's first lift.
+    QTest::newRow("lift menu Keypad-Modul on the group")
+        << "lift menu keypad 272" << all << "frmKeypad" << 256 << "VKT-Keypad:    Lift 0"
+        << QByteArray("256 MON KEYPAD START") << "TBXItemKeypad";
+    QTest::newRow("lift menu Lift-Details")
+        << "lift menu details 257" << all << "frmDiagnose" << 257 << "Lift-Details  [Lift 1]"
+        << QByteArray("257 MON REFRESH") << "TBXItemLiftStatus";
+    QTest::newRow("Destination Call") << "destination call" << all << "frmDestCallDlg" << 272
+                                      << "Destination-Call Dialog" << QByteArray("272 CALLDEST 5 B 0 A 15 0") << "";
+    QTest::newRow("escalator Errorlist") << "escalator errorlist" << all << "frmEscalatorErrorlist" << 1024
+                                         << "Schindler Escalator"
+                                         << QByteArray("DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024") << "";
+    QTest::newRow("double-click on an overview box")
+        << "double-click" << all << "frmDiagnose" << 257 << "Lift-Details  [Lift 1]" << QByteArray("257 MON REFRESH")
+        << "TBXItemLiftStatus";
+    QTest::newRow("double-click without right 4")
+        << "double-click" << withoutDetails << "" << -1 << "" << QByteArray() << "";
+}
+
+void tst_MainFormCommands::itemsOpenTheirWindows()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, flag);
+    QFETCH(QString, window);
+    QFETCH(int, lli);
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, checked);
+    QVERIFY(start({QStringLiteral("Flag=") + flag}));
+    SkyvaneProgram* program = m_fixture->program();
+    TfrmKeypad* keypad = program->frmKeypad();
+    TfrmDiagnose* details = program->frmDiagnose();
+    TfrmDestCallDlg* destCall = program->frmDestCallDlg();
+    TfrmEscalatorErrorlist* errors = program->frmEscalatorErrorlist();
+    // The program's own windows, not stand-ins.
+    QCOMPARE(monitorWindows().frmKeypad, keypad);
+    QCOMPARE(monitorWindows().frmDiagnose, details);
+    QCOMPARE(monitorWindows().frmDestCallDlg, destCall);
+    QCOMPARE(monitorWindows().frmEscalatorErrorlist, errors);
+    const auto liftOf = [&](const QWidget* shown) {
+        if (shown == keypad)
+            return keypad->GetLiftId();
+        if (shown == details)
+            return details->CurrentLLI();
+        if (shown == destCall)
+            return destCall->GroupLli();
+        return errors->CurrentLLI();
+    };
+    TElevatorTree* tree = m_form->ElevatorTree();
+    const qsizetype mark = m_server->lines.size();
+
+    // The error list is modal: it is looked at while it is open, then closed.
+    QPointer<QWidget> modal;
+    int modalLli = -1;
+    QString modalCaption;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        QWidget* active = QApplication::activeModalWidget();
+        if (!active || active != errors || modal)
+            return;
+        modal = active;
+        modalLli = errors->CurrentLLI();
+        modalCaption = errors->windowTitle();
+        // Its first reads must be on their way before it closes.
+        if (QTest::qWaitFor([&] { return m_server->lines.mid(mark).contains(line); }, 10000))
+            errors->close();
+    });
+
+    if (opener == QLatin1String("toolbar keypad")) {
+        tree->SetFocusedNode(tree->FindLiftNode(512));
+        clickToolbar("TBXItemKeypad");
+    } else if (opener == QLatin1String("toolbar details")) {
+        tree->SetFocusedNode(tree->FindLiftNode(257));
+        clickToolbar("TBXItemLiftStatus");
+    } else if (opener == QLatin1String("toolbar details group")) {
+        tree->SetFocusedNode(tree->FindGroupNode(272));
+        clickToolbar("TBXItemLiftStatus");
+    } else if (opener.startsWith(QLatin1String("lift menu"))) {
+        tree->SetFocusedNode(tree->FindGroupNode(272));
+        clickName(picture(opener.endsWith(QLatin1String("272")) ? 272 : 257), Qt::RightButton);
+        choose(menu("TBXPopupMenu3"), opener.contains(QLatin1String("keypad")) ? "TBXItem17" : "TBXItem19");
+    } else if (opener == QLatin1String("destination call")) {
+        tree->SetFocusedNode(tree->FindGroupNode(272));
+        rightClickButton(picture(272), 5, 1, TButtonType::btADRUp);
+        choose(menu("TBXPopupMenu1"), "TBXPopupDestCall");
+    } else if (opener == QLatin1String("escalator errorlist")) {
+        tree->SetFocusedNode(tree->FindLiftNode(1024));
+        auto* escalator = m_form->MainElevatorBox()->findChild<TEscalatorImage*>();
+        QVERIFY(escalator);
+        clickName(escalator, Qt::RightButton);
+        watch.start(10);
+        choose(menu("TBXPopupMenu7"), "TBXItem43");
+    } else if (opener == QLatin1String("double-click")) {
+        TMiniElevatorImage* box = overviewBox(257);
+        QVERIFY(box);
+        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        // The double-click focuses the lift, with the right to see its details or without.
+        QCOMPARE(tree->FocusedNode(), tree->FindLiftNode(257));
+    } else {
+        QFAIL(qPrintable(opener));
+    }
+
+    QWidget* expected = window.isEmpty() ? nullptr : program->MainForm()->window()->findChild<QWidget*>(window);
+    QVERIFY(window.isEmpty() || expected);
+    if (expected == errors) {
+        // Shown modally, and closed again once it had asked.
+        QTRY_COMPARE(modal.data(), static_cast<QWidget*>(errors));
+        QCOMPARE(modalLli, lli);
+        QCOMPARE(modalCaption, caption);
+        QTRY_VERIFY(!errors->isVisible());
+    } else if (expected) {
+        QTRY_VERIFY(expected->isVisible());
+        QCOMPARE(liftOf(expected), lli);
+        QCOMPARE(expected->windowTitle(), caption);
+    }
+    for (QWidget* other : {static_cast<QWidget*>(keypad), static_cast<QWidget*>(details),
+                           static_cast<QWidget*>(destCall), static_cast<QWidget*>(errors)}) {
+        if (other != expected)
+            QVERIFY2(!other->isVisible(), qPrintable(other->objectName()));
+    }
+    // The toolbar's items are checked exactly while their windows show.
+    QCOMPARE(m_form->findChild<QAction*>("TBXItemKeypad")->isChecked(), checked == QLatin1String("TBXItemKeypad"));
+    QCOMPARE(m_form->findChild<QAction*>("TBXItemLiftStatus")->isChecked(),
+             checked == QLatin1String("TBXItemLiftStatus"));
+
+    if (expected == destCall) {
+        // The group's floors, the pressed floor and door as the source.
+        QStringList floors;
+        for (int i = 0; i < destCall->cbFloors()->count(); ++i)
+            floors << destCall->cbFloors()->itemText(i);
+        QCOMPARE(floors, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
+        QCOMPARE(destCall->lbInfo()->text(), QStringLiteral("Source:  Floor=5 Door=B"));
+        shoot(destCall, QStringLiteral("destcall-from-the-call-button-menu"));
+        destCall->BitBtnSetCall()->click();
+    }
+    if (!line.isEmpty())
+        QTRY_VERIFY2(m_server->lines.mid(mark).contains(line), line.constData());
+    if (expected == details && opener == QLatin1String("double-click"))
+        shoot(m_form, QStringLiteral("details-from-an-overview-box"));
+}
+
+void tst_MainFormCommands::windowsFollowTheMainWindow()
+{
+    QVERIFY(start());
+    TfrmKeypad* keypad = m_fixture->program()->frmKeypad();
+    TfrmDiagnose* details = m_fixture->program()->frmDiagnose();
+    QAction* keypadItem = m_form->findChild<QAction*>("TBXItemKeypad");
+    QAction* detailsItem = m_form->findChild<QAction*>("TBXItemLiftStatus");
+    TElevatorTree* tree = m_form->ElevatorTree();
+
+    // Hidden, the details window still keeps to the focused lift.
+    tree->SetFocusedNode(tree->FindLiftNode(256));
+    QVERIFY(!details->isVisible());
+    QCOMPARE(details->CurrentLLI(), 256);
+
+    // Shown, it follows the focus within the group's view; the items are
+    // checked while their windows show.
+    const auto openBoth = [this] {
+        clickName(picture(257), Qt::RightButton);
+        choose(menu("TBXPopupMenu3"), "TBXItem19");
+        clickName(picture(257), Qt::RightButton);
+        choose(menu("TBXPopupMenu3"), "TBXItem17");
+    };
+    openBoth();
+    QVERIFY(details->isVisible() && keypad->isVisible());
+    QCOMPARE(details->CurrentLLI(), 257);
+    QVERIFY(detailsItem->isChecked() && keypadItem->isChecked());
+    tree->SetFocusedNode(tree->FindGroupNode(272));
+    QVERIFY(details->isVisible());
+    QCOMPARE(details->CurrentLLI(), 272);
+
+    // Another theme recolours the open details window at once.
+    const QString before = CurrentThemeName();
+    const QString other = before == QLatin1String("Nexos4") ? QStringLiteral("Xito") : QStringLiteral("Nexos4");
+    ApplyTheme(other);
+    QCOMPARE(details->palette().color(QPalette::Window), toQColor(ThemeColor));
+    ApplyTheme(before);
+    QCOMPARE(details->palette().color(QPalette::Window), toQColor(ThemeColor));
+
+    // A log-in without the keypad and details right hides both windows and unchecks their items.
+    const quint32 rights = Rights;
+    Rights = RightsMask & ~quint32(UserRight::KeypadDetails);
+    ApplyRights();
+    QVERIFY(!details->isVisible() && !keypad->isVisible());
+    QVERIFY(!detailsItem->isChecked() && !keypadItem->isChecked());
+    Rights = rights;
+    ApplyRights();
+
+    // Another view: the keypad closes and the details hide.
+    openBoth();
+    QVERIFY(details->isVisible() && keypad->isVisible());
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    QVERIFY(!details->isVisible() && !keypad->isVisible());
+    QCOMPARE(keypad->GetLiftId(), -1);
+    QVERIFY(!detailsItem->isChecked() && !keypadItem->isChecked());
+
+    // The connection came back: the details reload for the focused lift.
+    details->ShowWindow();
+    const qsizetype mark = m_server->lines.size();
+    emit m_form->monitoringStarted(tree->FocusedNode());
+    QTRY_VERIFY(m_server->lines.mid(mark).contains("512 MON REFRESH"));
+    QVERIFY(detailsItem->isChecked());
+
+    // The project closes: the details hide and forget the lift; nothing is left to open.
+    m_form->CloseProject(false);
+    QVERIFY(!details->isVisible());
+    QCOMPARE(details->CurrentLLI(), -1);
+    QVERIFY(!detailsItem->isChecked() && !detailsItem->isEnabled());
+    QVERIFY(!keypadItem->isChecked() && !keypadItem->isEnabled());
 }
 
 void tst_MainFormCommands::rightsGuardTheHandlers()
