@@ -335,8 +335,8 @@ void tst_MonitoringE2E::destinationCallOfASingleLift()
 {
     QFETCH(bool, destMemory);
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/dest.ini");
-    QVERIFY(ServerProcess::writeDemoScenario(
-        scenario, {{"[LIFT 2 A]", destMemory ? "[LIFT 2 A]\r\nDESTMEMORY=1" : "[LIFT 2 A]"}}));
+    QVERIFY(
+        ServerProcess::writeDemoScenario(scenario, {{"DESTMEMORY=1", destMemory ? "DESTMEMORY=1" : "DESTMEMORY=0"}}));
     m_server->writeSimulation(20, scenario);
     QVERIFY(startAndWait());
     auto client = connectClient();

@@ -64,7 +64,7 @@ void tst_SkyvaneServer::initTestCase()
     m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
     // The escalator answers the generic menu of the client.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
-    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"GENERICTYP=0", "GENERICTYP=1"}}));
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"GENERICTYP=1", "GENERICTYP=1"}}));
     m_server->writeSimulation(4, scenario);
     QVERIFY(m_server->startListening());
 

@@ -73,7 +73,7 @@ void tst_SkyvaneServiceServer::initTestCase()
     // placed at its KOB's group address.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
     QVERIFY(ServerProcess::writeDemoScenario(
-        scenario, {{"GENERICTYP=0", "GENERICTYP=1\r\nFAILURE=4"}, {"[LIFT 2 A]", "[LIFT 2 A]\r\nDESTMEMORY=1"}}));
+        scenario, {{"GENERICTYP=1", "GENERICTYP=1\r\nFAILURE=4"}, {"DESTMEMORY=1", "DESTMEMORY=1"}}));
     m_server->writeSimulation(4, scenario);
     QVERIFY(m_server->startListening(60000));
 
