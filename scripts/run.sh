@@ -69,6 +69,12 @@ set_general() {
 # writes both keys: they are set on every run, and the project is named.
 set_general "$client/Skyvane.ini" LOADLASTPROJECT 1
 set_general "$client/Skyvane.ini" LoginMode 0
+# Settings made by an older run get the destination calls and the escalator
+# menu too; a choice the operator made since is kept.
+grep -qi '^[[:space:]]*UseDestCall[[:space:]]*=' "$client/Skyvane.ini" ||
+    set_general "$client/Skyvane.ini" UseDestCall 1
+grep -qi '^\[MENU_ESCALATOR_TYP1\]' "$client/Skyvane.ini" ||
+    sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | sed '1s/^/\n/' >>"$client/Skyvane.ini"
 [ -f "$project/project.dat" ] || sed "s|@DB@|$database|" demo/project.dat >"$project/project.dat"
 # The names of the lifts in the tree and on the pictures; the project manager
 # writes into it, so a copy the project already has is kept.
