@@ -577,7 +577,7 @@ object MainElevatorBox: TElevatorScrollBox
     EscalatorStatus = esOK
     EscalatorDrive = edStop
     EscalatorTyp = 0
-    GenericTyp = 0
+    GenericTyp = 1
     MiniEscBitmaps = MiniEscBitmaps
     ToolWindow.Active = True
     MarginHoriz = 40

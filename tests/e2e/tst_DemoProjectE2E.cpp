@@ -246,13 +246,19 @@ void tst_DemoProjectE2E::opensOnTheCampusOverview()
     // An overview box for every lift and the escalator; the group's large
     // pictures in a nested view.
     QMap<int, QString> boxes;
+    int genericTyp = -1;
     for (QObject* child : view->ClientWidget()->children()) {
-        if (auto* box = qobject_cast<TMiniElevatorImage*>(child))
+        if (auto* box = qobject_cast<TMiniElevatorImage*>(child)) {
             boxes.insert(box->LiftID(), box->ControlName());
-        else if (auto* escalator = qobject_cast<TMiniEscalatorImage*>(child))
+        } else if (auto* escalator = qobject_cast<TMiniEscalatorImage*>(child)) {
             boxes.insert(escalator->EscalatorID(), escalator->ControlName());
+            genericTyp = escalator->GenericTyp();
+        }
     }
     QCOMPARE(boxes.keys(), (QList<int>{257, 258, 259, 272, 512, 768, 1024}));
+    // The escalator's box opens the escalator menu: the view keeps the type
+    // it was saved with, as the campus description does not refresh it.
+    QCOMPARE(genericTyp, 1);
     // The group's first box stands for lift A and the group controller.
     QCOMPARE(boxes[272], TElevatorTree::NodeText(tree.FindLiftNode(256)));
     const QList<TElevatorScrollBox*> nested = view->ClientWidget()->findChildren<TElevatorScrollBox*>();
