@@ -4,8 +4,10 @@
 // behind it, and a relay between them that shows the lines both ways.
 #include <memory>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -15,7 +17,12 @@
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/tests/SkyvaneFixture.h"
+#include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/visual/TButtonLayer.h"
+#include "client/visual/TElevatorImage.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TTextLayer.h"
 #include "client/visual/TVktKeypadImage.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
@@ -37,6 +44,7 @@ private slots:
     void keypadFollowsTheLiftItShows();
     void destinationCallOfTheSingleLiftIsAnswered();
     void escalatorErrorTableShowsTheFailure();
+    void theDemoSettingsOfferTheMenus();
 
 private:
     // The index of the first line from the client at or after from that equals line; -1 when none.
@@ -99,8 +107,19 @@ void tst_SkyvaneServiceServer::init()
 {
     // Each case on the escalator's view, whose picture takes the escalator's replies.
     m_fixture = std::make_unique<SkyvaneFixture>();
-    m_fixture->writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                              QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")});
+    QStringList settings{QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                         QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")};
+    QStringList sections;
+    if (QByteArray(QTest::currentTestFunction()) == "theDemoSettingsOfferTheMenus") {
+        // The demo installation's own keys: destination calls and the escalator menu.
+        const QStringList demo =
+            QString::fromLatin1(SkyvaneFixture::read(QStringLiteral(DEMO_DIR "/Skyvane.ini"))).split(QLatin1Char('\n'));
+        QVERIFY(demo.contains(QStringLiteral("UseDestCall=1")));
+        settings << QStringLiteral("UseDestCall=1");
+        sections = demo.mid(demo.indexOf(QStringLiteral("[MENU_ESCALATOR_TYP1]")));
+        QVERIFY(sections.size() > 1);
+    }
+    m_fixture->writeSettings(settings, sections);
     m_fixture->writeProject(QStringLiteral("Demo"),
                             "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=6" +
                                 m_escalatorText.toLatin1() +
@@ -222,6 +241,78 @@ void tst_SkyvaneServiceServer::escalatorErrorTableShowsTheFailure()
     QTRY_VERIFY_WITH_TIMEOUT(sent("DOACTION 24 ,$9C,$55 1024", before) >= 0, 15000);
     QVERIFY(Screenshots::save(list, QStringLiteral("escalator-errorlist-1024")).size() > 0);
     list->close();
+}
+
+void tst_SkyvaneServiceServer::theDemoSettingsOfferTheMenus()
+{
+    // The escalator's menu holds the demo's reads, and each reply comes back.
+    // The server passes on only a reply that differs from the one before: two
+    // reads of other registers, one after the other.
+    auto* escalator = m_form->MainElevatorBox()->findChild<TEscalatorImage*>();
+    QVERIFY(escalator);
+    QCOMPARE(escalator->GenericTyp(), 1);
+    QMenu* menu = m_form->TBXPopupMenu7();
+    const auto choose = [&](const QString& text) {
+        QTest::mouseClick(escalator, Qt::RightButton, {}, escalator->TxtLayerName()->location().center());
+        QTRY_VERIFY(menu->isVisible());
+        QStringList entries;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            entries << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        QCOMPARE(entries, (QStringList{"Errorlist", "Read Operating Data", "Read Error Registers 1-3"}));
+        QVERIFY(Screenshots::save(menu, QStringLiteral("demo-escalator-menu")).size() > 0);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        QTRY_VERIFY(!menu->isVisible());
+    };
+    // The first register of a reply stands behind the two state bytes.
+    const auto replied = [this](const QByteArray& firstRegister, qsizetype from) {
+        const QByteArray io = "1024 MON ESCALATOR IO ";
+        for (qsizetype i = from; i < m_tap->fromServer.size(); ++i) {
+            const QByteArray& line = m_tap->fromServer[i];
+            if (line.startsWith(io) && line.mid(io.size() + 4, 4) == firstRegister)
+                return true;
+        }
+        return false;
+    };
+    qsizetype before = m_tap->fromClient.size();
+    qsizetype beforeReply = m_tap->fromServer.size();
+    choose(QStringLiteral("Read Error Registers 1-3"));
+    QTRY_VERIFY(sent("DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(replied("9C41", beforeReply), 30000);
+    before = m_tap->fromClient.size();
+    beforeReply = m_tap->fromServer.size();
+    choose(QStringLiteral("Read Operating Data"));
+    QTRY_VERIFY(sent("DOACTION 24 ,$9C,$55 1024", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(replied("9C55", beforeReply), 30000);
+
+    // A landing call of the single lift offers the destination call, which the lift answers.
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    TElevatorImage* lift = m_form->MainElevatorBox()->findChild<TElevatorImage*>();
+    QVERIFY(lift && lift->LiftID() == 512);
+    // The demo's single lift collects downwards: one landing call button per floor.
+    TButtonLayer* button = lift->ButtonLayer(1, 0, TButtonType::btADRDn);
+    QVERIFY(button);
+    QTest::mouseClick(lift, Qt::RightButton, {}, button->location().center());
+    auto* calls = m_form->findChild<QMenu*>(QStringLiteral("TBXPopupMenu1"));
+    QTRY_VERIFY(calls->isVisible());
+    auto* destCall = m_form->findChild<QAction*>(QStringLiteral("TBXPopupDestCall"));
+    QVERIFY(destCall->isVisible() && destCall->isEnabled());
+    QTest::mouseClick(calls, Qt::LeftButton, {}, calls->actionGeometry(destCall).center());
+    TfrmDestCallDlg* dialog = m_fixture->program()->frmDestCallDlg();
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->GroupLli(), 512);
+    dialog->cbFloors()->setCurrentIndex(5);
+    const qsizetype beforeCall = m_tap->fromClient.size();
+    dialog->BitBtnSetCall()->click();
+    QTRY_VERIFY(sent("528 CALLDEST 1 A 5 A 15 0", beforeCall) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->lbResponse()->text(), QStringLiteral("A"), 30000);
+    dialog->close();
 }
 
 QTEST_MAIN(tst_SkyvaneServiceServer)
