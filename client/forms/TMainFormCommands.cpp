@@ -851,8 +851,11 @@ void TMainForm::ActionManagerUpdate()
 {
     const MonitorWindows& windows = monitorWindows();
     MonitorItemsInput input;
-    input.HasConnection = m_monitor != nullptr;
-    input.Playback = m_monitor && m_monitor->Playback();
+    // Asked of the project, not m_monitor: the project reports its state while
+    // it opens or closes, before m_monitor has been set to what it returns.
+    TMonitorModul* monitor = m_project ? m_project->MonitorModul() : nullptr;
+    input.HasConnection = monitor != nullptr;
+    input.Playback = monitor && monitor->Playback();
     input.TreeHasProject = m_elevatorTree->ProjectNode() != nullptr;
     if (const TTreeNodeData* node = m_elevatorTree->FocusedNode()) {
         switch (node->Kind) {
