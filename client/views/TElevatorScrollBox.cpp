@@ -421,6 +421,22 @@ void TElevatorScrollBox::InsertNode(AbstractElevatorTree* Tree, TTreeNodeData* N
     }
 }
 
+quint32 TElevatorScrollBox::FloorButtonWord(const TFloorData& Floor, int OwnDoorProg, bool BelowGroupOffset,
+                                            bool GroupCalls)
+{
+    if (!GroupCalls)
+        return quint32(OwnDoorProg);
+    quint32 low = quint32(Floor.DoorProg);
+    if (BelowGroupOffset || OwnDoorProg == 0)
+        low |= 0x10;
+    return (quint32(Floor.RufeProg) << 16) | low;
+}
+
+QString TElevatorScrollBox::ButtonWordText(quint32 Word)
+{
+    return QStringLiteral("$") + QStringLiteral("%1").arg(Word, 5, 16, QLatin1Char('0')).toUpper();
+}
+
 void TElevatorScrollBox::AddFloorZones(TElevatorImage* Picture, const TFloorData& Floor)
 {
     if (Floor.KuRelPos != 0)
@@ -484,18 +500,8 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
         positions << QString::number(floor.RelPos);
         names << floor.EAZText;
 
-        quint32 high = 0;
-        quint32 low = 0;
-        if (groupCalls) {
-            high = quint32(floor.RufeProg);
-            low = quint32(floor.DoorProg);
-            if (i < lift.GroupOffset || ownDoorProg == 0)
-                low |= 0x10;
-        } else {
-            low = quint32(ownDoorProg);
-        }
-        const quint32 word = (high << 16) | low;
-        words << QStringLiteral("$") + QStringLiteral("%1").arg(word, 5, 16, QLatin1Char('0')).toUpper();
+        const quint32 word = FloorButtonWord(floor, ownDoorProg, i < lift.GroupOffset, groupCalls);
+        words << ButtonWordText(word);
 
         const quint32 calls = word >> 16;
         for (int door = 0; door < 2; ++door) {

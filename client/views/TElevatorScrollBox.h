@@ -133,6 +133,12 @@ public:
     // The shaft zones of one floor: as the tree builds a picture, and as a view
     // file's picture is brought up to a new campus description.
     static void AddFloorZones(TElevatorImage* Picture, const TFloorData& Floor);
+    // A floor's call-button word: the calls in the high half, the doors in the
+    // low half (bit 4: no car call there). A lift of a group takes its group's
+    // calls; a single lift's word is its own door program.
+    static quint32 FloorButtonWord(const TFloorData& Floor, int OwnDoorProg, bool BelowGroupOffset, bool GroupCalls);
+    // As the picture's ButtonConfig holds it: "$" and five hex digits.
+    static QString ButtonWordText(quint32 Word);
     TMiniElevatorImage* AddMiniLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
                                          TElevatorStyle Style);
     TEscalatorImage* AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y, int EscalatorTyp,

@@ -286,18 +286,10 @@ void refreshLift(const TElevatorTree* tree, TElevatorImage* picture)
         const int ownDoorProg = floorAt(node, i).DoorProg;
         positions << QString::number(floor.RelPos);
         names << floor.EAZText;
-        quint32 high = 0;
-        quint32 low = 0;
-        if (groupWord) {
-            high = quint32(floor.RufeProg);
-            low = quint32(floor.DoorProg);
-            if (i < lift.GroupOffset || ownDoorProg == 0)
-                low |= 0x10;
-        } else {
-            low = quint32(ownDoorProg);
-        }
-        const quint32 word = (high << 16) | low;
-        words << QStringLiteral("$") + QStringLiteral("%1").arg(word, 5, 16, QLatin1Char('0')).toUpper();
+        const quint32 word = TElevatorScrollBox::FloorButtonWord(floor, ownDoorProg, i < lift.GroupOffset, groupWord);
+        const quint32 high = word >> 16;
+        const quint32 low = word & 0xFFFF;
+        words << TElevatorScrollBox::ButtonWordText(word);
         if (!(low & 0x10)) {
             doorA = doorA || (low & 0x3) == 1 || (low & 0x3) == 3;
             doorB = doorB || (low & 0x3) == 2 || (low & 0x3) == 3;
