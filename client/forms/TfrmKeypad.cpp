@@ -88,18 +88,18 @@ void TfrmKeypad::ShowKeypad(int Lli, const QString& Name)
     SetLiftId(Lli);
     m_image->SetBackLight(true);
     setWindowTitle(tr("VKT-Keypad:") + QStringLiteral("    ") + Name);
-    if (connected())
-        connection()->StartKeypad(m_image);
-    show();
-    raise();
-    activateWindow();
-    m_image->setFocus();
+    startAndShow();
 }
 
 void TfrmKeypad::ResumeKeypad()
 {
     if (m_image->LiftId() == -1)
         return;
+    startAndShow();
+}
+
+void TfrmKeypad::startAndShow()
+{
     if (connected())
         connection()->StartKeypad(m_image);
     show();

@@ -48,6 +48,8 @@ protected:
 private:
     TMonitorModul* connection() const;
     bool connected() const;
+    // Starts the keypad stream when connected and brings the window up.
+    void startAndShow();
     // The window's size around the client area, as the window manager draws it.
     QSize frameExtent() const;
     // The client size at which the picture fills the window without a margin.
