@@ -89,11 +89,7 @@ void tst_CustomViewE2E::initTestCase()
     QVERIFY(m_server->startListening());
     QTemporaryDir folder;
     const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    {
-        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
-        QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
-    }
+    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
     m_campusXml = SkyvaneFixture::read(campusFile);
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));

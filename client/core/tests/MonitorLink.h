@@ -35,6 +35,12 @@ public:
         return link.RequestCampusXml(fileName, false) &&
                QTest::qWaitFor([&] { return QFile::exists(fileName) && link.CampusXmlFile().isEmpty(); }, timeoutMs);
     }
+    // The same over a link of its own, closed again before it returns.
+    static bool fetchCampusXml(quint16 port, const QString& fileName)
+    {
+        const std::unique_ptr<TMonitorModul> link = open(port);
+        return waitReady(*link) && fetchCampusXml(*link, fileName);
+    }
 };
 
 } // namespace client

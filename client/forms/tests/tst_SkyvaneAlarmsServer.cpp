@@ -87,11 +87,7 @@ void tst_SkyvaneAlarmsServer::eventsAndEscalatorFailures()
 
     QTemporaryDir folder;
     const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    {
-        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
-        QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
-    }
+    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
 
     SkyvaneFixture fixture;
     fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Campus"),

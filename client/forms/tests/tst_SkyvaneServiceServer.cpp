@@ -87,11 +87,7 @@ void tst_SkyvaneServiceServer::initTestCase()
 
     QTemporaryDir folder;
     const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    {
-        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
-        QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
-    }
+    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
     m_campusXml = SkyvaneFixture::read(campusFile);
     SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
     TElevatorTree tree;
