@@ -30,7 +30,7 @@
 #include "client/visual/TMiniEscalatorBitmapList.h"
 #include "client/visual/TMiniEscalatorImage.h"
 #include "client/visual/TVktKeypadImage.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/WidgetFuzzSupport.h"
 #include "shared/EConvertError.h"
 
 using namespace client;
@@ -203,24 +203,7 @@ struct Campus
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Qt keeps the glyphs of every font size it has drawn for good; the first
-    // input that draws a new size would be taken for a leak. Leaks are still
-    // looked for at the end of the run. Put first, so a flag given overrides it.
-    static std::vector<char*> args(*argv, *argv + *argc);
-    static char noLeakChecks[] = "-detect_leaks=0";
-    args.insert(args.begin() + 1, noLeakChecks);
-    args.push_back(nullptr);
-    *argv = args.data();
-    ++*argc;
-
-    // The pictures are widgets: they need an application with a screen, which
-    // the offscreen platform gives without a display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(FuzzSupport::quietMessages);
-    // Never destroyed: at the process's end, Qt's font caches would be taken
-    // apart under the pictures' fonts and reported as leaks.
-    new QApplication(*argc, *argv);
+    FuzzSupport::initWidgets(argc, argv);
     InitStatusTexts();
     g_artwork = new Artwork;
     g_pictures = new Pictures;

@@ -14,7 +14,7 @@
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TEscalatorBitmapList.h"
 #include "client/visual/TMiniEscalatorBitmapList.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/WidgetFuzzSupport.h"
 
 using namespace client;
 
@@ -38,19 +38,7 @@ Artwork* g_artwork = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Qt keeps the glyphs of every font size it has drawn for good; see
-    // fuzz_MonitorParser. Leaks are still looked for at the end of the run.
-    static std::vector<char*> args(*argv, *argv + *argc);
-    static char noLeakChecks[] = "-detect_leaks=0";
-    args.insert(args.begin() + 1, noLeakChecks);
-    args.push_back(nullptr);
-    *argv = args.data();
-    ++*argc;
-
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(FuzzSupport::quietMessages);
-    new QApplication(*argc, *argv);
+    FuzzSupport::initWidgets(argc, argv);
     g_artwork = new Artwork;
     return 0;
 }
