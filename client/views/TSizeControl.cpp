@@ -98,6 +98,8 @@ TSizeControl::TSizeControl(QWidget* Owner) : QWidget(checkedOwner(Owner)), m_own
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     m_owner->installEventFilter(this);
+    // The window deletes its children after this: the frame stays where it is.
+    connect(m_owner, &QObject::destroyed, this, [this] { m_ownerGoing = true; });
     updateChildClickFilter();
 }
 
@@ -220,7 +222,7 @@ void TSizeControl::targetGone()
         disconnect(watch);
     m_watches.clear();
     hide();
-    if (m_owner)
+    if (m_owner && !m_ownerGoing)
         setParent(m_owner);
     // Told once the deletion is over, not from inside it.
     QMetaObject::invokeMethod(

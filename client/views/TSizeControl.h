@@ -173,6 +173,7 @@ private:
     bool m_passNextTarget = false;
     bool m_childClickFilter = false;
     bool m_paintingOwner = false;
+    bool m_ownerGoing = false;
 };
 
 } // namespace client
