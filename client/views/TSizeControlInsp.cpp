@@ -9,7 +9,12 @@ TSizeControlInsp::TSizeControlInsp(QWidget* Owner) : TSizeControl(Owner), m_insp
 {
     m_inspector->hide();
     connect(m_inspector, &TObjectInspectorForm::cellEdited, this, &TSizeControlInsp::cellEdited);
-    connect(m_inspector, &TObjectInspectorForm::alignClicked, this, [this](TAlign align) { SetTargetAlign(align); });
+    connect(m_inspector, &TObjectInspectorForm::alignClicked, this, [this](TAlign align) {
+        SetTargetAlign(align);
+        // Without a target, or on one that has no alignment, the list shows
+        // what is, not what was clicked.
+        ShowTargetBounds();
+    });
     connect(m_inspector, &TObjectInspectorForm::closed, this, [this] {
         m_showObjInsp = false;
         SetEnabled(false);

@@ -206,6 +206,12 @@ void tst_SizeControlInsp::alignmentList()
     QCOMPARE(m_f.lift->Align(), TAlign::alLeft);
     QCOMPARE(m_f.lift->x(), 0);
     QCOMPARE(m_sizer->geometry(), m_f.lift->geometry());
+
+    // The name strip follows its view's layout, not a list.
+    m_sizer->SetTarget(m_f.view->NameLabel());
+    QCOMPARE(list->currentItem()->text(), QString("Top"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+    QCOMPARE(list->currentItem()->text(), QString("Top"));
 }
 
 void tst_SizeControlInsp::closingTheInspectorSwitchesOff()
