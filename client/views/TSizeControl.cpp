@@ -131,8 +131,8 @@ void TSizeControl::SetColor(TColor Value)
 void TSizeControl::SetEnabled(bool Value)
 {
     m_enabled = Value;
-    if (!Value && m_tracking != Idle) {
-        m_tracking = Idle;
+    if (!Value && m_tracking != Tracking::Idle) {
+        m_tracking = Tracking::Idle;
         delete m_rubberBand;
     }
     if (m_enabled && m_target)
@@ -174,8 +174,8 @@ void TSizeControl::SetTarget(QWidget* Value)
     m_target = Value && Value->parentWidget() ? Value : nullptr;
     placeOverTarget();
     DoTargetChanged(m_target);
-    // Listeners get the change once more, after the events now queued: the
-    // target's parent may still be laying it out.
+    // Listeners hear of it once more when the events now queued are through;
+    // handlers take it as often as it comes.
     QMetaObject::invokeMethod(
         this, [this] { DoTargetChanged(m_target); }, Qt::QueuedConnection);
 }
@@ -216,7 +216,7 @@ void TSizeControl::watchAncestors()
 void TSizeControl::targetGone()
 {
     m_target = nullptr;
-    m_tracking = Idle;
+    m_tracking = Tracking::Idle;
     delete m_rubberBand;
     for (const QMetaObject::Connection& watch : std::as_const(m_watches))
         disconnect(watch);
@@ -429,23 +429,23 @@ TSizeControl::Zone TSizeControl::zoneAt(const QPoint& pos) const
     const bool free = align == TAlign::alNone;
     if (free) {
         if (top && left)
-            return ZoneTopLeft;
+            return Zone::TopLeft;
         if (top && right)
-            return ZoneTopRight;
+            return Zone::TopRight;
         if (bottom && right)
-            return ZoneBottomRight;
+            return Zone::BottomRight;
         if (bottom && left)
-            return ZoneBottomLeft;
+            return Zone::BottomLeft;
     }
     if (left && (free || align == TAlign::alRight))
-        return ZoneLeft;
+        return Zone::Left;
     if (right && (free || align == TAlign::alLeft))
-        return ZoneRight;
+        return Zone::Right;
     if (top && (free || align == TAlign::alBottom))
-        return ZoneTop;
+        return Zone::Top;
     if (bottom && (free || align == TAlign::alTop))
-        return ZoneBottom;
-    return ZoneInside;
+        return Zone::Bottom;
+    return Zone::Inside;
 }
 
 void TSizeControl::updateCursor(const QPoint& pos)
@@ -454,23 +454,23 @@ void TSizeControl::updateCursor(const QPoint& pos)
         return;
     Qt::CursorShape shape = Qt::ArrowCursor;
     switch (zoneAt(pos)) {
-    case ZoneTopLeft:
-    case ZoneBottomRight:
+    case Zone::TopLeft:
+    case Zone::BottomRight:
         shape = Qt::SizeFDiagCursor;
         break;
-    case ZoneTopRight:
-    case ZoneBottomLeft:
+    case Zone::TopRight:
+    case Zone::BottomLeft:
         shape = Qt::SizeBDiagCursor;
         break;
-    case ZoneLeft:
-    case ZoneRight:
+    case Zone::Left:
+    case Zone::Right:
         shape = Qt::SizeHorCursor;
         break;
-    case ZoneTop:
-    case ZoneBottom:
+    case Zone::Top:
+    case Zone::Bottom:
         shape = Qt::SizeVerCursor;
         break;
-    case ZoneInside: {
+    case Zone::Inside: {
         QWidget* child = childControlAt(m_target, mapToGlobal(pos));
         const bool overChild = child && !qobject_cast<QLabel*>(child) &&
                                rect().adjusted(HandleBand, HandleBand, -HandleBand, -HandleBand).contains(pos);
@@ -503,7 +503,7 @@ QRect TSizeControl::trackRect(const QPoint& globalPos) const
 {
     const QRect bounds = clampBounds();
     const QPoint delta = globalPos - m_dragStart;
-    if (m_tracking == Moving) {
+    if (m_tracking == Tracking::Moving) {
         QRect moved = m_startRect.translated(delta);
         if (bounds.isValid()) {
             moved.moveRight(std::min(moved.right(), bounds.right()));
@@ -524,13 +524,13 @@ QRect TSizeControl::trackRect(const QPoint& globalPos) const
     int right = m_startRect.left() + m_startRect.width();
     int bottom = m_startRect.top() + m_startRect.height();
     const Zone zone = m_handleZone;
-    if (zone == ZoneLeft || zone == ZoneTopLeft || zone == ZoneBottomLeft)
+    if (zone == Zone::Left || zone == Zone::TopLeft || zone == Zone::BottomLeft)
         left = std::max(minLeft, std::min(left + delta.x(), right - m_minWidth));
-    if (zone == ZoneRight || zone == ZoneTopRight || zone == ZoneBottomRight)
+    if (zone == Zone::Right || zone == Zone::TopRight || zone == Zone::BottomRight)
         right = std::min(maxRight, std::max(right + delta.x(), left + m_minWidth));
-    if (zone == ZoneTop || zone == ZoneTopLeft || zone == ZoneTopRight)
+    if (zone == Zone::Top || zone == Zone::TopLeft || zone == Zone::TopRight)
         top = std::max(minTop, std::min(top + delta.y(), bottom - m_minHeight));
-    if (zone == ZoneBottom || zone == ZoneBottomLeft || zone == ZoneBottomRight)
+    if (zone == Zone::Bottom || zone == Zone::BottomLeft || zone == Zone::BottomRight)
         bottom = std::min(maxBottom, std::max(bottom + delta.y(), top + m_minHeight));
     return QRect(left, top, right - left, bottom - top);
 }
@@ -550,7 +550,7 @@ void TSizeControl::showRubberBand()
 void TSizeControl::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!(m_mouseButtons & event->button()) || !m_target || m_tracking != Idle)
+    if (!(m_mouseButtons & event->button()) || !m_target || m_tracking != Tracking::Idle)
         return;
     const QPoint pos = event->position().toPoint();
     const QPoint globalPos = event->globalPosition().toPoint();
@@ -564,12 +564,12 @@ void TSizeControl::mousePressEvent(QMouseEvent* event)
         }
     }
     const Zone zone = zoneAt(pos);
-    if (zone == ZoneInside) {
+    if (zone == Zone::Inside) {
         if (TargetAlign() != TAlign::alNone)
             return;
-        m_tracking = Moving;
+        m_tracking = Tracking::Moving;
     } else {
-        m_tracking = Resizing;
+        m_tracking = Tracking::Resizing;
     }
     m_handleZone = zone;
     m_dragStart = globalPos;
@@ -581,7 +581,7 @@ void TSizeControl::mousePressEvent(QMouseEvent* event)
 void TSizeControl::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (m_tracking == Idle) {
+    if (m_tracking == Tracking::Idle) {
         if (m_target)
             updateCursor(event->position().toPoint());
         return;
@@ -590,7 +590,7 @@ void TSizeControl::mouseMoveEvent(QMouseEvent* event)
     showRubberBand();
     QWidget* parent = parentWidget();
     const QRect inParent = parent ? m_dragRect.translated(-parent->mapToGlobal(QPoint(0, 0))) : m_dragRect;
-    if (m_tracking == Moving)
+    if (m_tracking == Tracking::Moving)
         DoMoving(inParent);
     else
         DoResizing(inParent);
@@ -599,17 +599,17 @@ void TSizeControl::mouseMoveEvent(QMouseEvent* event)
 void TSizeControl::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (m_tracking == Idle)
+    if (m_tracking == Tracking::Idle)
         return;
-    const int tracking = m_tracking;
-    m_tracking = Idle;
+    const Tracking tracking = m_tracking;
+    m_tracking = Tracking::Idle;
     delete m_rubberBand;
     QWidget* parent = parentWidget();
     if (!m_target || !parent)
         return;
     m_target->setGeometry(m_dragRect.translated(-parent->mapToGlobal(QPoint(0, 0))));
     setGeometry(m_target->geometry());
-    if (tracking == Resizing)
+    if (tracking == Tracking::Resizing)
         DoResized(geometry());
     else
         DoMoved(geometry());
@@ -705,7 +705,7 @@ bool TSizeControl::arrowActs(int key, Qt::KeyboardModifiers modifiers, bool& res
 
 void TSizeControl::handleKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (m_tracking != Idle)
+    if (m_tracking != Tracking::Idle)
         return;
     switch (key) {
     case Qt::Key_Tab:
@@ -765,7 +765,7 @@ void TSizeControl::handleKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TSizeControl::handleKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (m_tracking != Idle || !m_target)
+    if (m_tracking != Tracking::Idle || !m_target)
         return;
     if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
         return;

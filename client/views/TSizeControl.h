@@ -35,19 +35,19 @@ class TSizeControl : public QWidget
     Q_OBJECT
 public:
     // What the mouse is doing with the target.
-    enum Tracking { Idle = 0, Resizing = 1, Moving = 2 };
+    enum class Tracking { Idle = 0, Resizing = 1, Moving = 2 };
     // Where the pointer is on the frame: inside, or one of the eight handles
     // clockwise from the left edge.
-    enum Zone {
-        ZoneInside = 0,
-        ZoneLeft = 1,
-        ZoneTopLeft = 2,
-        ZoneTop = 3,
-        ZoneTopRight = 4,
-        ZoneRight = 5,
-        ZoneBottomRight = 6,
-        ZoneBottom = 7,
-        ZoneBottomLeft = 8
+    enum class Zone {
+        Inside = 0,
+        Left = 1,
+        TopLeft = 2,
+        Top = 3,
+        TopRight = 4,
+        Right = 5,
+        BottomRight = 6,
+        Bottom = 7,
+        BottomLeft = 8
     };
     // The band along the frame's border that grabs an edge.
     static constexpr int HandleBand = 4;
@@ -106,8 +106,8 @@ public:
     // The frame takes the keyboard focus, only with a target while the owner shows.
     void SetFocus();
 
-    int TrackingState() const { return m_tracking; }
-    int HandleZone() const { return m_handleZone; }
+    Tracking TrackingState() const { return m_tracking; }
+    Zone HandleZone() const { return m_handleZone; }
 
 protected:
     // Raise the events; the inspector adds its own work in front.
@@ -164,8 +164,8 @@ private:
     bool m_enabled = true;
     int m_gridSize = 8;
 
-    int m_tracking = Idle;
-    Zone m_handleZone = ZoneInside;
+    Tracking m_tracking = Tracking::Idle;
+    Zone m_handleZone = Zone::Inside;
     QPoint m_dragStart;
     // In screen coordinates, as the rubber band shows it.
     QRect m_dragRect;

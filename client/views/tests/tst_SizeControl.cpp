@@ -131,7 +131,7 @@ void tst_SizeControl::mouseDragKeepsTheSmallestSize()
     QCOMPARE(resizing.size(), 2);
     QCOMPARE(resizing.last(), expected); // in the view's coordinates, as the target's
     QCOMPARE(resized, QList<QRect>{expected});
-    QCOMPARE(m_sizer->TrackingState(), int(TSizeControl::Idle));
+    QCOMPARE(m_sizer->TrackingState(), TSizeControl::Tracking::Idle);
 }
 
 void tst_SizeControl::mouseDragStaysInsideTheView()
@@ -168,7 +168,7 @@ void tst_SizeControl::topAlignedTargetHasOnlyItsBottomEdge()
         QTest::mouseMove(m_sizer, at);
         QCOMPARE(m_sizer->cursor().shape(), Qt::ArrowCursor);
         QTest::mousePress(m_sizer, Qt::LeftButton, {}, at);
-        QCOMPARE(m_sizer->TrackingState(), int(TSizeControl::Idle));
+        QCOMPARE(m_sizer->TrackingState(), TSizeControl::Tracking::Idle);
         QTest::mouseRelease(m_sizer, Qt::LeftButton, {}, at);
     }
     QTest::mouseMove(m_sizer, QPoint(w / 2, h - 2));
