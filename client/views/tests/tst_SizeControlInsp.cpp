@@ -40,6 +40,7 @@ private:
     }
     // Types text into a value cell through its editor and ends the edit.
     void type(int row, const QString& text);
+    void saveBoth(const QString& name);
 
     SizeControlFixture m_f;
     TSizeControlInsp* m_sizer = nullptr;
@@ -235,20 +236,10 @@ void tst_SizeControlInsp::closingTheInspectorSwitchesOff()
     QVERIFY(m_sizer->Enabled());
 }
 
-void tst_SizeControlInsp::screenshot()
+// The window and the inspector side by side, as they stand on a desktop, the
+// inspector under a strip with its caption.
+void tst_SizeControlInsp::saveBoth(const QString& name)
 {
-    m_sizer->SetShowObjInsp(true);
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_sizer->SetTarget(m_f.lift);
-    QTest::mousePress(m_sizer, Qt::LeftButton, {}, QPoint(99, 79));
-    QTest::mouseMove(m_sizer, QPoint(120, 100));
-    QTest::mouseMove(m_sizer, QPoint(139, 109));
-    QTest::mouseRelease(m_sizer, Qt::LeftButton, {}, QPoint(139, 109));
-    QCOMPARE(m_f.lift->size(), QSize(140, 110));
-    m_sizer->SetTarget(m_f.inner);
-
-    // The window and the inspector side by side, as they stand on a desktop,
-    // the inspector under a strip with its caption.
     const QPixmap window = m_f.window->grab();
     const QPixmap inspector = m_form->grab();
     constexpr int caption = 20;
@@ -264,9 +255,29 @@ void tst_SizeControlInsp::screenshot()
         painter.drawPixmap(window.width() + 10, caption, inspector);
     }
     QVERIFY(QDir().mkpath(Screenshots::folder()));
-    const QString path = QDir(Screenshots::folder()).filePath("size-control-with-inspector.png");
+    const QString path = QDir(Screenshots::folder()).filePath(name + QStringLiteral(".png"));
     QVERIFY(both.save(path));
     qInfo() << "screenshot:" << path;
+}
+
+void tst_SizeControlInsp::screenshot()
+{
+    m_sizer->SetShowObjInsp(true);
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_sizer->SetTarget(m_f.lift);
+    // Halfway through a drag of the bottom-right corner: the rubber band and
+    // the rectangle in the inspector, the picture still as it was.
+    QTest::mousePress(m_sizer, Qt::LeftButton, {}, QPoint(99, 79));
+    QTest::mouseMove(m_sizer, QPoint(120, 100));
+    QTest::mouseMove(m_sizer, QPoint(139, 109));
+    saveBoth(QStringLiteral("size-control-dragging"));
+    QTest::mouseRelease(m_sizer, Qt::LeftButton, {}, QPoint(139, 109));
+    QCOMPARE(m_f.lift->size(), QSize(140, 110));
+
+    m_sizer->SetTarget(m_f.inner);
+    saveBoth(QStringLiteral("size-control-with-inspector"));
+    m_sizer->SetTarget(m_f.top);
+    saveBoth(QStringLiteral("size-control-top-aligned"));
 }
 
 QTEST_MAIN(tst_SizeControlInsp)
