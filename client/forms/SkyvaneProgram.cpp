@@ -13,6 +13,7 @@
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
+#include "client/forms/TfrmStatistic.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
@@ -62,6 +63,7 @@ void SkyvaneProgram::start()
     m_mainForm->setWindowTitle(QLatin1String(Title));
     makeLiftDetails();
     makeServiceWindows();
+    makeStatistics();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -109,6 +111,26 @@ void SkyvaneProgram::makeServiceWindows()
     main->MonitorWindowsChanged();
     connect(main, &TMainForm::monitoringStarted, m_keypad, &TfrmKeypad::ResumeKeypad);
     connect(main, &TMainForm::viewReset, m_keypad, &QWidget::close);
+}
+
+void SkyvaneProgram::makeStatistics()
+{
+    TMainForm* main = m_mainForm;
+    m_statistic = new TfrmStatistic([main] { return main->Monitor(); }, main->ElevatorTree(), main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmStatistic = m_statistic;
+    setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
+    TfrmStatistic* statistic = m_statistic;
+    connect(main, &TMainForm::focusedNodeChanged, statistic,
+            [statistic](TTreeNodeData* node) { statistic->SelectNode(node, false); });
+    connect(main, &TMainForm::monitoringStarted, statistic,
+            [statistic](TTreeNodeData* node) { statistic->SelectNode(node, true); });
+    connect(main, &TMainForm::viewReset, statistic, &TfrmStatistic::HideWindow);
+    connect(main, &TMainForm::projectClosed, statistic, [statistic] {
+        statistic->HideWindow();
+        statistic->ForgetLift();
+    });
 }
 
 } // namespace client

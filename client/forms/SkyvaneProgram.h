@@ -15,6 +15,7 @@ class TfrmEinstellungen;
 class TfrmEscalatorErrorlist;
 class TfrmKeypad;
 class TfrmModemAnwahl;
+class TfrmStatistic;
 class TfrmWait;
 
 // What the client program does when it starts: the settings and language
@@ -45,6 +46,7 @@ public:
     TfrmEscalatorErrorlist* frmEscalatorErrorlist() const { return m_escalatorErrorlist; }
     TfrmDiagnose* frmDiagnose() const { return m_diagnose; }
     TfrmEinstellungen* frmEinstellungen() const { return m_settings; }
+    TfrmStatistic* frmStatistic() const { return m_statistic; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -53,6 +55,8 @@ private:
     // settings dialog, known to the parser and the main window through the
     // window registry.
     void makeServiceWindows();
+    // The statistics window follows the focused lift or group and the project.
+    void makeStatistics();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -64,6 +68,7 @@ private:
     TfrmEscalatorErrorlist* m_escalatorErrorlist = nullptr;
     TfrmDiagnose* m_diagnose = nullptr;
     TfrmEinstellungen* m_settings = nullptr;
+    TfrmStatistic* m_statistic = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

@@ -38,6 +38,7 @@
 #include "client/forms/TfrmLogin.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmSplash.h"
+#include "client/forms/TfrmStatistic.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -689,6 +690,8 @@ void TMainForm::ApplyThemeColor(TColor color)
     // The details window stays open beside the main window: it changes with it.
     if (auto* details = dynamic_cast<QWidget*>(monitorWindows().frmDiagnose))
         applyFormColor(details, color);
+    if (auto* statistic = dynamic_cast<TfrmStatistic*>(monitorWindows().frmStatistic))
+        statistic->ApplyThemeColor(color);
 }
 
 AbstractTooltipManager* TMainForm::TooltipManager()
