@@ -1,0 +1,217 @@
+// The statistics window end to end: the client started through its start-up
+// class on the demo campus of the real ZarnServer on the stand-in bus, with a
+// relay between them that shows the lines both ways. The window opens from the
+// main window's item for the focused lift, reads the lift controller's own
+// statistic file and draws it, and clears the statistic on the controller.
+#include <memory>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtEndian>
+#include <QtTest>
+
+#include "client/core/MonitorWindows.h"
+#include "client/core/connection/TMonitorModul.h"
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
+#include "client/core/tests/MonitorLink.h"
+#include "client/forms/StatisticChartView.h"
+#include "client/forms/TfrmStatistic.h"
+#include "client/forms/tests/SkyvaneFixture.h"
+#include "client/views/TElevatorTree.h"
+#include "shared/TextAndFileTools.h"
+#include "tests/support/LineTap.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/ServerProcess.h"
+
+using namespace client;
+
+namespace {
+
+// Stands in for the controller file window: fetches the statistic file over
+// the project's link and hands the reply to the caller, as that window does
+// for a caller, after the parser's call has returned.
+class FileWindowStandIn : public AbstractFileTransferWindow
+{
+public:
+    explicit FileWindowStandIn(TMainForm* form) : m_form(form) {}
+
+    bool StartDownload(int Lli, int Item, const TfrmStatistic::DownloadDone& Callback, const QString&)
+    {
+        if (Item != TfrmStatistic::StatisticItem || !m_form->Monitor())
+            return false;
+        m_callback = Callback;
+        return m_form->Monitor()->FileGet(Lli, QStringLiteral("4103"), QStringLiteral("0"), QStringLiteral("0"));
+    }
+
+    void SetTransferStatus(const QString& Status, const QString& Arg) override
+    {
+        if (Status == QLatin1String("PROGRESS") || !m_callback)
+            return;
+        const TfrmStatistic::DownloadDone callback = std::exchange(m_callback, {});
+        const QByteArray data = HexStrToStr(Arg.toLatin1());
+        QTimer::singleShot(1, [callback, Status, data] { callback(nullptr, Status, data); });
+    }
+
+private:
+    TMainForm* m_form;
+    TfrmStatistic::DownloadDone m_callback;
+};
+
+double u32(const QByteArray& file, int offset)
+{
+    return qFromLittleEndian<quint32>(file.constData() + offset);
+}
+
+} // namespace
+
+class tst_SkyvaneStatistic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void readAndClearTheControllerStatistic();
+
+private:
+    qsizetype sent(const QByteArray& line, qsizetype from = 0) const
+    {
+        for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
+            if (m_tap->fromClient[i] == line)
+                return i;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<LineTap> m_tap;
+    QByteArray m_campusXml;
+    QString m_liftText;
+};
+
+void tst_SkyvaneStatistic::initTestCase()
+{
+    m_server = std::make_unique<ServerProcess>();
+    m_server->writeIni(ServerProcess::demoScan());
+    m_server->writeSimulation(4);
+    QVERIFY(m_server->startListening());
+
+    QTemporaryDir folder;
+    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
+    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
+    m_campusXml = SkyvaneFixture::read(campusFile);
+    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(folder.path()));
+    QVERIFY(tree.FindLiftNode(512));
+    m_liftText = TElevatorTree::NodeText(tree.FindLiftNode(512));
+
+    m_tap = std::make_unique<LineTap>();
+    QVERIFY(m_tap->listen(m_server->port));
+}
+
+void tst_SkyvaneStatistic::cleanupTestCase()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    m_tap.reset();
+    m_server.reset();
+}
+
+void tst_SkyvaneStatistic::readAndClearTheControllerStatistic()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")});
+    fixture.writeProject(
+        QStringLiteral("Demo"),
+        "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\n"
+        "PORT=" +
+            m_tap->portText().toLatin1() + "\r\n",
+        m_campusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    TfrmStatistic* window = fixture.program()->frmStatistic();
+    QVERIFY(window);
+    QCOMPARE(monitorWindows().frmStatistic, window);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);
+    Rights = RightsMask;
+
+    FileWindowStandIn fileWindow(form);
+    MonitorWindows windows = monitorWindows();
+    windows.frmFileTransfer = &fileWindow;
+    setMonitorWindows(windows);
+    window->SetStartDownload(
+        [&fileWindow](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString& name) {
+            return fileWindow.StartDownload(lli, item, callback, name);
+        });
+
+    // The main window's "Statistics" for the focused lift.
+    TElevatorTree* tree = form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    QCOMPARE(window->CurrentLLI(), 512);
+    auto* item = form->findChild<QAction*>(QStringLiteral("TBXItemStatistic"));
+    QVERIFY(item);
+    QTRY_VERIFY(item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(window->Visible());
+    QVERIFY(window->windowTitle().startsWith(QLatin1String("Statistic Lift : ")));
+
+    // "Read Statistic from VKT" draws the controller's file.
+    window->PageControl()->setCurrentIndex(1);
+    window->Tab_Master()->setCurrentIndex(6);
+    QCOMPARE(window->ChartKind(), 112);
+    const qsizetype beforeRead = m_tap->fromClient.size();
+    QVERIFY(window->ReadItem()->isEnabled());
+    window->ReadItem()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 FILEGET 4103 0 0", beforeRead) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->ReadTime().isValid(), 60000);
+    const QByteArray file = window->RawStatistic();
+    QCOMPARE(qFromLittleEndian<quint16>(file.constData() + 2), quint16(0xA501));
+    QCOMPARE(qFromLittleEndian<quint16>(file.constData() + 12), quint16(0x1007));
+    // The demo's lift 512 serves eight floors.
+    QCOMPARE(window->FloorCount(), 7);
+    QCOMPARE(window->VKTChart()->values().value(0),
+             QList<qreal>({u32(file, 96), u32(file, 100), u32(file, 104), u32(file, 108)}));
+    const auto picture = [window](const QString& name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return !Screenshots::save(window, name).isEmpty();
+    };
+    QVERIFY(picture(QStringLiteral("1-lift-512-counters")));
+    window->Tab_Master()->setCurrentIndex(0);
+    QCOMPARE(window->VKTChart()->categories().size(), 8);
+    QVERIFY(window->VKTChart()->subTitle().startsWith(QLatin1String("VKT: ")));
+    QVERIFY(picture(QStringLiteral("2-lift-512-car-calls")));
+
+    // "Clear Statistic on VKT" after Yes: the bus job that clears it.
+    const qsizetype beforeClear = m_tap->fromClient.size();
+    QString question;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        question = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    answer.start(10);
+    window->ClearItem()->trigger();
+    answer.stop();
+    QCOMPARE(question, QStringLiteral("Really clear VKT-Statistic ?"));
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 CLEARSTATS", beforeClear) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->journal().contains(QStringLiteral("lli=512 jobNumber=53 ")), 20000);
+
+    // The item hides the window again.
+    item->trigger();
+    QVERIFY(!window->Visible());
+}
+
+QTEST_MAIN(tst_SkyvaneStatistic)
+#include "tst_SkyvaneStatistic.moc"
