@@ -253,4 +253,139 @@
         <translation>Aufzeichnungen werden geladen</translation>
     </message>
 </context>
+<context>
+    <name>VktStatistic</name>
+    <message>
+        <source>Floors</source>
+        <translation>Etagen</translation>
+    </message>
+    <message>
+        <source>Time of Day</source>
+        <translation>Tageszeit</translation>
+    </message>
+    <message>
+        <source>Car Calls to Floors</source>
+        <translation>Innenrufe zu Etagen</translation>
+    </message>
+    <message>
+        <source>Number of Car Calls</source>
+        <translation>Anzahl Innenrufe</translation>
+    </message>
+    <message>
+        <source>Car Calls over Time</source>
+        <translation>Innenrufe über die Zeit</translation>
+    </message>
+    <message>
+        <source>Landing Calls over Floors</source>
+        <translation>Außenrufe über Etagen</translation>
+    </message>
+    <message>
+        <source>Number of Landing Calls</source>
+        <translation>Anzahl Außenrufe</translation>
+    </message>
+    <message>
+        <source>Landingcalls Up</source>
+        <translation>Außenrufe auf</translation>
+    </message>
+    <message>
+        <source>Landingcalls Down</source>
+        <translation>Außenrufe ab</translation>
+    </message>
+    <message>
+        <source>Landing Calls over Time</source>
+        <translation>Außenrufe über die Zeit</translation>
+    </message>
+    <message>
+        <source>Drives from Floors</source>
+        <translation>Fahrten ab Etagen</translation>
+    </message>
+    <message>
+        <source>Number of Drives</source>
+        <translation>Anzahl Fahrten</translation>
+    </message>
+    <message>
+        <source>Drives over Time</source>
+        <translation>Fahrten über die Zeit</translation>
+    </message>
+    <message>
+        <source>Drives over Time [high resolution]</source>
+        <translation>Fahrten über die Zeit [hohe Auflösung]</translation>
+    </message>
+    <message>
+        <source>Average Waittime on the Floors</source>
+        <translation>Mittlere Wartezeit auf den Etagen</translation>
+    </message>
+    <message>
+        <source>Waitingtime [s]</source>
+        <translation>Wartezeit [s]</translation>
+    </message>
+    <message>
+        <source>Waittime Up</source>
+        <translation>Wartezeit auf</translation>
+    </message>
+    <message>
+        <source>Waittime Down</source>
+        <translation>Wartezeit ab</translation>
+    </message>
+    <message>
+        <source>Doorcycles on Floors</source>
+        <translation>Türzyklen auf Etagen</translation>
+    </message>
+    <message>
+        <source>Number of Doorcycles</source>
+        <translation>Anzahl Türzyklen</translation>
+    </message>
+    <message>
+        <source>Systemstates (active Time)</source>
+        <translation>Systemzustände (aktive Zeit)</translation>
+    </message>
+    <message>
+        <source>Active Time [h]</source>
+        <translation>Aktive Zeit [h]</translation>
+    </message>
+    <message>
+        <source>Systemstates (Event-Counter)</source>
+        <translation>Systemzustände (Ereigniszähler)</translation>
+    </message>
+    <message>
+        <source>Number of Events</source>
+        <translation>Anzahl Ereignisse</translation>
+    </message>
+    <message>
+        <source>System State</source>
+        <translation>Systemzustand</translation>
+    </message>
+    <message>
+        <source>System State </source>
+        <translation>Systemzustand </translation>
+    </message>
+    <message>
+        <source>Accumulated Counters</source>
+        <translation>Summenzähler</translation>
+    </message>
+    <message>
+        <source>Counter </source>
+        <translation>Zähler </translation>
+    </message>
+    <message>
+        <source>Totals</source>
+        <translation>Summen</translation>
+    </message>
+    <message>
+        <source>Coldstarts</source>
+        <translation>Kaltstarts</translation>
+    </message>
+    <message>
+        <source>Re-Levelling</source>
+        <translation>Nachregulierungen</translation>
+    </message>
+    <message>
+        <source>Floors travelled</source>
+        <translation>Gefahrene Etagen</translation>
+    </message>
+    <message>
+        <source>Motorstarts</source>
+        <translation>Motorstarts</translation>
+    </message>
+</context>
 </TS>

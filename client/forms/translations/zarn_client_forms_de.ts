@@ -1024,4 +1024,198 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmStatistic</name>
+    <message>
+        <source>Floors</source>
+        <translation>Etagen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Time [High Resoulution]</source>
+        <translation>Zeit [hohe Auflösung]</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Counter</source>
+        <translation>Zähler</translation>
+    </message>
+    <message>
+        <source>Accumulated</source>
+        <translation>Summiert</translation>
+    </message>
+    <message>
+        <source>Recording-based Statistic</source>
+        <translation>Statistik aus Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>VKT-based Statistic</source>
+        <translation>Statistik der VKT</translation>
+    </message>
+    <message>
+        <source>Refresh Statistic [F5]</source>
+        <translation>Statistik aktualisieren [F5]</translation>
+    </message>
+    <message>
+        <source>Date-Range</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bis:</translation>
+    </message>
+    <message>
+        <source>Print Statistic</source>
+        <translation>Statistik drucken</translation>
+    </message>
+    <message>
+        <source>Delete Statistic</source>
+        <translation>Statistik löschen</translation>
+    </message>
+    <message>
+        <source>Read Statistic from VKT</source>
+        <translation>Statistik von VKT lesen</translation>
+    </message>
+    <message>
+        <source>Clear Statistic on VKT</source>
+        <translation>Statistik auf VKT löschen</translation>
+    </message>
+    <message>
+        <source>Open from File</source>
+        <translation>Aus Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Save to File</source>
+        <translation>In Datei speichern</translation>
+    </message>
+    <message>
+        <source>Land.Calls / Floors</source>
+        <translation>Außenrufe / Etagen</translation>
+    </message>
+    <message>
+        <source>Land.Calls / Time</source>
+        <translation>Außenrufe / Zeit</translation>
+    </message>
+    <message>
+        <source>Waitting / Floors</source>
+        <translation>Wartezeit / Etagen</translation>
+    </message>
+    <message>
+        <source>Waiting / Time</source>
+        <translation>Wartezeit / Zeit</translation>
+    </message>
+    <message>
+        <source>Land.Calls / VKT</source>
+        <translation>Außenrufe / VKT</translation>
+    </message>
+    <message>
+        <source>Car-Calls / Floors</source>
+        <translation>Innenrufe / Etagen</translation>
+    </message>
+    <message>
+        <source>Car-Calls / Time</source>
+        <translation>Innenrufe / Zeit</translation>
+    </message>
+    <message>
+        <source>Car Calls</source>
+        <translation>Innenrufe</translation>
+    </message>
+    <message>
+        <source>Landing Calls</source>
+        <translation>Außenrufe</translation>
+    </message>
+    <message>
+        <source>Drives</source>
+        <translation>Fahrten</translation>
+    </message>
+    <message>
+        <source>Waiting Times</source>
+        <translation>Wartezeiten</translation>
+    </message>
+    <message>
+        <source>Door Cycles</source>
+        <translation>Türzyklen</translation>
+    </message>
+    <message>
+        <source>System States</source>
+        <translation>Systemzustände</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Lift : </source>
+        <translation>Aufzug : </translation>
+    </message>
+    <message>
+        <source>Group : </source>
+        <translation>Gruppe : </translation>
+    </message>
+    <message>
+        <source>Landingcalls Up</source>
+        <translation>Außenrufe auf</translation>
+    </message>
+    <message>
+        <source>Landingcalls Down</source>
+        <translation>Außenrufe ab</translation>
+    </message>
+    <message>
+        <source>Landingcalls</source>
+        <translation>Außenrufe</translation>
+    </message>
+    <message>
+        <source>Really clear VKT-Statistic ?</source>
+        <translation>VKT-Statistik wirklich löschen ?</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Statistic-Preview</source>
+        <translation>Statistik-Vorschau</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmStatisticDelete</name>
+    <message>
+        <source>Delete Statistic</source>
+        <translation>Statistik löschen</translation>
+    </message>
+    <message>
+        <source>Landing-Calls</source>
+        <translation>Außenrufe</translation>
+    </message>
+    <message>
+        <source>Car-Calls</source>
+        <translation>Innenrufe</translation>
+    </message>
+    <message>
+        <source>Select a Date-Range</source>
+        <translation>Zeitraum wählen</translation>
+    </message>
+    <message>
+        <source>Delete all Calls</source>
+        <translation>Alle Rufe löschen</translation>
+    </message>
+    <message>
+        <source>Delete  Calls &lt;=</source>
+        <translation>Rufe löschen bis &lt;=</translation>
+    </message>
+    <message>
+        <source> Do you really want to delete this calls ?</source>
+        <translation> Wollen Sie diese Rufe wirklich löschen ?</translation>
+    </message>
+</context>
 </TS>
