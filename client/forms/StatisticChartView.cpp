@@ -1,5 +1,7 @@
 #include "client/forms/StatisticChartView.h"
 
+#include <cmath>
+
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -34,6 +36,28 @@ QStringList distinct(const QStringList& labels)
         result.append(label);
     }
     return result;
+}
+
+// The left axis from 0 to a little above the highest value; counts get
+// ticks at whole numbers, not at fractions of a call.
+void scaleLeftAxis(QValueAxis* axis, qreal highest, bool whole)
+{
+    const qreal maximum = qMax(highest * HeadRoom, MinimumMaximum);
+    axis->setRange(0, maximum);
+    if (!whole)
+        return;
+    qreal step = 1;
+    for (qreal decade = 1; maximum / step > 10; decade *= 10) {
+        for (const qreal factor : {1.0, 2.0, 5.0}) {
+            step = factor * decade;
+            if (maximum / step <= 10)
+                break;
+        }
+    }
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 QString escaped(const QString& text)
@@ -157,6 +181,7 @@ void StatisticChartView::showVktChart(const VktStatistic::Chart& Figures)
     QStringList labels;
     qreal highest = 0;
     qreal total = 0;
+    bool whole = true;
     for (int index = 0; index < Figures.Series.size(); ++index) {
         const TChartSeries& series = Figures.Series.at(index);
         if (series.Points.isEmpty())
@@ -168,6 +193,7 @@ void StatisticChartView::showVktChart(const VktStatistic::Chart& Figures)
             set->append(value);
             highest = qMax(highest, value);
             total += value;
+            whole = whole && value == std::trunc(value);
             if (first)
                 labels.append(point.Label);
         }
@@ -179,7 +205,7 @@ void StatisticChartView::showVktChart(const VktStatistic::Chart& Figures)
     bottom->setLabelsAngle(-Figures.BottomLabelAngle);
     auto* left = new QValueAxis;
     left->setTitleText(Figures.LeftCaption);
-    left->setRange(0, qMax(highest * HeadRoom, MinimumMaximum));
+    scaleLeftAxis(left, highest, whole);
     c->addSeries(bars);
     c->addAxis(bottom, Qt::AlignBottom);
     c->addAxis(left, Qt::AlignLeft);
