@@ -40,7 +40,7 @@ constexpr int CarCall = 4;
 
 // Group 272 (KOB 1, floors E, 1, 2, 3) with lifts 256 and 257 (257 serves the
 // floors from 1 on); single lift 512 with 70 floors in its file, more than a
-// lift can have.
+// lift can have; escalator KOB 4.
 QByteArray campusXml()
 {
     QByteArray floors512;
@@ -69,6 +69,7 @@ QByteArray campusXml()
   <SINGLELIFT NeuronId="0200A3C4D520" KOB="2" VKT-Nr="0" DoorCount="1" KOFloor="0" Anlage-Text="Goods" Auftrag-Text="ORD-2" FriendlyName="Goods Lift">
 )" + floors512 +
            R"(  </SINGLELIFT>
+  <ESCALATOR KOB="4" Anlage-Text="Mall" Auftrag-Text="" TYP="1" GENERICTYP="0" FriendlyName="Mall Up" />
 </CAMPUS>
 )";
 }
@@ -293,6 +294,11 @@ void tst_TfrmStatistic::anotherLiftClearsTheControllerCharts()
     reply(nullptr, QStringLiteral("FILE"), file);
     QCOMPARE(drawn(), QList<qreal>({0, 0, 0, 0}));
     QVERIFY(!m_window->ReadTime().isValid());
+
+    // The escalator behind a controller-0 id is no lift: nothing changes.
+    QVERIFY(m_tree->FindLiftNode(0x400));
+    m_window->RefreshStatistic(0x400, true);
+    QCOMPARE(m_window->CurrentLLI(), 257);
 
     // A group keeps no statistic file.
     m_window->RefreshStatistic(Group, false);
