@@ -403,12 +403,10 @@ void TfrmStatistic::fillRecordingChart()
     const QString title = m_recordingTabs->tabText(m_chartKind - 1);
     TCallChart figures;
     figures.LeftAxisMaximum = m_chartKind == AnsweringLiftKind ? 0 : MinimumLeftAxis;
-    if (EleDB && EleDB->Connected()) {
-        QString error;
-        if (!EleDB->FillCallStatistic(m_chartKind, m_currentLli, figures, from, to, m_treeFloorCount, m_floorNames,
-                                      &error))
-            qWarning("Statistic: %s", qPrintable(error));
-    }
+    // A statement the database refuses is logged by the module; what was
+    // filled before it is drawn.
+    if (EleDB && EleDB->Connected())
+        EleDB->FillCallStatistic(m_chartKind, m_currentLli, figures, from, to, m_treeFloorCount, m_floorNames);
     const bool pairs = m_chartKind <= 3;
     view->showCallChart(figures, pairs ? QStringList{tr("Landingcalls Up"), tr("Landingcalls Down"), tr("Landingcalls")}
                                        : QStringList{title});
