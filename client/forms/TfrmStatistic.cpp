@@ -234,7 +234,7 @@ void TfrmStatistic::retranslateUi()
     for (int tab = 0; tab < slaves.size() && tab < m_tabSlave->count(); ++tab)
         m_tabSlave->setTabText(tab, tr(slaves.at(tab).Caption));
     m_deleteDialog->retranslateUi();
-    setWindowTitle(m_nodeText.isEmpty() ? tr("Statistic") : tr("Statistic") + QLatin1Char(' ') + m_nodeText);
+    setWindowTitle(nodeText().isEmpty() ? tr("Statistic") : tr("Statistic") + QLatin1Char(' ') + nodeText());
     if (m_currentChart == m_vktChart)
         ShowVKTStatistic();
 }
@@ -306,7 +306,6 @@ void TfrmStatistic::ForgetLift()
 {
     m_currentLli = -1;
     m_isLift = false;
-    m_nodeText.clear();
     m_liftName.clear();
     dropStatisticFile();
     updateControllerItems();
@@ -349,15 +348,10 @@ void TfrmStatistic::ShowForNode(TTreeNodeData* Node, bool Force)
     }
     m_currentLli = id;
     m_isLift = lift;
-    if (lift) {
-        m_liftName = Node->Lift->Name.isEmpty() ? TElevatorTree::NodeText(Node) : Node->Lift->Name;
-        m_nodeText = tr("Lift : ") + m_liftName;
-    } else {
-        m_liftName = Node->Group->Name.isEmpty() ? TElevatorTree::NodeText(Node) : Node->Group->Name;
-        m_nodeText = tr("Group : ") + m_liftName;
-    }
+    const QString name = lift ? Node->Lift->Name : Node->Group->Name;
+    m_liftName = name.isEmpty() ? TElevatorTree::NodeText(Node) : name;
     updateControllerItems();
-    setWindowTitle(tr("Statistic") + QLatin1Char(' ') + m_nodeText);
+    setWindowTitle(tr("Statistic") + QLatin1Char(' ') + nodeText());
 
     if (!Force)
         return;
@@ -367,6 +361,13 @@ void TfrmStatistic::ShowForNode(TTreeNodeData* Node, bool Force)
         ShowVKTStatistic();
     else
         fillRecordingChart();
+}
+
+QString TfrmStatistic::nodeText() const
+{
+    if (m_currentLli == -1)
+        return QString();
+    return (m_isLift ? tr("Lift : ") : tr("Group : ")) + m_liftName;
 }
 
 void TfrmStatistic::updateControllerItems()
@@ -389,7 +390,7 @@ void TfrmStatistic::fillRecordingChart()
     StatisticChartView* view = m_currentChart;
     if (!view || view == m_vktChart || m_currentLli == -1)
         return;
-    QString subTitle = m_nodeText;
+    QString subTitle = nodeText();
     QDateTime from;
     QDateTime to;
     if (m_dateRange->isChecked()) {

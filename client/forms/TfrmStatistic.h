@@ -127,6 +127,8 @@ private:
     void dropStatisticFile();
     void fillRecordingChart();
     void updateControllerItems();
+    // "Lift : <name>" or "Group : <name>"; empty while nothing is shown.
+    QString nodeText() const;
     void styleTabs();
 
     MonitorSource m_monitor;
@@ -162,7 +164,6 @@ private:
     int m_currentLli = -1;
     bool m_isLift = false;
     QString m_liftName;
-    QString m_nodeText;
     // Floors of the node as the project tree counts them: the database's floors.
     int m_treeFloorCount = 0;
     // The top floor index of the controller-based charts: the node's, or the taken-in file's.

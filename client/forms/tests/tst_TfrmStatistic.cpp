@@ -122,6 +122,7 @@ private slots:
     void deleteDialog_data();
     void deleteDialog();
     void printAndPictures();
+    void followsTheLanguage();
 
 private:
     // The chart lays itself out, and lets the items of the chart drawn before
@@ -519,6 +520,19 @@ void tst_TfrmStatistic::printAndPictures()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(picture(dialog, QStringLiteral("5-delete-dialog")));
     dialog->hide();
+}
+
+void tst_TfrmStatistic::followsTheLanguage()
+{
+    m_window->RefreshStatistic(256, true);
+    showVktKind(0, 0);
+    ChangeLanguage(QStringLiteral("de"));
+    auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    QTRY_COMPARE(m_window->PageControl()->tabText(1), QStringLiteral("Statistik der VKT"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Statistik Aufzug : Tower A"));
+    QCOMPARE(m_window->Tab_Slave()->tabText(1), QStringLiteral("Zeit"));
+    QCOMPARE(m_window->VKTChart()->title(), QStringLiteral("Innenrufe zu Etagen"));
+    QCOMPARE(m_window->DeleteDialog()->windowTitle(), QStringLiteral("Statistik löschen"));
 }
 
 QTEST_MAIN(tst_TfrmStatistic)
