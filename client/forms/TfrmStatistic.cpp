@@ -1,6 +1,7 @@
 #include "client/forms/TfrmStatistic.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -124,9 +125,12 @@ void TfrmStatistic::FormCreate()
     }
     for (QDateEdit* edit : {m_from, m_to}) {
         edit->setCalendarPopup(true);
-        connect(edit, &QDateEdit::editingFinished, this, [this] { RefreshStatistic(m_currentLli, true); });
+        const auto refresh = [this] { RefreshStatistic(m_currentLli, true); };
+        connect(edit, &QDateEdit::editingFinished, this, refresh);
+        // Queued: the edit takes the picked date only after the calendar's own signal.
+        connect(edit->calendarWidget(), &QCalendarWidget::clicked, this, refresh, Qt::QueuedConnection);
     }
-    connect(m_dateRange, &QCheckBox::clicked, this, &TfrmStatistic::cbDateRangeClick);
+    connect(m_dateRange, &QCheckBox::toggled, this, &TfrmStatistic::cbDateRangeClick);
     m_toolbarRecording->addSeparator();
     m_printRecording = m_toolbarRecording->addAction(QString(), this, &TfrmStatistic::TBXItemPrintClick);
     m_delete = m_toolbarRecording->addAction(QString(), this, &TfrmStatistic::TBXItemDeleteClick);

@@ -399,6 +399,7 @@ void tst_TfrmStatistic::recordingCharts()
     QVERIFY(db.call(Port, 0, 0x0210, 0, Up, at(1, 8, 5), 99, 0));
 
     m_window->DateRange()->setChecked(range);
+    QCOMPARE(m_window->DTTo()->isEnabled(), range);
     m_window->DTFrom()->setDate(QDate(2024, 3, 2));
     m_window->DTTo()->setDate(QDate(2024, 3, 2));
     m_window->RecordingTabs()->setCurrentIndex(kind - 1);
