@@ -161,6 +161,8 @@ void tst_SkyvaneStatistic::readAndClearTheControllerStatistic()
     QTRY_VERIFY(item->isEnabled());
     item->trigger();
     QTRY_VERIFY(window->Visible());
+    // The project's bus is not recorded into a database: only the controller's page.
+    QVERIFY(!window->PageControl()->isTabVisible(0));
     QVERIFY(window->windowTitle().startsWith(QLatin1String("Statistic Lift : ")));
 
     // "Read Statistic from VKT" draws the controller's file.

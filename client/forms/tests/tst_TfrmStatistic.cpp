@@ -514,6 +514,23 @@ void tst_TfrmStatistic::printAndPictures()
     QVERIFY(printed.size() > 1000);
     QVERIFY(printed.read(5) == "%PDF-");
 
+    // "Print Statistic" previews the chart shown.
+    QString previewTitle;
+    QTimer preview;
+    connect(&preview, &QTimer::timeout, &preview, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !previewTitle.isEmpty())
+            return;
+        previewTitle = dialog->windowTitle();
+        dialog->resize(900, 700);
+        QVERIFY(picture(dialog, QStringLiteral("4-print-preview")));
+        dialog->close();
+    });
+    preview.start(50);
+    m_window->TBXItemPrintClick();
+    preview.stop();
+    QCOMPARE(previewTitle, QStringLiteral("Statistic-Preview"));
+
     TfrmStatisticDelete* dialog = m_window->DeleteDialog();
     dialog->cbLandingCalls()->setChecked(true);
     dialog->rbUpTo()->setChecked(true);
