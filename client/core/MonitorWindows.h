@@ -69,7 +69,10 @@ class AbstractFileTransferWindow
 public:
     virtual ~AbstractFileTransferWindow() = default;
 
-    virtual void SetTransferStatus(const QString& Status, const QString& Arg) = 0;
+    // "FILESTATUS <status> <arg>" with Lli -1, and a controller file "<lli> FILE ..."
+    // with Status "FILE", the hex text as Arg and the lift it came from: a late
+    // reply for another lift must not pass for the one asked for.
+    virtual void SetTransferStatus(const QString& Status, const QString& Arg, int Lli) = 0;
 };
 
 // The controller recording window (TfrmVktRec).

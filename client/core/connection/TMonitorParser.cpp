@@ -313,13 +313,13 @@ void TMonitorParser::dispatch()
     }
     if (is(0, W::FileStatus)) {
         if (windows.frmFileTransfer)
-            windows.frmFileTransfer->SetTransferStatus(text(1), text(2));
+            windows.frmFileTransfer->SetTransferStatus(text(1), text(2), NoLift);
         return;
     }
     if (is(1, W::File)) {
         // The hex text of a configuration file stands in word 3, that of any other file in word 5.
         if (windows.frmFileTransfer)
-            windows.frmFileTransfer->SetTransferStatus(text(1), is(2, W::VktCfg) ? text(3) : text(5));
+            windows.frmFileTransfer->SetTransferStatus(text(1), is(2, W::VktCfg) ? text(3) : text(5), toInt(0, NoLift));
         return;
     }
     if (is(2, W::RecStatus)) {

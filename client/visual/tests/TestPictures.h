@@ -397,9 +397,9 @@ public:
     void ShowText(const QString& Text) override { log(QStringLiteral("frmModemAnwahl.ShowText(%1)").arg(Text)); }
     void AddLogLine(const QString& Text) override { log(QStringLiteral("frmDebug.AddLogLine(%1)").arg(Text)); }
     void SetModemLog(const QString& HexText) override { log(QStringLiteral("frmDebug.SetModemLog(%1)").arg(HexText)); }
-    void SetTransferStatus(const QString& Status, const QString& Arg) override
+    void SetTransferStatus(const QString& Status, const QString& Arg, int Lli) override
     {
-        log(QStringLiteral("frmFileTransfer.SetTransferStatus(%1,%2)").arg(Status, Arg));
+        log(QStringLiteral("frmFileTransfer.SetTransferStatus(%1,%2,%3)").arg(Status, Arg).arg(Lli));
     }
 
     // Recording window and lift details share CurrentLLI here.
