@@ -11,6 +11,7 @@
 #include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEinstellungen.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
+#include "client/forms/TfrmFileTransfer.h"
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmStatistic.h"
@@ -64,6 +65,7 @@ void SkyvaneProgram::start()
     makeLiftDetails();
     makeServiceWindows();
     makeStatistics();
+    makeFileTransfer();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -131,6 +133,17 @@ void SkyvaneProgram::makeStatistics()
         statistic->HideWindow();
         statistic->ForgetLift();
     });
+}
+
+void SkyvaneProgram::makeFileTransfer()
+{
+    TMainForm* main = m_mainForm;
+    m_fileTransfer = new TfrmFileTransfer([main] { return main->Monitor(); }, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmFileTransfer = m_fileTransfer;
+    windows.frmFileTransferStart = m_fileTransfer;
+    setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
 }
 
 } // namespace client

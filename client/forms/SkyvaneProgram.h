@@ -13,6 +13,7 @@ class TfrmDestCallDlg;
 class TfrmDiagnose;
 class TfrmEinstellungen;
 class TfrmEscalatorErrorlist;
+class TfrmFileTransfer;
 class TfrmKeypad;
 class TfrmModemAnwahl;
 class TfrmStatistic;
@@ -47,6 +48,7 @@ public:
     TfrmDiagnose* frmDiagnose() const { return m_diagnose; }
     TfrmEinstellungen* frmEinstellungen() const { return m_settings; }
     TfrmStatistic* frmStatistic() const { return m_statistic; }
+    TfrmFileTransfer* frmFileTransfer() const { return m_fileTransfer; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -57,6 +59,9 @@ private:
     void makeServiceWindows();
     // The statistics window follows the focused lift or group and the project.
     void makeStatistics();
+    // The controller file window, which the parser hands the transfer replies
+    // and the lift menu opens.
+    void makeFileTransfer();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -69,6 +74,7 @@ private:
     TfrmDiagnose* m_diagnose = nullptr;
     TfrmEinstellungen* m_settings = nullptr;
     TfrmStatistic* m_statistic = nullptr;
+    TfrmFileTransfer* m_fileTransfer = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

@@ -692,6 +692,8 @@ void TMainForm::ApplyThemeColor(TColor color)
         applyFormColor(details, color);
     if (auto* statistic = dynamic_cast<TfrmStatistic*>(monitorWindows().frmStatistic))
         statistic->ApplyThemeColor(color);
+    if (auto* files = dynamic_cast<QWidget*>(monitorWindows().frmFileTransfer))
+        applyFormColor(files, color);
 }
 
 AbstractTooltipManager* TMainForm::TooltipManager()

@@ -1218,4 +1218,83 @@
         <translation> Wollen Sie diese Rufe wirklich löschen ?</translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmFileTransfer</name>
+    <message>
+        <source>Download from</source>
+        <translation>Download von</translation>
+    </message>
+    <message>
+        <source>Upload to</source>
+        <translation>Upload zu</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Filetransfer</source>
+        <translation>Dateitransfer</translation>
+    </message>
+    <message>
+        <source>Upload File to ...</source>
+        <translation>Datei hochladen zu ...</translation>
+    </message>
+    <message>
+        <source>Download File from ...</source>
+        <translation>Datei herunterladen von ...</translation>
+    </message>
+    <message>
+        <source>%1 exists ! OK to Overwrite ?</source>
+        <translation>%1 existiert ! Überschreiben ?</translation>
+    </message>
+    <message>
+        <source>Filetransfer Error</source>
+        <translation>Fehler beim Dateitransfer</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded.</source>
+        <translation>Es wurde nichts hochgeladen.</translation>
+    </message>
+    <message>
+        <source>%1 is no controller file.</source>
+        <translation>%1 ist keine Steuerungsdatei.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; a VKT-Config file holds %3.</source>
+        <translation>%1 enthält %2 Bytes; eine VKT-Config-Datei enthält %3.</translation>
+    </message>
+    <message>
+        <source>%1 is no %2 file.</source>
+        <translation>%1 ist keine %2-Datei.</translation>
+    </message>
+    <message>
+        <source>Bad configuration-files could seriously damage your device.</source>
+        <translation>Fehlerhafte Konfigurationsdateien können Ihr Gerät ernsthaft beschädigen.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to upload file </source>
+        <translation>Wollen Sie wirklich diese Datei hochladen: </translation>
+    </message>
+    <message>
+        <source>Filetransfer busy elsewhere. Please retry later !</source>
+        <translation>Dateitransfer anderweitig belegt. Bitte später erneut versuchen !</translation>
+    </message>
+    <message>
+        <source>Success, file uploaded</source>
+        <translation>Erfolgreich, Datei hochgeladen</translation>
+    </message>
+    <message>
+        <source>Success, file saved to</source>
+        <translation>Erfolgreich, Datei gespeichert unter</translation>
+    </message>
+    <message>
+        <source>Open downloaded File with VKT-Editor ?</source>
+        <translation>Heruntergeladene Datei mit dem VKT-Editor öffnen ?</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include "client/core/MonitorWindows.h"
+#include "client/forms/MonitorSource.h"
+
+class QAction;
+class QButtonGroup;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+
+namespace client {
+
+// Moves one file between the client and a lift controller or group controller
+// through the server: the user picks a file kind and downloads it into a file
+// or uploads a file; another window can fetch a file for itself and gets the
+// bytes back through a callback. Only one transfer is tracked at a time.
+class TfrmFileTransfer : public QWidget, public AbstractFileTransferWindow, public AbstractFileTransferStart
+{
+    Q_OBJECT
+
+public:
+    // Called once when a download started by StartDownload ends: Status "FILE"
+    // with the file's bytes, or the failure word with empty data.
+    using DoneCallback = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
+    // One file kind a controller offers (the tables live with the window's code).
+    struct Kind;
+
+    // The callback runs this long after the reply, never inside the parser.
+    static constexpr int FileDoneMs = 1;
+    static constexpr int FailureDoneMs = 1000;
+    // The combined configuration file of a lift controller: its two blocks.
+    static constexpr int ConfigFileSize = 4892;
+    static constexpr int ConfigSecondBlockAt = 3096;
+
+    explicit TfrmFileTransfer(MonitorSource Monitor, QWidget* parent = nullptr);
+    ~TfrmFileTransfer() override;
+
+    // --- AbstractFileTransferWindow
+    void SetTransferStatus(const QString& Status, const QString& Arg, int Lli) override;
+
+    // --- AbstractFileTransferStart
+    void ShowForLift(int Lli, const QString& Name) override { ShowFor(Lli, Name, 0); }
+
+    // Lli: a lift id, or a group controller's (bit 4 set). Shows the window
+    // with the controller's file kinds and ItemIndex chosen.
+    void ShowFor(int Lli, const QString& Name, int ItemIndex);
+    // Downloads item ItemIndex of the controller's kinds for the caller. False,
+    // with the window hidden and nothing sent, when the controller has no such
+    // item, the item has no download, or the request could not be sent.
+    bool StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name);
+
+    // --- Fields
+    int Lli() const { return m_lli; }
+    QString LiftName() const { return m_liftName; }
+    bool ForCaller() const { return m_forCaller; }
+    QString DoneStatus() const { return m_doneStatus; }
+    QString DoneData() const { return m_doneData; }
+    bool HasCallback() const { return bool(m_onDone); }
+
+    // --- Handlers
+    void TBXItemDownloadClick();
+    void TBXItemUploadClick();
+    void TBXItemQuitClick();
+    void rgTransferClick();
+    void OnDoneTimerTimer();
+
+    // --- Components
+    QGroupBox* rgTransfer() const { return m_rgTransfer; }
+    // The chosen item, -1 for none.
+    int ItemIndex() const;
+    // The texts of the items offered now.
+    QStringList Items() const;
+    void SetItemIndex(int Index);
+    QProgressBar* ProgressBar() const { return m_progressBar; }
+    QLabel* Panel1() const { return m_panel1; }
+    QAction* TBXItemDownload() const { return m_download; }
+    QAction* TBXItemUpload() const { return m_upload; }
+    QAction* TBXItemQuit() const { return m_quit; }
+    QFileDialog* OpenDialog() const { return m_openDialog; }
+    QFileDialog* SaveDialog() const { return m_saveDialog; }
+    QTimer* OnDoneTimer() const { return m_onDoneTimer; }
+
+signals:
+    // A caller's callback was let go without being called (the window was
+    // closed, or a user's transfer or another caller took its place): the
+    // caller waits for nothing any more.
+    void callbackDropped();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Pending { None, Download, Upload };
+
+    bool isGroup() const { return (m_lli & 0x10) != 0; }
+    const Kind* chosenKind() const;
+    TMonitorModul* connection() const;
+    void retranslateUi();
+    void fillItems();
+    void updateButtons();
+    // Buttons off, progress bar on: a request went out.
+    void showTransferring();
+    void showStatus(const QString& Text, const char* Background, const char* Foreground);
+    // A refused or failed step that sent nothing.
+    void showFailure(const QString& Text);
+    void dropCallback();
+    // Why the file must not go to the controller as this kind; '' when it may.
+    QString uploadRefusal(const Kind& kind, const QString& FileName) const;
+    void offerControllerEditor(const QString& FileName);
+
+    MonitorSource m_monitor;
+    int m_lli = -1;
+    QString m_liftName;
+    DoneCallback m_onDone;
+    bool m_forCaller = false;
+    QString m_doneStatus;
+    QString m_doneData;
+
+    // The transfer a reply belongs to: a reply for another lift, or one with
+    // nothing asked, is not taken for it.
+    Pending m_pending = Pending::None;
+    int m_pendingLli = -1;
+    QString m_pendingFile;
+    quint16 m_pendingKind = 0;
+
+    QToolBar* m_toolbar = nullptr;
+    QAction* m_download = nullptr;
+    QAction* m_upload = nullptr;
+    QAction* m_quit = nullptr;
+    QGroupBox* m_rgTransfer = nullptr;
+    QButtonGroup* m_items = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_panel1 = nullptr;
+    QFileDialog* m_openDialog = nullptr;
+    QFileDialog* m_saveDialog = nullptr;
+    QTimer* m_onDoneTimer = nullptr;
+};
+
+} // namespace client
