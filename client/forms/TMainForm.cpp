@@ -102,8 +102,16 @@ TMainForm::~TMainForm()
     SetLoginUserShown({});
     if (clientUi() == this)
         setClientUi(nullptr);
-    if (monitorWindows().MainForm == this)
-        setMonitorWindows({});
+    // The other windows may outlive this one: they keep their entries.
+    if (monitorWindows().MainForm == this) {
+        MonitorWindows windows = monitorWindows();
+        windows.MainForm = nullptr;
+        if (windows.frmWait == static_cast<AbstractWaitNotice*>(m_wait.data()))
+            windows.frmWait = nullptr;
+        if (windows.frmModemAnwahl == static_cast<AbstractModemNotice*>(m_modemAnwahl.data()))
+            windows.frmModemAnwahl = nullptr;
+        setMonitorWindows(windows);
+    }
     if (m_splash)
         delete m_splash;
     m_project.reset();

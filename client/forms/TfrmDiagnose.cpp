@@ -43,6 +43,11 @@ TfrmDiagnose::TfrmDiagnose(QWidget* parent)
 TfrmDiagnose::~TfrmDiagnose()
 {
     releaseHold();
+    if (monitorWindows().frmDiagnose == this) {
+        MonitorWindows windows = monitorWindows();
+        windows.frmDiagnose = nullptr;
+        setMonitorWindows(windows);
+    }
 }
 
 void TfrmDiagnose::FormCreate()

@@ -49,7 +49,14 @@ TfrmEinstellungen::TfrmEinstellungen(TMainForm* MainForm) : QDialog(MainForm), m
     FormCreate();
 }
 
-TfrmEinstellungen::~TfrmEinstellungen() = default;
+TfrmEinstellungen::~TfrmEinstellungen()
+{
+    if (monitorWindows().frmSettings == this) {
+        MonitorWindows windows = monitorWindows();
+        windows.frmSettings = nullptr;
+        setMonitorWindows(windows);
+    }
+}
 
 void TfrmEinstellungen::FormCreate()
 {

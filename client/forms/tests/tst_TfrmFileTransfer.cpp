@@ -158,6 +158,7 @@ private slots:
     void callerGetsAFailureLater();
     void closingDropsTheCallback();
     void configurationOpensInTheControllerEditor();
+    void windowsKeepEachOthersEntries();
 
 private:
     bool startProgram(const QStringList& settings = {});
@@ -694,6 +695,49 @@ void tst_TfrmFileTransfer::configurationOpensInTheControllerEditor()
     files->TBXItemDownload()->trigger();
     QVERIFY(reply("512 FILE 4103 0 0 0102"));
     QCOMPARE(answers.texts.size(), asked);
+}
+
+// --- Registration ---------------------------------------------------------------------------
+
+namespace {
+
+class OtherScheduler : public AbstractSchedulerWindow
+{
+public:
+    void ShowWindow() override {}
+    void HideWindow() override {}
+    bool Visible() const override { return false; }
+};
+
+} // namespace
+
+void tst_TfrmFileTransfer::windowsKeepEachOthersEntries()
+{
+    OtherScheduler scheduler;
+    MonitorWindows before = monitorWindows();
+    before.frmScheduler = &scheduler;
+    setMonitorWindows(before);
+    QVERIFY(startProgram());
+    QCOMPARE(monitorWindows().frmScheduler, &scheduler);
+    QCOMPARE(monitorWindows().frmFileTransfer, window());
+    QCOMPARE(monitorWindows().frmFileTransferStart, window());
+    QVERIFY(monitorWindows().MainForm);
+
+    // The program goes: each of its windows takes back its own entry only.
+    m_fixture.reset();
+    QCOMPARE(monitorWindows().frmScheduler, &scheduler);
+    QVERIFY(!monitorWindows().frmFileTransfer);
+    QVERIFY(!monitorWindows().frmFileTransferStart);
+    const MonitorWindows& after = monitorWindows();
+    QVERIFY(!after.MainForm);
+    QVERIFY(!after.frmWait);
+    QVERIFY(!after.frmModemAnwahl);
+    QVERIFY(!after.frmDiagnose);
+    QVERIFY(!after.frmKeypad);
+    QVERIFY(!after.frmDestCallDlg);
+    QVERIFY(!after.frmEscalatorErrorlist);
+    QVERIFY(!after.frmSettings);
+    setMonitorWindows({});
 }
 
 QTEST_MAIN(tst_TfrmFileTransfer)
