@@ -1,0 +1,226 @@
+// The controller file window end to end: the client program started in the
+// test process on a project of the demo campus, the real ZarnServer with the
+// stand-in bus behind it, and a relay between them that shows the lines both
+// ways. A lift's configuration goes down into a file and back up, a transfer
+// of another client makes the window's wait, and a group controller's
+// configuration comes down.
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include "client/core/tests/MonitorLink.h"
+#include "client/forms/TfrmFileTransfer.h"
+#include "client/forms/tests/SkyvaneFixture.h"
+#include "shared/ControllerFileBlock.h"
+#include "shared/TextAndFileTools.h"
+#include "tests/support/LineClient.h"
+#include "tests/support/LineTap.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/ServerProcess.h"
+
+using namespace client;
+
+namespace {
+
+// Answers the file dialogs and message boxes as a user would: a file dialog
+// takes the next path, a question Yes. Keeps what each box said.
+class Answers
+{
+public:
+    Answers()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (files.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                // As a user types a path: the folder first, then the name.
+                const QFileInfo file(files.takeFirst());
+                dialog->setDirectory(file.path());
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(file.fileName());
+                // accept() is protected, but a slot: as the dialog's own button calls it.
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                texts << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        });
+        m_poll.start(10);
+    }
+
+    QStringList files;
+    QStringList texts;
+
+private:
+    QTimer m_poll;
+};
+
+std::optional<quint16> kindAt(const QByteArray& file, int offset)
+{
+    const std::optional<ControllerFileBlock> header = ControllerFileBlocks::headerAt(file, offset);
+    return header ? std::optional<quint16>(header->kind) : std::nullopt;
+}
+
+} // namespace
+
+class tst_SkyvaneFileTransferServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void configurationDownAndUpWhileAnotherClientWaits();
+    void groupConfigurationComesDown();
+
+private:
+    // Starts the program on a project of the demo campus behind the relay.
+    bool startProgram();
+    qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
+    // Waits for the window's status line to show a text that starts with text.
+    bool statusShows(const QString& text, int timeoutMs = 60000) const;
+
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<LineTap> m_tap;
+    std::unique_ptr<SkyvaneFixture> m_fixture;
+    QTemporaryDir m_files;
+    QByteArray m_campusXml;
+    TfrmFileTransfer* m_window = nullptr;
+};
+
+void tst_SkyvaneFileTransferServer::initTestCase()
+{
+    m_server = std::make_unique<ServerProcess>();
+    m_server->writeIni(ServerProcess::demoScan());
+    // Slow enough transfers that another client's request meets a running one.
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/slow-transfers.ini");
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"XFERRATE=4000", "XFERRATE=2000"}}));
+    m_server->writeSimulation(4, scenario);
+    QVERIFY(m_server->startListening(60000));
+
+    QTemporaryDir folder;
+    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
+    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
+    m_campusXml = SkyvaneFixture::read(campusFile);
+
+    m_tap = std::make_unique<LineTap>();
+    QVERIFY(m_tap->listen(m_server->port));
+    m_fixture = std::make_unique<SkyvaneFixture>();
+    QVERIFY(startProgram());
+}
+
+void tst_SkyvaneFileTransferServer::cleanupTestCase()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    m_fixture.reset();
+    m_tap.reset();
+    m_server.reset();
+}
+
+bool tst_SkyvaneFileTransferServer::startProgram()
+{
+    m_fixture->writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                              QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")});
+    m_fixture->writeProject(QStringLiteral("Demo"),
+                            "[GENERAL]\r\nProjectName=Demo Campus\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
+                                m_tap->portText().toLatin1() + "\r\n",
+                            m_campusXml);
+    TMainForm* form = m_fixture->start();
+    if (!form || !QTest::qWaitFor([form] { return form->Project()->Ready(); }, 20000))
+        return false;
+    m_window = m_fixture->program()->frmFileTransfer();
+    return m_window != nullptr;
+}
+
+qsizetype tst_SkyvaneFileTransferServer::sent(const QByteArray& line, qsizetype from) const
+{
+    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
+        if (m_tap->fromClient[i].startsWith(line))
+            return i;
+    }
+    return -1;
+}
+
+bool tst_SkyvaneFileTransferServer::statusShows(const QString& text, int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [&] { return m_window->Panel1()->isVisible() && m_window->Panel1()->text().startsWith(text); }, timeoutMs);
+}
+
+void tst_SkyvaneFileTransferServer::configurationDownAndUpWhileAnotherClientWaits()
+{
+    // Another client's transfer runs: the window's request waits for nobody.
+    LineClient other;
+    QVERIFY(other.connectTo(m_server->port));
+    other.sendLine("512 FILEGET VKTCFG");
+    QTRY_VERIFY_WITH_TIMEOUT(!other.starting(QStringLiteral("FILESTATUS PROGRESS")).isEmpty(), 30000);
+
+    const QString config = m_files.filePath(QStringLiteral("annex.qrx"));
+    m_window->ShowFor(512, QStringLiteral("Annex"), 0);
+    Answers answers;
+    answers.files << config;
+    m_window->TBXItemDownload()->trigger();
+    QVERIFY(statusShows(QStringLiteral("Filetransfer busy elsewhere. Please retry later !")));
+    QVERIFY(!QFile::exists(config));
+    QVERIFY(m_window->TBXItemDownload()->isEnabled());
+    QVERIFY(!Screenshots::save(m_window, QStringLiteral("filetransfer-busy-elsewhere")).isEmpty());
+
+    // Once the other client has its file, the window's download goes through.
+    QTRY_VERIFY_WITH_TIMEOUT(!other.starting(QStringLiteral("512 FILE VKTCFG ")).isEmpty(), 60000);
+    answers.files << config;
+    const qsizetype before = m_tap->fromClient.size();
+    m_window->TBXItemDownload()->trigger();
+    QTRY_VERIFY(sent("512 FILEGET VKTCFG", before) >= 0);
+    QVERIFY(statusShows(QStringLiteral("Success, file saved to ") + config));
+    const QByteArray bytes = SkyvaneFixture::read(config);
+    QCOMPARE(bytes.size(), TfrmFileTransfer::ConfigFileSize);
+    QCOMPARE(kindAt(bytes, 0), std::optional<quint16>(ControllerFileBlocks::KindConfig));
+    QCOMPARE(kindAt(bytes, TfrmFileTransfer::ConfigSecondBlockAt),
+             std::optional<quint16>(ControllerFileBlocks::KindConfig2));
+    QVERIFY(!Screenshots::save(m_window, QStringLiteral("filetransfer-saved")).isEmpty());
+
+    // The same file goes back after the warning.
+    answers.files << config;
+    const qsizetype beforeUpload = m_tap->fromClient.size();
+    m_window->TBXItemUpload()->trigger();
+    QTRY_VERIFY(sent("512 FILEPUT VKTCFG " + StrToHexStr(bytes), beforeUpload) >= 0);
+    QVERIFY(
+        answers.texts.filter(QStringLiteral("Bad configuration-files could seriously damage your device.")).size() ==
+        1);
+    QVERIFY(statusShows(QStringLiteral("Success, file uploaded")));
+    QVERIFY(!Screenshots::save(m_window, QStringLiteral("filetransfer-uploaded")).isEmpty());
+}
+
+void tst_SkyvaneFileTransferServer::groupConfigurationComesDown()
+{
+    const QString config = m_files.filePath(QStringLiteral("tower.dat"));
+    m_window->ShowFor(272, QStringLiteral("Tower"), 0);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Filetransfer [HRW: Tower]"));
+    Answers answers;
+    answers.files << config;
+    const qsizetype before = m_tap->fromClient.size();
+    m_window->TBXItemDownload()->trigger();
+    QTRY_VERIFY(sent("272 FILEGET 4113 0 0", before) >= 0);
+    QVERIFY(statusShows(QStringLiteral("Success, file saved to ") + config));
+    QCOMPARE(kindAt(SkyvaneFixture::read(config), 0), std::optional<quint16>(ControllerFileBlocks::KindGroupConfig));
+}
+
+QTEST_MAIN(tst_SkyvaneFileTransferServer)
+#include "tst_SkyvaneFileTransferServer.moc"
