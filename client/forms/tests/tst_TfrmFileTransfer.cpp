@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "client/core/ClientGlobals.h"
 #include "client/forms/TfrmFileTransfer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/ControllerFileBlock.h"
@@ -159,6 +160,7 @@ private slots:
     void closingDropsTheCallback();
     void configurationOpensInTheControllerEditor();
     void windowsKeepEachOthersEntries();
+    void followsLanguageAndTheme();
 
 private:
     bool startProgram(const QStringList& settings = {});
@@ -738,6 +740,25 @@ void tst_TfrmFileTransfer::windowsKeepEachOthersEntries()
     QVERIFY(!after.frmEscalatorErrorlist);
     QVERIFY(!after.frmSettings);
     setMonitorWindows({});
+}
+
+void tst_TfrmFileTransfer::followsLanguageAndTheme()
+{
+    QVERIFY(startProgram());
+    TfrmFileTransfer* files = window();
+    files->ShowFor(272, QStringLiteral("Tower"), 0);
+    ChangeLanguage(QStringLiteral("de"));
+    auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    QTRY_COMPARE(files->windowTitle(), QStringLiteral("Dateitransfer [HRW: Tower]"));
+    QCOMPARE(files->TBXItemDownload()->text(), QStringLiteral("Download von\nHRW: Tower"));
+    // The kinds are the controller's names in every language.
+    QCOMPARE(files->Items(), (QStringList{"HRW-Config", "HRW-Update"}));
+    ChangeLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(files->windowTitle(), QStringLiteral("Filetransfer [HRW: Tower]"));
+
+    // A new theme colours the window with the main window.
+    m_form->ApplyThemeColor(0x00FFCC99);
+    QCOMPARE(files->palette().color(QPalette::Window), QColor(0x99, 0xCC, 0xFF));
 }
 
 QTEST_MAIN(tst_TfrmFileTransfer)
