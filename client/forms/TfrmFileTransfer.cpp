@@ -539,8 +539,13 @@ void TfrmFileTransfer::OnDoneTimerTimer()
 void TfrmFileTransfer::offerControllerEditor(const QString& FileName)
 {
     QString folder = SkyvaneSettings().dirVktEdit().trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir(GetShellFolder(21)).filePath(QStringLiteral("brightmoor/vktedit"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // Without a program-files folder the default would name a folder under the working directory.
+        const QString programFiles = GetShellFolder(21);
+        if (programFiles.isEmpty())
+            return;
+        folder = QDir(programFiles).filePath(QStringLiteral("brightmoor/vktedit"));
+    }
     const QDir dir(folder);
     const QString program = dir.filePath(QLatin1String(EditorProgram));
     const QFileInfo info(program);
