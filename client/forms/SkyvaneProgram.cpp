@@ -64,8 +64,8 @@ void SkyvaneProgram::start()
     m_mainForm->setWindowTitle(QLatin1String(Title));
     makeLiftDetails();
     makeServiceWindows();
-    makeStatistics();
     makeFileTransfer();
+    makeStatistics();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -133,6 +133,13 @@ void SkyvaneProgram::makeStatistics()
         statistic->HideWindow();
         statistic->ForgetLift();
     });
+    // The controller's own statistic file comes through the file window, which
+    // keeps to one transfer at a time.
+    TfrmFileTransfer* files = m_fileTransfer;
+    statistic->SetStartDownload(
+        [files](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString& name) {
+            return files->StartDownload(lli, item, callback, name);
+        });
 }
 
 void SkyvaneProgram::makeFileTransfer()

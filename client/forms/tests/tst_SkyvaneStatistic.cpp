@@ -32,36 +32,6 @@ using namespace client;
 
 namespace {
 
-// Stands in for the controller file window: fetches the statistic file over
-// the project's link and hands the reply to the caller, as that window does
-// for a caller, after the parser's call has returned.
-class FileWindowStandIn : public AbstractFileTransferWindow
-{
-public:
-    explicit FileWindowStandIn(TMainForm* form) : m_form(form) {}
-
-    bool StartDownload(int Lli, int Item, const TfrmStatistic::DownloadDone& Callback, const QString&)
-    {
-        if (Item != TfrmStatistic::StatisticItem || !m_form->Monitor())
-            return false;
-        m_callback = Callback;
-        return m_form->Monitor()->FileGet(Lli, QStringLiteral("4103"), QStringLiteral("0"), QStringLiteral("0"));
-    }
-
-    void SetTransferStatus(const QString& Status, const QString& Arg) override
-    {
-        if (Status == QLatin1String("PROGRESS") || !m_callback)
-            return;
-        const TfrmStatistic::DownloadDone callback = std::exchange(m_callback, {});
-        const QByteArray data = HexStrToStr(Arg.toLatin1());
-        QTimer::singleShot(1, [callback, Status, data] { callback(nullptr, Status, data); });
-    }
-
-private:
-    TMainForm* m_form;
-    TfrmStatistic::DownloadDone m_callback;
-};
-
 double u32(const QByteArray& file, int offset)
 {
     return qFromLittleEndian<quint32>(file.constData() + offset);
@@ -142,15 +112,6 @@ void tst_SkyvaneStatistic::readAndClearTheControllerStatistic()
     QCOMPARE(monitorWindows().frmStatistic, window);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);
     Rights = RightsMask;
-
-    FileWindowStandIn fileWindow(form);
-    MonitorWindows windows = monitorWindows();
-    windows.frmFileTransfer = &fileWindow;
-    setMonitorWindows(windows);
-    window->SetStartDownload(
-        [&fileWindow](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString& name) {
-            return fileWindow.StartDownload(lli, item, callback, name);
-        });
 
     // The main window's "Statistics" for the focused lift.
     TElevatorTree* tree = form->ElevatorTree();
