@@ -10,6 +10,7 @@
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEinstellungen.h"
+#include "client/forms/TfrmErrorList.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmFileTransfer.h"
 #include "client/forms/TfrmKeypad.h"
@@ -66,6 +67,7 @@ void SkyvaneProgram::start()
     makeServiceWindows();
     makeFileTransfer();
     makeStatistics();
+    makeErrorList();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -151,6 +153,22 @@ void SkyvaneProgram::makeFileTransfer()
     windows.frmFileTransferStart = m_fileTransfer;
     setMonitorWindows(windows);
     main->MonitorWindowsChanged();
+}
+
+void SkyvaneProgram::makeErrorList()
+{
+    TMainForm* main = m_mainForm;
+    m_errorList = new TfrmErrorList([main] { return main->Monitor(); }, main->ElevatorTree(), m_wait, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmErrorList = m_errorList;
+    setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
+    TfrmErrorList* list = m_errorList;
+    connect(main, &TMainForm::focusedNodeChanged, list,
+            [list](TTreeNodeData* node) { list->ShowTreeNode(node, false); });
+    // The main window unchecks its item through a handler a disabled item would
+    // not run: the window goes with the project all the same.
+    connect(main, &TMainForm::projectClosed, list, &TfrmErrorList::HideWindow);
 }
 
 } // namespace client

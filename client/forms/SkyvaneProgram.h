@@ -12,6 +12,7 @@ class TfrmAbout;
 class TfrmDestCallDlg;
 class TfrmDiagnose;
 class TfrmEinstellungen;
+class TfrmErrorList;
 class TfrmEscalatorErrorlist;
 class TfrmFileTransfer;
 class TfrmKeypad;
@@ -49,6 +50,7 @@ public:
     TfrmEinstellungen* frmEinstellungen() const { return m_settings; }
     TfrmStatistic* frmStatistic() const { return m_statistic; }
     TfrmFileTransfer* frmFileTransfer() const { return m_fileTransfer; }
+    TfrmErrorList* frmErrorList() const { return m_errorList; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -62,6 +64,8 @@ private:
     // The controller file window, which the parser hands the transfer replies
     // and the lift menu opens.
     void makeFileTransfer();
+    // The error list follows the main window's focused lift and closes with the project.
+    void makeErrorList();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -75,6 +79,7 @@ private:
     TfrmEinstellungen* m_settings = nullptr;
     TfrmStatistic* m_statistic = nullptr;
     TfrmFileTransfer* m_fileTransfer = nullptr;
+    TfrmErrorList* m_errorList = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

@@ -712,6 +712,7 @@ void tst_MainFormCommands::itemsWaitForTheirWindows()
     MonitorWindows none = monitorWindows();
     none.frmKeypad = nullptr;
     none.frmDiagnose = nullptr;
+    none.frmErrorList = nullptr;
     setMonitorWindows(none);
     m_form->MonitorWindowsChanged();
     TElevatorTree* tree = m_form->ElevatorTree();
