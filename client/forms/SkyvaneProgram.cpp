@@ -7,6 +7,7 @@
 #include "client/forms/MainArtwork.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/TfrmAbout.h"
+#include "client/forms/TfrmDebug.h"
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEinstellungen.h"
@@ -68,6 +69,7 @@ void SkyvaneProgram::start()
     makeFileTransfer();
     makeStatistics();
     makeErrorList();
+    makeDebugger();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -169,6 +171,20 @@ void SkyvaneProgram::makeErrorList()
     // The main window unchecks its item through a handler a disabled item would
     // not run: the window goes with the project all the same.
     connect(main, &TMainForm::projectClosed, list, &TfrmErrorList::HideWindow);
+}
+
+void SkyvaneProgram::makeDebugger()
+{
+    TMainForm* main = m_mainForm;
+    m_debug = new TfrmDebug([main] { return main->Monitor(); }, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmDebug = m_debug;
+    setMonitorWindows(windows);
+    TfrmDebug* debug = m_debug;
+    connect(main, &TMainForm::debugWindowRequested, debug, [debug] {
+        debug->show();
+        debug->raise();
+    });
 }
 
 } // namespace client

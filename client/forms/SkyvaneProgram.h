@@ -9,6 +9,7 @@ namespace client {
 
 class TMainForm;
 class TfrmAbout;
+class TfrmDebug;
 class TfrmDestCallDlg;
 class TfrmDiagnose;
 class TfrmEinstellungen;
@@ -51,6 +52,7 @@ public:
     TfrmStatistic* frmStatistic() const { return m_statistic; }
     TfrmFileTransfer* frmFileTransfer() const { return m_fileTransfer; }
     TfrmErrorList* frmErrorList() const { return m_errorList; }
+    TfrmDebug* frmDebug() const { return m_debug; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -66,6 +68,8 @@ private:
     void makeFileTransfer();
     // The error list follows the main window's focused lift and closes with the project.
     void makeErrorList();
+    // The server debugger, opened from the About window.
+    void makeDebugger();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -80,6 +84,7 @@ private:
     TfrmStatistic* m_statistic = nullptr;
     TfrmFileTransfer* m_fileTransfer = nullptr;
     TfrmErrorList* m_errorList = nullptr;
+    TfrmDebug* m_debug = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 
