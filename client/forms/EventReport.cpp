@@ -1,6 +1,7 @@
 #include "client/forms/EventReport.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,8 @@ bool EventReport::Load(const QString& FileName, QString* error)
     const QFileInfo info(FileName);
     if (!info.isFile() || info.size() > MaxTemplateBytes || !file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot open the report template %1").arg(QDir::toNativeSeparators(FileName));
+            *error = QCoreApplication::translate("client::EventReport", "Cannot open the report template %1")
+                         .arg(QDir::toNativeSeparators(FileName));
         return false;
     }
     m_template = QString::fromUtf8(file.readAll());

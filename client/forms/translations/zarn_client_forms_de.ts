@@ -1297,4 +1297,174 @@
         <translation>Heruntergeladene Datei mit dem VKT-Editor öffnen ?</translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmErrorList</name>
+    <message>
+        <source>Errorlist</source>
+        <translation>Fehlerliste</translation>
+    </message>
+    <message>
+        <source>ErrorList</source>
+        <translation>Fehlerliste</translation>
+    </message>
+    <message>
+        <source>Display from :</source>
+        <translation>Anzeigen ab :</translation>
+    </message>
+    <message>
+        <source>VKT</source>
+        <translation>VKT</translation>
+    </message>
+    <message>
+        <source>Zarn</source>
+        <translation>Zarn</translation>
+    </message>
+    <message>
+        <source>Read VKT-Errors</source>
+        <translation>VKT-Fehler lesen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>Erster</translation>
+    </message>
+    <message>
+        <source>Prior</source>
+        <translation>Vorheriger</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Nächster</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>Letzter</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Read VKT-Errorlist</source>
+        <translation>VKT-Fehlerliste wird gelesen</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete the Errorlist of this lift?</source>
+        <translation>Wollen Sie die Fehlerliste dieses Aufzugs wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Notice: you can always retrieve the last 100 errors from the VKT again,</source>
+        <translation>Hinweis: Die letzten 100 Fehler können jederzeit wieder aus der VKT gelesen werden,</translation>
+    </message>
+    <message>
+        <source>but you will lost all of your Zarn-Events.</source>
+        <translation>aber alle Zarn-Ereignisse gehen verloren.</translation>
+    </message>
+    <message>
+        <source>Type-Filter : </source>
+        <translation>Typ-Filter : </translation>
+    </message>
+    <message>
+        <source>YES</source>
+        <translation>JA</translation>
+    </message>
+</context>
+<context>
+    <name>client::EventListGridModel</name>
+    <message>
+        <source>YES</source>
+        <translation>JA</translation>
+    </message>
+</context>
+<context>
+    <name>client::EventReport</name>
+    <message>
+        <source>Cannot open the report template %1</source>
+        <translation>Die Berichtsvorlage %1 kann nicht geöffnet werden</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmDebug</name>
+    <message>
+        <source>Debugger</source>
+        <translation>Debugger</translation>
+    </message>
+    <message>
+        <source>Zarn-Server Log</source>
+        <translation>Zarn-Server Log</translation>
+    </message>
+    <message>
+        <source>Get Server -Statistic</source>
+        <translation>Server-Statistik holen</translation>
+    </message>
+    <message>
+        <source>Reset Server-Statistic</source>
+        <translation>Server-Statistik zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Delete Log</source>
+        <translation>Log löschen</translation>
+    </message>
+    <message>
+        <source>Server-Log</source>
+        <translation>Server-Log</translation>
+    </message>
+    <message>
+        <source>Filter Server-Log</source>
+        <translation>Server-Log filtern</translation>
+    </message>
+    <message>
+        <source>Modem-Connectionlog</source>
+        <translation>Modem-Verbindungslog</translation>
+    </message>
+    <message>
+        <source> Really delete the Modemlog on ZarnServer ?</source>
+        <translation> Modemlog auf dem ZarnServer wirklich löschen ?</translation>
+    </message>
+    <message>
+        <source>'%1' is not a valid integer value</source>
+        <translation>'%1' ist kein gültiger Integerwert</translation>
+    </message>
+</context>
+<context>
+    <name>client::DebugFilterPage</name>
+    <message>
+        <source>KOB :</source>
+        <translation>KOB :</translation>
+    </message>
+    <message>
+        <source>Message-ID's:</source>
+        <translation>Message-IDs:</translation>
+    </message>
+    <message>
+        <source>Start Filter</source>
+        <translation>Filter starten</translation>
+    </message>
+    <message>
+        <source>PUT and GET</source>
+        <translation>PUT und GET</translation>
+    </message>
+    <message>
+        <source>Server-Messages</source>
+        <translation>Server-Meldungen</translation>
+    </message>
+</context>
+<context>
+    <name>client::DebugModemLogPage</name>
+    <message>
+        <source>Get Modem-Log</source>
+        <translation>Modem-Log holen</translation>
+    </message>
+    <message>
+        <source>Delete Modem-Log ( on Zarn-Server !!)</source>
+        <translation>Modem-Log löschen ( auf dem Zarn-Server !!)</translation>
+    </message>
+</context>
 </TS>
