@@ -125,6 +125,15 @@ TfrmErrorList::TfrmErrorList(MonitorSource Monitor, TElevatorTree* Tree, TfrmWai
     retranslateUi();
 }
 
+TfrmErrorList::~TfrmErrorList()
+{
+    if (monitorWindows().frmErrorList == this) {
+        MonitorWindows windows = monitorWindows();
+        windows.frmErrorList = nullptr;
+        setMonitorWindows(windows);
+    }
+}
+
 void TfrmErrorList::retranslateUi()
 {
     setWindowTitle(m_liftName.isEmpty() ? tr("Errorlist") : tr("ErrorList") + QStringLiteral(" : ") + m_liftName);

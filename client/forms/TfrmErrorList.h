@@ -36,6 +36,7 @@ public:
     static constexpr int FirstDayBack = 60;
 
     TfrmErrorList(MonitorSource Monitor, TElevatorTree* Tree, TfrmWait* Wait, QWidget* parent = nullptr);
+    ~TfrmErrorList() override;
 
     // --- Fields
     int CurrentLLI() const { return m_currentLli; }
