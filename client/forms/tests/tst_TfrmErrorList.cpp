@@ -493,8 +493,11 @@ void tst_TfrmErrorList::reportPrintsTheList()
     const QByteArray bytes = SkyvaneFixture::read(pdf);
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") >= 2);
-    QVERIFY(QFile::copy(pdf, Screenshots::folder() + QStringLiteral("/eventreport-512.pdf")) ||
-            QFile::exists(Screenshots::folder() + QStringLiteral("/eventreport-512.pdf")));
+    // Kept beside the screenshots for a person to look at.
+    const QString kept = Screenshots::folder() + QStringLiteral("/eventreport-512.pdf");
+    QVERIFY(QDir().mkpath(Screenshots::folder()));
+    QFile::remove(kept);
+    QVERIFY(QFile::copy(pdf, kept));
 
     // With "VKT" on only the controller's events, the label in the lift's name;
     // German texts with German.
