@@ -116,6 +116,7 @@ private slots:
     void deleteAfterYesRemovesOnlyTheLift();
     void withoutDatabaseNothingHappens();
     void mainWindowItemsOpenIt();
+    void withoutTheRightNothingOpens();
 
     void reportParameters_data();
     void reportParameters();
@@ -124,7 +125,7 @@ private slots:
     void reportPreviewOpens();
 
 private:
-    bool start(bool database = true);
+    bool start(bool database = true, const QStringList& more = {});
     int port() const { return m_server->port(); }
     TfrmErrorList* list() const { return m_fixture->program()->frmErrorList(); }
     QAbstractItemModel* grid() const { return list()->Grid_Eventlist()->model(); }
@@ -159,7 +160,7 @@ void tst_TfrmErrorList::cleanup()
     LanguageCode = QStringLiteral("en");
 }
 
-bool tst_TfrmErrorList::start(bool database)
+bool tst_TfrmErrorList::start(bool database, const QStringList& more)
 {
     const QString events = QStringLiteral("INSERT INTO EVENTS (ID,CLASSID,CRITICAL,IGNORE,NAME,NAME1,DESCR,DESCR1) "
                                           "VALUES (?,?,?,0,?,?,?,?)");
@@ -179,7 +180,7 @@ bool tst_TfrmErrorList::start(bool database)
         settings << QStringLiteral("DB=") + m_db->path();
         project += "DB-CONNECTION=" + m_db->path().toLocal8Bit() + "\r\n";
     }
-    m_fixture->writeSettings(settings);
+    m_fixture->writeSettings(settings + more);
     m_fixture->writeProject(QStringLiteral("Tower"), project, CampusXml);
     m_form = m_fixture->start();
     return m_form && QTest::qWaitFor([this] { return m_form->Project()->Ready(); }, 10000) &&
@@ -421,6 +422,38 @@ void tst_TfrmErrorList::mainWindowItemsOpenIt()
     m_form->CloseProject(false);
     QVERIFY(!list()->isVisible());
     QVERIFY(!item->isChecked());
+}
+
+void tst_TfrmErrorList::withoutTheRightNothingOpens()
+{
+    // Every right but the error list's (16).
+    QVERIFY(start(true, {QStringLiteral("LoginMode=0"), QStringLiteral("Flag=FFFFFFEF")}));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    TElevatorImage* picture = nullptr;
+    const auto find512 = [this, &picture] {
+        for (TElevatorImage* image : m_form->MainElevatorBox()->findChildren<TElevatorImage*>()) {
+            if (image->LiftID() == 512)
+                picture = image;
+        }
+        return picture != nullptr;
+    };
+    QTRY_VERIFY(find512());
+    QTest::mouseClick(picture, Qt::RightButton, {}, picture->TxtLayerName()->location().center());
+    auto* menu = m_form->findChild<QMenu*>(QStringLiteral("TBXPopupMenu3"));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("TBXItem35"))->isVisible());
+    menu->close();
+
+    // The handlers ask for the right themselves, whatever shows their items.
+    m_form->TBXItem35Click();
+    QAction* item = m_form->findChild<QAction*>(QStringLiteral("TBXItemEventViewer"));
+    item->setChecked(true);
+    m_form->TBXItemEventViewerClick();
+    QVERIFY(!item->isChecked());
+    QVERIFY(!list()->isVisible());
+    QCOMPARE(list()->CurrentLLI(), 512);
+    QCOMPARE(grid()->rowCount(), 0);
 }
 
 void tst_TfrmErrorList::reportParameters_data()
