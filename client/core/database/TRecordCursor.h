@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QPointer>
 
-namespace client {
+#include "client/core/database/TRecordTable.h"
 
-class TRecordTable;
+namespace client {
 
 // A current row over a recording list, as the playback, its grids and the main
 // window's bar move it. Over a list read from the database it fetches on demand:
