@@ -17,6 +17,9 @@
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmStatistic.h"
+#include "client/forms/TfrmRecDateRange.h"
+#include "client/forms/TfrmRecPlayback.h"
+#include "client/forms/TfrmRecPlaybackFilter.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
@@ -70,6 +73,7 @@ void SkyvaneProgram::start()
     makeStatistics();
     makeErrorList();
     makeDebugger();
+    makePlayback();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -184,6 +188,25 @@ void SkyvaneProgram::makeDebugger()
     connect(main, &TMainForm::debugWindowRequested, debug, [debug] {
         debug->show();
         debug->raise();
+    });
+}
+
+void SkyvaneProgram::makePlayback()
+{
+    m_recPlayback = new TfrmRecPlayback(m_mainForm);
+    m_recPlaybackFilter = new TfrmRecPlaybackFilter(m_mainForm);
+    m_recDateRange = new TfrmRecDateRange(m_mainForm);
+    m_recPlayback->SetFilterDialog(m_recPlaybackFilter);
+    m_recPlayback->SetTree(m_mainForm->ElevatorTree());
+    m_mainForm->SetPlaybackWindows(m_recPlayback, m_recDateRange);
+    TfrmRecPlayback* playback = m_recPlayback;
+    TMainForm* main = m_mainForm;
+    // Controller recordings are converted into a text file before they play;
+    // the converter is not part of this program yet.
+    connect(playback, &TfrmRecPlayback::controllerRecordingChosen, main, [main](const QString& file) {
+        QMessageBox::information(
+            main, main->windowTitle(),
+            TfrmRecPlayback::tr("Converting a controller recording is not available: %1").arg(file));
     });
 }
 

@@ -19,6 +19,9 @@ class TfrmFileTransfer;
 class TfrmKeypad;
 class TfrmModemAnwahl;
 class TfrmStatistic;
+class TfrmRecDateRange;
+class TfrmRecPlayback;
+class TfrmRecPlaybackFilter;
 class TfrmWait;
 
 // What the client program does when it starts: the settings and language
@@ -53,6 +56,9 @@ public:
     TfrmFileTransfer* frmFileTransfer() const { return m_fileTransfer; }
     TfrmErrorList* frmErrorList() const { return m_errorList; }
     TfrmDebug* frmDebug() const { return m_debug; }
+    TfrmRecPlayback* frmRecPlayback() const { return m_recPlayback; }
+    TfrmRecPlaybackFilter* frmRecPlaybackFilter() const { return m_recPlaybackFilter; }
+    TfrmRecDateRange* frmRecDateRange() const { return m_recDateRange; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -70,6 +76,8 @@ private:
     void makeErrorList();
     // The server debugger, opened from the About window.
     void makeDebugger();
+    // The playback's detail window and its two dialogs.
+    void makePlayback();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -85,6 +93,9 @@ private:
     TfrmFileTransfer* m_fileTransfer = nullptr;
     TfrmErrorList* m_errorList = nullptr;
     TfrmDebug* m_debug = nullptr;
+    TfrmRecPlayback* m_recPlayback = nullptr;
+    TfrmRecPlaybackFilter* m_recPlaybackFilter = nullptr;
+    TfrmRecDateRange* m_recDateRange = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

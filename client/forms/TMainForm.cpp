@@ -166,6 +166,7 @@ void TMainForm::FormCreate(const QStringList& Arguments)
     createToolbars();
     createStatusBar();
     createCommandMenus();
+    createPlaybackBar();
     // Nothing the rights decide is offered before a log-in.
     for (RightsItem item : AllRightsItems()) {
         if (QAction* action = RightsAction(item))
@@ -438,6 +439,7 @@ void TMainForm::retranslateUi()
     m_monitorToolbar->setWindowTitle(tr("Monitoring"));
     retranslateCommandMenus();
     retranslateAlarms();
+    retranslatePlaybackBar();
 }
 
 void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)
@@ -702,6 +704,7 @@ void TMainForm::ApplyThemeColor(TColor color)
         statistic->ApplyThemeColor(color);
     if (auto* files = dynamic_cast<QWidget*>(monitorWindows().frmFileTransfer))
         applyFormColor(files, color);
+    applyPlaybackTheme(color);
 }
 
 AbstractTooltipManager* TMainForm::TooltipManager()
@@ -818,8 +821,6 @@ void TMainForm::TBXItemLoginClick()
     if (!Login(true, false, this))
         close();
 }
-
-void TMainForm::TBXItemRecordingClick() {}
 
 void TMainForm::ShowDatabaseMonitor()
 {

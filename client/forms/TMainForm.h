@@ -21,6 +21,8 @@
 
 class QAction;
 class QComboBox;
+class QDateEdit;
+class QSlider;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -52,6 +54,9 @@ class SkyvaneSettings;
 class TCriticalEventListModel;
 class TFailureListModel;
 class TfrmDefect;
+class TEleDbUi;
+class TfrmRecDateRange;
+class TfrmRecPlayback;
 struct TTreeNodeData;
 enum class RightsItem;
 
@@ -217,7 +222,7 @@ public slots:
     void TBXItemTreeswitchClick();
     void TBXItemInfoClick();
     void TBXItemLoginClick();
-    // "Rec.Playback": its window comes later; until then the item only keeps its check state.
+    // "Rec.Playback": playback mode on or off (TMainFormPlayback.cpp).
     void TBXItemRecordingClick();
     void TBXItemEventViewerClick();
     void ApplicationEvents1Minimize();
@@ -295,6 +300,41 @@ public slots:
     // "Skyvane-Settings" and "Refresh Lift-Data".
     void TBXItem29Click();
     void TBXItemRefreshLiftdataClick();
+
+    // --- Recording playback (TMainFormPlayback.cpp)
+public:
+    // The playback's windows, made once by the program.
+    void SetPlaybackWindows(TfrmRecPlayback* Playback, TfrmRecDateRange* DateRange);
+    TfrmRecPlayback* frmRecPlayback() const { return m_frmRecPlayback; }
+    QDateEdit* RecordingDate() const { return m_recordingDate; }
+    QLabel* RecordingTime() const { return m_recordingTime; }
+    QLabel* lbRecTimeFrame() const { return m_recTimeFrame; }
+    QLabel* lbRecording() const { return m_lbRecording; }
+    QSlider* TrackBarRecording() const { return m_trackBar; }
+    QAction* TBXItemRecording() const { return m_recPlayback; }
+    QAction* TBXRecPlay() const { return m_recPlay; }
+    QAction* TBXRecForward() const { return m_recForward; }
+    QAction* TBXRecStop() const { return m_recStop; }
+    QAction* TBXRecFirst() const { return m_recFirst; }
+    QAction* TBXRecLast() const { return m_recLast; }
+    QAction* TBXItemDetailGrid() const { return m_detailGrid; }
+    QMenu* RecordingPlaybackMenu() const { return m_recPlaybackMenu; }
+    QAction* TBXItem40() const { return m_resetAllCalls; }
+
+public slots:
+    // The day of the playback: the whole day while entering playback, else the
+    // time frame the dialog gives. False when the rows could not be read.
+    bool RecordingDateChange();
+    void RecordingDateCloseUp();
+    void TBXRecStopClick();
+    void TBXRecFirstClick();
+    void TBXRecPlayClick();
+    void TBXRecForwardClick();
+    void TBXRecLastClick();
+    void TBXItemDetailGridClick();
+    void TrackBarRecordingChange(int Position);
+    // "Reset all Calls (IDR+ADR)": the picture's calls off, in the pictures only.
+    void TBXItem40Click();
 
 signals:
     // The focused node changed; the lift details, statistics, controller
@@ -394,6 +434,13 @@ private:
     QString groupNameOf(TTreeNodeData* Node) const;
     void addActionVarItem(const QString& Text, int Id, bool Checked);
     void addActionButtonItem(const QString& Text);
+    // Recording playback.
+    void createPlaybackBar();
+    void retranslatePlaybackBar();
+    void applyPlaybackTheme(TColor Color);
+    void enterPlayback();
+    void leavePlayback();
+    void updatePlaybackBar();
 
     // Components
     QWidget* m_pnlMainLeft = nullptr;
@@ -518,6 +565,26 @@ private:
     TfrmDefect* m_frmDefect = nullptr;
     QTimer* m_errorRemoveTimer = nullptr;
     int m_autoDeleteCritEvents = 0;
+    // Recording playback
+    TfrmRecPlayback* m_frmRecPlayback = nullptr;
+    TfrmRecDateRange* m_frmRecDateRange = nullptr;
+    std::shared_ptr<TEleDbUi> m_playbackDbUi;
+    QDateEdit* m_recordingDate = nullptr;
+    QDate m_recordingDay;
+    QLabel* m_recordingTime = nullptr;
+    QLabel* m_recTimeFrame = nullptr;
+    QLabel* m_lbRecording = nullptr;
+    QSlider* m_trackBar = nullptr;
+    QAction* m_recPlay = nullptr;
+    QAction* m_recForward = nullptr;
+    QAction* m_recStop = nullptr;
+    QAction* m_recFirst = nullptr;
+    QAction* m_recLast = nullptr;
+    QAction* m_detailGrid = nullptr;
+    QMenu* m_recPlaybackMenu = nullptr;
+    QAction* m_resetAllCalls = nullptr;
+    QAction* m_resetAllAdr = nullptr;
+    QAction* m_resetAllIdr = nullptr;
 };
 
 } // namespace client

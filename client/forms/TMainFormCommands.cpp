@@ -332,6 +332,8 @@ void TMainForm::MainElevatorBoxNameClick(TMonitorImage* Sender, Qt::MouseButton,
     const QList<LiftMenuItem> shown = LiftMenuItems(Rights, lift->LiftID(), lift->IsForeign());
     for (int i = 0; i < m_liftItems.size(); ++i)
         m_liftItems[i]->setVisible(shown.contains(LiftMenuItem(i)));
+    m_recPlaybackMenu->menuAction()->setVisible(m_monitor && m_monitor->Playback() &&
+                                                (Rights & quint32(UserRight::RecPlayback)));
     m_vipMode->setCurrentIndex(-1);
     popupMenu(m_liftMenu);
 }
@@ -881,6 +883,7 @@ void TMainForm::ActionManagerUpdate()
     state.Scheduler = m_scheduler->isEnabled();
     state.FloorPos = m_floorPos->isEnabled();
     state.RefreshLiftData = m_refreshLiftData->isEnabled();
+    state.RecPlayback = m_recPlayback->isEnabled();
     state = UpdateMonitorItems(input, state);
 
     // An item whose window was not handed in has nothing to open.
@@ -897,6 +900,7 @@ void TMainForm::ActionManagerUpdate()
     set(m_scheduler, state.Scheduler && windows.frmScheduler);
     set(m_floorPos, state.FloorPos);
     set(m_refreshLiftData, state.RefreshLiftData && windows.frmRefreshLiftData);
+    set(m_recPlayback, state.RecPlayback && m_frmRecPlayback);
 
     const auto check = [](QAction* item, bool visible) {
         if (item->isChecked() != visible)

@@ -186,6 +186,8 @@ TfrmRecPlayback::TfrmRecPlayback(QWidget* parent)
 
 TfrmRecPlayback::~TfrmRecPlayback()
 {
+    // The main window that listens may be going too.
+    m_engine->blockSignals(true);
     detachSearchSync();
     m_engine->EndPlayback();
 }
