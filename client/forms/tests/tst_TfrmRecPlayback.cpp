@@ -26,6 +26,8 @@
 #include "client/core/recording/PlaybackFilters.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/core/recording/TVktRecSnapshot.h"
+#include "client/core/recording/VktRecordingTools.h"
+#include "client/core/tests/VktRecordingBuilder.h"
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmRecPlaybackFilter.h"
@@ -380,6 +382,51 @@ private Q_SLOTS:
         m_window->SaveToFile(path);
         const qsizetype written = fileLines(path).size();
         QVERIFY2(written >= 1 && written < 50, qPrintable(QString::number(written)));
+    }
+
+    // A controller recording converted as the recording window converts it:
+    // stepping through its rows shows the lift's state after each record.
+    void convertedRecording()
+    {
+        using namespace VktRecordingBuilder;
+        const QByteArray records = message(1, ms(8, 0, 0), 0, 0x802A, bytes({2})) +
+                                   message(1, ms(8, 0, 1), 0, 0x800F, bytes({0, 0, 0, 0x11, 0x40})) +
+                                   record(8, ms(8, 0, 2), bytes({0x08, 0x05, 0x01, 2, 0, 0, 0})) +
+                                   record(31, ms(8, 0, 3), bytes({0x50, 0xFB, 0xFF, 0, 0x06, 0xFF, 0xAB, 0x01})) +
+                                   record(19, ms(8, 0, 4), bytes({0x85, 0, 0, 0, 0, 0, 0})) +
+                                   message(1, ms(8, 0, 5), 0, 0x802A, bytes({6})) + record(9, ms(8, 0, 6), bytes({2}));
+        const QString rec = m_appData.filePath("recording.bin");
+        QVERIFY(writeFile(rec, unwrapped(records).block()));
+        const QString csv = m_appData.filePath("recording.txt");
+        QVERIFY(ConvertRecordingToCsv(rec, csv, 257, {}, QDate::currentDate(), {}, {}));
+        QVERIFY(m_window->LoadTextFile(csv));
+        QCOMPARE(m_window->Engine()->RecordCount(), 7);
+        m_window->StopPlayback();
+        TRecordCursor* cursor = m_window->Engine()->ds_recordinglist();
+        cursor->First();
+        m_window->DrawCurrent();
+        QCOMPARE(m_window->lbSnapDrive()->text(), QStringLiteral("DRIVE_DRIVE"));
+        for (int n = 1; n < 7; ++n) {
+            cursor->Next();
+            m_window->DrawCurrent();
+        }
+        QCOMPARE(m_window->PageControl()->currentWidget(), m_window->tsVktRec());
+        QCOMPARE(m_window->lbSnapDrive()->text(), QStringLiteral("DRIVE_DRIVE"));
+        QCOMPARE(m_window->lbSnapPosmm()->text(), QStringLiteral("-1200"));
+        QCOMPARE(m_window->lbSnapVelocity()->text(), QStringLiteral("-250"));
+        QCOMPARE(m_window->lbSnapVST()->text(), QStringLiteral("AB 01"));
+        QVERIFY(m_window->lbSnapLastError()->text().startsWith(QLatin1String("133 ")));
+        QVERIFY(m_window->lbSnapLastError()->styleSheet().contains(QColor(Qt::darkGreen).name()));
+        QCOMPARE(m_window->lbSnapLastSysStat()->text(), LiftModeTxt[3].Text);
+        QCOMPARE(m_window->clbSnapSigV()->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(m_window->clbSnapSigV()->item(2)->checkState(), Qt::Checked);
+        QCOMPARE(m_window->clbSnapSigR()->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(m_window->clbSnapDoor(0)->item(4)->checkState(), Qt::Checked);
+        QCOMPARE(m_window->clbSnapDoor(1)->item(6)->checkState(), Qt::Checked);
+        QVERIFY(m_fed.contains(QStringLiteral("257 MON POSMM -1200")));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        Screenshots::save(m_window, QStringLiteral("converted-recording"));
     }
 
     // Values of a converted row's state; labels keep what they show for a drive
