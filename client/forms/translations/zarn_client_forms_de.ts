@@ -1467,4 +1467,212 @@
         <translation>Modem-Log löschen ( auf dem Zarn-Server !!)</translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmRecPlayback</name>
+    <message>
+        <source>Detail-Grid Recording</source>
+        <translation>Detail-Grid Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>Load from File</source>
+        <translation>Aus Datei laden</translation>
+    </message>
+    <message>
+        <source>Save to File</source>
+        <translation>In Datei speichern</translation>
+    </message>
+    <message>
+        <source>Search-Filter</source>
+        <translation>Suchfilter</translation>
+    </message>
+    <message>
+        <source>Loaded File:</source>
+        <translation>Geladene Datei:</translation>
+    </message>
+    <message>
+        <source>Close File</source>
+        <translation>Datei schließen</translation>
+    </message>
+    <message>
+        <source>Pre-Filter:</source>
+        <translation>Vorfilter:</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Search-Filter:</source>
+        <translation>Suchfilter:</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>VKT-Recording</source>
+        <translation>VKT-Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>Record:</source>
+        <translation>Datensatz:</translation>
+    </message>
+    <message>
+        <source>Last Error:</source>
+        <translation>Letzter Fehler:</translation>
+    </message>
+    <message>
+        <source>Position [mm]:</source>
+        <translation>Position [mm]:</translation>
+    </message>
+    <message>
+        <source>Velocity:</source>
+        <translation>Geschwindigkeit:</translation>
+    </message>
+    <message>
+        <source>VST:</source>
+        <translation>VST:</translation>
+    </message>
+    <message>
+        <source>Drive:</source>
+        <translation>Fahrt:</translation>
+    </message>
+    <message>
+        <source>Lift-Mode:</source>
+        <translation>Aufzugsmodus:</translation>
+    </message>
+    <message>
+        <source>Signals V</source>
+        <translation>Signale V</translation>
+    </message>
+    <message>
+        <source>Signals R</source>
+        <translation>Signale R</translation>
+    </message>
+    <message>
+        <source>Door A Flags 1</source>
+        <translation>Tür A Flags 1</translation>
+    </message>
+    <message>
+        <source>Door A Flags 2</source>
+        <translation>Tür A Flags 2</translation>
+    </message>
+    <message>
+        <source>Door B Flags 1</source>
+        <translation>Tür B Flags 1</translation>
+    </message>
+    <message>
+        <source>Door B Flags 2</source>
+        <translation>Tür B Flags 2</translation>
+    </message>
+    <message>
+        <source>Converting a controller recording is not available: %1</source>
+        <translation>Das Umwandeln einer Steuerungsaufzeichnung ist nicht verfügbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmRecPlaybackFilter</name>
+    <message>
+        <source>Filter-Dialog</source>
+        <translation>Filter-Dialog</translation>
+    </message>
+    <message>
+        <source>Predefined Filters</source>
+        <translation>Vordefinierte Filter</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmRecDateRange</name>
+    <message>
+        <source>Rec. Playback Timeframe</source>
+        <translation>Zeitraum der Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Timeframe:</source>
+        <translation>Zeitraum:</translation>
+    </message>
+    <message>
+        <source>complete day (00:00:00 - 23:59:59)</source>
+        <translation>ganzer Tag (00:00:00 - 23:59:59)</translation>
+    </message>
+    <message>
+        <source>from - to</source>
+        <translation>von - bis</translation>
+    </message>
+    <message>
+        <source>All Recording from this Day on</source>
+        <translation>Alle Aufzeichnungen ab diesem Tag</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>client::TMainForm</name>
+    <message>
+        <source>First</source>
+        <translation>Anfang</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Fast Forward</source>
+        <translation>Schnellvorlauf</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>Detail-Grid</source>
+        <translation>Detail-Grid</translation>
+    </message>
+    <message>
+        <source>Recording-Playback</source>
+        <translation>Aufzeichnungs-Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Reset all Calls (IDR+ADR)</source>
+        <translation>Alle Rufe löschen (IDR+ADR)</translation>
+    </message>
+    <message>
+        <source>Reset all ADR</source>
+        <translation>Alle ADR löschen</translation>
+    </message>
+    <message>
+        <source>Reset all IDR</source>
+        <translation>Alle IDR löschen</translation>
+    </message>
+    <message>
+        <source>No recording available for this project</source>
+        <translation>Für dieses Projekt ist keine Aufzeichnung vorhanden</translation>
+    </message>
+</context>
 </TS>
