@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -52,6 +53,9 @@ std::unique_ptr<PlaybackTimer> makePreciseTimer(QObject* parent)
 TRecPlaybackEngine::TRecPlaybackEngine(QObject* parent) : QObject(parent), m_cursor(new TRecordCursor(this))
 {
     SetTimer(makePreciseTimer(this));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    m_nowMs = [clock] { return clock->elapsed(); };
 }
 
 TRecPlaybackEngine::~TRecPlaybackEngine()
@@ -222,6 +226,7 @@ QDateTime TRecPlaybackEngine::stampOf(int Row) const
 void TRecPlaybackEngine::PlaybackTimerTimer()
 {
     m_timer->stop();
+    const qint64 tickStart = m_nowMs();
     try {
         if (m_cursor->Eof() || m_cursor->IsEmpty()) {
             StopPlayback();
@@ -261,10 +266,12 @@ void TRecPlaybackEngine::PlaybackTimerTimer()
             interval = TickMs;
         else if (interval > MaxGapMs)
             interval = LongGapPauseMs;
+        // The row's own work is part of the gap, or every row would come late by it.
+        const qint64 spent = m_nowMs() - tickStart;
         if (atEnd)
             StopPlayback();
         else
-            m_timer->start(interval);
+            m_timer->start(int(std::max<qint64>(0, interval - spent)));
     } catch (const std::exception& error) {
         qCWarning(lcClientDb) << "playback stopped:" << error.what();
         StopPlayback();

@@ -54,6 +54,8 @@ public:
     ~TRecPlaybackEngine() override;
 
     void SetTimer(std::unique_ptr<PlaybackTimer> Timer);
+    // Milliseconds of a monotonic clock; tests hand in the clock their timer runs on.
+    void SetClock(std::function<qint64()> NowMs) { m_nowMs = std::move(NowMs); }
     PlaybackTimer* Timer() const { return m_timer.get(); }
     // Where fed lines go: the parser of the playback's connection.
     void SetFeed(Feed Target) { m_feed = std::move(Target); }
@@ -113,6 +115,7 @@ private:
     TRecordCursor* m_cursor;
     std::unique_ptr<PlaybackTimer> m_timer;
     Feed m_feed;
+    std::function<qint64()> m_nowMs;
     QMetaObject::Connection m_feedLink;
     bool m_realTime = false;
     int m_count = 0;

@@ -145,6 +145,7 @@ private:
         auto timer = std::make_unique<ClockTimer>(&m_clock);
         m_timer = timer.get();
         m_engine->SetTimer(std::move(timer));
+        m_engine->SetClock([this] { return m_clock; });
         m_engine->SetFeed([this](const QByteArray& line) { m_fed.append({m_clock, QString::fromLatin1(line)}); });
         m_engine->BeginPlayback();
         m_engine->AttachRecordList(m_table.get());
