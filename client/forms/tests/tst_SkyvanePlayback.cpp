@@ -207,6 +207,32 @@ private slots:
         QVERIFY(!f.form->Monitor()->ViewReloading());
     }
 
+    // The detail window follows its item; a controller recording waits for its
+    // converter; closing the project leaves playback.
+    void detailGridFileAndClose()
+    {
+        PlaybackFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.recordFloors());
+        f.form->TBXItemRecording()->trigger();
+        QVERIFY(f.form->Monitor()->Playback());
+        TfrmRecPlayback* playback = f.form->frmRecPlayback();
+        f.form->TBXItemDetailGrid()->trigger();
+        QVERIFY(playback->isVisible());
+        playback->close();
+        QVERIFY(!f.form->TBXItemDetailGrid()->isChecked());
+
+        MessageBoxes boxes;
+        emit playback->controllerRecordingChosen(QStringLiteral("/tmp/rec_0101.bin"));
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().contains(QLatin1String("not available")));
+
+        f.form->CloseProject(false);
+        QVERIFY(!f.form->TBXItemRecording()->isChecked());
+        QVERIFY(f.form->TBXRecordingToolbar()->isHidden());
+        QVERIFY(!playback->Engine()->InPlayback());
+    }
+
     void noDatabaseNoPlayback()
     {
         PlaybackFixture f;
