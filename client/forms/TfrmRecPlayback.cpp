@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -504,7 +505,15 @@ void TfrmRecPlayback::SetQueryCount(int Count)
 void TfrmRecPlayback::attachRecordList(TRecordTable* Table, int Count)
 {
     m_engine->AttachRecordList(Table, Count);
-    m_grid->setModel(Table);
+    if (m_grid->model() != Table) {
+        m_grid->setModel(Table);
+        // Stepping through the grid by keyboard moves the list as a click does.
+        if (QItemSelectionModel* selection = m_grid->selectionModel())
+            connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+                if (current.isValid())
+                    gridClicked(current.row());
+            });
+    }
     if (Table)
         sizeColumns(m_grid, *Table);
     scheduleDraw();
@@ -706,6 +715,11 @@ void TfrmRecPlayback::TBXComboFilter2Change(int Index)
     m_filteredCursor->SetTable(results);
     if (m_filteredGrid->model() != results) {
         m_filteredGrid->setModel(results);
+        connect(m_filteredGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    if (current.isValid())
+                        searchGridClicked(current.row());
+                });
         // The results show their stamp, line and event.
         m_filteredGrid->setColumnHidden(TRecordTable::LLI, true);
         m_filteredGrid->setColumnHidden(TRecordTable::REC_TXT, true);

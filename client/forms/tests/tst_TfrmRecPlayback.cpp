@@ -330,6 +330,15 @@ private Q_SLOTS:
                         "\"10.03.26 08:00:01.000\",\"257\",\"MON DOOR A OPENING\"\r\n"
                         "\"10.03.26 08:00:02.000\",\"257\",\"MON FLOOR 2\"\r\n");
         QVERIFY(m_window->LoadTextFile(path));
+        // Stepping through the grid by keyboard feeds the rows, the door row too
+        // once playback was stopped.
+        m_window->StopPlayback();
+        m_window->DrawCurrent();
+        m_fed.clear();
+        QTest::keyClick(m_window->DBGrid_Recordinglist(), Qt::Key_Down);
+        QCOMPARE(m_window->Engine()->RecNo(), 2);
+        QCOMPARE(m_fed, QStringList{"257 MON DOOR A OPENING"});
+
         emit m_window->TBXcomboPreFilter()->activated(1);
         QCOMPARE(EleDB->kbm_recordinglist()->RecordCount(), 2);
         QCOMPARE(m_window->Engine()->RecordCount(), 2);
