@@ -571,6 +571,8 @@ private:
     std::shared_ptr<TEleDbUi> m_playbackDbUi;
     QDateEdit* m_recordingDate = nullptr;
     QDate m_recordingDay;
+    // Why the last day's rows could not be read.
+    QString m_recordingError;
     QLabel* m_recordingTime = nullptr;
     QLabel* m_recTimeFrame = nullptr;
     QLabel* m_lbRecording = nullptr;

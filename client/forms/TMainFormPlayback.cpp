@@ -251,7 +251,7 @@ void TMainForm::enterPlayback()
         insertToolBarBreak(m_monitorToolbar);
         m_recordingToolbar->show();
         if (!RecordingDateChange())
-            throw PlaybackFailure(tr("No recording available for this project").toStdString());
+            throw PlaybackFailure(m_recordingError.toStdString());
     } catch (const std::exception& error) {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(error.what()));
         // Back to live monitoring as switching off would: bar, engine and subscriptions.
@@ -288,8 +288,10 @@ void TMainForm::leavePlayback()
 
 bool TMainForm::RecordingDateChange()
 {
-    if (!m_monitor || !m_monitor->Playback() || !EleDB)
+    if (!m_monitor || !m_monitor->Playback() || !EleDB) {
+        m_recordingError = tr("No recording available for this project");
         return false;
+    }
     if (QCalendarWidget* calendar = m_recordingDate->calendarWidget(); calendar && calendar->isVisible())
         return true;
     const QDate day = m_recordingDate->date();
@@ -321,11 +323,12 @@ bool TMainForm::RecordingDateChange()
         QApplication::restoreOverrideCursor();
         hideWait();
     });
-    QString error;
-    const bool ok = EleDB->OpenRecordingList(&m_project->ViewLlis(), from, to, &error);
+    m_recordingError.clear();
+    const bool ok = EleDB->OpenRecordingList(&m_project->ViewLlis(), from, to, &m_recordingError);
     updatePlaybackBar();
+    // While entering, the switch shows the failure as it goes back.
     if (!ok && !m_monitor->ViewReloading())
-        QMessageBox::warning(this, windowTitle(), error);
+        QMessageBox::warning(this, windowTitle(), m_recordingError);
     return ok;
 }
 

@@ -257,6 +257,8 @@ private slots:
         MessageBoxes boxes;
         f.form->TBXItemRecording()->trigger();
         QTRY_VERIFY(!boxes.texts.isEmpty());
+        // The database's own words, not a made-up reason.
+        QVERIFY(boxes.texts.last().contains(QLatin1String("RECORDINGLIST"), Qt::CaseInsensitive));
         QVERIFY(!f.form->TBXItemRecording()->isChecked());
         QVERIFY(f.form->TBXRecordingToolbar()->isHidden());
         QVERIFY(!f.form->Monitor()->Playback());
