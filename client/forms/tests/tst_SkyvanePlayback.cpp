@@ -21,6 +21,7 @@
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/visual/TButtonLayer.h"
 #include "client/visual/TElevatorImage.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
@@ -172,7 +173,11 @@ private slots:
         QTRY_VERIFY(QApplication::activePopupWidget());
         QVERIFY(f.form->RecordingPlaybackMenu()->menuAction()->isVisible());
         QApplication::activePopupWidget()->close();
+        f.form->Monitor()->ProcessLine("257 MON CALLI 2 A ON");
+        TButtonLayer* carCall = lift->ButtonLayer(2, 0, TButtonType::btIDR);
+        QVERIFY(carCall && carCall->Active());
         f.form->TBXItem40()->trigger();
+        QVERIFY(!carCall->Active());
 
         // Another day asks for the time frame.
         QTimer answer;
