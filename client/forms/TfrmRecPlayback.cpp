@@ -303,7 +303,6 @@ void TfrmRecPlayback::createComponents()
     m_filteredGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_filteredGrid->verticalHeader()->hide();
     m_filteredGrid->setWordWrap(false);
-    m_filteredGrid->setItemDelegate(new SearchHighlightDelegate(this, m_filteredGrid));
     searchLayout->addWidget(m_filteredGrid, 1);
     m_panel4->hide();
     body->addWidget(m_panel4);
