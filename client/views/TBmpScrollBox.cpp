@@ -166,6 +166,12 @@ void TBmpScrollBox::SetAlign(TAlign Value)
         client->AlignControls();
 }
 
+void TBmpScrollBox::SetBorderStyle(TBorderStyle Value)
+{
+    m_borderStyle = Value;
+    setFrameStyle(Value == TBorderStyle::bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+}
+
 void TBmpScrollBox::resizeEvent(QResizeEvent* event)
 {
     viewport()->update();
@@ -211,6 +217,7 @@ QList<PropertyInfo> TBmpScrollBox::publishedProperties()
     using namespace Published;
     static const QStringList filters{QStringLiteral("sfNearest"), QStringLiteral("sfLinear"),
                                      QStringLiteral("sfLinear2"), QStringLiteral("sfSpline")};
+    static const QStringList borderStyles{QStringLiteral("bsNone"), QStringLiteral("bsSingle")};
     static const QStringList aligns{QStringLiteral("alNone"),  QStringLiteral("alTop"),   QStringLiteral("alBottom"),
                                     QStringLiteral("alLeft"),  QStringLiteral("alRight"), QStringLiteral("alClient"),
                                     QStringLiteral("alCustom")};
@@ -257,6 +264,9 @@ QList<PropertyInfo> TBmpScrollBox::publishedProperties()
             0),
         Published::color(
             QStringLiteral("Color"), [this] { return m_color; }, [this](TColor v) { SetColor(v); }, clBtnFace),
+        enumeration(
+            QStringLiteral("BorderStyle"), borderStyles, [this] { return int(m_borderStyle); },
+            [this](int v) { SetBorderStyle(TBorderStyle(v)); }, int(TBorderStyle::bsNone)),
         readOnly(boolean(
             QStringLiteral("HasPropertyBitmap"), [this] { return HasPropertyBitmap(); }, [](bool) {})),
         readOnly(boolean(

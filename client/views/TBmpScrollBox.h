@@ -13,6 +13,7 @@ namespace client {
 class ScrollBoxClient;
 
 enum class TStretchFilter { sfNearest, sfLinear, sfLinear2, sfSpline };
+enum class TBorderStyle { bsNone, bsSingle };
 
 // A scrolling panel with a background picture, embedded in the component or
 // loaded from a file, drawn at its natural size or stretched over the visible
@@ -62,6 +63,9 @@ public:
     void SetColor(TColor Value);
     TAlign Align() const { return m_align; }
     void SetAlign(TAlign Value);
+    // A sunken frame around the box, or none.
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
 
     QList<PropertyInfo> publishedProperties() override;
 
@@ -86,6 +90,7 @@ private:
     QString m_baseFolder;
     TColor m_color = clBtnFace;
     TAlign m_align = TAlign::alNone;
+    TBorderStyle m_borderStyle = TBorderStyle::bsNone;
 };
 
 } // namespace client
