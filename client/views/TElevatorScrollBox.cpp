@@ -14,6 +14,7 @@
 
 #include "client/views/AbstractElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
+#include "client/views/TfrmElevatorConfigDialog.h"
 #include "client/visual/Color32.h"
 #include "client/visual/TBitmap32List.h"
 #include "client/visual/TButtonOpt.h"
@@ -844,6 +845,19 @@ QList<PropertyInfo> TElevatorScrollBox::publishedProperties()
                 QStringLiteral("BGColorGroup"), [this] { return m_bgColorGroup; },
                 [this](TColor32 v) { SetBGColorGroup(v); }));
     return list;
+}
+
+TfrmElevatorConfigDialog* TElevatorScrollBox::ConfigDialog() const
+{
+    return m_configDialog;
+}
+
+void TElevatorScrollBox::ShowConfigDialog(TMonitorImage* CallingPicture)
+{
+    if (!m_configDialog)
+        m_configDialog = new TfrmElevatorConfigDialog(this);
+    m_configDialog->SetCallingParent(this, CallingPicture);
+    m_configDialog->exec();
 }
 
 } // namespace client

@@ -23,6 +23,7 @@ class TEscalatorControl;
 class TEscalatorImage;
 class TMiniElevatorImage;
 class TMiniEscalatorImage;
+class TfrmElevatorConfigDialog;
 struct TFloorData;
 struct TTreeNodeData;
 
@@ -149,6 +150,13 @@ public:
     // Brings every large lift picture here to one vertical scale.
     void UpdateLayoutMaxima();
 
+    // --- View settings
+    // Made on first use and kept with the view; null until then.
+    TfrmElevatorConfigDialog* ConfigDialog() const;
+    // Styles this view and its pictures, starting at CallingPicture's tab (none:
+    // the view's own); returns when the user closes the dialog.
+    void ShowConfigDialog(TMonitorImage* CallingPicture);
+
     // --- Drag and drop: Source is a picture or the project tree
     bool DragOver(QObject* Source) const;
     void DragDrop(QObject* Source, int X, int Y);
@@ -197,6 +205,7 @@ private:
     TColor32 m_bgColorSingle = 0xFFCFCFCFu;
     TColor32 m_bgColorGroup = 0xFFA8A8A8u;
     bool m_updating = false;
+    QPointer<TfrmElevatorConfigDialog> m_configDialog;
 };
 
 } // namespace client

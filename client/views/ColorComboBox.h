@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QComboBox>
+
+#include "client/core/MonitorPictures.h"
+
+namespace client {
+
+// A drop-down of named Windows colours with a first "Custom..." item that asks
+// for any other colour. A colour that none of the names has is kept on that
+// item, so every value a picture may hold can be shown.
+class ColorComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    // Asks for a colour starting at Initial; nothing when the user cancelled.
+    using Chooser = std::function<std::optional<TColor>(QWidget* Parent, TColor Initial)>;
+
+    explicit ColorComboBox(QWidget* parent = nullptr);
+
+    TColor Selected() const { return m_selected; }
+    // Also announces the colour (colorChanged), as a choice by the user does.
+    void SetSelected(TColor Value);
+    void SetChooser(Chooser Value) { m_chooser = std::move(Value); }
+
+signals:
+    void colorChanged(client::TColor color);
+
+private:
+    void itemActivated(int index);
+    void setCustomColor(TColor color);
+
+    Chooser m_chooser;
+    TColor m_selected;
+};
+
+} // namespace client
