@@ -672,8 +672,13 @@ void TfrmElevatorConfigDialog::cbContBitmapAsFileClick(bool Checked)
         m_callingContainer->SetBackBitmap(QImage());
         return;
     }
+    // The file's picture stays on screen when its name goes, so it is embedded:
+    // a view saved afterwards keeps what it shows.
+    const QImage shown = m_callingContainer->BackgroundBitmap();
     m_callingContainer->SetBackBitmapFile(QString());
     edContBitmapAsFile->clear();
+    if (!shown.isNull())
+        m_callingContainer->SetBackBitmap(shown);
 }
 
 void TfrmElevatorConfigDialog::connectElevatorTab()

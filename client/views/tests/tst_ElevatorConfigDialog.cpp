@@ -105,6 +105,7 @@ private slots:
     void angleSliderWritesItsEdit();
     void containerColourDropsTheBackground();
     void storeAsFilenameOnly();
+    void untickingFilenameOnlyEmbedsTheShownPicture();
     void borderCombos_data();
     void borderCombos();
     void showModes_data();
@@ -502,6 +503,28 @@ void tst_ElevatorConfigDialog::storeAsFilenameOnly()
     dialog->cbContSetBitmap->click();
     QCOMPARE(m_view->BackBitmapFile(), QString());
     QCOMPARE(m_view->BackBitmap().pixelColor(0, 0), QColor(Qt::darkRed));
+}
+
+void tst_ElevatorConfigDialog::untickingFilenameOnlyEmbedsTheShownPicture()
+{
+    const QString file = writeBitmap(m_dir.filePath("shown.bmp"), Qt::darkMagenta);
+    m_view->SetBackBitmapFile(file);
+    TfrmElevatorConfigDialog* dialog = showFor(nullptr);
+    QVERIFY(dialog->cbContBitmapAsFile->isChecked());
+
+    dialog->cbContBitmapAsFile->click();
+
+    QCOMPARE(m_view->BackBitmapFile(), QString());
+    QCOMPARE(dialog->edContBitmapAsFile->text(), QString());
+    // What the view shows is what a saved view keeps.
+    QCOMPARE(m_view->BackgroundBitmap().pixelColor(0, 0), QColor(Qt::darkMagenta));
+    const QString saved = m_dir.filePath("view.txt");
+    QVERIFY(SaveViewFile(m_view.get(), saved, false));
+    QFile::remove(file);
+    TElevatorScrollBox reopened;
+    QVERIFY(LoadViewFile(&reopened, saved, false));
+    QCOMPARE(reopened.BackBitmap().size(), QSize(40, 30));
+    QCOMPARE(reopened.BackgroundBitmap().pixelColor(0, 0), QColor(Qt::darkMagenta));
 }
 
 void tst_ElevatorConfigDialog::borderCombos_data()
