@@ -1,5 +1,6 @@
 #include "client/views/ColorComboBox.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -85,12 +86,27 @@ void ColorComboBox::itemActivated(int index)
     SetSelected(*chosen);
 }
 
+void ColorComboBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setItemText(CustomIndex, customText());
+    QComboBox::changeEvent(event);
+}
+
+QString ColorComboBox::customText() const
+{
+    QString text = tr("Custom...");
+    if (m_hasCustom)
+        text += QLatin1Char(' ') + toQColor(colorAt(this, CustomIndex)).name(QColor::HexRgb).toUpper();
+    return text;
+}
+
 void ColorComboBox::setCustomColor(TColor color)
 {
     setItemIcon(CustomIndex, swatch(color));
     setItemData(CustomIndex, int(color.value()));
-    // The value shows beside the item's action, so a colour without a name can be read.
-    setItemText(CustomIndex, tr("Custom...") + QLatin1Char(' ') + toQColor(color).name(QColor::HexRgb).toUpper());
+    m_hasCustom = true;
+    setItemText(CustomIndex, customText());
 }
 
 } // namespace client

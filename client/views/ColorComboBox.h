@@ -29,12 +29,18 @@ public:
 signals:
     void colorChanged(client::TColor color);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The value shows beside the item's action, so a colour without a name can be read.
+    QString customText() const;
     void itemActivated(int index);
     void setCustomColor(TColor color);
 
     Chooser m_chooser;
     TColor m_selected;
+    bool m_hasCustom = false;
 };
 
 } // namespace client

@@ -3,9 +3,11 @@
 #include <type_traits>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -144,9 +146,10 @@ QWidget* checkListColumn(QWidget* parent, QListWidget* list)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list, 1);
     const QString base = list->objectName();
-    QPushButton* all = newButton(column, "", TfrmElevatorConfigDialog::tr("Select All"));
-    QPushButton* none = newButton(column, "", TfrmElevatorConfigDialog::tr("De-Select All"));
-    QPushButton* invert = newButton(column, "", TfrmElevatorConfigDialog::tr("Invert Selection"));
+    QPushButton* all = newButton(column, "", QT_TRANSLATE_NOOP("client::TfrmElevatorConfigDialog", "Select All"));
+    QPushButton* none = newButton(column, "", QT_TRANSLATE_NOOP("client::TfrmElevatorConfigDialog", "De-Select All"));
+    QPushButton* invert =
+        newButton(column, "", QT_TRANSLATE_NOOP("client::TfrmElevatorConfigDialog", "Invert Selection"));
     all->setObjectName(base + QStringLiteral("SelectAll"));
     none->setObjectName(base + QStringLiteral("DeSelectAll"));
     invert->setObjectName(base + QStringLiteral("InvertSelection"));
@@ -215,13 +218,13 @@ TfrmElevatorConfigDialog::TfrmElevatorConfigDialog(QWidget* parent) : QDialog(pa
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(buildContainerTab(), tr("Elevator-Container"));
-    PageControl->addTab(buildElevatorTab(), tr("Elevator-Image"));
-    PageControl->addTab(buildCampusTab(), tr("Elevator-Campus-Image"));
-    PageControl->addTab(buildEscalatorTab(), tr("Escalator-Image"));
-    PageControl->addTab(buildCampusEscalatorTab(), tr("Escalator-Campus-Image"));
+    PageControl->addTab(buildContainerTab(), QT_TR_NOOP("Elevator-Container"));
+    PageControl->addTab(buildElevatorTab(), QT_TR_NOOP("Elevator-Image"));
+    PageControl->addTab(buildCampusTab(), QT_TR_NOOP("Elevator-Campus-Image"));
+    PageControl->addTab(buildEscalatorTab(), QT_TR_NOOP("Escalator-Image"));
+    PageControl->addTab(buildCampusEscalatorTab(), QT_TR_NOOP("Escalator-Campus-Image"));
 
-    btnOK = newButton(this, "btnOK", tr("OK"));
+    btnOK = newButton(this, "btnOK", QT_TR_NOOP("OK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -245,6 +248,8 @@ TfrmElevatorConfigDialog::TfrmElevatorConfigDialog(QWidget* parent) : QDialog(pa
     connectCampusTab();
     connectEscalatorTab();
     connectCampusEscalatorTab();
+    keepSourceTexts();
+    retranslateUi();
 }
 
 TfrmElevatorConfigDialog::~TfrmElevatorConfigDialog() = default;
@@ -275,6 +280,53 @@ ConfigDialogChoosers TfrmElevatorConfigDialog::choosers() const
     return use;
 }
 
+// --- Texts -----------------------------------------------------------------------
+
+// The controls are built with their English texts; these are kept, so the
+// texts follow every later change of the language.
+void TfrmElevatorConfigDialog::keepSourceTexts()
+{
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            text = group->title();
+        if (!text.isEmpty())
+            m_sourceTexts.append({widget, text});
+    }
+    for (int tab = 0; tab < PageControl->count(); ++tab)
+        m_tabSources.append(PageControl->tabText(tab));
+    for (int row = 0; row < lbContViewMode->count(); ++row)
+        m_showModeSources.append(lbContViewMode->item(row)->text());
+}
+
+void TfrmElevatorConfigDialog::retranslateUi()
+{
+    const auto translated = [](const QString& source) { return tr(source.toUtf8().constData()); };
+    for (const auto& [widget, source] : std::as_const(m_sourceTexts)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(translated(source));
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(translated(source));
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            group->setTitle(translated(source));
+    }
+    for (int tab = 0; tab < m_tabSources.size(); ++tab)
+        PageControl->setTabText(tab, translated(m_tabSources[tab]));
+    for (int row = 0; row < m_showModeSources.size(); ++row)
+        lbContViewMode->item(row)->setText(translated(m_showModeSources[row]));
+}
+
+void TfrmElevatorConfigDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
 // --- Building --------------------------------------------------------------------
 
 QWidget* TfrmElevatorConfigDialog::buildContainerTab()
@@ -282,33 +334,34 @@ QWidget* TfrmElevatorConfigDialog::buildContainerTab()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsContainer"));
     edContTitleText = newEdit(page, "edContTitleText");
-    CBContShowTitle = newCheck(page, "CBContShowTitle", tr("Show Container-Title:"));
-    btnContTitleFont = newButton(page, "btnContTitleFont", tr("Set Title-Font"));
+    CBContShowTitle = newCheck(page, "CBContShowTitle", QT_TR_NOOP("Show Container-Title:"));
+    btnContTitleFont = newButton(page, "btnContTitleFont", QT_TR_NOOP("Set Title-Font"));
     CBContColorTitle = new ColorComboBox(page);
     CBContColorTitle->setObjectName(QStringLiteral("CBContColorTitle"));
     CBContColor = new ColorComboBox(page);
     CBContColor->setObjectName(QStringLiteral("CBContColor"));
-    cbContSetBitmap = newButton(page, "cbContSetBitmap", tr("Use Bitmap"));
-    CBContStretchBitmap = newCheck(page, "CBContStretchBitmap", tr("Stretch Bitmap to Fullscreen"));
-    CBContBorder = newCheck(page, "CBContBorder", tr("Border"));
-    cbContBitmapAsFile = newCheck(page, "cbContBitmapAsFile", tr("(store Bitmap as Filename only)"));
+    cbContSetBitmap = newButton(page, "cbContSetBitmap", QT_TR_NOOP("Use Bitmap"));
+    CBContStretchBitmap = newCheck(page, "CBContStretchBitmap", QT_TR_NOOP("Stretch Bitmap to Fullscreen"));
+    CBContBorder = newCheck(page, "CBContBorder", QT_TR_NOOP("Border"));
+    cbContBitmapAsFile = newCheck(page, "cbContBitmapAsFile", QT_TR_NOOP("(store Bitmap as Filename only)"));
     edContBitmapAsFile = newEdit(page, "edContBitmapAsFile");
     lbContViewMode = new QListWidget(page);
     lbContViewMode->setObjectName(QStringLiteral("lbContViewMode"));
-    lbContViewMode->addItems({tr("Normal"), tr("Real Floor-Differences"),
-                              tr("Real Floor-Differences  / Same Base-Floor"), tr("Fixed Floor-Distance (symmetric)"),
-                              tr("Fixed Floor-Distance (symmetric) / Same Base-Floor")});
+    lbContViewMode->addItems({QT_TR_NOOP("Normal"), QT_TR_NOOP("Real Floor-Differences"),
+                              QT_TR_NOOP("Real Floor-Differences  / Same Base-Floor"),
+                              QT_TR_NOOP("Fixed Floor-Distance (symmetric)"),
+                              QT_TR_NOOP("Fixed Floor-Distance (symmetric) / Same Base-Floor")});
     lbContViewMode->setMaximumHeight(lbContViewMode->sizeHintForRow(0) * 5 + 8);
 
-    auto* title = new QGroupBox(tr("Title"), page);
+    auto* title = new QGroupBox(QT_TR_NOOP("Title"), page);
     auto* titleForm = new QFormLayout(title);
-    titleForm->addRow(tr("Container-Title:"), edContTitleText);
+    titleForm->addRow(QT_TR_NOOP("Container-Title:"), edContTitleText);
     titleForm->addRow(CBContShowTitle);
-    titleForm->addRow(tr("Background Color Title:"), withButton(title, CBContColorTitle, btnContTitleFont));
+    titleForm->addRow(QT_TR_NOOP("Background Color Title:"), withButton(title, CBContColorTitle, btnContTitleFont));
 
-    auto* background = new QGroupBox(tr("Background"), page);
+    auto* background = new QGroupBox(QT_TR_NOOP("Background"), page);
     auto* backForm = new QFormLayout(background);
-    backForm->addRow(tr("Background Color:"), CBContColor);
+    backForm->addRow(QT_TR_NOOP("Background Color:"), CBContColor);
     backForm->addRow(withButton(background, cbContBitmapAsFile, cbContSetBitmap));
     backForm->addRow(edContBitmapAsFile);
     backForm->addRow(CBContStretchBitmap);
@@ -317,7 +370,7 @@ QWidget* TfrmElevatorConfigDialog::buildContainerTab()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(title);
     layout->addWidget(background);
-    layout->addWidget(new QLabel(tr("Show-Mode off all contained Elevators:"), page));
+    layout->addWidget(new QLabel(QT_TR_NOOP("Show-Mode off all contained Elevators:"), page));
     layout->addWidget(lbContViewMode);
     layout->addStretch(1);
     return page;
@@ -339,8 +392,8 @@ QWidget* TfrmElevatorConfigDialog::buildElevatorTab()
     colorBox(CBEleFloorlineColor, "CBEleFloorlineColor");
     colorBox(CBEleBaseFloorColor, "CBEleBaseFloorColor");
     colorBox(CBEleTitleColor, "CBEleTitleColor");
-    btnEleFloorlineFont = newButton(page, "btnEleFloorlineFont", tr("Font"));
-    btnEleTitleFont = newButton(page, "btnEleTitleFont", tr("Font"));
+    btnEleFloorlineFont = newButton(page, "btnEleFloorlineFont", QT_TR_NOOP("Font"));
+    btnEleTitleFont = newButton(page, "btnEleTitleFont", QT_TR_NOOP("Font"));
     edEleAngle = newEdit(page, "edEleAngle");
     tbEleAngle = newAngleSlider(page, "tbEleAngle");
     edEleTitleText = newEdit(page, "edEleTitleText");
@@ -350,32 +403,32 @@ QWidget* TfrmElevatorConfigDialog::buildElevatorTab()
     comboEleZoomlevel->setObjectName(QStringLiteral("comboEleZoomlevel"));
     for (int level = 0; level < ZoomLevels; ++level)
         comboEleZoomlevel->addItem(QString::number(level));
-    CBEleThickFloorLines = newCheck(page, "CBEleThickFloorLines", tr("Thick Floorlines"));
-    CBEleShowShaftHeight = newCheck(page, "CBEleShowShaftHeight", tr("Show Shaftheight (mm)"));
+    CBEleThickFloorLines = newCheck(page, "CBEleThickFloorLines", QT_TR_NOOP("Thick Floorlines"));
+    CBEleShowShaftHeight = newCheck(page, "CBEleShowShaftHeight", QT_TR_NOOP("Show Shaftheight (mm)"));
     edEleBaseFloor = newEdit(page, "edEleBaseFloor");
 
-    auto* colors = new QGroupBox(tr("Colors"), page);
+    auto* colors = new QGroupBox(QT_TR_NOOP("Colors"), page);
     auto* colorForm = new QFormLayout(colors);
-    colorForm->addRow(tr("Background:"), CBEleColor);
-    colorForm->addRow(tr("Shaft:"), CBEleShaftColor);
-    colorForm->addRow(tr("Rope/Grayed  Shaft:"), CBEleRopeColor);
-    colorForm->addRow(tr("SHK:"), CBEleSHKColor);
-    colorForm->addRow(tr("Floor-Lines:"), withButton(colors, CBEleFloorlineColor, btnEleFloorlineFont));
-    colorForm->addRow(tr("Base-Floor:"), CBEleBaseFloorColor);
-    colorForm->addRow(tr("Title:"), withButton(colors, CBEleTitleColor, btnEleTitleFont));
+    colorForm->addRow(QT_TR_NOOP("Background:"), CBEleColor);
+    colorForm->addRow(QT_TR_NOOP("Shaft:"), CBEleShaftColor);
+    colorForm->addRow(QT_TR_NOOP("Rope/Grayed  Shaft:"), CBEleRopeColor);
+    colorForm->addRow(QT_TR_NOOP("SHK:"), CBEleSHKColor);
+    colorForm->addRow(QT_TR_NOOP("Floor-Lines:"), withButton(colors, CBEleFloorlineColor, btnEleFloorlineFont));
+    colorForm->addRow(QT_TR_NOOP("Base-Floor:"), CBEleBaseFloorColor);
+    colorForm->addRow(QT_TR_NOOP("Title:"), withButton(colors, CBEleTitleColor, btnEleTitleFont));
 
-    auto* borders = new QGroupBox(tr("Borders :"), page);
+    auto* borders = new QGroupBox(QT_TR_NOOP("Borders :"), page);
     auto* borderForm = new QFormLayout(borders);
-    borderForm->addRow(tr("Title:"), comboEleTitleBorder);
-    borderForm->addRow(tr("Status:"), comboEleStatusBorder);
+    borderForm->addRow(QT_TR_NOOP("Title:"), comboEleTitleBorder);
+    borderForm->addRow(QT_TR_NOOP("Status:"), comboEleStatusBorder);
 
     auto* fields = new QWidget(page);
     auto* form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(tr("Title :"), edEleTitleText);
-    form->addRow(tr("Angle:"), angleRow(fields, edEleAngle, tbEleAngle));
-    form->addRow(tr("Zoomlevel :"), comboEleZoomlevel);
-    form->addRow(tr("Base-Floor (Count from Floor 0) :"), edEleBaseFloor);
+    form->addRow(QT_TR_NOOP("Title :"), edEleTitleText);
+    form->addRow(QT_TR_NOOP("Angle:"), angleRow(fields, edEleAngle, tbEleAngle));
+    form->addRow(QT_TR_NOOP("Zoomlevel :"), comboEleZoomlevel);
+    form->addRow(QT_TR_NOOP("Base-Floor (Count from Floor 0) :"), edEleBaseFloor);
     form->addRow(CBEleThickFloorLines);
     form->addRow(CBEleShowShaftHeight);
 
@@ -403,9 +456,9 @@ QWidget* TfrmElevatorConfigDialog::buildCampusTab()
     colorBox(CBCampusNoneColor, "CBCampusNoneColor");
     colorBox(CBCampusUpColor, "CBCampusUpColor");
     colorBox(CBCampusDownColor, "CBCampusDownColor");
-    btnCampusTitleFont = newButton(page, "btnCampusTitleFont", tr("Font"));
-    btnCampusFont = newButton(page, "btnCampusFont", tr("Text-Font "));
-    CBCampusShowTitle = newCheck(page, "CBCampusShowTitle", tr("Show Title:"));
+    btnCampusTitleFont = newButton(page, "btnCampusTitleFont", QT_TR_NOOP("Font"));
+    btnCampusFont = newButton(page, "btnCampusFont", QT_TR_NOOP("Text-Font "));
+    CBCampusShowTitle = newCheck(page, "CBCampusShowTitle", QT_TR_NOOP("Show Title:"));
     comboCampusTitleBorder = newBorderCombo(page, "comboCampusTitleBorder");
     edCampusWidth = newEdit(page, "edCampusWidth");
     edCampusHeight = newEdit(page, "edCampusHeight");
@@ -413,33 +466,33 @@ QWidget* TfrmElevatorConfigDialog::buildCampusTab()
     edCampusAngle = newEdit(page, "edCampusAngle");
     tbCampusAngle = newAngleSlider(page, "tbCampusAngle");
     edCampusBorderwidth = newEdit(page, "edCampusBorderwidth");
-    rbCampusDirection = newRadio(page, "rbCampusDirection", tr("Direction"));
-    rbCampusState = newRadio(page, "rbCampusState", tr("State"));
-    rbCampusCurrentFloor = newRadio(page, "rbCampusCurrentFloor", tr("Current Floor"));
-    rbCampusTitle = newRadio(page, "rbCampusTitle", tr("Title"));
-    rbCampusNothing = newRadio(page, "rbCampusNothing", tr("Nothing"));
+    rbCampusDirection = newRadio(page, "rbCampusDirection", QT_TR_NOOP("Direction"));
+    rbCampusState = newRadio(page, "rbCampusState", QT_TR_NOOP("State"));
+    rbCampusCurrentFloor = newRadio(page, "rbCampusCurrentFloor", QT_TR_NOOP("Current Floor"));
+    rbCampusTitle = newRadio(page, "rbCampusTitle", QT_TR_NOOP("Title"));
+    rbCampusNothing = newRadio(page, "rbCampusNothing", QT_TR_NOOP("Nothing"));
 
     // Each fill colour means a direction or a state, as the box is set to show.
-    auto* colors = new QGroupBox(tr("Colors"), page);
+    auto* colors = new QGroupBox(QT_TR_NOOP("Colors"), page);
     auto* grid = new QGridLayout(colors);
-    grid->addWidget(new QLabel(tr("Title:"), colors), 0, 0);
+    grid->addWidget(new QLabel(QT_TR_NOOP("Title:"), colors), 0, 0);
     grid->addWidget(withButton(colors, CBCampusTitleColor, btnCampusTitleFont), 0, 1, 1, 2);
-    grid->addWidget(new QLabel(tr("No Direction:"), colors), 1, 0);
+    grid->addWidget(new QLabel(QT_TR_NOOP("No Direction:"), colors), 1, 0);
     grid->addWidget(CBCampusNoneColor, 1, 1);
-    grid->addWidget(new QLabel(tr("Normal State:"), colors), 1, 2);
-    grid->addWidget(new QLabel(tr("UP Direction:"), colors), 2, 0);
+    grid->addWidget(new QLabel(QT_TR_NOOP("Normal State:"), colors), 1, 2);
+    grid->addWidget(new QLabel(QT_TR_NOOP("UP Direction:"), colors), 2, 0);
     grid->addWidget(CBCampusUpColor, 2, 1);
-    grid->addWidget(new QLabel(tr("Special State:"), colors), 2, 2);
-    grid->addWidget(new QLabel(tr("Down Direction:"), colors), 3, 0);
+    grid->addWidget(new QLabel(QT_TR_NOOP("Special State:"), colors), 2, 2);
+    grid->addWidget(new QLabel(QT_TR_NOOP("Down Direction:"), colors), 3, 0);
     grid->addWidget(CBCampusDownColor, 3, 1);
-    grid->addWidget(new QLabel(tr("Alert State:"), colors), 3, 2);
+    grid->addWidget(new QLabel(QT_TR_NOOP("Alert State:"), colors), 3, 2);
     grid->addWidget(btnCampusFont, 4, 1);
 
-    auto* shows = new QGroupBox(tr("Background-Color shows:"), page);
+    auto* shows = new QGroupBox(QT_TR_NOOP("Background-Color shows:"), page);
     auto* showsLayout = new QHBoxLayout(shows);
     showsLayout->addWidget(rbCampusDirection);
     showsLayout->addWidget(rbCampusState);
-    auto* text = new QGroupBox(tr("Text in Box shows :"), page);
+    auto* text = new QGroupBox(QT_TR_NOOP("Text in Box shows :"), page);
     auto* textLayout = new QHBoxLayout(text);
     textLayout->addWidget(rbCampusCurrentFloor);
     textLayout->addWidget(rbCampusTitle);
@@ -448,13 +501,13 @@ QWidget* TfrmElevatorConfigDialog::buildCampusTab()
     auto* fields = new QWidget(page);
     auto* form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(tr("Title (as Window-Header) :"), edCampusTitleText);
+    form->addRow(QT_TR_NOOP("Title (as Window-Header) :"), edCampusTitleText);
     form->addRow(CBCampusShowTitle);
-    form->addRow(tr("Border Title:"), comboCampusTitleBorder);
-    form->addRow(tr("Width"), edCampusWidth);
-    form->addRow(tr("Height"), edCampusHeight);
-    form->addRow(tr("Angle:"), angleRow(fields, edCampusAngle, tbCampusAngle));
-    form->addRow(tr("Border-Width:"), edCampusBorderwidth);
+    form->addRow(QT_TR_NOOP("Border Title:"), comboCampusTitleBorder);
+    form->addRow(QT_TR_NOOP("Width"), edCampusWidth);
+    form->addRow(QT_TR_NOOP("Height"), edCampusHeight);
+    form->addRow(QT_TR_NOOP("Angle:"), angleRow(fields, edCampusAngle, tbCampusAngle));
+    form->addRow(QT_TR_NOOP("Border-Width:"), edCampusBorderwidth);
 
     auto* right = new QVBoxLayout;
     right->addWidget(colors);
@@ -476,33 +529,33 @@ QWidget* TfrmElevatorConfigDialog::buildEscalatorTab()
     edEscTitleText = newEdit(page, "edEscTitleText");
     CBEscalatorTitleColor = new ColorComboBox(page);
     CBEscalatorTitleColor->setObjectName(QStringLiteral("CBEscalatorTitleColor"));
-    btnEscalatorTitleFont = newButton(page, "btnEscalatorTitleFont", tr("Font"));
-    CBEscalatorShowTitle = newCheck(page, "CBEscalatorShowTitle", tr("Show Title:"));
-    CBEscalatorShowStatus = newCheck(page, "CBEscalatorShowStatus", tr("Show Status:"));
+    btnEscalatorTitleFont = newButton(page, "btnEscalatorTitleFont", QT_TR_NOOP("Font"));
+    CBEscalatorShowTitle = newCheck(page, "CBEscalatorShowTitle", QT_TR_NOOP("Show Title:"));
+    CBEscalatorShowStatus = newCheck(page, "CBEscalatorShowStatus", QT_TR_NOOP("Show Status:"));
     comboEscalatorTitleBorder = newBorderCombo(page, "comboEscalatorTitleBorder");
     edEscalatorWidth = newEdit(page, "edEscalatorWidth");
     edEscalatorHeight = newEdit(page, "edEscalatorHeight");
     edEscalatorUpdate = newEdit(page, "edEscalatorUpdate");
     edEscalatorAngle = newEdit(page, "edEscalatorAngle");
     tbEscalatorAngle = newAngleSlider(page, "tbEscalatorAngle");
-    btnDefaultVisual1 = newButton(page, "btnDefaultVisual1", tr("OK / Fail"));
-    btnDefaultVisual2 = newButton(page, "btnDefaultVisual2", tr("Stop/Up/Down"));
-    btnDefaultVisual3 = newButton(page, "btnDefaultVisual3", tr("Escalator-Typ"));
+    btnDefaultVisual1 = newButton(page, "btnDefaultVisual1", QT_TR_NOOP("OK / Fail"));
+    btnDefaultVisual2 = newButton(page, "btnDefaultVisual2", QT_TR_NOOP("Stop/Up/Down"));
+    btnDefaultVisual3 = newButton(page, "btnDefaultVisual3", QT_TR_NOOP("Escalator-Typ"));
 
     auto* fields = new QWidget(page);
     auto* form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(tr("Title :"), edEscTitleText);
-    form->addRow(tr("Title:"), withButton(fields, CBEscalatorTitleColor, btnEscalatorTitleFont));
+    form->addRow(QT_TR_NOOP("Title :"), edEscTitleText);
+    form->addRow(QT_TR_NOOP("Title:"), withButton(fields, CBEscalatorTitleColor, btnEscalatorTitleFont));
     form->addRow(CBEscalatorShowTitle);
     form->addRow(CBEscalatorShowStatus);
-    form->addRow(tr("Border Title:"), comboEscalatorTitleBorder);
-    form->addRow(tr("Width"), edEscalatorWidth);
-    form->addRow(tr("Height"), edEscalatorHeight);
-    form->addRow(tr("Updates (ms)"), edEscalatorUpdate);
-    form->addRow(tr("Angle:"), angleRow(fields, edEscalatorAngle, tbEscalatorAngle));
+    form->addRow(QT_TR_NOOP("Border Title:"), comboEscalatorTitleBorder);
+    form->addRow(QT_TR_NOOP("Width"), edEscalatorWidth);
+    form->addRow(QT_TR_NOOP("Height"), edEscalatorHeight);
+    form->addRow(QT_TR_NOOP("Updates (ms)"), edEscalatorUpdate);
+    form->addRow(QT_TR_NOOP("Angle:"), angleRow(fields, edEscalatorAngle, tbEscalatorAngle));
 
-    auto* test = new QGroupBox(tr("Test"), page);
+    auto* test = new QGroupBox(QT_TR_NOOP("Test"), page);
     auto* testLayout = new QHBoxLayout(test);
     testLayout->addWidget(btnDefaultVisual1);
     testLayout->addWidget(btnDefaultVisual2);
@@ -526,8 +579,8 @@ QWidget* TfrmElevatorConfigDialog::buildCampusEscalatorTab()
     edCampusEscTitleText = newEdit(page, "edCampusEscTitleText");
     CBCampusEscTitleColor = new ColorComboBox(page);
     CBCampusEscTitleColor->setObjectName(QStringLiteral("CBCampusEscTitleColor"));
-    btnCampusEscTitleFont = newButton(page, "btnCampusEscTitleFont", tr("Font"));
-    CBCampusEscShowTitle = newCheck(page, "CBCampusEscShowTitle", tr("Show Title:"));
+    btnCampusEscTitleFont = newButton(page, "btnCampusEscTitleFont", QT_TR_NOOP("Font"));
+    CBCampusEscShowTitle = newCheck(page, "CBCampusEscShowTitle", QT_TR_NOOP("Show Title:"));
     comboCampusEscTitleBorder = newBorderCombo(page, "comboCampusEscTitleBorder");
     edCampusEscWidth = newEdit(page, "edCampusEscWidth");
     edCampusEscHeight = newEdit(page, "edCampusEscHeight");
@@ -536,25 +589,25 @@ QWidget* TfrmElevatorConfigDialog::buildCampusEscalatorTab()
     edCampusEscMargin = newEdit(page, "edCampusEscMargin");
     edCampusEscTopTxt = newEdit(page, "edCampusEscTopTxt");
     edCampusEscBottomTxt = newEdit(page, "edCampusEscBottomTxt");
-    btnCampusEscDefaultVisual1 = newButton(page, "btnCampusEscDefaultVisual1", tr("OK / Fail"));
-    btnCampusEscDefaultVisual2 = newButton(page, "btnCampusEscDefaultVisual2", tr("Stop/Up/Down"));
-    btnCampusEscRepaint = newButton(page, "btnCampusEscRepaint", tr("Repaint Background"));
+    btnCampusEscDefaultVisual1 = newButton(page, "btnCampusEscDefaultVisual1", QT_TR_NOOP("OK / Fail"));
+    btnCampusEscDefaultVisual2 = newButton(page, "btnCampusEscDefaultVisual2", QT_TR_NOOP("Stop/Up/Down"));
+    btnCampusEscRepaint = newButton(page, "btnCampusEscRepaint", QT_TR_NOOP("Repaint Background"));
 
     auto* fields = new QWidget(page);
     auto* form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(tr("Title :"), edCampusEscTitleText);
-    form->addRow(tr("Title:"), withButton(fields, CBCampusEscTitleColor, btnCampusEscTitleFont));
+    form->addRow(QT_TR_NOOP("Title :"), edCampusEscTitleText);
+    form->addRow(QT_TR_NOOP("Title:"), withButton(fields, CBCampusEscTitleColor, btnCampusEscTitleFont));
     form->addRow(CBCampusEscShowTitle);
-    form->addRow(tr("Border Title:"), comboCampusEscTitleBorder);
-    form->addRow(tr("Width"), edCampusEscWidth);
-    form->addRow(tr("Height"), edCampusEscHeight);
-    form->addRow(tr("Angle:"), angleRow(fields, edCampusEscAngle, tbCampusEscAngle));
-    form->addRow(tr("Margin :"), edCampusEscMargin);
-    form->addRow(tr("Top-Floortext:"), edCampusEscTopTxt);
-    form->addRow(tr("Bottom-Floortext:"), edCampusEscBottomTxt);
+    form->addRow(QT_TR_NOOP("Border Title:"), comboCampusEscTitleBorder);
+    form->addRow(QT_TR_NOOP("Width"), edCampusEscWidth);
+    form->addRow(QT_TR_NOOP("Height"), edCampusEscHeight);
+    form->addRow(QT_TR_NOOP("Angle:"), angleRow(fields, edCampusEscAngle, tbCampusEscAngle));
+    form->addRow(QT_TR_NOOP("Margin :"), edCampusEscMargin);
+    form->addRow(QT_TR_NOOP("Top-Floortext:"), edCampusEscTopTxt);
+    form->addRow(QT_TR_NOOP("Bottom-Floortext:"), edCampusEscBottomTxt);
 
-    auto* test = new QGroupBox(tr("Test"), page);
+    auto* test = new QGroupBox(QT_TR_NOOP("Test"), page);
     auto* testLayout = new QHBoxLayout(test);
     testLayout->addWidget(btnCampusEscDefaultVisual1);
     testLayout->addWidget(btnCampusEscDefaultVisual2);

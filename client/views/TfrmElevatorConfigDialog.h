@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 #include <QDialog>
@@ -166,8 +167,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void keepSourceTexts();
+    void retranslateUi();
     QWidget* buildContainerTab();
     QWidget* buildElevatorTab();
     QWidget* buildCampusTab();
@@ -206,6 +210,9 @@ private:
     QList<QPointer<TMonitorImage>> m_campusLifts;
     QList<QPointer<TMonitorImage>> m_escalators;
     QList<QPointer<TMonitorImage>> m_campusEscalators;
+    QList<std::pair<QPointer<QWidget>, QString>> m_sourceTexts;
+    QStringList m_tabSources;
+    QStringList m_showModeSources;
 };
 
 } // namespace client

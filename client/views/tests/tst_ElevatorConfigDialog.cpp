@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "FixtureTree.h"
+#include "client/core/ClientGlobals.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/views/ColorComboBox.h"
 #include "client/views/TElevatorScrollBox.h"
@@ -114,6 +115,7 @@ private slots:
     void fontChoiceCarriesItsColour();
     void cancelledChoosersChangeNothing_data();
     void cancelledChoosersChangeNothing();
+    void followsTheLanguage();
     void screenshotsOfEveryTab();
 
 private:
@@ -674,6 +676,36 @@ void tst_ElevatorConfigDialog::cancelledChoosersChangeNothing()
     QCOMPARE(m_asked, 1);
     QCOMPARE(ViewFileText(m_view.get()), before);
     QCOMPARE(dialog->ContTitleFont, keptFont);
+}
+
+void tst_ElevatorConfigDialog::followsTheLanguage()
+{
+    TfrmElevatorConfigDialog* dialog = showFor(nullptr);
+    const auto texts = [dialog] {
+        return QStringList{dialog->PageControl->tabText(TfrmElevatorConfigDialog::TabCampus),
+                           dialog->cbContBitmapAsFile->text(), dialog->lbContViewMode->item(2)->text(),
+                           dialog->findChild<QPushButton*>("clbEleSelectedSelectAll")->text(),
+                           dialog->CBContColor->itemText(0).section(QLatin1Char(' '), 0, 0)};
+    };
+    const QStringList english = texts();
+    QCOMPARE(english, QStringList({"Elevator-Campus-Image", "(store Bitmap as Filename only)",
+                                   "Real Floor-Differences  / Same Base-Floor", "Select All", "Custom..."}));
+    // The application tells its windows of a new language only while its event
+    // loop runs, which a test has not: it is told here as it would be there.
+    const auto changeLanguage = [dialog](const QString& language) {
+        ChangeLanguage(language);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(dialog, &change);
+    };
+    changeLanguage(QStringLiteral("de"));
+    QCOMPARE(texts(),
+             QStringList({"Aufzugs-Übersichtsbild", "(Bitmap nur als Dateiname speichern)",
+                          "Reale Etagenabstände  / Gleiche Basis-Etage", "Alle auswählen", "Benutzerdefiniert..."}));
+    // The longer texts get their room.
+    QTRY_VERIFY(dialog->btnContTitleFont->width() >= dialog->btnContTitleFont->sizeHint().width());
+    QVERIFY(!Screenshots::save(dialog, QStringLiteral("tab-0-container-de")).isEmpty());
+    changeLanguage(QStringLiteral("en"));
+    QCOMPARE(texts(), english);
 }
 
 void tst_ElevatorConfigDialog::screenshotsOfEveryTab()
