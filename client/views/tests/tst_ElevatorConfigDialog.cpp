@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/views/ColorComboBox.h"
+#include "client/views/PictureFontDialog.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TfrmElevatorConfigDialog.h"
 #include "client/views/ViewFiles.h"
@@ -115,6 +117,7 @@ private slots:
     void fontChoiceCarriesItsColour();
     void cancelledChoosersChangeNothing_data();
     void cancelledChoosersChangeNothing();
+    void fontDialogKeepsWhatItHasNoControlFor();
     void followsTheLanguage();
     void screenshotsOfEveryTab();
 
@@ -676,6 +679,30 @@ void tst_ElevatorConfigDialog::cancelledChoosersChangeNothing()
     QCOMPARE(m_asked, 1);
     QCOMPARE(ViewFileText(m_view.get()), before);
     QCOMPARE(dialog->ContTitleFont, keptFont);
+}
+
+void tst_ElevatorConfigDialog::fontDialogKeepsWhatItHasNoControlFor()
+{
+    PictureFont font;
+    font.Name = QFontDatabase::families().value(0, QStringLiteral("Tahoma"));
+    font.Height = -20;
+    font.Color = TColor(0x123456);
+    font.Style = PictureFont::fsBold | PictureFont::fsUnderline;
+    font.Charset = 0;
+    PictureFontDialog dialog;
+    dialog.SetFont(font);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!Screenshots::save(&dialog, QStringLiteral("font-dialog")).isEmpty());
+    // Unchanged by the user, the font comes back as it went in: the colour
+    // from the colour box, the character set untouched.
+    PictureFont back = dialog.Font();
+    QCOMPARE(back, font);
+
+    dialog.findChild<ColorComboBox*>(QStringLiteral("cbFontColor"))->SetSelected(clRed);
+    back = dialog.Font();
+    QCOMPARE(back.Color, clRed);
+    QCOMPARE(back.Charset, 0);
 }
 
 void tst_ElevatorConfigDialog::followsTheLanguage()
