@@ -1,6 +1,5 @@
 #include "client/views/TfrmElevatorConfigDialog.h"
 
-#include <type_traits>
 #include <utility>
 
 #include <QAbstractButton>
@@ -70,6 +69,11 @@ struct LayoutAccess : TMonitorImage
 void relayout(TMonitorImage* picture)
 {
     (picture->*(&LayoutAccess::Resized))();
+}
+
+template <class Picture> bool isKind(TMonitorImage* picture)
+{
+    return qobject_cast<Picture*>(picture) != nullptr;
 }
 
 template <class Picture> QList<Picture*> only(const QList<TMonitorImage*>& pictures)
@@ -1121,17 +1125,13 @@ void TfrmElevatorConfigDialog::FillControls()
         active = TabCampusEscalator;
     PageControl->setCurrentIndex(active);
 
-    const auto isA = [](auto* kind) {
-        using Picture = std::remove_pointer_t<decltype(kind)>;
-        return [](TMonitorImage* p) { return qobject_cast<Picture*>(p) != nullptr; };
-    };
-    if (TMonitorImage* source = fillList(clbEleSelected, m_elevators, isA((TElevatorImage*)nullptr)))
+    if (TMonitorImage* source = fillList(clbEleSelected, m_elevators, &isKind<TElevatorImage>))
         fillElevatorTab(source);
-    if (TMonitorImage* source = fillList(clbCampusSelected, m_campusLifts, isA((TMiniElevatorImage*)nullptr)))
+    if (TMonitorImage* source = fillList(clbCampusSelected, m_campusLifts, &isKind<TMiniElevatorImage>))
         fillCampusTab(source);
-    if (TMonitorImage* source = fillList(clbEscSelected, m_escalators, isA((TEscalatorImage*)nullptr)))
+    if (TMonitorImage* source = fillList(clbEscSelected, m_escalators, &isKind<TEscalatorImage>))
         fillEscalatorTab(source);
-    if (TMonitorImage* source = fillList(clbCampusEscSelected, m_campusEscalators, isA((TMiniEscalatorImage*)nullptr)))
+    if (TMonitorImage* source = fillList(clbCampusEscSelected, m_campusEscalators, &isKind<TMiniEscalatorImage>))
         fillCampusEscalatorTab(source);
 }
 
