@@ -1675,4 +1675,118 @@
         <translation>Für dieses Projekt ist keine Aufzeichnung vorhanden</translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmScheduler</name>
+    <message>
+        <source>A parameter value may hold no blank, comma, &quot;;&quot; or line break.</source>
+        <translation>Ein Parameterwert darf kein Leerzeichen, Komma, &quot;;&quot; und keinen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>A name may hold no &quot;;&quot; or line break.</source>
+        <translation>Eine Bezeichnung darf kein &quot;;&quot; und keinen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>Enter the time of day as hh:mm, for example 07:30.</source>
+        <translation>Die Uhrzeit als hh:mm eingeben, zum Beispiel 07:30.</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Zeitplaner</translation>
+    </message>
+    <message>
+        <source>Simple Action</source>
+        <translation>Einfache Aktion</translation>
+    </message>
+    <message>
+        <source>Action-Variable</source>
+        <translation>Aktion-Variable</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Test Item</source>
+        <translation>Eintrag testen</translation>
+    </message>
+    <message>
+        <source>New Button</source>
+        <translation>Neuer Button</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Parameters:</source>
+        <translation>Parameter:</translation>
+    </message>
+    <message>
+        <source>Lifts, groups and escalators:</source>
+        <translation>Aufzüge, Gruppen und Fahrtreppen:</translation>
+    </message>
+    <message>
+        <source>Really delete this scheduler-entry?</source>
+        <translation>Diesen Zeitplaner-Eintrag wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Button &quot;</source>
+        <translation>Button &quot;</translation>
+    </message>
+    <message>
+        <source>was added to the Buttons.</source>
+        <translation>wurde zu den Buttons hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>The button is visible after reloading the project.</source>
+        <translation>Der Button ist nach dem erneuten Laden des Projekts sichtbar.</translation>
+    </message>
+    <message>
+        <source>To edit/delete/reorder the buttons please go to</source>
+        <translation>Zum Bearbeiten/Löschen/Sortieren der Buttons bitte zu</translation>
+    </message>
+    <message>
+        <source>Project-Manager-&gt;Project Settings-&gt;Action-Buttons</source>
+        <translation>Projekt-Manager-&gt;Projekt-Einstellungen-&gt;Aktion-Buttons</translation>
+    </message>
+    <message>
+        <source>The button could not be added: %1</source>
+        <translation>Der Button konnte nicht hinzugefügt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmDaySelect</name>
+    <message>
+        <source>Select Day of Week</source>
+        <translation>Wochentage wählen</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
+    </message>
+    <message>
+        <source>(hh:mm)</source>
+        <translation>(hh:mm)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
