@@ -8,6 +8,7 @@
 #include "client/forms/TMainForm.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmDebug.h"
+#include "client/forms/TfrmDaySelect.h"
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEinstellungen.h"
@@ -20,6 +21,7 @@
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmRecPlaybackFilter.h"
+#include "client/forms/TfrmScheduler.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
@@ -74,6 +76,7 @@ void SkyvaneProgram::start()
     makeErrorList();
     makeDebugger();
     makePlayback();
+    makeScheduler();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -208,6 +211,23 @@ void SkyvaneProgram::makePlayback()
             main, main->windowTitle(),
             TfrmRecPlayback::tr("Converting a controller recording is not available: %1").arg(file));
     });
+}
+
+void SkyvaneProgram::makeScheduler()
+{
+    TMainForm* main = m_mainForm;
+    m_daySelect = new TfrmDaySelect(main);
+    const auto projectFolder = [main]() -> QString {
+        const TCurrentProject* project = main->Project();
+        return project && project->IsOpen() ? project->ProjectDir() : QString();
+    };
+    m_scheduler =
+        new TfrmScheduler([main] { return main->Monitor(); }, main->ElevatorTree(), projectFolder, m_daySelect, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmScheduler = m_scheduler;
+    setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
+    connect(main, &TMainForm::projectClosed, m_scheduler, &TfrmScheduler::HideWindow);
 }
 
 } // namespace client

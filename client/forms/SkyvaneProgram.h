@@ -22,6 +22,8 @@ class TfrmStatistic;
 class TfrmRecDateRange;
 class TfrmRecPlayback;
 class TfrmRecPlaybackFilter;
+class TfrmDaySelect;
+class TfrmScheduler;
 class TfrmWait;
 
 // What the client program does when it starts: the settings and language
@@ -59,6 +61,8 @@ public:
     TfrmRecPlayback* frmRecPlayback() const { return m_recPlayback; }
     TfrmRecPlaybackFilter* frmRecPlaybackFilter() const { return m_recPlaybackFilter; }
     TfrmRecDateRange* frmRecDateRange() const { return m_recDateRange; }
+    TfrmScheduler* frmScheduler() const { return m_scheduler; }
+    TfrmDaySelect* frmDaySelect() const { return m_daySelect; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -78,6 +82,9 @@ private:
     void makeDebugger();
     // The playback's detail window and its two dialogs.
     void makePlayback();
+    // The scheduler editor and its day dialog, on the open project's database
+    // and folder; the project's close hides the editor.
+    void makeScheduler();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -96,6 +103,8 @@ private:
     TfrmRecPlayback* m_recPlayback = nullptr;
     TfrmRecPlaybackFilter* m_recPlaybackFilter = nullptr;
     TfrmRecDateRange* m_recDateRange = nullptr;
+    TfrmScheduler* m_scheduler = nullptr;
+    TfrmDaySelect* m_daySelect = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

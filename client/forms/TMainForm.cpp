@@ -37,6 +37,7 @@
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmLogin.h"
 #include "client/forms/TfrmModemAnwahl.h"
+#include "client/forms/TfrmScheduler.h"
 #include "client/forms/TfrmSplash.h"
 #include "client/forms/TfrmStatistic.h"
 #include "client/forms/TfrmWait.h"
@@ -705,6 +706,8 @@ void TMainForm::ApplyThemeColor(TColor color)
     if (auto* files = dynamic_cast<QWidget*>(monitorWindows().frmFileTransfer))
         applyFormColor(files, color);
     applyPlaybackTheme(color);
+    if (auto* scheduler = dynamic_cast<TfrmScheduler*>(monitorWindows().frmScheduler))
+        scheduler->ApplyThemeColor(color);
 }
 
 AbstractTooltipManager* TMainForm::TooltipManager()

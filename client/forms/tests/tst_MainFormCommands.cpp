@@ -713,6 +713,7 @@ void tst_MainFormCommands::itemsWaitForTheirWindows()
     none.frmKeypad = nullptr;
     none.frmDiagnose = nullptr;
     none.frmErrorList = nullptr;
+    none.frmScheduler = nullptr;
     setMonitorWindows(none);
     m_form->MonitorWindowsChanged();
     TElevatorTree* tree = m_form->ElevatorTree();
