@@ -263,6 +263,14 @@ void tst_TfrmScheduler::rowsArePostedDeletedAndRefreshed()
              QStringLiteral("Early"));
     QVERIFY(!m_editor->ItemSave(Page::SimpleAction)->isEnabled());
 
+    // A click on the check box of the first row switches it off.
+    QTableView* grid = m_editor->gr_sched1();
+    const QRect active = grid->visualRect(actions->index(0, actions->FieldIndex(QStringLiteral("ISACTIV"))));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, active.center());
+    QCOMPARE(actions->Value(0, QStringLiteral("ISACTIV")).toInt(), 0);
+    m_editor->ItemSave(Page::SimpleAction)->trigger();
+    QCOMPARE(m_db->count(QStringLiteral("SELECT ISACTIV FROM SCHED WHERE ID=1")), 0);
+
     // Moving to another row writes the one left.
     setField(Page::SimpleAction, 0, QStringLiteral("EXE_TIME"), QStringLiteral("06:45"));
     select(Page::SimpleAction, 1);
@@ -405,7 +413,17 @@ void tst_TfrmScheduler::parametersAndLifts()
 
     // Another action shows its own parameters with the row's values; one
     // without parameters hides the editor.
-    setField(Page::SimpleAction, 0, QStringLiteral("ACT_ID"), 9);
+    QTableView* grid = m_editor->gr_sched1();
+    const QModelIndex action = actions->index(0, actions->FieldIndex(QStringLiteral("ACT_ID")));
+    std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), {}, action));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    QVERIFY(combo);
+    grid->itemDelegate()->setEditorData(combo, action);
+    QCOMPARE(combo->currentText(), QStringLiteral("Three"));
+    QCOMPARE(combo->itemText(combo->findData(9)), QStringLiteral("Park at floor"));
+    combo->setCurrentIndex(combo->findData(9));
+    grid->itemDelegate()->setModelData(combo, actions, action);
+    QCOMPARE(actions->Value(0, QStringLiteral("ACT_ID")).toInt(), 9);
     QVERIFY(params->isVisible());
     QCOMPARE(params->rowCount(), 1);
     QCOMPARE(params->item(0, 0)->text(), QStringLiteral("Floor"));
@@ -530,7 +548,10 @@ void tst_TfrmScheduler::daySelectShowsAndStoresTheRow()
         }
     });
     driver.start(20);
-    m_editor->EditButtonClick(Page::SimpleAction, days);
+    // The edit button of the week-day cell opens it.
+    QTableView* grid = m_editor->gr_sched1();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      SchedGridDelegate::EditButtonRect(grid->visualRect(days)).center());
     driver.stop();
     LanguageCode = QStringLiteral("en");
     EleDB->LoadTexts();
