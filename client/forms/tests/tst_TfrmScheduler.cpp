@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "client/forms/TfrmScheduler.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
+#include "client/visual/Color32.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
@@ -107,6 +109,7 @@ private slots:
     void newButton_data();
     void newButton();
     void variableTabNeedsAVariable();
+    void languageAndThemeReachBothWindows();
 
 private:
     // Starts the program on the project, with these statements run on the
@@ -663,6 +666,35 @@ void tst_TfrmScheduler::variableTabNeedsAVariable()
     m_editor->HideWindow();
     m_editor->ShowWindow();
     QVERIFY(m_editor->PageControl1()->isTabVisible(int(Page::ActionVariable)));
+}
+
+void tst_TfrmScheduler::languageAndThemeReachBothWindows()
+{
+    QVERIFY(startEditor());
+    TfrmDaySelect* dialog = m_editor->DaySelect();
+    TSchedTable* actions = sched(Page::SimpleAction);
+    ChangeLanguage(QStringLiteral("de"));
+    const auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    // The windows hear of the new language from the event loop.
+    QTRY_COMPARE(m_editor->windowTitle(), QStringLiteral("Zeitplaner"));
+    QCOMPARE(m_editor->PageControl1()->tabText(int(Page::SimpleAction)), QStringLiteral("Einfache Aktion"));
+    QCOMPARE(actions->headerData(actions->FieldIndex(QStringLiteral("NAME")), Qt::Horizontal).toString(),
+             QStringLiteral("Bezeichnung"));
+    QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Wochentage wählen"));
+    ChangeLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(m_editor->windowTitle(), QStringLiteral("Scheduler"));
+
+    const QString before = CurrentThemeName();
+    const QString other = before == QLatin1String("Nexos4") ? QStringLiteral("Xito") : QStringLiteral("Nexos4");
+    ApplyTheme(other);
+    const QColor themed = toQColor(ThemeColor);
+    const QColor editor = m_editor->palette().color(QPalette::Window);
+    const QColor grid = m_editor->gr_sched1()->palette().color(QPalette::Base);
+    const QColor day = dialog->palette().color(QPalette::Window);
+    ApplyTheme(before);
+    QCOMPARE(editor, themed);
+    QCOMPARE(grid, themed);
+    QCOMPARE(day, themed);
 }
 
 QTEST_MAIN(tst_TfrmScheduler)
