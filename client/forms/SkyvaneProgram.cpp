@@ -22,6 +22,7 @@
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmRecPlaybackFilter.h"
 #include "client/forms/TfrmScheduler.h"
+#include "client/forms/TfrmNewProject.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
@@ -77,6 +78,7 @@ void SkyvaneProgram::start()
     makeDebugger();
     makePlayback();
     makeScheduler();
+    makeProjectDialogs();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -228,6 +230,12 @@ void SkyvaneProgram::makeScheduler()
     setMonitorWindows(windows);
     main->MonitorWindowsChanged();
     connect(main, &TMainForm::projectClosed, m_scheduler, &TfrmScheduler::HideWindow);
+}
+
+void SkyvaneProgram::makeProjectDialogs()
+{
+    m_newProject = new TfrmNewProject(m_mainForm);
+    m_mainForm->SetNewProjectDialog(m_newProject);
 }
 
 } // namespace client

@@ -24,6 +24,7 @@ class TfrmRecPlayback;
 class TfrmRecPlaybackFilter;
 class TfrmDaySelect;
 class TfrmScheduler;
+class TfrmNewProject;
 class TfrmWait;
 
 // What the client program does when it starts: the settings and language
@@ -63,6 +64,7 @@ public:
     TfrmRecDateRange* frmRecDateRange() const { return m_recDateRange; }
     TfrmScheduler* frmScheduler() const { return m_scheduler; }
     TfrmDaySelect* frmDaySelect() const { return m_daySelect; }
+    TfrmNewProject* frmNewProject() const { return m_newProject; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -85,6 +87,8 @@ private:
     // The scheduler editor and its day dialog, on the open project's database
     // and folder; the project's close hides the editor.
     void makeScheduler();
+    // The new-project dialog, handed to the main window.
+    void makeProjectDialogs();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -105,6 +109,7 @@ private:
     TfrmRecDateRange* m_recDateRange = nullptr;
     TfrmScheduler* m_scheduler = nullptr;
     TfrmDaySelect* m_daySelect = nullptr;
+    TfrmNewProject* m_newProject = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

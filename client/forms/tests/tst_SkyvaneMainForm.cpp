@@ -694,8 +694,14 @@ void tst_SkyvaneMainForm::newProjectWithoutDialogIsLogged()
     fixture.writeSettings({Quiet});
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("no new-project dialog.*\"New\" is not made")));
-    TMainForm* form = fixture.start({QStringLiteral("New"), QStringLiteral("10.0.0.5"), QStringLiteral("2000")});
-    QVERIFY(form);
+    // The program hands its own dialog over as it starts; taken away before the first show.
+    auto program = std::make_unique<SkyvaneProgram>(
+        QStringList{QStringLiteral("New"), QStringLiteral("10.0.0.5"), QStringLiteral("2000")});
+    program->start();
+    TMainForm* form = program->MainForm();
+    form->SetNewProjectDialog(nullptr);
+    form->SetTerminate([](int) {});
+    QTRY_VERIFY(form->Started());
     QVERIFY(!form->Project()->IsOpen());
 }
 
