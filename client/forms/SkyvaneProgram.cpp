@@ -23,6 +23,7 @@
 #include "client/forms/TfrmRecPlaybackFilter.h"
 #include "client/forms/TfrmScheduler.h"
 #include "client/forms/TfrmNewProject.h"
+#include "client/forms/TfrmRefreshLiftdata.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
@@ -236,6 +237,12 @@ void SkyvaneProgram::makeProjectDialogs()
 {
     m_newProject = new TfrmNewProject(m_mainForm);
     m_mainForm->SetNewProjectDialog(m_newProject);
+    TMainForm* main = m_mainForm;
+    m_refreshLiftdata = new TfrmRefreshLiftdata([main] { return main->Project(); }, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmRefreshLiftData = m_refreshLiftdata;
+    setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
 }
 
 } // namespace client

@@ -25,6 +25,7 @@ class TfrmRecPlaybackFilter;
 class TfrmDaySelect;
 class TfrmScheduler;
 class TfrmNewProject;
+class TfrmRefreshLiftdata;
 class TfrmWait;
 
 // What the client program does when it starts: the settings and language
@@ -65,6 +66,7 @@ public:
     TfrmScheduler* frmScheduler() const { return m_scheduler; }
     TfrmDaySelect* frmDaySelect() const { return m_daySelect; }
     TfrmNewProject* frmNewProject() const { return m_newProject; }
+    TfrmRefreshLiftdata* frmRefreshLiftdata() const { return m_refreshLiftdata; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -88,6 +90,8 @@ private:
     // and folder; the project's close hides the editor.
     void makeScheduler();
     // The new-project dialog, handed to the main window.
+    // The new-project dialog, handed to the main window, and the lift-data
+    // refresh, which it finds in the window registry.
     void makeProjectDialogs();
 
     QStringList m_arguments;
@@ -110,6 +114,7 @@ private:
     TfrmScheduler* m_scheduler = nullptr;
     TfrmDaySelect* m_daySelect = nullptr;
     TfrmNewProject* m_newProject = nullptr;
+    TfrmRefreshLiftdata* m_refreshLiftdata = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 
