@@ -6,6 +6,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/forms/MainArtwork.h"
 #include "client/forms/TMainForm.h"
+#include "client/forms/TProjectForm.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmDebug.h"
 #include "client/forms/TfrmDaySelect.h"
@@ -235,6 +236,9 @@ void SkyvaneProgram::makeScheduler()
 
 void SkyvaneProgram::makeProjectDialogs()
 {
+    m_projectForm = new TProjectForm(m_mainForm);
+    TProjectForm* manager = m_projectForm;
+    m_mainForm->SetProjectManager([manager](QString& Folder) { return manager->Execute(Folder); });
     m_newProject = new TfrmNewProject(m_mainForm);
     m_mainForm->SetNewProjectDialog(m_newProject);
     TMainForm* main = m_mainForm;

@@ -8,6 +8,7 @@ class TerminationSignals;
 namespace client {
 
 class TMainForm;
+class TProjectForm;
 class TfrmAbout;
 class TfrmDebug;
 class TfrmDestCallDlg;
@@ -66,6 +67,7 @@ public:
     TfrmScheduler* frmScheduler() const { return m_scheduler; }
     TfrmDaySelect* frmDaySelect() const { return m_daySelect; }
     TfrmNewProject* frmNewProject() const { return m_newProject; }
+    TProjectForm* ProjectForm() const { return m_projectForm; }
     TfrmRefreshLiftdata* frmRefreshLiftdata() const { return m_refreshLiftdata; }
 
 private:
@@ -92,6 +94,8 @@ private:
     // The new-project dialog, handed to the main window.
     // The new-project dialog, handed to the main window, and the lift-data
     // refresh, which it finds in the window registry.
+    // The project manager and the new-project dialog, handed to the main
+    // window, and the lift-data refresh, which it finds in the window registry.
     void makeProjectDialogs();
 
     QStringList m_arguments;
@@ -114,6 +118,7 @@ private:
     TfrmScheduler* m_scheduler = nullptr;
     TfrmDaySelect* m_daySelect = nullptr;
     TfrmNewProject* m_newProject = nullptr;
+    TProjectForm* m_projectForm = nullptr;
     TfrmRefreshLiftdata* m_refreshLiftdata = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
