@@ -714,6 +714,7 @@ void tst_MainFormCommands::itemsWaitForTheirWindows()
     none.frmDiagnose = nullptr;
     none.frmErrorList = nullptr;
     none.frmScheduler = nullptr;
+    none.frmRefreshLiftData = nullptr;
     setMonitorWindows(none);
     m_form->MonitorWindowsChanged();
     TElevatorTree* tree = m_form->ElevatorTree();
