@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -317,8 +318,10 @@ QTreeWidgetItem* addCategory(QTreeWidget* tree, int kind)
     // Only project rows take the focus: a click here keeps the chosen project.
     item->setFlags(Qt::ItemIsEnabled);
     item->setSizeHint(0, QSize(0, CategoryRowHeight));
-    const QStringList texts{QObject::tr("Campus-Projects"), QObject::tr("Group-Projects"),
-                            QObject::tr("Singlelift-Projects"), QObject::tr("Recording-Projects")};
+    const QStringList texts{QCoreApplication::translate("client::TProjectForm", "Campus-Projects"),
+                            QCoreApplication::translate("client::TProjectForm", "Group-Projects"),
+                            QCoreApplication::translate("client::TProjectForm", "Singlelift-Projects"),
+                            QCoreApplication::translate("client::TProjectForm", "Recording-Projects")};
     QFont bold = item->font(0);
     bold.setBold(true);
     bold.setPointSize(14);
@@ -332,8 +335,8 @@ QTreeWidgetItem* addCategory(QTreeWidget* tree, int kind)
     // A kind this window does not know gets a row of its own, without texts.
     if (kind >= 0 && kind < CategoryCount) {
         item->setText(0, texts.at(kind));
-        item->setText(1, QObject::tr("Zarn-Server"));
-        item->setText(2, QObject::tr("Dialnumber"));
+        item->setText(1, QCoreApplication::translate("client::TProjectForm", "Zarn-Server"));
+        item->setText(2, QCoreApplication::translate("client::TProjectForm", "Dialnumber"));
         item->setIcon(0, MainArtwork::treeImages().value(kind));
     }
     return item;

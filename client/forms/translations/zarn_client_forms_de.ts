@@ -1789,4 +1789,297 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmNewProject</name>
+    <message>
+        <source>New Project</source>
+        <translation>Neues Projekt</translation>
+    </message>
+    <message>
+        <source>Connect through this Zarn-Server:</source>
+        <translation>Verbinden über diesen Zarn-Server:</translation>
+    </message>
+    <message>
+        <source>Name of the new project :</source>
+        <translation>Name des neuen Projekts :</translation>
+    </message>
+    <message>
+        <source>Modem-Dial-Number :</source>
+        <translation>Modem-Rufnummer :</translation>
+    </message>
+    <message>
+        <source>Project-Type:</source>
+        <translation>Projekt-Typ:</translation>
+    </message>
+    <message>
+        <source>Campus</source>
+        <translation>Campus</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Single-Lift</source>
+        <translation>Einzelaufzug</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>Assign to KOB :</source>
+        <translation>Dem KOB zuordnen :</translation>
+    </message>
+    <message>
+        <source>VKT-Configfile / Recording </source>
+        <translation>VKT-Konfigurationsdatei / Aufzeichnung </translation>
+    </message>
+    <message>
+        <source>There are no Servers defined (in skyvane.ini) !</source>
+        <translation>Es sind keine Server definiert (in skyvane.ini) !</translation>
+    </message>
+    <message>
+        <source>Log :</source>
+        <translation>Protokoll :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Projectname cannot be empty.</source>
+        <translation>Der Projektname darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>Dialnumber cannot be empty (Modem-Project!)</source>
+        <translation>Die Rufnummer darf nicht leer sein (Modem-Projekt!)</translation>
+    </message>
+    <message>
+        <source>The dial number must not contain control characters.</source>
+        <translation>Die Rufnummer darf keine Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>Projectname invalid!</source>
+        <translation>Projektname ungültig!</translation>
+    </message>
+    <message>
+        <source>cannot create %1</source>
+        <translation>%1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Project &quot;%1&quot; exists. Overwrite ?</source>
+        <translation>Das Projekt &quot;%1&quot; existiert. Überschreiben ?</translation>
+    </message>
+    <message>
+        <source>Notice: all existing views,recordings will be deleted too.</source>
+        <translation>Hinweis: alle vorhandenen Ansichten und Aufzeichnungen werden ebenfalls gelöscht.</translation>
+    </message>
+    <message>
+        <source>File has an included VKT-Recording.</source>
+        <translation>Die Datei enthält eine VKT-Aufzeichnung.</translation>
+    </message>
+    <message>
+        <source>Trying to start Recording-Playback-Mode automatically!</source>
+        <translation>Der Wiedergabe-Modus der Aufzeichnung wird automatisch gestartet!</translation>
+    </message>
+    <message>
+        <source>Please WAIT a few seconds and simply confirm the next 2 Dialogs !</source>
+        <translation>Bitte einige Sekunden WARTEN und die nächsten 2 Dialoge einfach bestätigen !</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmRefreshLiftdata</name>
+    <message>
+        <source>Refresh Lift-Data</source>
+        <translation>Aufzugsdaten aktualisieren</translation>
+    </message>
+    <message>
+        <source>Full Rescan  on Zarn-Server</source>
+        <translation>Vollständiger Neuscan  auf dem Zarn-Server</translation>
+    </message>
+    <message>
+        <source>Log :</source>
+        <translation>Protokoll :</translation>
+    </message>
+    <message>
+        <source>Start Refresh</source>
+        <translation>Aktualisierung starten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>client::TProjectForm</name>
+    <message>
+        <source>Project-Manager</source>
+        <translation>Projekt-Manager</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projekte</translation>
+    </message>
+    <message>
+        <source>Project-Settings</source>
+        <translation>Projekt-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Campus-Items</source>
+        <translation>Campus-Elemente</translation>
+    </message>
+    <message>
+        <source>Action-Variables</source>
+        <translation>Aktions-Variablen</translation>
+    </message>
+    <message>
+        <source>Action-Buttons</source>
+        <translation>Aktions-Schaltflächen</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Projekt öffnen</translation>
+    </message>
+    <message>
+        <source>Quit Project-Manager</source>
+        <translation>Projekt-Manager beenden</translation>
+    </message>
+    <message>
+        <source>Delete Project</source>
+        <translation>Projekt löschen</translation>
+    </message>
+    <message>
+        <source>Edit-Mode</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Skyvane-Server</source>
+        <translation>Skyvane-Server</translation>
+    </message>
+    <message>
+        <source>Modem-Dialnumber</source>
+        <translation>Modem-Rufnummer</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>KOB</source>
+        <translation>KOB</translation>
+    </message>
+    <message>
+        <source>VKT</source>
+        <translation>VKT</translation>
+    </message>
+    <message>
+        <source>LLI (Hex)</source>
+        <translation>LLI (Hex)</translation>
+    </message>
+    <message>
+        <source>Neuron-ID</source>
+        <translation>Neuron-ID</translation>
+    </message>
+    <message>
+        <source>Visible</source>
+        <translation>Sichtbar</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Ausgeblendet</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Auftrag</translation>
+    </message>
+    <message>
+        <source>facility</source>
+        <translation>Anlage</translation>
+    </message>
+    <message>
+        <source>Show Action-Variables  (click-buttons which shows ON or OFF-State of the variable)</source>
+        <translation>Aktions-Variablen anzeigen  (Schaltflächen, die den EIN- oder AUS-Zustand der Variablen zeigen)</translation>
+    </message>
+    <message>
+        <source>Show Action-Buttons (click-buttons with a simple action)</source>
+        <translation>Aktions-Schaltflächen anzeigen (Schaltflächen mit einer einfachen Aktion)</translation>
+    </message>
+    <message>
+        <source>caption ; action-id     P0,P1,...,Pn     lli-1,lli-2,....,lli-n</source>
+        <translation>Beschriftung ; Aktions-ID     P0,P1,...,Pn     lli-1,lli-2,....,lli-n</translation>
+    </message>
+    <message>
+        <source>Available action-id's:</source>
+        <translation>Verfügbare Aktions-IDs:</translation>
+    </message>
+    <message>
+        <source>Campus-Projects</source>
+        <translation>Campus-Projekte</translation>
+    </message>
+    <message>
+        <source>Group-Projects</source>
+        <translation>Gruppen-Projekte</translation>
+    </message>
+    <message>
+        <source>Singlelift-Projects</source>
+        <translation>Einzelaufzug-Projekte</translation>
+    </message>
+    <message>
+        <source>Recording-Projects</source>
+        <translation>Aufzeichnungs-Projekte</translation>
+    </message>
+    <message>
+        <source>Zarn-Server</source>
+        <translation>Zarn-Server</translation>
+    </message>
+    <message>
+        <source>Dialnumber</source>
+        <translation>Rufnummer</translation>
+    </message>
+    <message>
+        <source>The Project &quot;%1&quot; is open and cannot be deleted. Close it first.</source>
+        <translation>Das Projekt &quot;%1&quot; ist geöffnet und kann nicht gelöscht werden. Bitte zuerst schließen.</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete the Project &quot;%1&quot; ?</source>
+        <translation>Soll das Projekt &quot;%1&quot; wirklich gelöscht werden ?</translation>
+    </message>
+    <message>
+        <source>The dial number must not contain control characters.</source>
+        <translation>Die Rufnummer darf keine Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>GroupLift</source>
+        <translation>Gruppenaufzug</translation>
+    </message>
+    <message>
+        <source>SingleLift</source>
+        <translation>Einzelaufzug</translation>
+    </message>
+    <message>
+        <source>Escalator</source>
+        <translation>Fahrtreppe</translation>
+    </message>
+</context>
 </TS>
