@@ -135,6 +135,7 @@ private slots:
     void fifoInAFilesPlaceBlocksNothing_data();
     void fifoInAFilesPlaceBlocksNothing();
     void settingsDialogUserLogsIn();
+    void newProjectFromTheCommandLine();
 
 private:
     // Skyvane.ini with the log-in off, the splash off and the database, then the given [GENERAL] lines.
@@ -378,6 +379,36 @@ void tst_SkyvaneE2E::settingsDialogUserLogsIn()
     // The log-in was the user's: the name as typed is remembered.
     const IniFile after(skyvane.settingsPath());
     QCOMPARE(after.readString(QStringLiteral("GENERAL"), QStringLiteral("LoginName")), QStringLiteral("Operator"));
+}
+
+// A command line naming a listed server makes the project, fetches the
+// server's campus description and opens it, all without a click.
+void tst_SkyvaneE2E::newProjectFromTheCommandLine()
+{
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(), settings({QStringLiteral("ShowZarnServerConnectError=0")}) +
+                                                              "[SERVERLIST]\r\nHOST1=127.0.0.1\r\nPORT1=" +
+                                                              tap.portText().toLatin1() + "\r\nNAME1=Demo server\r\n"));
+    skyvane.start({QStringLiteral("Fresh"), QStringLiteral("127.0.0.1"), tap.portText()});
+
+    // Once the project is open the main window subscribes the campus lines.
+    QTRY_VERIFY2_WITH_TIMEOUT(tap.fromClient.contains("CAMPUS START_RECV_BRIEF") || !skyvane.isRunning(),
+                              skyvane.output().constData(), 180000);
+    QVERIFY2(skyvane.isRunning(), skyvane.output().constData());
+    QCOMPARE(tap.accepted, 1);
+    QVERIFY(tap.fromClient.indexOf("CAMPUS INVALIDATEXML") < tap.fromClient.indexOf("CAMPUS START_RECV_BRIEF"));
+    const QString folder = skyvane.projectFolder(QStringLiteral("Fresh"));
+    QCOMPARE(
+        SkyvaneProcess::read(folder + QStringLiteral("/campus.xml")),
+        SkyvaneProcess::read(m_server->settingsFolder() + QStringLiteral("/tmp/%1/campus.xml").arg(m_server->port)));
+    const IniFile project(folder + QStringLiteral("/project.dat"));
+    QCOMPARE(project.readString(QStringLiteral("SERVER"), QStringLiteral("PORT")), tap.portText());
+    QVERIFY(skyvane.sendSignal(SIGTERM));
+    QVERIFY2(skyvane.waitForExit(20000) == 0, skyvane.output().constData());
+    QCOMPARE(IniFile(skyvane.settingsPath()).readString(QStringLiteral("GENERAL"), QStringLiteral("LASTPROJECT")),
+             QStringLiteral("Fresh"));
 }
 
 QTEST_MAIN(tst_SkyvaneE2E)
