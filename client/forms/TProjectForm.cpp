@@ -161,7 +161,8 @@ TProjectForm::TProjectForm(QWidget* parent) : QDialog(parent)
     m_clbVars->setFlow(QListView::TopToBottom);
     m_clbVars->setWrapping(true);
     m_clbVars->setResizeMode(QListView::Adjust);
-    m_clbVars->setGridSize(QSize(200, 22));
+    m_clbVars->setUniformItemSizes(true);
+    m_clbVars->setSpacing(2);
     auto* vars = new QVBoxLayout(varsPage);
     vars->addWidget(m_cbShowVars);
     vars->addWidget(m_clbVars, 1);

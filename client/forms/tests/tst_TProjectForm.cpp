@@ -308,6 +308,10 @@ void tst_TProjectForm::actionVariables()
 
 void tst_TProjectForm::actionButtons()
 {
+    TestDatabase database;
+    QString error;
+    QVERIFY2(CreateEleDB()->Connect(2, database.path(), QStringLiteral("SYSDBA"), QString(), &error),
+             qPrintable(error));
     m_form->show();
     m_form->VTProject()->setCurrentItem(projectRow(m_form->VTProject(), QStringLiteral("Campus")));
     m_form->PageControl1()->setCurrentIndex(1);
@@ -315,6 +319,9 @@ void tst_TProjectForm::actionButtons()
     QVERIFY(m_form->cbShowButt()->isChecked());
     QPlainTextEdit* memo = m_form->memoActionButton();
     QCOMPARE(memo->toPlainText(), QStringLiteral("Lights on;12 1 1024\nLights off;12 0 1024"));
+    // The database's action items, to choose the ids from.
+    QCOMPARE(m_form->memoActionItems()->toPlainText().split(u'\n'), EleDB->ListActionItems());
+    QVERIFY(!m_form->memoActionItems()->toPlainText().isEmpty());
     QVERIFY(!Screenshots::save(m_form.get(), QStringLiteral("project-manager-action-buttons")).isEmpty());
 
     QStringList lines{QStringLiteral("  Doors open ; 7 1 256  "), QString(), QStringLiteral("   ")};
