@@ -272,6 +272,8 @@ bool TProjectForm::Execute(QString& Folder)
 
 void TProjectForm::showEvent(QShowEvent* event)
 {
+    // Modal, so never open while the theme changes: the colour of the day is taken at each show.
+    applyFormColor(this, ThemeColor);
     FormShow();
     centreOnMainForm(this);
     QDialog::showEvent(event);

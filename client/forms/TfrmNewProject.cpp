@@ -229,6 +229,8 @@ bool TfrmNewProject::Execute(TCurrentProject* Project)
 
 void TfrmNewProject::showEvent(QShowEvent* event)
 {
+    // Modal, so never open while the theme changes: the colour of the day is taken at each show.
+    applyFormColor(this, ThemeColor);
     FormShow();
     centreOnMainForm(this);
     QDialog::showEvent(event);

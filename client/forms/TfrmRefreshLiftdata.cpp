@@ -100,6 +100,8 @@ bool TfrmRefreshLiftdata::Execute()
 
 void TfrmRefreshLiftdata::showEvent(QShowEvent* event)
 {
+    // Modal, so never open while the theme changes: the colour of the day is taken at each show.
+    applyFormColor(this, ThemeColor);
     centreOnMainForm(this);
     QDialog::showEvent(event);
     // Once per show: Qt activates the dialog again after every message box.

@@ -8,12 +8,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "client/core/database/TEleDB.h"
 #include "client/core/tests/EleDbFixture.h"
 #include "client/forms/TProjectForm.h"
+#include "client/forms/TfrmNewProject.h"
+#include "client/forms/TfrmRefreshLiftdata.h"
+#include "client/visual/Color32.h"
 #include "shared/IniFile.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
@@ -100,6 +104,7 @@ private slots:
     void actionVariables();
     void actionButtons();
     void openAndDelete();
+    void dialogsTakeTheThemeAtShow();
 
 private:
     std::unique_ptr<SkyvaneFixture> m_fixture;
@@ -381,6 +386,23 @@ void tst_TProjectForm::openAndDelete()
     });
     QVERIFY(!m_form->Execute(folder));
     QCOMPARE(folder, folderOf(QStringLiteral("Remote")));
+}
+
+// The theme may change between two shows of a dialog made at start.
+void tst_TProjectForm::dialogsTakeTheThemeAtShow()
+{
+    TfrmNewProject newProject;
+    TfrmRefreshLiftdata refresh({});
+    const QString before = CurrentThemeName();
+    const QString other = before == QLatin1String("Nexos4") ? QStringLiteral("Xito") : QStringLiteral("Nexos4");
+    const auto restore = qScopeGuard([before] { ApplyTheme(before); });
+    ApplyTheme(other);
+    QVERIFY(toQColor(ThemeColor) != m_form->palette().color(QPalette::Window));
+    for (QWidget* dialog : std::initializer_list<QWidget*>{m_form.get(), &newProject, &refresh}) {
+        dialog->show();
+        QCOMPARE(dialog->palette().color(QPalette::Window), toQColor(ThemeColor));
+        dialog->hide();
+    }
 }
 
 QTEST_MAIN(tst_TProjectForm)
