@@ -185,8 +185,12 @@ void tst_TfrmNewProject::inputIsRefused()
     QVERIFY(runDialog(fixture, [&](TfrmNewProject* dialog) {
         dialog->edProjectName()->setText(name);
         dialog->edRufnummer()->setText(dialNumber);
+        dialog->AddLog(QStringLiteral("before"));
         dialog->btnOK()->click();
-        stayedOpen = dialog->isVisible() && dialog->btnOK()->isEnabled();
+        // Qt activates the dialog again behind the box: that is no new show, the log stays.
+        QCoreApplication::processEvents();
+        stayedOpen = dialog->isVisible() && dialog->btnOK()->isEnabled() &&
+                     dialog->LogMemo()->toPlainText() == QLatin1String("before");
         dialog->btnCreateFromQrx()->click();
         log << dialog->LogMemo()->toPlainText();
         dialog->btnCancelClick();
