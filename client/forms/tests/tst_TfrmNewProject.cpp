@@ -338,13 +338,16 @@ void tst_TfrmNewProject::projectFromTheServersAnswer()
 void tst_TfrmNewProject::controllerFile_data()
 {
     QTest::addColumn<bool>("withRecording");
-    QTest::newRow("configuration only") << false;
-    QTest::newRow("with a recording") << true;
+    QTest::addColumn<bool>("fromTheProject"); // the file is the project's own recording already
+    QTest::newRow("configuration only") << false << false;
+    QTest::newRow("with a recording") << true << false;
+    QTest::newRow("the project's own recording") << true << true;
 }
 
 void tst_TfrmNewProject::controllerFile()
 {
     QFETCH(bool, withRecording);
+    QFETCH(bool, fromTheProject);
     LineServer server;
     QVERIFY(server.listen());
     SkyvaneFixture fixture;
@@ -353,7 +356,8 @@ void tst_TfrmNewProject::controllerFile()
     const QString folder = fixture.writeProject(QStringLiteral("Lift"), "[GENERAL]\r\nProjectName=Old\r\n");
     SkyvaneFixture::write(folder + QStringLiteral("keep.txt"), "kept");
     QTemporaryDir source;
-    const QString file = source.filePath(QStringLiteral("VKT02.BIN"));
+    const QString file =
+        fromTheProject ? folder + QStringLiteral("rec_0000_init.bin") : source.filePath(QStringLiteral("VKT02.BIN"));
     SkyvaneFixture::write(file, configFile(withRecording));
     BoxAnswers boxes;
     TMainForm* form = fixture.start();
@@ -384,6 +388,7 @@ void tst_TfrmNewProject::controllerFile()
     QCOMPARE(QFile::exists(recording), withRecording);
     QCOMPARE(dialog->RecordingFile(), withRecording ? recording : QString());
     QCOMPARE(dialog->ControllerNr(), 2);
+    QCOMPARE(dialog->LogMemo()->toPlainText().contains(QLatin1String("Try copy")), withRecording && !fromTheProject);
     if (withRecording) {
         QCOMPARE(SkyvaneFixture::read(recording), configFile(true));
         QVERIFY(boxes.texts.at(0).startsWith(QLatin1String("File has an included VKT-Recording.")));
