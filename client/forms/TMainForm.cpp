@@ -168,6 +168,7 @@ void TMainForm::FormCreate(const QStringList& Arguments)
     createStatusBar();
     createCommandMenus();
     createPlaybackBar();
+    createViewEditor();
     // Nothing the rights decide is offered before a log-in.
     for (RightsItem item : AllRightsItems()) {
         if (QAction* action = RightsAction(item))
@@ -441,6 +442,7 @@ void TMainForm::retranslateUi()
     retranslateCommandMenus();
     retranslateAlarms();
     retranslatePlaybackBar();
+    retranslateViewEditor();
 }
 
 void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)
@@ -620,6 +622,10 @@ void TMainForm::applyRights()
     }
     const bool listVisible = !m_clbActionVar->isHidden();
     m_clbActionVar->setVisible(RightsItemVisible(RightsItem::ActionVarList, Rights, listVisible));
+    // The hidden menu keeps the editor's item reachable by shortcut: the right decides it.
+    updateViewEditorActions();
+    if (m_editMode && !HasRight(UserRight::Settings))
+        actViewEditorLeaveExecute();
 }
 
 // --- FormShow -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ class TElevatorTree;
 class TEscalatorBitmapList;
 class TMiniEscalatorBitmapList;
 class TMonitorImage;
+class TSizeControl;
+class TSizeControlInsp;
 class SkyvaneSettings;
 class TCriticalEventListModel;
 class TFailureListModel;
@@ -59,6 +62,7 @@ class TfrmRecDateRange;
 class TfrmRecPlayback;
 struct TTreeNodeData;
 enum class RightsItem;
+enum class TDDInsertMode;
 
 // The client's main window: the project tree on the left, the view of the
 // focused tree node on the right, the menus and toolbars above and the
@@ -336,6 +340,35 @@ public slots:
     // "Reset all Calls (IDR+ADR)": the picture's calls off, in the pictures only.
     void TBXItem40Click();
 
+    // --- View editor mode (TMainFormViewEditor.cpp)
+public:
+    // What the editor's questions and messages show; the answer is the button chosen.
+    using TEditorMessageBox = std::function<QMessageBox::StandardButton(QMessageBox::Icon Icon, const QString& Text,
+                                                                        QMessageBox::StandardButtons Buttons)>;
+    void SetEditorMessageBox(TEditorMessageBox Box);
+    bool EditMode() const { return m_editMode; }
+    // A picture or a view; null when none, also once it has gone.
+    QWidget* EditTarget() const { return m_editTarget; }
+    TSizeControlInsp* SizeControlInsp() const { return m_sizeControlInsp; }
+    QToolBar* TBXToolbar3() const { return m_viewEditorToolbar; }
+    void SetEditMode(bool Value);
+    void SetEditTarget(QWidget* Target);
+    // The container and every view nested in it, at any depth.
+    void SetInsertMode(TElevatorScrollBox* Container, TDDInsertMode Mode);
+    void ShowEditLabels(TElevatorScrollBox* Container, bool Show);
+    void MainElevatorBoxMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MainElevatorBoxLabelClick(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void SizeControlInspTargetChanging(TSizeControl* Sender, QWidget* NewTarget, bool& IsValidTarget);
+
+public slots:
+    void actViewEditorModeExecute();
+    void actViewEditorLeaveExecute();
+    void actViewEditorSizingExecute();
+    void actViewEditorSaveExecute();
+    void actViewEditorConfigDlgExecute();
+    void actViewEditorTrashExecute();
+    void ActionDummyExecute();
+
 signals:
     // The focused node changed; the lift details, statistics, controller
     // recording (while visible) and error list windows follow it.
@@ -441,6 +474,17 @@ private:
     void enterPlayback();
     void leavePlayback();
     void updatePlaybackBar();
+    // The view editor mode.
+    void createViewEditor();
+    void retranslateViewEditor();
+    // The view editor's part of the enabling rule.
+    void updateViewEditorActions();
+    void setSizing(bool On);
+    // Ends the subscriptions of every picture in Container, nested ones too,
+    // before they are freed.
+    void stopPictures(TElevatorScrollBox* Container);
+    QMessageBox::StandardButton editorMessage(QMessageBox::Icon Icon, const QString& Text,
+                                              QMessageBox::StandardButtons Buttons);
 
     // Components
     QWidget* m_pnlMainLeft = nullptr;
@@ -587,6 +631,26 @@ private:
     QAction* m_resetAllCalls = nullptr;
     QAction* m_resetAllAdr = nullptr;
     QAction* m_resetAllIdr = nullptr;
+    // The view editor mode
+    QToolBar* m_viewEditorToolbar = nullptr;
+    TSizeControlInsp* m_sizeControlInsp = nullptr;
+    QAction* m_actViewEditorMode = nullptr;
+    QAction* m_actViewEditorSave = nullptr;
+    QAction* m_actViewEditorTrash = nullptr;
+    QAction* m_actViewEditorSizing = nullptr;
+    QAction* m_actViewEditorEleBox = nullptr;
+    QAction* m_actViewEditorEleImage = nullptr;
+    QAction* m_actViewEditorEleCampusImage = nullptr;
+    QAction* m_actViewEditorConfigDlg = nullptr;
+    QAction* m_actViewEditorLeave = nullptr;
+    TEditorMessageBox m_editorMessageBox;
+    bool m_editMode = false;
+    QPointer<QWidget> m_editTarget;
+    // The target's own name colour while it shows red: a view's Windows colour
+    // or a picture's 32-bit one, kept as its bits.
+    quint32 m_savedLabelColor = 0;
+    // The tree's focus moved while the editor held the view: the next choice builds it anew.
+    bool m_viewStale = false;
 };
 
 } // namespace client

@@ -318,6 +318,11 @@ void TMainForm::MainElevatorBoxNameClick(TMonitorImage* Sender, Qt::MouseButton,
 {
     if (!Sender)
         return;
+    if (m_editMode) {
+        if (HasRight(UserRight::Settings))
+            SetEditTarget(Sender);
+        return;
+    }
     if (auto* escalator = dynamic_cast<TEscalatorControl*>(Sender)) {
         if (escalator->GenericTyp() != 1)
             return;
@@ -543,7 +548,8 @@ void TMainForm::MainElevatorBoxDblClick(TMonitorImage* Sender)
         const int id = box->LiftID() & LiftMask;
         if (m_dblClickGotoLift)
             m_elevatorTree->SelectLift(id);
-        if (HasRight(UserRight::KeypadDetails)) {
+        // The editor arranges the view: a double-click there only finds the lift.
+        if (!m_editMode && HasRight(UserRight::KeypadDetails)) {
             if (AbstractDiagnoseWindow* details = monitorWindows().frmDiagnose) {
                 details->ShowLift(id, true);
                 details->ShowWindow();
@@ -921,6 +927,7 @@ void TMainForm::ActionManagerUpdate()
     set(m_liftItems[int(LiftMenuItem::VktRecording)], windows.frmVktRecDisplay != nullptr);
     set(m_liftItems[int(LiftMenuItem::FileTransferVkt)], windows.frmFileTransferStart != nullptr);
     set(m_liftItems[int(LiftMenuItem::FileTransferHrw)], windows.frmFileTransferStart != nullptr);
+    updateViewEditorActions();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

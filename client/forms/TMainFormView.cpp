@@ -25,7 +25,7 @@ void TMainForm::ElevatorTreeFocusChanged(TTreeNodeData* Node, TTreeNodeData* Pre
         emit focusedNodeChanged(Node);
     }
     const bool reloading = m_monitor && m_monitor->ViewReloading();
-    if (reloading || !sameGroupView(m_previousNode, Node))
+    if (reloading || m_viewStale || !sameGroupView(m_previousNode, Node))
         rebuildView(Node);
     fillViewLlis(Node);
     ActionManagerUpdate();
@@ -49,6 +49,7 @@ bool TMainForm::sameGroupView(TTreeNodeData* Old, TTreeNodeData* New) const
 
 void TMainForm::rebuildView(TTreeNodeData* Node)
 {
+    m_viewStale = false;
     if (m_monitor)
         m_monitor->StopAll();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -88,7 +89,7 @@ void TMainForm::rebuildView(TTreeNodeData* Node)
         m_elevatorTree->LoadCustomView(m_mainElevatorBox, Node);
     } else if (Node->Kind != TNodeKind::nkProject && Node->Kind != TNodeKind::nkEscalatorFolder) {
         m_mainElevatorBox->SetUpdating(true);
-        m_mainElevatorBox->SetDDInsertMode(TDDInsertMode::ddInsertEleImage);
+        SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
         m_mainElevatorBox->InsertNode(m_elevatorTree, Node, 0, 0);
         m_mainElevatorBox->SetUpdating(false);
     }
@@ -132,6 +133,8 @@ void TMainForm::fillViewLlis(TTreeNodeData* Node)
 
 void TMainForm::clearView()
 {
+    // Dropped before its picture goes, and its colour given back.
+    SetEditTarget(nullptr);
     m_mainElevatorBox->ClearSubBoxes();
     m_mainElevatorBox->ClearImages();
     ResetViewBox(m_mainElevatorBox);

@@ -2082,4 +2082,87 @@
         <translation>Fahrtreppe</translation>
     </message>
 </context>
+<context>
+    <name>client::ViewEditor</name>
+    <message>
+        <source>View Editor-Mode</source>
+        <translation>Ansicht-Editor-Modus</translation>
+    </message>
+    <message>
+        <source>Save View</source>
+        <translation>Ansicht speichern</translation>
+    </message>
+    <message>
+        <source>Save this View</source>
+        <translation>Diese Ansicht speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Delete selected Element</source>
+        <translation>Ausgewähltes Element löschen</translation>
+    </message>
+    <message>
+        <source>Sizing-Mode</source>
+        <translation>Größen-Modus</translation>
+    </message>
+    <message>
+        <source>Sizing/Moving</source>
+        <translation>Größe ändern/Verschieben</translation>
+    </message>
+    <message>
+        <source>Elevator-Box</source>
+        <translation>Aufzugs-Box</translation>
+    </message>
+    <message>
+        <source>Insert a Elevator-Box (Click in View)</source>
+        <translation>Eine Aufzugs-Box einfügen (Klick in die Ansicht)</translation>
+    </message>
+    <message>
+        <source>Elevator-Image</source>
+        <translation>Aufzugs-Bild</translation>
+    </message>
+    <message>
+        <source>Insert New Lift&apos;s as Elevator-Image</source>
+        <translation>Neue Aufzüge als Aufzugs-Bild einfügen</translation>
+    </message>
+    <message>
+        <source>Campus-Image</source>
+        <translation>Campus-Bild</translation>
+    </message>
+    <message>
+        <source>Insert New Lift&apos;s as Campus-Image</source>
+        <translation>Neue Aufzüge als Campus-Bild einfügen</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Konfigurieren</translation>
+    </message>
+    <message>
+        <source>Configure Elevators</source>
+        <translation>Aufzüge konfigurieren</translation>
+    </message>
+    <message>
+        <source>Quit View Edit-Mode</source>
+        <translation>Ansicht-Editor-Modus beenden</translation>
+    </message>
+    <message>
+        <source>View Editor</source>
+        <translation>Ansicht-Editor</translation>
+    </message>
+    <message>
+        <source>Cannot Save View to this selected Node</source>
+        <translation>Die Ansicht kann nicht in diesem Knoten gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The View could not be saved.</source>
+        <translation>Die Ansicht konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source> Really delete the whole View ?</source>
+        <translation> Wirklich die ganze Ansicht löschen ?</translation>
+    </message>
+</context>
 </TS>

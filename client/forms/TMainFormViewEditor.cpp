@@ -1,0 +1,434 @@
+// The main window's view editor mode: the operator picks a picture or a nested
+// view as the target, moves and sizes it, inserts views, deletes what is not
+// wanted and saves the arrangement as a custom view.
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "client/core/ClientLog.h"
+#include "client/core/login/UserRights.h"
+#include "client/forms/TMainForm.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/views/TSizeControlInsp.h"
+#include "client/visual/TElevatorImage.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TMiniEscalatorImage.h"
+#include "client/visual/TTextLayer.h"
+
+namespace client {
+
+namespace {
+
+// The editor's texts are a catalogue context of their own.
+class ViewEditor
+{
+    Q_DECLARE_TR_FUNCTIONS(client::ViewEditor)
+};
+
+constexpr quint32 TargetLayerColor = 0xFFFF0000u;
+
+QAction* makeEditorAction(QObject* parent, const char* name)
+{
+    auto* action = new QAction(parent);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+// The view a picture, a nested view or a name strip lies in.
+TElevatorScrollBox* containerOf(const QWidget* widget)
+{
+    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* box = qobject_cast<TElevatorScrollBox*>(up))
+            return box;
+    }
+    return nullptr;
+}
+
+// The pictures whose name strip shows the target in red.
+TTextLayer* nameLayerOf(QWidget* widget)
+{
+    if (qobject_cast<TElevatorImage*>(widget) || qobject_cast<TMiniElevatorImage*>(widget) ||
+        qobject_cast<TEscalatorImage*>(widget) || qobject_cast<TMiniEscalatorImage*>(widget))
+        return static_cast<TMonitorImage*>(widget)->TxtLayerName();
+    return nullptr;
+}
+
+template <typename T> QList<T*> directChildren(TElevatorScrollBox* container)
+{
+    return container->ClientWidget()->findChildren<T*>(Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void TMainForm::createViewEditor()
+{
+    m_actViewEditorMode = makeEditorAction(this, "actViewEditorMode");
+    m_actViewEditorMode->setCheckable(true);
+    m_actViewEditorSave = makeEditorAction(this, "actViewEditorSave");
+    m_actViewEditorTrash = makeEditorAction(this, "actViewEditorTrash");
+    m_actViewEditorSizing = makeEditorAction(this, "actViewEditorSizing");
+    m_actViewEditorSizing->setCheckable(true);
+    m_actViewEditorEleBox = makeEditorAction(this, "actViewEditorEleBox");
+    m_actViewEditorEleBox->setCheckable(true);
+    m_actViewEditorEleImage = makeEditorAction(this, "actViewEditorEleImage");
+    m_actViewEditorEleImage->setCheckable(true);
+    m_actViewEditorEleImage->setChecked(true);
+    m_actViewEditorEleCampusImage = makeEditorAction(this, "actViewEditorEleCampusImage");
+    m_actViewEditorEleCampusImage->setCheckable(true);
+    auto* insertAs = new QActionGroup(this);
+    insertAs->addAction(m_actViewEditorEleImage);
+    insertAs->addAction(m_actViewEditorEleCampusImage);
+    m_actViewEditorConfigDlg = makeEditorAction(this, "actViewEditorConfigDlg");
+    m_actViewEditorLeave = makeEditorAction(this, "actViewEditorLeave");
+    // Nobody may reach the editor before a log-in grants it.
+    m_actViewEditorMode->setEnabled(false);
+    m_settingsMenu->addAction(m_actViewEditorMode);
+
+    m_viewEditorToolbar = new QToolBar(m_pnlMainClient);
+    m_viewEditorToolbar->setObjectName(QStringLiteral("TBXToolbar3"));
+    m_viewEditorToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_viewEditorToolbar->addActions({m_actViewEditorSave, m_actViewEditorTrash});
+    m_viewEditorToolbar->addSeparator();
+    m_viewEditorToolbar->addAction(m_actViewEditorSizing);
+    m_viewEditorToolbar->addSeparator();
+    m_viewEditorToolbar->addActions({m_actViewEditorEleBox, m_actViewEditorEleImage, m_actViewEditorEleCampusImage});
+    m_viewEditorToolbar->addSeparator();
+    m_viewEditorToolbar->addAction(m_actViewEditorConfigDlg);
+    m_viewEditorToolbar->addSeparator();
+    m_viewEditorToolbar->addAction(m_actViewEditorLeave);
+    m_viewEditorToolbar->hide();
+    static_cast<QVBoxLayout*>(m_pnlMainClient->layout())->insertWidget(0, m_viewEditorToolbar);
+
+    m_sizeControlInsp = new TSizeControlInsp(this);
+    m_sizeControlInsp->setObjectName(QStringLiteral("SizeControlInsp"));
+    m_sizeControlInsp->SetAllowTab(false);
+    m_sizeControlInsp->SetColor(clRed);
+    m_sizeControlInsp->SetMinHeight(5);
+    m_sizeControlInsp->SetMinWidth(5);
+    m_sizeControlInsp->SetMouseButtons(Qt::LeftButton);
+    m_sizeControlInsp->SetEnabled(false);
+    m_sizeControlInsp->SetGridSize(0);
+    m_sizeControlInsp->SetShowObjInsp(false);
+    m_sizeControlInsp->OnTargetChanging = [this](TSizeControl* Sender, QWidget* NewTarget, bool& IsValidTarget) {
+        SizeControlInspTargetChanging(Sender, NewTarget, IsValidTarget);
+    };
+    // The inspector's own close switched the frame off: the item must say so,
+    // or its next click would only take the check away.
+    connect(m_sizeControlInsp, &TSizeControlInsp::inspectorClosed, this, [this] {
+        m_actViewEditorSizing->setChecked(false);
+        updateViewEditorActions();
+    });
+
+    connect(m_actViewEditorMode, &QAction::triggered, this, &TMainForm::actViewEditorModeExecute);
+    connect(m_actViewEditorLeave, &QAction::triggered, this, &TMainForm::actViewEditorLeaveExecute);
+    // The handler toggles the check itself, as it does when the editor calls it.
+    connect(m_actViewEditorSizing, &QAction::triggered, this, [this] {
+        m_actViewEditorSizing->setChecked(!m_actViewEditorSizing->isChecked());
+        actViewEditorSizingExecute();
+    });
+    connect(m_actViewEditorSave, &QAction::triggered, this, &TMainForm::actViewEditorSaveExecute);
+    connect(m_actViewEditorConfigDlg, &QAction::triggered, this, &TMainForm::actViewEditorConfigDlgExecute);
+    connect(m_actViewEditorTrash, &QAction::triggered, this, &TMainForm::actViewEditorTrashExecute);
+    for (QAction* action : {m_actViewEditorEleBox, m_actViewEditorEleImage, m_actViewEditorEleCampusImage})
+        connect(action, &QAction::triggered, this, &TMainForm::ActionDummyExecute);
+
+    m_mainElevatorBox->OnMouseDown = [this](QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                            int Y) { MainElevatorBoxMouseDown(Sender, Button, Shift, X, Y); };
+    m_mainElevatorBox->SetOnLabelClick([this](QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                              int X,
+                                              int Y) { MainElevatorBoxLabelClick(Sender, Button, Shift, X, Y); });
+    updateViewEditorActions();
+}
+
+void TMainForm::retranslateViewEditor()
+{
+    m_actViewEditorMode->setText(ViewEditor::tr("View Editor-Mode"));
+    const auto set = [](QAction* action, const QString& caption, const QString& hint) {
+        action->setText(caption);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    };
+    set(m_actViewEditorSave, ViewEditor::tr("Save View"), ViewEditor::tr("Save this View"));
+    set(m_actViewEditorTrash, ViewEditor::tr("Delete"), ViewEditor::tr("Delete selected Element"));
+    set(m_actViewEditorSizing, ViewEditor::tr("Sizing-Mode"), ViewEditor::tr("Sizing/Moving"));
+    set(m_actViewEditorEleBox, ViewEditor::tr("Elevator-Box"), ViewEditor::tr("Insert a Elevator-Box (Click in View)"));
+    set(m_actViewEditorEleImage, ViewEditor::tr("Elevator-Image"),
+        ViewEditor::tr("Insert New Lift's as Elevator-Image"));
+    set(m_actViewEditorEleCampusImage, ViewEditor::tr("Campus-Image"),
+        ViewEditor::tr("Insert New Lift's as Campus-Image"));
+    set(m_actViewEditorConfigDlg, ViewEditor::tr("Configure"), ViewEditor::tr("Configure Elevators"));
+    m_actViewEditorLeave->setText(ViewEditor::tr("Quit View Edit-Mode"));
+    m_viewEditorToolbar->setWindowTitle(ViewEditor::tr("View Editor"));
+}
+
+void TMainForm::SetEditorMessageBox(TEditorMessageBox Box)
+{
+    m_editorMessageBox = std::move(Box);
+}
+
+QMessageBox::StandardButton TMainForm::editorMessage(QMessageBox::Icon Icon, const QString& Text,
+                                                     QMessageBox::StandardButtons Buttons)
+{
+    if (m_editorMessageBox)
+        return m_editorMessageBox(Icon, Text, Buttons);
+    QMessageBox box(Icon, windowTitle(), Text, Buttons, this);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+// --- Mode and target --------------------------------------------------------------
+
+void TMainForm::SetEditMode(bool Value)
+{
+    m_editMode = Value;
+    SetEditTarget(nullptr);
+    if (!Value) {
+        m_actViewEditorEleBox->setChecked(false);
+        setSizing(false);
+    }
+    m_viewEditorToolbar->setVisible(Value);
+    // While the operator arranges the view another node must not replace it.
+    if (Value) {
+        disconnect(m_elevatorTree, &TElevatorTree::focusChanged, this, &TMainForm::ElevatorTreeFocusChanged);
+    } else {
+        connect(m_elevatorTree, &TElevatorTree::focusChanged, this, &TMainForm::ElevatorTreeFocusChanged,
+                Qt::UniqueConnection);
+        // The focus may have moved meanwhile: what it shows now is not what the view holds.
+        m_viewStale = true;
+    }
+    updateViewEditorActions();
+}
+
+void TMainForm::SetEditTarget(QWidget* Target)
+{
+    if (m_sizeControlInsp->Enabled()) {
+        m_sizeControlInsp->SetTarget(nullptr);
+        actViewEditorSizingExecute();
+    }
+    if (m_editTarget) {
+        if (auto* box = qobject_cast<TElevatorScrollBox*>(m_editTarget.data()))
+            box->SetNameLabelColor(TColor(qint32(m_savedLabelColor)));
+        else if (TTextLayer* layer = nameLayerOf(m_editTarget))
+            layer->SetColor(TColor32(m_savedLabelColor));
+    }
+    m_editTarget = Target;
+    if (auto* box = qobject_cast<TElevatorScrollBox*>(Target)) {
+        m_savedLabelColor = quint32(box->NameLabelColor().value());
+        box->SetNameLabelColor(clRed);
+    } else if (TTextLayer* layer = nameLayerOf(Target)) {
+        m_savedLabelColor = layer->Color().argb();
+        layer->SetColor(TColor32(TargetLayerColor));
+    }
+    // A refused target must not leave the frame on the one before.
+    m_sizeControlInsp->SetTarget(nullptr);
+    m_sizeControlInsp->SetTarget(Target);
+    updateViewEditorActions();
+}
+
+void TMainForm::SetInsertMode(TElevatorScrollBox* Container, TDDInsertMode Mode)
+{
+    if (!Container)
+        return;
+    Container->SetDDInsertMode(Mode);
+    for (TElevatorScrollBox* nested : directChildren<TElevatorScrollBox>(Container))
+        SetInsertMode(nested, Mode);
+}
+
+void TMainForm::ShowEditLabels(TElevatorScrollBox* Container, bool Show)
+{
+    if (!Container)
+        return;
+    Container->NameLabel()->setVisible(Show || Container->NameLabelVisible());
+    if (Show)
+        Container->NameLabel()->raise();
+    for (TMonitorImage* picture : directChildren<TMonitorImage>(Container)) {
+        picture->TxtLayerName()->SetVisible(true);
+        if (!Show)
+            picture->SetNameVisible(picture->NameVisible());
+        picture->update();
+    }
+    for (TElevatorScrollBox* nested : directChildren<TElevatorScrollBox>(Container))
+        ShowEditLabels(nested, Show);
+}
+
+void TMainForm::actViewEditorModeExecute()
+{
+    // A hidden menu still fires its item by shortcut.
+    if (!HasRight(UserRight::Settings)) {
+        m_actViewEditorMode->setChecked(m_editMode);
+        return;
+    }
+    SetEditMode(m_actViewEditorMode->isChecked());
+    m_actViewEditorEleImage->setChecked(true);
+    SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
+    ShowEditLabels(m_mainElevatorBox, m_editMode);
+}
+
+void TMainForm::actViewEditorLeaveExecute()
+{
+    // Leaving needs no right: a log-in without it ends the mode this way.
+    m_actViewEditorMode->setChecked(false);
+    SetEditMode(false);
+    m_actViewEditorEleImage->setChecked(true);
+    SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
+    ShowEditLabels(m_mainElevatorBox, false);
+}
+
+void TMainForm::ActionDummyExecute()
+{
+    updateViewEditorActions();
+}
+
+void TMainForm::MainElevatorBoxLabelClick(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    if (!m_editMode || !HasRight(UserRight::Settings))
+        return;
+    if (TElevatorScrollBox* box = containerOf(qobject_cast<QWidget*>(Sender)))
+        SetEditTarget(box);
+}
+
+void TMainForm::MainElevatorBoxMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (!m_editMode || !m_actViewEditorEleBox->isChecked() || !HasRight(UserRight::Settings))
+        return;
+    auto* container = qobject_cast<TElevatorScrollBox*>(Sender);
+    if (!container)
+        return;
+    m_actViewEditorEleBox->setChecked(false);
+    TElevatorScrollBox* box = container->AddSubBox(X, Y);
+    // Lifts dragged into it become what the editor inserts now.
+    box->SetDDInsertMode(container->DDInsertMode());
+    SetEditTarget(box);
+    actViewEditorSizingExecute();
+}
+
+void TMainForm::SizeControlInspTargetChanging(TSizeControl*, QWidget* NewTarget, bool& IsValidTarget)
+{
+    IsValidTarget = !NewTarget || qobject_cast<TMonitorImage*>(NewTarget) ||
+                    (qobject_cast<TElevatorScrollBox*>(NewTarget) && NewTarget != m_mainElevatorBox);
+}
+
+// --- Toolbar commands -------------------------------------------------------------
+
+void TMainForm::setSizing(bool On)
+{
+    m_actViewEditorSizing->setChecked(On);
+    m_sizeControlInsp->SetTarget(nullptr);
+    m_sizeControlInsp->SetEnabled(On);
+    m_sizeControlInsp->SetShowObjInsp(On);
+    m_sizeControlInsp->SetTarget(m_editTarget);
+    updateViewEditorActions();
+}
+
+void TMainForm::actViewEditorSizingExecute()
+{
+    const bool on = !m_actViewEditorSizing->isChecked();
+    // Switching off is always allowed: the editor itself does so on every new target.
+    if (on && (!m_editMode || !HasRight(UserRight::Settings)))
+        return;
+    setSizing(on);
+}
+
+void TMainForm::actViewEditorSaveExecute()
+{
+    if (!m_editMode || !HasRight(UserRight::Settings))
+        return;
+    // Saved in its own colour, not in the red that marks it.
+    const QPointer<QWidget> target = m_editTarget;
+    SetEditTarget(nullptr);
+    TTreeNodeData* node = m_elevatorTree->FocusedNode();
+    bool saved = true;
+    if (node && node->Kind == TNodeKind::nkCustomView) {
+        saved = m_elevatorTree->SaveCustomView(m_mainElevatorBox, node);
+    } else if (node && node->Kind == TNodeKind::nkViewRoot) {
+        if (TTreeNodeData* view = m_elevatorTree->NewCustomView())
+            saved = m_elevatorTree->SaveCustomView(m_mainElevatorBox, view);
+    } else {
+        editorMessage(QMessageBox::Information, ViewEditor::tr("Cannot Save View to this selected Node"),
+                      QMessageBox::Ok);
+    }
+    // A view file that could not be written must not pass for saved.
+    if (!saved)
+        editorMessage(QMessageBox::Warning, ViewEditor::tr("The View could not be saved."), QMessageBox::Ok);
+    if (target)
+        SetEditTarget(target);
+}
+
+void TMainForm::actViewEditorConfigDlgExecute()
+{
+    if (!m_editMode || !m_editTarget || !HasRight(UserRight::Settings))
+        return;
+    // The dialog styles the target in its own colour, which must not become the red.
+    const QPointer<QWidget> target = m_editTarget;
+    SetEditTarget(nullptr);
+    if (target)
+        SetEditTarget(target);
+}
+
+void TMainForm::stopPictures(TElevatorScrollBox* Container)
+{
+    if (!m_monitor || !Container)
+        return;
+    for (TMonitorImage* picture : Container->ClientWidget()->findChildren<TMonitorImage*>())
+        m_monitor->StopImage(picture);
+}
+
+void TMainForm::actViewEditorTrashExecute()
+{
+    if (!m_editMode || !HasRight(UserRight::Settings))
+        return;
+    QWidget* target = m_editTarget;
+    if (auto* picture = qobject_cast<TMonitorImage*>(target)) {
+        SetEditTarget(nullptr);
+        if (m_monitor && (picture->elevatorControl() || picture->escalatorControl()))
+            m_monitor->StopImage(picture);
+        if (TElevatorScrollBox* container = containerOf(picture))
+            container->DeleteControl(picture);
+    } else if (auto* box = qobject_cast<TElevatorScrollBox*>(target); box && box != m_mainElevatorBox) {
+        SetEditTarget(nullptr);
+        // The server would go on sending for pictures that are gone.
+        stopPictures(box);
+        box->ClearSubBoxes();
+        box->ClearImages();
+        if (TElevatorScrollBox* container = containerOf(box))
+            container->DeleteControl(box);
+    } else {
+        if (editorMessage(QMessageBox::Warning, ViewEditor::tr(" Really delete the whole View ?"),
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        SetEditTarget(nullptr);
+        stopPictures(m_mainElevatorBox);
+        m_mainElevatorBox->ClearSubBoxes();
+        m_mainElevatorBox->ClearImages();
+        ResetViewBox(m_mainElevatorBox);
+        TTreeNodeData* node = m_elevatorTree->FocusedNode();
+        // The node goes with its view; nothing may keep it as the one before.
+        if (node && node->Kind == TNodeKind::nkCustomView && node == m_previousNode)
+            m_previousNode = nullptr;
+        m_elevatorTree->DeleteCustomView(node);
+    }
+    updateViewEditorActions();
+}
+
+// --- Enabling ---------------------------------------------------------------------
+
+void TMainForm::updateViewEditorActions()
+{
+    if (!m_actViewEditorMode)
+        return;
+    m_actViewEditorMode->setEnabled(HasRight(UserRight::Settings));
+    if (m_actViewEditorEleImage->isChecked())
+        SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
+    else if (m_actViewEditorEleCampusImage->isChecked())
+        SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertMiniEleImage);
+    m_actViewEditorSizing->setEnabled(!m_editTarget.isNull() && m_editTarget.data() != m_mainElevatorBox);
+    m_actViewEditorConfigDlg->setEnabled(!m_editTarget.isNull());
+    m_actViewEditorTrash->setEnabled(true);
+}
+
+} // namespace client
