@@ -1,0 +1,509 @@
+// The main window's view editor on the demo campus of the real ZarnServer,
+// through a relay that shows the lines both ways: choosing targets, sizing,
+// inserting views and lifts, saving custom views, and deleting pictures,
+// views and the whole view with the subscriptions they held.
+#include <memory>
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QtTest>
+
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
+#include "client/core/tests/MonitorLink.h"
+#include "client/forms/tests/SkyvaneFixture.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TElevatorTree.h"
+#include "client/views/TElevatorTreeModel.h"
+#include "client/views/TObjectInspectorForm.h"
+#include "client/views/TSizeControlInsp.h"
+#include "client/visual/TElevatorImage.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TTextLayer.h"
+#include "shared/IniFile.h"
+#include "tests/support/LineTap.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/ServerProcess.h"
+
+using namespace client;
+
+class tst_SkyvaneViewEditMode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void targetsLabelsAndSizing();
+    void savesCustomViews();
+    void deleteStopsWhatGoes();
+    void rightsGuardTheMode();
+
+private:
+    // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
+    bool startOnTheDemo(SkyvaneFixture& fixture);
+    QAction* action(const char* name) const { return m_form->findChild<QAction*>(QLatin1String(name)); }
+    TElevatorScrollBox* view() const { return m_form->MainElevatorBox(); }
+    TElevatorImage* picture(int lli) const;
+    TTreeNodeData* nodeOfKind(TNodeKind kind) const;
+    qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
+    bool journalHas(const QString& words) const { return m_server->journal().contains(words); }
+    void clickName(TMonitorImage* picture) const;
+    // A click into the view's free area at (x, y) of its client area.
+    void clickView(TElevatorScrollBox* box, QPoint at) const;
+    void shoot(QWidget* widget, const QString& name) const;
+    QString projectDat() const;
+
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<LineTap> m_tap;
+    QByteArray m_campusXml;
+    QString m_groupText;
+    TMainForm* m_form = nullptr;
+    QString m_folder;
+    QStringList m_messages;
+    QMessageBox::StandardButton m_answer = QMessageBox::No;
+};
+
+void tst_SkyvaneViewEditMode::initTestCase()
+{
+    m_server = std::make_unique<ServerProcess>();
+    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
+    m_server->writeSimulation(4);
+    QVERIFY(m_server->startListening());
+
+    QTemporaryDir folder;
+    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
+    {
+        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
+        QVERIFY(MonitorLink::waitReady(*link));
+        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
+    }
+    m_campusXml = SkyvaneFixture::read(campusFile);
+    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(folder.path()));
+    QVERIFY(tree.FindGroupNode(272));
+    m_groupText = TElevatorTree::NodeText(tree.FindGroupNode(272));
+
+    m_tap = std::make_unique<LineTap>();
+    QVERIFY(m_tap->listen(m_server->port));
+}
+
+void tst_SkyvaneViewEditMode::cleanupTestCase()
+{
+    if (m_server && QTest::currentTestFailed())
+        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    m_tap.reset();
+    m_server.reset();
+}
+
+void tst_SkyvaneViewEditMode::cleanup()
+{
+    m_messages.clear();
+    m_answer = QMessageBox::No;
+}
+
+bool tst_SkyvaneViewEditMode::startOnTheDemo(SkyvaneFixture& fixture)
+{
+    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
+                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
+                           QStringLiteral("DEVICETREE_WIDTH=200")});
+    m_folder = fixture.writeProject(
+        QStringLiteral("Demo"),
+        "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() +
+            "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
+        m_campusXml);
+    m_form = fixture.start();
+    if (!m_form)
+        return false;
+    m_form->SetEditorMessageBox([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        m_messages << text;
+        return m_answer;
+    });
+    return QTest::qWaitFor([this] { return m_form->Project()->Ready(); }, 20000);
+}
+
+TElevatorImage* tst_SkyvaneViewEditMode::picture(int lli) const
+{
+    for (TElevatorImage* image : view()->ClientWidget()->findChildren<TElevatorImage*>()) {
+        if (image->LiftID() == lli && image->parentWidget() == view()->ClientWidget())
+            return image;
+    }
+    return nullptr;
+}
+
+TTreeNodeData* tst_SkyvaneViewEditMode::nodeOfKind(TNodeKind kind) const
+{
+    for (TTreeNodeData* node : m_form->ElevatorTree()->Model()->AllNodes()) {
+        if (node->Kind == kind)
+            return node;
+    }
+    return nullptr;
+}
+
+qsizetype tst_SkyvaneViewEditMode::sent(const QByteArray& line, qsizetype from) const
+{
+    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
+        if (m_tap->fromClient[i] == line)
+            return i;
+    }
+    return -1;
+}
+
+void tst_SkyvaneViewEditMode::clickName(TMonitorImage* picture) const
+{
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->TxtLayerName()->location().center());
+}
+
+void tst_SkyvaneViewEditMode::clickView(TElevatorScrollBox* box, QPoint at) const
+{
+    QWidget* viewport = box->viewport();
+    const QPoint there = box->ClientWidget()->mapTo(viewport, at);
+    QVERIFY2(box->ClientWidget()->childAt(at) == nullptr, "the place is not free");
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, there);
+}
+
+void tst_SkyvaneViewEditMode::shoot(QWidget* widget, const QString& name) const
+{
+    QVERIFY(!Screenshots::save(widget, name).isEmpty());
+}
+
+QString tst_SkyvaneViewEditMode::projectDat() const
+{
+    return QString::fromLatin1(SkyvaneFixture::read(m_folder + QStringLiteral("project.dat")));
+}
+
+void tst_SkyvaneViewEditMode::targetsLabelsAndSizing()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QAction* mode = action("actViewEditorMode");
+    QAction* sizing = action("actViewEditorSizing");
+    QAction* configure = action("actViewEditorConfigDlg");
+    QAction* trash = action("actViewEditorTrash");
+    QVERIFY(mode && sizing && configure && trash);
+    QTRY_VERIFY(picture(257) && picture(258) && picture(259));
+    QPointer<TElevatorImage> lift257 = picture(257);
+    TElevatorImage* lift258 = picture(258);
+    TElevatorImage* lift259 = picture(259);
+    QVERIFY(!m_form->TBXToolbar3()->isVisible());
+
+    // Hidden names show while the editor is on.
+    lift258->SetNameVisible(false);
+    view()->SetNameLabelVisible(false);
+    QVERIFY(mode->isEnabled());
+    mode->trigger();
+    QVERIFY(m_form->EditMode());
+    QVERIFY(m_form->TBXToolbar3()->isVisible());
+    QVERIFY(view()->NameLabel()->isVisible());
+    QVERIFY(lift258->TxtLayerName()->Visible());
+    QVERIFY(!sizing->isEnabled());
+    QVERIFY(!configure->isEnabled());
+    QVERIFY(trash->isEnabled());
+
+    // A name click makes the target red; the next gives the colour back.
+    const TColor32 own257 = lift257->TxtLayerName()->Color();
+    const TColor32 own258 = lift258->TxtLayerName()->Color();
+    QVERIFY(own257 != TColor32(0xFFFF0000u));
+    clickName(lift257);
+    QCOMPARE(m_form->EditTarget(), lift257.data());
+    QCOMPARE(lift257->TxtLayerName()->Color(), TColor32(0xFFFF0000u));
+    QVERIFY(sizing->isEnabled());
+    QVERIFY(configure->isEnabled());
+    clickName(lift258);
+    QCOMPARE(m_form->EditTarget(), lift258);
+    QCOMPARE(lift257->TxtLayerName()->Color(), own257);
+    QCOMPARE(lift258->TxtLayerName()->Color(), TColor32(0xFFFF0000u));
+
+    // Sizing frames the target and opens the inspector; a new target switches it off.
+    TSizeControlInsp* frame = m_form->SizeControlInsp();
+    sizing->trigger();
+    QVERIFY(sizing->isChecked());
+    QVERIFY(frame->Enabled());
+    QCOMPARE(frame->Target(), lift258);
+    QTRY_VERIFY(frame->ObjectInspector()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(lift257->Enabled() && lift258->Enabled() && lift259->Enabled(), 60000);
+    shoot(m_form, QStringLiteral("view-editor-1-red-target-sizing"));
+    shoot(frame->ObjectInspector(), QStringLiteral("view-editor-2-inspector"));
+    clickName(lift259);
+    QCOMPARE(m_form->EditTarget(), lift259);
+    QCOMPARE(lift258->TxtLayerName()->Color(), own258);
+    QVERIFY(!sizing->isChecked());
+    QVERIFY(!frame->Enabled());
+    QVERIFY(!frame->ObjectInspector()->isVisible());
+
+    // Closing the inspector switches sizing off, and the item says so.
+    sizing->trigger();
+    QTRY_VERIFY(frame->ObjectInspector()->isVisible());
+    frame->ObjectInspector()->close();
+    QVERIFY(!frame->Enabled());
+    QVERIFY(!sizing->isChecked());
+    sizing->trigger();
+    QVERIFY(frame->Enabled());
+    sizing->trigger();
+    QVERIFY(!frame->Enabled());
+
+    // The view's own strip makes it the target, never the frame's.
+    QTest::mouseClick(view()->NameLabel(), Qt::LeftButton);
+    QCOMPARE(m_form->EditTarget(), view());
+    QCOMPARE(view()->NameLabelColor(), clRed);
+    QVERIFY(!frame->Target());
+    QVERIFY(!sizing->isEnabled());
+    QVERIFY(configure->isEnabled());
+
+    // "Elevator-Box" and a click: a nested view there, chosen and framed.
+    action("actViewEditorEleBox")->trigger();
+    const QPoint at(view()->ClientWidget()->width() - 260, view()->ClientWidget()->height() - 240);
+    clickView(view(), at);
+    QVERIFY(!action("actViewEditorEleBox")->isChecked());
+    QCOMPARE(view()->NameLabelColor(), clNavy);
+    const QList<TElevatorScrollBox*> nested =
+        view()->ClientWidget()->findChildren<TElevatorScrollBox*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(nested.size(), 1);
+    TElevatorScrollBox* box = nested.first();
+    QCOMPARE(box->pos(), at);
+    QCOMPARE(m_form->EditTarget(), box);
+    QVERIFY(sizing->isChecked());
+    QVERIFY(frame->Enabled());
+    QCOMPARE(frame->Target(), box);
+    shoot(m_form, QStringLiteral("view-editor-3-new-box"));
+
+    // Its strip chooses it again after another target.
+    clickName(lift257);
+    QVERIFY(!sizing->isChecked());
+    QTest::mouseClick(box->NameLabel(), Qt::LeftButton);
+    QCOMPARE(m_form->EditTarget(), box);
+    QCOMPARE(box->NameLabelColor(), clRed);
+
+    // Another node leaves the view as it is; a lift dropped as an overview box is live at once.
+    const qsizetype beforeDrop = m_tap->fromClient.size();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    QCOMPARE(picture(257), lift257.data());
+    action("actViewEditorEleCampusImage")->trigger();
+    QCOMPARE(box->DDInsertMode(), TDDInsertMode::ddInsertMiniEleImage);
+    box->DragDrop(tree, 4, 30);
+    auto* mini = box->ClientWidget()->findChild<TMiniElevatorImage*>();
+    QVERIFY(mini);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS START_RECV_BRIEF", beforeDrop) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(mini->Enabled() && !mini->GetStatusText().isEmpty(), 30000);
+
+    // A double-click on it only finds the lift: no details window.
+    tree->SetFocusedNode(tree->ProjectNode());
+    QTest::mouseDClick(mini, Qt::LeftButton, {}, QPoint(mini->width() / 2, mini->height() - 8));
+    QCOMPARE(tree->FocusedNode(), tree->FindLiftNode(512));
+    AbstractDiagnoseWindow* details = monitorWindows().frmDiagnose;
+    QVERIFY(!details || !details->Visible());
+    QCOMPARE(picture(257), lift257.data());
+    shoot(m_form->TBXToolbar3(), QStringLiteral("view-editor-4-toolbar"));
+
+    // Leaving: the names follow their pictures again, and the next node builds the view,
+    // also one of the group whose node was chosen while the editor held the view.
+    tree->SetFocusedNode(tree->FindGroupNode(272));
+    action("actViewEditorLeave")->trigger();
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(!mode->isChecked());
+    QVERIFY(!m_form->TBXToolbar3()->isVisible());
+    QVERIFY(!view()->NameLabel()->isVisible());
+    QVERIFY(!lift258->TxtLayerName()->Visible());
+    QVERIFY(lift257->TxtLayerName()->Visible());
+    QCOMPARE(lift257->TxtLayerName()->Color(), own257);
+    tree->SetFocusedNode(tree->FindLiftNode(258));
+    QTRY_VERIFY(lift257.isNull());
+    QCOMPARE(view()->NameLabelText(), QStringLiteral("Group View"));
+    QVERIFY(view()->ClientWidget()->findChildren<TElevatorScrollBox*>().isEmpty());
+}
+
+void tst_SkyvaneViewEditMode::savesCustomViews()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    QPointer<TElevatorImage> lift257 = picture(257);
+    action("actViewEditorMode")->trigger();
+    QAction* save = action("actViewEditorSave");
+
+    // On a lift only the message.
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    save->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot Save View to this selected Node")});
+    QVERIFY(!projectDat().contains(QLatin1String("CustomView")));
+
+    // On the view root: a new view with this arrangement; the red target is saved in its own colour.
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    clickName(lift257);
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    save->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    const QString file = m_folder + QStringLiteral("CustomView1.dfm");
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(IniFile(m_folder + QStringLiteral("project.dat"))
+                 .readString(QStringLiteral("CustomView1"), QStringLiteral("Name")),
+             QStringLiteral("unbenannt 1"));
+    const QString saved = QString::fromLatin1(SkyvaneFixture::read(file));
+    // Opaque red, as the file writes a 32-bit colour.
+    QVERIFY(!saved.contains(QLatin1String("Color = -65536")));
+    QCOMPARE(m_form->EditTarget(), lift257.data());
+    QCOMPARE(lift257->TxtLayerName()->Color(), TColor32(0xFFFF0000u));
+
+    // On the custom view: saved into it.
+    TTreeNodeData* custom = nodeOfKind(TNodeKind::nkCustomView);
+    QVERIFY(custom);
+    tree->SetFocusedNode(custom);
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 60));
+    save->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(SkyvaneFixture::read(file).size() > saved.size());
+    QCOMPARE(nodeOfKind(TNodeKind::nkCustomView), custom);
+
+    // A rename in the tree reaches project.dat.
+    TElevatorTreeModel* model = tree->Model();
+    QVERIFY(model->setData(model->IndexOf(custom), QStringLiteral("Lobby"), Qt::EditRole));
+    QTRY_COMPARE(IniFile(m_folder + QStringLiteral("project.dat"))
+                     .readString(QStringLiteral("CustomView1"), QStringLiteral("Name")),
+                 QStringLiteral("Lobby"));
+
+    // Reopened, the view shows what was saved.
+    action("actViewEditorLeave")->trigger();
+    m_form->CloseProject(false);
+    QVERIFY(m_form->LoadProject(m_folder));
+    custom = nodeOfKind(TNodeKind::nkCustomView);
+    QVERIFY(custom);
+    tree->SetFocusedNode(custom);
+    QTRY_COMPARE(view()->ClientWidget()->findChildren<TElevatorScrollBox*>(Qt::FindDirectChildrenOnly).size(), 2);
+    QVERIFY(picture(257));
+    QVERIFY(picture(257)->TxtLayerName()->Color() != TColor32(0xFFFF0000u));
+    shoot(m_form, QStringLiteral("view-editor-5-reopened"));
+}
+
+void tst_SkyvaneViewEditMode::deleteStopsWhatGoes()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    QTRY_VERIFY(picture(512));
+    QPointer<TElevatorImage> lift512 = picture(512);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 MON START") >= 0, 10000);
+    action("actViewEditorMode")->trigger();
+    QAction* trash = action("actViewEditorTrash");
+
+    // A nested view holding 257, dropped as a large picture while the editor is on: it subscribes.
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(500, 40));
+    auto* box = qobject_cast<TElevatorScrollBox*>(m_form->EditTarget());
+    QVERIFY(box);
+    box->resize(300, 500);
+    tree->SetFocusedNode(tree->FindLiftNode(257));
+    const qsizetype beforeDrop = m_tap->fromClient.size();
+    box->DragDrop(tree, 0, 0);
+    QPointer<TElevatorImage> lift257 = box->ClientWidget()->findChild<TElevatorImage*>();
+    QVERIFY(lift257);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("257 MON START", beforeDrop) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(lift257->Enabled() && !lift257->GetStatusText().isEmpty(), 30000);
+
+    // Deleting the view stops its picture; a late line for 257 finds nothing.
+    QTest::mouseClick(box->NameLabel(), Qt::LeftButton);
+    const qsizetype beforeBox = m_tap->fromClient.size();
+    trash->trigger();
+    QVERIFY(!m_form->EditTarget());
+    QTRY_VERIFY_WITH_TIMEOUT(sent("257 MON STOP", beforeBox) >= 0, 10000);
+    QTRY_VERIFY(lift257.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(journalHas(QStringLiteral("lli=257 jobNumber=31 ")), 20000);
+    const int floor = lift512->Floor() == 3 ? 4 : 3;
+    m_tap->sendToClients("257 MON FLOOR 3");
+    m_tap->sendToClients("512 MON FLOOR " + QByteArray::number(floor));
+    QTRY_COMPARE(lift512->Floor(), floor);
+    QVERIFY(view()->ClientWidget()->findChildren<TElevatorScrollBox*>().isEmpty());
+
+    // Deleting lift 512's picture stops its subscription and the server's polling.
+    clickName(lift512);
+    const qsizetype before512 = m_tap->fromClient.size();
+    trash->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(sent("512 MON STOP", before512) >= 0, 10000);
+    QTRY_VERIFY(lift512.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(journalHas(QStringLiteral("lli=512 jobNumber=31 ")), 20000);
+
+    // An overview box of 258 beside its large picture: the box goes, the picture keeps the lift.
+    tree->SetFocusedNode(tree->FindLiftNode(258));
+    box = nullptr;
+    view()->DragDrop(tree, 0, 0);
+    QPointer<TElevatorImage> lift258 = picture(258);
+    QVERIFY(lift258);
+    action("actViewEditorEleCampusImage")->trigger();
+    view()->DragDrop(tree, 400, 300);
+    QPointer<TMiniElevatorImage> mini = view()->ClientWidget()->findChild<TMiniElevatorImage*>();
+    QVERIFY(mini);
+    // An overview box takes its name clicks with the right button.
+    QTest::mouseClick(mini, Qt::RightButton, {}, QPoint(mini->width() / 2, mini->height() - 8));
+    QCOMPARE(m_form->EditTarget(), mini.data());
+    const qsizetype beforeMini = m_tap->fromClient.size();
+    trash->trigger();
+    QTRY_VERIFY(mini.isNull());
+    QVERIFY(sent("258 MON STOP", beforeMini) < 0);
+
+    // The whole view: No keeps it; Yes stops every picture, and a custom view goes with its file.
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    action("actViewEditorSave")->trigger();
+    TTreeNodeData* custom = nodeOfKind(TNodeKind::nkCustomView);
+    QVERIFY(custom);
+    tree->SetFocusedNode(custom);
+    const QString file = m_folder + QStringLiteral("CustomView1.dfm");
+    QVERIFY(QFileInfo::exists(file));
+    m_answer = QMessageBox::No;
+    trash->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral(" Really delete the whole View ?")});
+    QVERIFY(lift258);
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(sent("258 MON STOP", beforeMini), -1);
+    m_answer = QMessageBox::Yes;
+    trash->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(sent("258 MON STOP", beforeMini) >= 0, 10000);
+    QTRY_VERIFY(lift258.isNull());
+    QVERIFY(view()->ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!projectDat().contains(QLatin1String("CustomView1")));
+    QVERIFY(!nodeOfKind(TNodeKind::nkCustomView));
+}
+
+void tst_SkyvaneViewEditMode::rightsGuardTheMode()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    QAction* mode = action("actViewEditorMode");
+    const quint32 rights = Rights;
+    const auto restore = qScopeGuard([rights] {
+        Rights = rights;
+        ApplyRights();
+    });
+
+    // Without the right the item is off and its handler refuses.
+    Rights = RightsMask & ~quint32(UserRight::Settings);
+    ApplyRights();
+    QVERIFY(!mode->isEnabled());
+    mode->setChecked(true);
+    m_form->actViewEditorModeExecute();
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(!mode->isChecked());
+
+    // A log-in without it ends the mode.
+    Rights = RightsMask;
+    ApplyRights();
+    QVERIFY(mode->isEnabled());
+    mode->trigger();
+    QVERIFY(m_form->EditMode());
+    Rights = RightsMask & ~quint32(UserRight::Settings);
+    ApplyRights();
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(!mode->isChecked());
+    QVERIFY(!m_form->TBXToolbar3()->isVisible());
+}
+
+QTEST_MAIN(tst_SkyvaneViewEditMode)
+#include "tst_SkyvaneViewEditMode.moc"
