@@ -254,6 +254,11 @@ void tst_SkyvaneViewEditMode::targetsLabelsAndSizing()
     QVERIFY(!frame->Target());
     QVERIFY(!sizing->isEnabled());
     QVERIFY(configure->isEnabled());
+    // Deleting it asks for the whole view; No leaves every picture and the target.
+    trash->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral(" Really delete the whole View ?")});
+    QCOMPARE(picture(257), lift257.data());
+    QCOMPARE(m_form->EditTarget(), view());
 
     // "Elevator-Box" and a click: a nested view there, chosen and framed.
     action("actViewEditorEleBox")->trigger();
