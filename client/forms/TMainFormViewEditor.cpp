@@ -366,6 +366,12 @@ void TMainForm::actViewEditorConfigDlgExecute()
     // The dialog styles the target in its own colour, which must not become the red.
     const QPointer<QWidget> target = m_editTarget;
     SetEditTarget(nullptr);
+    if (auto* box = qobject_cast<TElevatorScrollBox*>(target.data())) {
+        box->ShowConfigDialog(nullptr);
+    } else if (auto* picture = qobject_cast<TMonitorImage*>(target.data())) {
+        if (TElevatorScrollBox* container = containerOf(picture))
+            container->ShowConfigDialog(picture);
+    }
     if (target)
         SetEditTarget(target);
 }

@@ -18,6 +18,7 @@
 #include "client/views/TElevatorTreeModel.h"
 #include "client/views/TObjectInspectorForm.h"
 #include "client/views/TSizeControlInsp.h"
+#include "client/views/TfrmElevatorConfigDialog.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TTextLayer.h"
@@ -41,6 +42,7 @@ private slots:
     void savesCustomViews();
     void deleteStopsWhatGoes();
     void rightsGuardTheMode();
+    void configureOpensTheViewSettings();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -508,6 +510,52 @@ void tst_SkyvaneViewEditMode::rightsGuardTheMode()
     QVERIFY(!m_form->EditMode());
     QVERIFY(!mode->isChecked());
     QVERIFY(!m_form->TBXToolbar3()->isVisible());
+}
+
+void tst_SkyvaneViewEditMode::configureOpensTheViewSettings()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    QTRY_VERIFY(picture(257));
+    TElevatorImage* lift257 = picture(257);
+    const TColor32 own = lift257->TxtLayerName()->Color();
+    action("actViewEditorMode")->trigger();
+    QAction* configure = action("actViewEditorConfigDlg");
+
+    // What the dialog showed, and the target's colour while it was open.
+    TElevatorScrollBox* container = nullptr;
+    TMonitorImage* calling = nullptr;
+    TColor32 shownColor;
+    const auto closeDialog = [&] {
+        return QTest::qWaitFor([&] {
+            auto* dialog = qobject_cast<TfrmElevatorConfigDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return false;
+            container = dialog->CallingContainer();
+            calling = dialog->CallingPicture();
+            shownColor = lift257->TxtLayerName()->Color();
+            dialog->reject();
+            return true;
+        });
+    };
+
+    // A picture: its view's dialog with the picture as the calling one, in its own colour.
+    clickName(lift257);
+    QTimer::singleShot(0, [&] { QVERIFY(closeDialog()); });
+    configure->trigger();
+    QCOMPARE(container, view());
+    QCOMPARE(calling, lift257);
+    QCOMPARE(shownColor, own);
+    QCOMPARE(m_form->EditTarget(), lift257);
+    QCOMPARE(lift257->TxtLayerName()->Color(), TColor32(0xFFFF0000u));
+
+    // The view itself: its own dialog without a calling picture.
+    QTest::mouseClick(view()->NameLabel(), Qt::LeftButton);
+    QTimer::singleShot(0, [&] { QVERIFY(closeDialog()); });
+    configure->trigger();
+    QCOMPARE(container, view());
+    QVERIFY(!calling);
+    QCOMPARE(m_form->EditTarget(), view());
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)
