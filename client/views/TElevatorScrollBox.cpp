@@ -452,6 +452,39 @@ void TElevatorScrollBox::AddFloorZones(TElevatorImage* Picture, const TFloorData
         Picture->AddZone(4, Floor.BUStartRelPos, Floor.BUStopRelPos);
 }
 
+void TElevatorScrollBox::SwitchOnButtonColumns(TButtonOpt* Buttons, const QList<quint32>& Words)
+{
+    bool carCalls[2] = {false, false};
+    bool upColumn[2] = {false, false};
+    bool downColumn[2] = {false, false};
+    for (const quint32 word : Words) {
+        const quint32 calls = word >> 16;
+        for (int door = 0; door < 2; ++door) {
+            if (!(word & (1u << door)))
+                continue;
+            if (!(word & 0x10))
+                carCalls[door] = true;
+            if (calls == 2 || calls == 3 || calls == 4)
+                upColumn[door] = true;
+            if (calls == 1 || calls == 4)
+                downColumn[door] = true;
+        }
+    }
+    // Switched on only: a view may have asked for more columns.
+    if (carCalls[0])
+        Buttons->SetAutoIDRA(true);
+    if (upColumn[0])
+        Buttons->SetAutoADRA1(true);
+    if (downColumn[0])
+        Buttons->SetAutoADRA2(true);
+    if (carCalls[1])
+        Buttons->SetAutoIDRB(true);
+    if (upColumn[1])
+        Buttons->SetAutoADRB1(true);
+    if (downColumn[1])
+        Buttons->SetAutoADRB2(true);
+}
+
 TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, TElevatorStyle Style)
 {
     if (!Tree || !isLiftNode(Node))
@@ -487,13 +520,7 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
     QStringList positions;
     QStringList names;
     QStringList words;
-    // The button columns the calls need, by door (A, B): car calls, the
-    // landing-up column (which also takes the single up/down button) and the
-    // landing-down column. They follow the buttons the picture builds from
-    // the words.
-    bool carCalls[2] = {false, false};
-    bool upColumn[2] = {false, false};
-    bool downColumn[2] = {false, false};
+    QList<quint32> wordValues;
     const int count = floorCount(source);
     for (int i = 0; i < count; ++i) {
         const TFloorData& floor = floorOf(source, i);
@@ -503,18 +530,7 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
 
         const quint32 word = FloorButtonWord(floor, ownDoorProg, i < lift.GroupOffset, groupCalls);
         words << ButtonWordText(word);
-
-        const quint32 calls = word >> 16;
-        for (int door = 0; door < 2; ++door) {
-            if (!(word & (1u << door)))
-                continue;
-            if (!(word & 0x10))
-                carCalls[door] = true;
-            if (calls == 2 || calls == 3 || calls == 4)
-                upColumn[door] = true;
-            if (calls == 1 || calls == 4)
-                downColumn[door] = true;
-        }
+        wordValues << word;
 
         AddFloorZones(picture, floor);
     }
@@ -523,20 +539,8 @@ TElevatorImage* TElevatorScrollBox::AddLiftImage(AbstractElevatorTree* Tree, TTr
     picture->SetFloorText(1, names);
     picture->SetButtonConfig(words);
 
-    // Switched on only: a view may have asked for more columns.
     TButtonOpt* buttons = picture->ButtonOpt();
-    if (carCalls[0])
-        buttons->SetAutoIDRA(true);
-    if (upColumn[0])
-        buttons->SetAutoADRA1(true);
-    if (downColumn[0])
-        buttons->SetAutoADRA2(true);
-    if (carCalls[1])
-        buttons->SetAutoIDRB(true);
-    if (upColumn[1])
-        buttons->SetAutoADRB1(true);
-    if (downColumn[1])
-        buttons->SetAutoADRB2(true);
+    SwitchOnButtonColumns(buttons, wordValues);
     buttons->SetTextDoorA(QStringLiteral("A"));
     buttons->SetTextDoorB(QStringLiteral("B"));
     picture->SetButtonBitmaps(m_bmlButton);

@@ -18,6 +18,7 @@ namespace client {
 
 class AbstractElevatorTree;
 class TBitmap32List;
+class TButtonOpt;
 class TCabinBitmapList;
 class TEscalatorControl;
 class TEscalatorImage;
@@ -140,6 +141,12 @@ public:
     static quint32 FloorButtonWord(const TFloorData& Floor, int OwnDoorProg, bool BelowGroupOffset, bool GroupCalls);
     // As the picture's ButtonConfig holds it: "$" and five hex digits.
     static QString ButtonWordText(quint32 Word);
+    // Switches on, never off, the button columns the buttons built from these
+    // floor words stand in, door by door: car calls, the landing-up column
+    // (which also takes the single up/down button) and the landing-down column.
+    // A picture made from the tree and one brought up to the campus again thus
+    // get the same columns.
+    static void SwitchOnButtonColumns(TButtonOpt* Buttons, const QList<quint32>& Words);
     TMiniElevatorImage* AddMiniLiftImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y,
                                          TElevatorStyle Style);
     TEscalatorImage* AddEscalatorImage(AbstractElevatorTree* Tree, TTreeNodeData* Node, int X, int Y, int EscalatorTyp,

@@ -275,11 +275,7 @@ void refreshLift(const TElevatorTree* tree, TElevatorImage* picture)
     QStringList positions;
     QStringList names;
     QStringList words;
-    bool doorA = false;
-    bool doorB = false;
-    bool up = false;
-    bool down = false;
-    bool single = false;
+    QList<quint32> wordValues;
     const int count = floorCountOf(source);
     for (int i = 0; i < count; ++i) {
         const TFloorData& floor = floorAt(source, i);
@@ -287,16 +283,8 @@ void refreshLift(const TElevatorTree* tree, TElevatorImage* picture)
         positions << QString::number(floor.RelPos);
         names << floor.EAZText;
         const quint32 word = TElevatorScrollBox::FloorButtonWord(floor, ownDoorProg, i < lift.GroupOffset, groupWord);
-        const quint32 high = word >> 16;
-        const quint32 low = word & 0xFFFF;
         words << TElevatorScrollBox::ButtonWordText(word);
-        if (!(low & 0x10)) {
-            doorA = doorA || (low & 0x3) == 1 || (low & 0x3) == 3;
-            doorB = doorB || (low & 0x3) == 2 || (low & 0x3) == 3;
-        }
-        up = up || high == 1 || high == 4;
-        down = down || high == 2 || high == 4;
-        single = single || high == 3;
+        wordValues << word;
 
         TElevatorScrollBox::AddFloorZones(picture, floor);
     }
@@ -304,25 +292,10 @@ void refreshLift(const TElevatorTree* tree, TElevatorImage* picture)
     picture->SetFloorText(0, names);
     picture->SetFloorText(1, names);
     picture->SetButtonConfig(words);
-    // Switched on only: the operator may have asked for more columns. The
-    // second landing column wants both directions here, where a picture made
-    // from the tree takes any two kinds of call.
+    // The same columns as a picture made from the tree: a column for a kind
+    // of call the floors do not have would stay empty and widen the picture.
     TButtonOpt* buttons = picture->ButtonOpt();
-    const bool anyKind = up || down || single;
-    if (doorA) {
-        buttons->SetAutoIDRA(true);
-        if (anyKind)
-            buttons->SetAutoADRA1(true);
-        if (up && down)
-            buttons->SetAutoADRA2(true);
-    }
-    if (doorB) {
-        buttons->SetAutoIDRB(true);
-        if (anyKind)
-            buttons->SetAutoADRB1(true);
-        if (up && down)
-            buttons->SetAutoADRB2(true);
-    }
+    TElevatorScrollBox::SwitchOnButtonColumns(buttons, wordValues);
     buttons->SetTextDoorA(QStringLiteral("A"));
     buttons->SetTextDoorB(QStringLiteral("B"));
     picture->Loaded(TElevatorImage::LoadOrigin::View);

@@ -177,6 +177,8 @@ private slots:
     void viewsOfTheProject();
     void backgroundByFile();
     void newCampusRewritesEveryView();
+    void refreshKeepsTheButtonColumns_data();
+    void refreshKeepsTheButtonColumns();
     void badViewFiles_data();
     void badViewFiles();
 };
@@ -481,6 +483,70 @@ void tst_ViewFiles::newCampusRewritesEveryView()
                                [&](TElevatorTree*, const QString& name) { progress << name; }));
     QVERIFY(progress.isEmpty());
     QCOMPARE(readAll(lobby->View->FileName), rewritten);
+}
+
+void tst_ViewFiles::refreshKeepsTheButtonColumns_data()
+{
+    // The landing calls of the three floors of the group.
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("down calls only") << QStringList{"1", "1", "1"};
+    QTest::newRow("up calls only") << QStringList{"2", "2", "2"};
+    QTest::newRow("one up/down button") << QStringList{"3", "3", "3"};
+    QTest::newRow("up, both, down") << QStringList{"2", "4", "1"};
+}
+
+// A view saved from the tree and brought up to the same campus again keeps
+// the button columns its pictures had, and so their width.
+void tst_ViewFiles::refreshKeepsTheButtonColumns()
+{
+    QFETCH(QStringList, calls);
+    Project project;
+    QVERIFY(project.open());
+    QByteArray campus = readAll(project.path("campus.xml"));
+    const QByteArray group = "FriendlyName=\"Group North\"";
+    qsizetype at = campus.indexOf(group);
+    QVERIFY(at > 0);
+    for (const QString& call : calls) {
+        at = campus.indexOf("RufeProg=\"", at) + 10;
+        campus[at] = call.at(0).toLatin1();
+    }
+    QVERIFY(writeAll(project.path("campus.xml"), campus));
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(project.dir.path()));
+
+    TElevatorScrollBox box;
+    project.artwork.give(box);
+    box.resize(900, 480);
+    box.SetUpdating(true);
+    box.InsertNode(&tree, nodeNamed(tree, QStringLiteral("Group North")), 0, 0);
+    box.SetUpdating(false);
+    const auto columnsOf = [](const TElevatorScrollBox& view) {
+        QStringList list;
+        for (const TElevatorImage* lift : picturesIn<TElevatorImage>(view)) {
+            const TButtonOpt* b = lift->ButtonOpt();
+            list << QStringLiteral("%1:%2%3%4%5%6%7 %8")
+                        .arg(lift->LiftID())
+                        .arg(int(b->AutoIDRA()))
+                        .arg(int(b->AutoIDRB()))
+                        .arg(int(b->AutoADRA1()))
+                        .arg(int(b->AutoADRA2()))
+                        .arg(int(b->AutoADRB1()))
+                        .arg(int(b->AutoADRB2()))
+                        .arg(lift->width());
+        }
+        return list;
+    };
+    const QStringList built = columnsOf(box);
+    QCOMPARE(built.size(), 2);
+
+    const QString file = project.path("columns.dfm");
+    QVERIFY(SaveViewFile(&box, file, false));
+    TElevatorScrollBox read;
+    project.artwork.give(read);
+    QVERIFY(LoadViewFile(&read, file, false));
+    QCOMPARE(columnsOf(read), built);
+    RefreshViewImages(&tree, &read);
+    QCOMPARE(columnsOf(read), built);
 }
 
 void tst_ViewFiles::badViewFiles_data()
