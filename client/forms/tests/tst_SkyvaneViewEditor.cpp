@@ -1,16 +1,21 @@
 // A view styled and arranged by hand, end to end: the client started through
 // its start-up class on the demo campus of the real ZarnServer on the stand-in
-// bus. The live group view is restyled through its settings dialog, saved as a
-// new custom view, and the project opened again on that view shows the same
-// look while its pictures follow the lifts.
+// bus. The live group view is restyled through its settings dialog and
+// rearranged with the sizing frame, saved as a new custom view, and the project
+// opened again on that view shows the same look and layout while its pictures
+// follow the lifts.
 #include <algorithm>
 #include <memory>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,6 +24,8 @@
 #include "client/views/ColorComboBox.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "client/views/TObjectInspectorForm.h"
+#include "client/views/TSizeControlInsp.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/views/TfrmElevatorConfigDialog.h"
 #include "client/visual/TElevatorImage.h"
@@ -72,6 +79,42 @@ struct Look
                a.shaft == b.shaft && a.titleBorder == b.titleBorder && a.thickFloorLines == b.thickFloorLines;
     }
 };
+
+// Where a lift's picture stands in its view, and how it is aligned.
+struct Place
+{
+    QRect bounds;
+    TAlign align;
+    friend bool operator==(const Place& a, const Place& b) { return a.bounds == b.bounds && a.align == b.align; }
+};
+
+QDebug operator<<(QDebug debug, const Place& place)
+{
+    return debug << place.bounds << int(place.align);
+}
+
+QMap<int, Place> placesOf(const QList<TElevatorImage*>& list)
+{
+    QMap<int, Place> places;
+    for (const TElevatorImage* picture : list)
+        places.insert(picture->LiftID(), {picture->geometry(), picture->Align()});
+    return places;
+}
+
+// Types a value into a cell of the inspector as a user does: open, type, Return.
+void typeInto(TObjectInspectorForm* inspector, int row, const QString& text)
+{
+    QTableWidget* grid = inspector->StringGrid1;
+    grid->setCurrentCell(row, 1);
+    grid->editItem(grid->item(row, 1));
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QPointer<QLineEdit> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!open || open->isHidden());
+}
 
 } // namespace
 
@@ -159,8 +202,35 @@ void tst_SkyvaneViewEditor::styledViewIsSavedAndReopened()
     for (const TElevatorImage* picture : group)
         QVERIFY(Look::of(view, picture) == styled);
 
-    // --- Rearranged by hand: the sizing step (TSizeControlInsp on the main
-    // window) is added here, and its layout checked after the reopening.
+    // Rearranged by hand with the sizing frame on the main window: the last
+    // lift set free through the inspector's alignment list, then moved and
+    // made lower by keys and by a typed value.
+    {
+        TSizeControlInsp sizer(form);
+        sizer.SetShowObjInsp(true);
+        TObjectInspectorForm* inspector = sizer.ObjectInspector();
+        QVERIFY(QTest::qWaitForWindowExposed(inspector));
+
+        sizer.SetTarget(group[3]);
+        QListWidget* align = inspector->LBAlign;
+        QCOMPARE(align->currentItem()->text(), QStringLiteral("Left"));
+        QTest::mouseClick(align->viewport(), Qt::LeftButton, {}, align->visualItemRect(align->item(4)).center());
+        QCOMPARE(group[3]->Align(), TAlign::alNone);
+        const QPoint from = group[3]->pos();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&sizer, Qt::Key_Right);
+        QCOMPARE(group[3]->pos(), from + QPoint(5, 0));
+        const int high = group[3]->height();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(&sizer, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(group[3]->height(), high - 10);
+        typeInto(inspector, TObjectInspectorForm::RowTop, QStringLiteral("30"));
+        QCOMPARE(group[3]->y(), 30);
+        QCOMPARE(inspector->StringGrid1->item(TObjectInspectorForm::RowLeft, 1)->text(), QString::number(from.x() + 5));
+        QVERIFY(!Screenshots::save(form, QStringLiteral("1a-sizing-frame-on-group-view")).isEmpty());
+    }
+    const QMap<int, Place> arranged = placesOf(group);
+    QCOMPARE(arranged.size(), 4);
 
     QVERIFY(!Screenshots::save(form, QStringLiteral("1-styled-group-view")).isEmpty());
 
@@ -178,6 +248,8 @@ void tst_SkyvaneViewEditor::styledViewIsSavedAndReopened()
     QCOMPARE(reopened.size(), 4);
     for (const TElevatorImage* picture : reopened)
         QVERIFY(Look::of(view, picture) == styled);
+    // And as it was arranged.
+    QCOMPARE(placesOf(reopened), arranged);
 
     // Its pictures follow the lifts: live, and a car moves.
     QTRY_VERIFY_WITH_TIMEOUT(following(reopened), 60000);
