@@ -197,6 +197,8 @@ void SimLift::callEvent(bool car, int floor, int door, int dir, bool on)
         Record::putU8(body, 4, (on ? 0x80 : 0) | (door & 3) | (dir & 3) << 2);
         recordDetail(2, body);
     }
+    if (on && m_recorder.records(SimRecorder::Statistic))
+        recordStatistic(car ? StatsCarCall : StatsLandingCall, quint8(floor), quint8((1 << door) | (dir & 3) << 3));
 }
 
 bool SimLift::placeCarCall(int floor, int door)
@@ -583,6 +585,7 @@ void SimLift::driveStep(int ms)
     if (f != m_lastFloor) {
         m_floorsTravelled += quint32(std::abs(f - m_lastFloor));
         m_lastFloor = f;
+        recordFloorChange(f, dir, true);
     }
     if (m_recorder.records(SimRecorder::DriveCurve) && m_bus->now() - m_lastCurveRecord >= CurveRecordMs) {
         m_lastCurveRecord = m_bus->now();
@@ -604,8 +607,10 @@ void SimLift::arrive(int floor)
         m_floorsTravelled += quint32(std::abs(floor - m_lastFloor));
         m_lastFloor = floor;
     }
-    if (drove)
+    if (drove) {
         m_drives++;
+        recordFloorChange(floor, 0, false);
+    }
     m_idleSince = m_bus->now();
     serve(floor);
 }
@@ -718,6 +723,10 @@ void SimLift::setDoorState(int door, int state)
         recordDetail(6, body);
     }
     d.state = state;
+    if (m_recorder.records(SimRecorder::Statistic)) {
+        // The controller's door byte: door A in bits 0-2, B in bits 3-5; door C has a byte of its own.
+        recordStatistic(StatsDoor, quint8((m_doors[0].state & 7) | (m_doors[1].state & 7) << 3), 0);
+    }
 }
 
 void SimLift::openDoors(int mask)
@@ -1082,6 +1091,24 @@ QByteArray SimLift::recordingStatus() const
 void SimLift::recordDetail(quint8 kind, const QByteArray& body)
 {
     m_recorder.add(kind, m_bus->msOfDay(lli()), m_bus->date(lli()), body);
+}
+
+void SimLift::recordStatistic(quint8 what, quint8 b6, quint8 b7)
+{
+    QByteArray body(3, '\0');
+    Record::putU8(body, 0, what | (lli() & 7));
+    Record::putU8(body, 1, b6);
+    Record::putU8(body, 2, b7);
+    m_recorder.add(20, m_bus->msOfDay(lli()), m_bus->date(lli()), body);
+}
+
+void SimLift::recordFloorChange(int floor, int dir, bool motor)
+{
+    if (!m_recorder.records(SimRecorder::Statistic))
+        return;
+    // Direction as the controller codes it: 1 up, 2 down, 0 none; bits 6-7 the preferred direction.
+    const int code = dir > 0 ? 1 : dir < 0 ? 2 : 0;
+    recordStatistic(StatsCar, quint8(code << 1 | (motor ? 1 : 0)), quint8((floor & 0x3F) | code << 6));
 }
 
 QByteArray SimLift::statisticsFile() const

@@ -123,6 +123,13 @@ private:
     void callEvent(bool car, int floor, int door, int dir, bool on);
     void statsDrive();
     void recordDetail(quint8 kind, const QByteArray& body);
+    // Statistic records (kind 20): the sub-kind in the high nibble of the first byte, the controller in the low.
+    static constexpr quint8 StatsLandingCall = 0x00;
+    static constexpr quint8 StatsCarCall = 0x20;
+    static constexpr quint8 StatsCar = 0x40;
+    static constexpr quint8 StatsDoor = 0x50;
+    void recordStatistic(quint8 what, quint8 b6, quint8 b7);
+    void recordFloorChange(int floor, int dir, bool motor);
     quint16 statusByteFlags() const;
     int speedIndex() const;
     int driveState() const;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
@@ -1192,14 +1193,14 @@ void tst_BusCore::callsFromInsideReports()
 void tst_BusCore::recording()
 {
     openKernel();
-    // REC START with the filter "Detail" + "Drive Curve".
-    const QByteArray start = u16s({306, 0, 0}) + QByteArray::fromHex("0101") + u16s({0x82FF});
+    // REC START with all filters: "Detail" + "Drive Curve" + "Statistic".
+    const QByteArray start = u16s({306, 0, 0}) + QByteArray::fromHex("0101") + u16s({0xE2FF});
     startJob(512, 91, 0, start);
     startJob(512, 101);
     QTRY_VERIFY_WITH_TIMEOUT(!m_receiver.bus(101, 512, 308).isEmpty(), Timeout);
     Notice status = m_receiver.bus(101, 512, 308).first();
     QCOMPARE(int(status.b(14)), 1);
-    QCOMPARE(le16(status.record, 18), quint16(0x82FF));
+    QCOMPARE(le16(status.record, 18), quint16(0xE2FF));
     // A trip fills the ring.
     startJob(512, 30);
     sendMessage(512, message(322, QByteArray::fromHex("4338"), 8));
@@ -1229,11 +1230,18 @@ void tst_BusCore::recording()
     // are those a controller writes: filter setting first, drive curve and door records, user stop last.
     const QByteArray ring = rec.mid(71, int(used));
     QList<int> kinds;
+    QSet<int> statistics; // sub-kinds of the statistic records, controller bits masked off
     int end = int(ring.size()) - 1;
     while (end >= 0) {
         const int length = quint8(ring.at(end));
         QVERIFY(length >= 6 && length <= 30);
-        kinds.prepend(quint8(ring.at(end - length + 1)));
+        const int first = end - length + 1;
+        kinds.prepend(quint8(ring.at(first)));
+        if (kinds.first() == 20) {
+            QCOMPARE(length, 9);
+            QCOMPARE(quint8(ring.at(first + 5)) & 7, 512 & 7);
+            statistics.insert(quint8(ring.at(first + 5)) & 0xF0);
+        }
         end -= length;
     }
     QCOMPARE(end, -1);
@@ -1241,6 +1249,8 @@ void tst_BusCore::recording()
     QCOMPARE(kinds.last(), 13);
     QVERIFY(kinds.contains(31));
     QVERIFY(kinds.contains(6));
+    // The car call (STATS-IDR), the trip's floor changes (STATS-CAR) and the doors (STATS-DOOR).
+    QCOMPARE(statistics, (QSet<int>{0x20, 0x40, 0x50}));
 }
 
 void tst_BusCore::udpCopies()
