@@ -1,9 +1,11 @@
 #include "client/forms/SkyvaneProgram.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 
 #include "client/core/ClientGlobals.h"
+#include "client/core/TCurrentProject.h"
 #include "client/forms/MainArtwork.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/TProjectForm.h"
@@ -19,6 +21,8 @@
 #include "client/forms/TfrmKeypad.h"
 #include "client/forms/TfrmModemAnwahl.h"
 #include "client/forms/TfrmStatistic.h"
+#include "client/forms/TfrmVktRec.h"
+#include "client/forms/TfrmVktRecDetail.h"
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmRecPlaybackFilter.h"
@@ -81,6 +85,7 @@ void SkyvaneProgram::start()
     makePlayback();
     makeScheduler();
     makeProjectDialogs();
+    makeVktRecording();
 
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
@@ -206,14 +211,64 @@ void SkyvaneProgram::makePlayback()
     m_recPlayback->SetFilterDialog(m_recPlaybackFilter);
     m_recPlayback->SetTree(m_mainForm->ElevatorTree());
     m_mainForm->SetPlaybackWindows(m_recPlayback, m_recDateRange);
-    TfrmRecPlayback* playback = m_recPlayback;
+}
+
+void SkyvaneProgram::makeVktRecording()
+{
     TMainForm* main = m_mainForm;
-    // Controller recordings are converted into a text file before they play;
-    // the converter is not part of this program yet.
-    connect(playback, &TfrmRecPlayback::controllerRecordingChosen, main, [main](const QString& file) {
-        QMessageBox::information(
-            main, main->windowTitle(),
-            TfrmRecPlayback::tr("Converting a controller recording is not available: %1").arg(file));
+    m_vktRecDetail = new TfrmVktRecDetail(main);
+    m_vktRec = new TfrmVktRec([main] { return main->Monitor(); }, main->ElevatorTree(),
+                              [main] { return main->Project() ? main->Project()->ProjectDir() : QString(); },
+                              m_vktRecDetail, main);
+    MonitorWindows windows = monitorWindows();
+    windows.frmVktRec = m_vktRec;
+    windows.frmVktRecDisplay = m_vktRec;
+    setMonitorWindows(windows);
+    main->MonitorWindowsChanged();
+    TfrmVktRec* recording = m_vktRec;
+    TfrmVktRecDetail* detail = m_vktRecDetail;
+    TfrmRecPlayback* playback = m_recPlayback;
+    TfrmFileTransfer* files = m_fileTransfer;
+    recording->SetStartDownload(
+        [files](int lli, int item, const TfrmVktRec::DownloadDone& callback, const QString& name) {
+            return files->StartDownload(lli, item, callback, name);
+        });
+    connect(files, &TfrmFileTransfer::callbackDropped, recording, &TfrmVktRec::OnVKTFileDropped);
+    connect(main, &TMainForm::focusedNodeChanged, recording, [recording](TTreeNodeData* node) {
+        if (recording->isVisible())
+            recording->SelectNode(node);
+    });
+    connect(main, &TMainForm::viewReset, recording, &TfrmVktRec::HideWindow);
+    // A new project made from a controller recording: converted for the lift chosen there.
+    connect(main, &TMainForm::controllerRecordingOpened, detail, [detail](const QString& file, int lli) {
+        detail->SetFileName(file);
+        detail->SetModes(false, false, true);
+        detail->SetLli(lli);
+        detail->hide();
+        detail->show();
+        detail->raise();
+    });
+    // "Load from File" with a controller recording: the lift id and progress stay as last set.
+    connect(playback, &TfrmRecPlayback::controllerRecordingChosen, detail, [detail](const QString& file) {
+        detail->SetFileName(file);
+        detail->SetModes(false, false, true);
+        detail->hide();
+        detail->show();
+        detail->raise();
+    });
+    connect(detail, &TfrmVktRecDetail::playbackRequested, main, [main, recording, playback](const QString& file) {
+        recording->hide();
+        QAction* item = main->TBXItemRecording();
+        if (!item->isChecked()) {
+            item->setChecked(true);
+            main->TBXItemRecordingClick();
+        }
+        // Playback could not be entered (it says why): the file stays for later.
+        if (!item->isChecked())
+            return;
+        playback->show();
+        playback->raise();
+        playback->LoadTextFile(file);
     });
 }
 

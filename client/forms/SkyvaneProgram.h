@@ -20,6 +20,8 @@ class TfrmFileTransfer;
 class TfrmKeypad;
 class TfrmModemAnwahl;
 class TfrmStatistic;
+class TfrmVktRec;
+class TfrmVktRecDetail;
 class TfrmRecDateRange;
 class TfrmRecPlayback;
 class TfrmRecPlaybackFilter;
@@ -69,6 +71,8 @@ public:
     TfrmNewProject* frmNewProject() const { return m_newProject; }
     TProjectForm* ProjectForm() const { return m_projectForm; }
     TfrmRefreshLiftdata* frmRefreshLiftdata() const { return m_refreshLiftdata; }
+    TfrmVktRec* frmVktRec() const { return m_vktRec; }
+    TfrmVktRecDetail* frmVktRecDetail() const { return m_vktRecDetail; }
 
 private:
     // The lift details window follows the main window's tree and project.
@@ -97,6 +101,9 @@ private:
     // The project manager and the new-project dialog, handed to the main
     // window, and the lift-data refresh, which it finds in the window registry.
     void makeProjectDialogs();
+    // The controller recording windows: the recorder follows the focused lift
+    // while shown; its detail window converts for the playback too.
+    void makeVktRecording();
 
     QStringList m_arguments;
     TMainForm* m_mainForm = nullptr;
@@ -120,6 +127,8 @@ private:
     TfrmNewProject* m_newProject = nullptr;
     TProjectForm* m_projectForm = nullptr;
     TfrmRefreshLiftdata* m_refreshLiftdata = nullptr;
+    TfrmVktRec* m_vktRec = nullptr;
+    TfrmVktRecDetail* m_vktRecDetail = nullptr;
     TerminationSignals* m_termination = nullptr;
 };
 

@@ -40,6 +40,7 @@
 #include "client/forms/TfrmScheduler.h"
 #include "client/forms/TfrmSplash.h"
 #include "client/forms/TfrmStatistic.h"
+#include "client/forms/TfrmVktRec.h"
 #include "client/forms/TfrmWait.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -711,6 +712,8 @@ void TMainForm::ApplyThemeColor(TColor color)
         statistic->ApplyThemeColor(color);
     if (auto* files = dynamic_cast<QWidget*>(monitorWindows().frmFileTransfer))
         applyFormColor(files, color);
+    if (auto* recording = dynamic_cast<TfrmVktRec*>(monitorWindows().frmVktRecDisplay))
+        recording->ApplyThemeColor(color);
     applyPlaybackTheme(color);
     if (auto* scheduler = dynamic_cast<TfrmScheduler*>(monitorWindows().frmScheduler))
         scheduler->ApplyThemeColor(color);
