@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "client/core/ClientGlobals.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/TCurrentProject.h"
 #include "client/core/connection/TMonitorModul.h"
@@ -147,6 +149,7 @@ private slots:
     void detailDrawsTheCurve();
     void converterHandsOverToPlayback();
     void failedConversionSaysSo();
+    void followsLanguageAndTheme();
 
 private:
     // With a database, playback can be entered.
@@ -726,6 +729,30 @@ void tst_TfrmVktRec::failedConversionSaysSo()
         QLatin1String(" Please Check: VKT-Recordingfile invalid? Write-access in Output-Folder?")));
     QVERIFY(d->isVisible());
     QVERIFY(!m_form->TBXItemRecording()->isChecked());
+}
+
+void tst_TfrmVktRec::followsLanguageAndTheme()
+{
+    QVERIFY(startProgram());
+    QVERIFY(showFor(512));
+    TfrmVktRec* rec = window();
+    rec->SetRecStatus(1, 12, 0, 0, 0);
+    ChangeLanguage(QStringLiteral("de"));
+    auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    QTRY_COMPARE(rec->btnStart()->text(), QStringLiteral("Neu starten"));
+    QCOMPARE(rec->windowTitle(), QStringLiteral("VKT-Aufzeichnung : Annex"));
+    QCOMPARE(detail()->Pages()->tabText(0), QStringLiteral("Fahrkurve"));
+    rec->SetRecStatus(1, 13, 0, 0, 0);
+    QCOMPARE(rec->pnlState()->text(), QStringLiteral("Aufzeichnung aktiv ( 13 % belegt )"));
+    ChangeLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(rec->btnStart()->text(), QStringLiteral("Start new"));
+
+    // A new theme colours both windows with the main window.
+    m_form->ApplyThemeColor(0x00FFCC99);
+    QCOMPARE(rec->palette().color(QPalette::Window), QColor(0x99, 0xCC, 0xFF));
+    QCOMPARE(detail()->palette().color(QPalette::Window), QColor(0x99, 0xCC, 0xFF));
+    rec->SetRecStatus(0, 0, 0, 0, 0);
+    QCOMPARE(rec->pnlState()->palette().color(QPalette::Window), QColor(0x99, 0xCC, 0xFF));
 }
 
 QTEST_MAIN(tst_TfrmVktRec)

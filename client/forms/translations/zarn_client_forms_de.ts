@@ -2165,4 +2165,210 @@
         <translation> Wirklich die ganze Ansicht löschen ?</translation>
     </message>
 </context>
+<context>
+    <name>client::TfrmVktRec</name>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>Drive Curve</source>
+        <translation>Fahrkurve</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Start new</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Get File</source>
+        <translation>Datei holen</translation>
+    </message>
+    <message>
+        <source>Auto 80%</source>
+        <translation>Auto 80%</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Drive-Curve + Debug-Text</source>
+        <translation>Fahrkurve + Debug-Text</translation>
+    </message>
+    <message>
+        <source>Only Drive-Curve (fast)</source>
+        <translation>Nur Fahrkurve (schnell)</translation>
+    </message>
+    <message>
+        <source>VKT--&gt;Skyvane</source>
+        <translation>VKT--&gt;Skyvane</translation>
+    </message>
+    <message>
+        <source>Delete File</source>
+        <translation>Datei löschen</translation>
+    </message>
+    <message>
+        <source>Delete ALL Files</source>
+        <translation>ALLE Dateien löschen</translation>
+    </message>
+    <message>
+        <source>Recording Start on VKT</source>
+        <translation>Aufzeichnungsbeginn auf VKT</translation>
+    </message>
+    <message>
+        <source>File-Date on PC</source>
+        <translation>Dateidatum auf PC</translation>
+    </message>
+    <message>
+        <source>Size (Byte)</source>
+        <translation>Größe (Byte)</translation>
+    </message>
+    <message>
+        <source>VKT-Recording : %1</source>
+        <translation>VKT-Aufzeichnung : %1</translation>
+    </message>
+    <message>
+        <source>Please define a Filter</source>
+        <translation>Bitte einen Filter festlegen</translation>
+    </message>
+    <message>
+        <source>Recording Off</source>
+        <translation>Aufzeichnung aus</translation>
+    </message>
+    <message>
+        <source>Recording Active</source>
+        <translation>Aufzeichnung aktiv</translation>
+    </message>
+    <message>
+        <source>Recording Stopped</source>
+        <translation>Aufzeichnung gestoppt</translation>
+    </message>
+    <message>
+        <source>used</source>
+        <translation>belegt</translation>
+    </message>
+    <message>
+        <source>Recording corrupt - This is not a valid Recording-QRX-File</source>
+        <translation>Aufzeichnung fehlerhaft - Dies ist keine gültige Aufzeichnungs-QRX-Datei</translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete ALL recording-files for this Lift?</source>
+        <translation>Wollen Sie wirklich ALLE Aufzeichnungsdateien dieses Aufzugs löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmVktRecDetail</name>
+    <message>
+        <source>Drive-Curve</source>
+        <translation>Fahrkurve</translation>
+    </message>
+    <message>
+        <source>Debug (Text)</source>
+        <translation>Debug (Text)</translation>
+    </message>
+    <message>
+        <source>Recording-Converter</source>
+        <translation>Aufzeichnungs-Konverter</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Linesize:</source>
+        <translation>Linienstärke:</translation>
+    </message>
+    <message>
+        <source>Velocity, Position   /   Time</source>
+        <translation>Geschwindigkeit, Position   /   Zeit</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Floornames</source>
+        <translation>Etagennamen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Velocity (mm/s)</source>
+        <translation>Geschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>Position  (mm)</source>
+        <translation>Position  (mm)</translation>
+    </message>
+    <message>
+        <source>VKT-Recording file:</source>
+        <translation>VKT-Aufzeichnungsdatei:</translation>
+    </message>
+    <message>
+        <source>Skyvane-Recording file:</source>
+        <translation>Skyvane-Aufzeichnungsdatei:</translation>
+    </message>
+    <message>
+        <source>Start date:</source>
+        <translation>Startdatum:</translation>
+    </message>
+    <message>
+        <source>KOB:</source>
+        <translation>KOB:</translation>
+    </message>
+    <message>
+        <source>VKT:</source>
+        <translation>VKT:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>VKT-Recording File Details (%1)</source>
+        <translation>VKT-Aufzeichnungsdatei Details (%1)</translation>
+    </message>
+    <message>
+        <source>VKT-Recording File Details</source>
+        <translation>VKT-Aufzeichnungsdatei Details</translation>
+    </message>
+    <message>
+        <source> Convert unsucessfull.&#xd;&#xa; Please Check: VKT-Recordingfile invalid? Write-access in Output-Folder?</source>
+        <translation> Konvertierung fehlgeschlagen.&#xd;&#xa; Bitte prüfen: VKT-Aufzeichnungsdatei ungültig? Schreibrecht im Ausgabeordner?</translation>
+    </message>
+    <message>
+        <source> Do you want to playback this Recording now ?</source>
+        <translation> Wollen Sie diese Aufzeichnung jetzt abspielen ?</translation>
+    </message>
+</context>
 </TS>
