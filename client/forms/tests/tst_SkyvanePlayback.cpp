@@ -18,6 +18,7 @@
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
+#include "client/forms/TfrmVktRecDetail.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -212,7 +213,7 @@ private slots:
         QVERIFY(!f.form->Monitor()->ViewReloading());
     }
 
-    // The detail window follows its item; a controller recording waits for its
+    // The detail window follows its item; a controller recording goes to the
     // converter; closing the project leaves playback.
     void detailGridFileAndClose()
     {
@@ -227,10 +228,13 @@ private slots:
         playback->close();
         QVERIFY(!f.form->TBXItemDetailGrid()->isChecked());
 
-        MessageBoxes boxes;
         emit playback->controllerRecordingChosen(QStringLiteral("/tmp/rec_0101.bin"));
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts.first().contains(QLatin1String("not available")));
+        TfrmVktRecDetail* converter = f.fixture.program()->frmVktRecDetail();
+        QVERIFY(converter->isVisible());
+        QVERIFY(converter->ConvertMode());
+        QVERIFY(!converter->ShowChart());
+        QCOMPARE(converter->FileName(), QStringLiteral("/tmp/rec_0101.bin"));
+        converter->close();
 
         f.form->CloseProject(false);
         QVERIFY(!f.form->TBXItemRecording()->isChecked());
