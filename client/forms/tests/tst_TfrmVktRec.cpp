@@ -30,6 +30,7 @@
 #include "client/core/TCurrentProject.h"
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/database/TEleDB.h"
+#include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/core/tests/VktRecordingBuilder.h"
 #include "client/forms/SkyvaneProgram.h"
 #include "client/forms/TMainForm.h"
@@ -708,6 +709,12 @@ void tst_TfrmVktRec::converterHandsOverToPlayback()
     TfrmRecPlayback* playback = m_fixture->program()->frmRecPlayback();
     QVERIFY(playback->isVisible());
     QCOMPARE(QFileInfo(playback->FileName()).absoluteFilePath(), QFileInfo(txt).absoluteFilePath());
+    // Every record is a row to play, and playing moves through them.
+    QCOMPARE(playback->Engine()->RecordCount(), 9);
+    const int at = playback->Engine()->RecNo();
+    m_form->TBXRecPlay()->trigger();
+    QTRY_VERIFY(playback->Engine()->RecNo() != at);
+    m_form->TBXRecStop()->trigger();
 }
 
 void tst_TfrmVktRec::failedConversionSaysSo()
