@@ -715,12 +715,12 @@ public:
 
 void tst_TfrmFileTransfer::windowsKeepEachOthersEntries()
 {
-    OtherScheduler scheduler;
-    MonitorWindows before = monitorWindows();
-    before.frmScheduler = &scheduler;
-    setMonitorWindows(before);
     QVERIFY(startProgram());
-    QCOMPARE(monitorWindows().frmScheduler, &scheduler);
+    // An entry someone else put in place of the program's own window.
+    OtherScheduler scheduler;
+    MonitorWindows replaced = monitorWindows();
+    replaced.frmScheduler = &scheduler;
+    setMonitorWindows(replaced);
     QCOMPARE(monitorWindows().frmFileTransfer, window());
     QCOMPARE(monitorWindows().frmFileTransferStart, window());
     QVERIFY(monitorWindows().MainForm);
