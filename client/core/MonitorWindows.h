@@ -61,6 +61,10 @@ public:
     // Hex text, behind "NEWLINE" when it starts a new line.
     virtual void AddLogLine(const QString& Text) = 0;
     virtual void SetModemLog(const QString& HexText) = 0;
+    // The new-project dialog turns the server's log on for its own connection
+    // while the debugger shows, and marks it on there.
+    virtual bool Visible() const { return false; }
+    virtual void ShowServerLogOn() {}
 };
 
 // The controller file window (TfrmFileTransfer).

@@ -167,6 +167,12 @@ void TfrmDebug::TBXItemServerLogClick()
     updateStatisticItems();
 }
 
+void TfrmDebug::ShowServerLogOn()
+{
+    m_serverLog->setChecked(true);
+    updateStatisticItems();
+}
+
 void TfrmDebug::TBXItemGetStatisticClick()
 {
     if (TMonitorModul* link = monitor())

@@ -32,6 +32,8 @@ public:
     // --- AbstractDebugWindow
     void AddLogLine(const QString& Text) override;
     void SetModemLog(const QString& HexText) override;
+    bool Visible() const override { return isVisible(); }
+    void ShowServerLogOn() override;
 
     // --- Handlers
     void TBXItemServerLogClick();

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ClientGlobals.h"
+#include "client/core/MonitorWindows.h"
 #include "client/core/ProjectFolders.h"
 #include "client/core/TCurrentProject.h"
 #include "client/core/connection/ServerList.h"
@@ -415,6 +416,10 @@ void TfrmNewProject::ProjectConnectedChanged(TCurrentProject* Sender)
     if (!Sender->Ready()) {
         AddLog(QStringLiteral("Disconnect from Server"));
         return;
+    }
+    if (AbstractDebugWindow* debug = monitorWindows().frmDebug; debug && debug->Visible()) {
+        monitor->StartLog();
+        debug->ShowServerLogOn();
     }
     AddLog(QStringLiteral("Connected"));
     const QString file = m_projectFolder + CampusFile;

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAction>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtEndian>
 
 #include "client/core/recording/TVktConfig.h"
+#include "client/forms/TfrmDebug.h"
 #include "client/forms/TfrmNewProject.h"
 #include "client/views/TElevatorTree.h"
 #include "shared/IniFile.h"
@@ -112,6 +114,7 @@ private slots:
     void serverCountDecidesTheControls();
     void existingNameAsksToOverwrite();
     void projectFromTheServersAnswer();
+    void visibleDebuggerGetsTheServerLog();
     void controllerFile_data();
     void controllerFile();
 
@@ -333,6 +336,29 @@ void tst_TfrmNewProject::projectFromTheServersAnswer()
     // The main window goes on with the project on its own handlers.
     QVERIFY(fixture.program()->MainForm()->ElevatorTree()->FindLiftNode(2 * 256 + 3));
     QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Tower"));
+}
+
+void tst_TfrmNewProject::visibleDebuggerGetsTheServerLog()
+{
+    LineServer server;
+    QVERIFY(server.listen());
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet}, serverList({{QStringLiteral("Plant"), server.portText()}}));
+    bool logBeforeRequest = false;
+    bool checked = false;
+    QVERIFY(runDialog(fixture, [&](TfrmNewProject* dialog) {
+        TfrmDebug* debug = fixture.program()->frmDebug();
+        debug->show();
+        dialog->edProjectName()->setText(QStringLiteral("Logged"));
+        dialog->btnOK()->click();
+        QTRY_VERIFY(server.lines.contains("CAMPUS INVALIDATEXML"));
+        const qsizetype log = server.lines.indexOf("START_LOG");
+        logBeforeRequest = log >= 0 && log < server.lines.indexOf("CAMPUS INVALIDATEXML");
+        checked = debug->TBXItemServerLog()->isChecked();
+        debug->hide();
+    }));
+    QVERIFY(logBeforeRequest);
+    QVERIFY(checked);
 }
 
 void tst_TfrmNewProject::controllerFile_data()
