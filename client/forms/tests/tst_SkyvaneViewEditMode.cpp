@@ -16,7 +16,6 @@
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"
-#include "client/views/TObjectInspectorForm.h"
 #include "client/views/TSizeControlInsp.h"
 #include "client/views/TfrmElevatorConfigDialog.h"
 #include "client/visual/TElevatorImage.h"

@@ -24,7 +24,6 @@
 #include "client/views/ColorComboBox.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
-#include "client/views/TObjectInspectorForm.h"
 #include "client/views/TSizeControlInsp.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/views/TfrmElevatorConfigDialog.h"

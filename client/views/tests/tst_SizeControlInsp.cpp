@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include "SizeControlFixture.h"
-#include "client/views/TObjectInspectorForm.h"
 #include "client/views/TSizeControlInsp.h"
 #include "tests/support/Screenshots.h"
 
