@@ -102,6 +102,8 @@ private slots:
     void openedFromAnOverviewBox();
     void everyShowingRefills();
     void listButtonsTick();
+    void nameStripTurnAndSizeOnEveryTab_data();
+    void nameStripTurnAndSizeOnEveryTab();
     void numericEdits_data();
     void numericEdits();
     void angleSliderWritesItsEdit_data();
@@ -330,6 +332,84 @@ void tst_ElevatorConfigDialog::listButtonsTick()
     dialog->CBEleShaftColor->SetSelected(clRed);
     for (TElevatorImage* picture : picturesOf<TElevatorImage>(*m_view))
         QCOMPARE(picture->ColorShaft(), TColor32(0xFFFFFF00u));
+}
+
+void tst_ElevatorConfigDialog::nameStripTurnAndSizeOnEveryTab_data()
+{
+    // The object names of the tab's controls; empty where it has none.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("controls");
+    using D = TfrmElevatorConfigDialog;
+    QTest::newRow("lift pictures")
+        << int(D::TabElevator)
+        << QStringList{
+               "edEleTitleText", "CBEleTitleColor", "btnEleTitleFont", "comboEleTitleBorder", "", "tbEleAngle", ""};
+    QTest::newRow("overview boxes") << int(D::TabCampus)
+                                    << QStringList{"edCampusTitleText",      "CBCampusTitleColor", "btnCampusTitleFont",
+                                                   "comboCampusTitleBorder", "CBCampusShowTitle",  "tbCampusAngle",
+                                                   "edCampusWidth"};
+    QTest::newRow("escalators") << int(D::TabEscalator)
+                                << QStringList{"edEscTitleText",        "CBEscalatorTitleColor",
+                                               "btnEscalatorTitleFont", "comboEscalatorTitleBorder",
+                                               "CBEscalatorShowTitle",  "tbEscalatorAngle",
+                                               "edEscalatorWidth"};
+    QTest::newRow("overview escalators") << int(D::TabCampusEscalator)
+                                         << QStringList{"edCampusEscTitleText",  "CBCampusEscTitleColor",
+                                                        "btnCampusEscTitleFont", "comboCampusEscTitleBorder",
+                                                        "CBCampusEscShowTitle",  "tbCampusEscAngle",
+                                                        "edCampusEscWidth"};
+}
+
+// Each tab's title, its colour, font and border, its visibility, the angle and
+// the width reach the ticked picture of the tab and no other.
+void tst_ElevatorConfigDialog::nameStripTurnAndSizeOnEveryTab()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, controls);
+    const QList<TMonitorImage*> pictures = picturesOfTab(kind);
+    TMonitorImage* clicked = pictures.first();
+    TMonitorImage* other = pictures.last();
+    const auto state = [](TMonitorImage* p) {
+        return QStringList{p->ControlName(),
+                           QString::number(p->TxtLayerName()->Color().argb(), 16),
+                           p->TxtLayerName()->Font().Name,
+                           QString::number(p->TxtLayerName()->RaiseRect()),
+                           QString::number(int(p->NameVisible())),
+                           QString::number(p->Angle()),
+                           QString::number(p->width())};
+    };
+    const QStringList otherBefore = state(other);
+    TfrmElevatorConfigDialog* dialog = showFor(clicked);
+    QCOMPARE(dialog->PageControl->currentIndex(), kind);
+    auto* title = dialog->findChild<QLineEdit*>(controls[0]);
+    QVERIFY(title);
+    QCOMPARE(title->text(), clicked->ControlName());
+
+    title->setText(QStringLiteral("Renamed"));
+    dialog->findChild<ColorComboBox*>(controls[1])->SetSelected(TColor(0x00FF00));
+    PictureFont font;
+    font.Name = QStringLiteral("DejaVu Serif");
+    m_fontAnswer = font;
+    dialog->findChild<QPushButton*>(controls[2])->click();
+    auto* border = dialog->findChild<QComboBox*>(controls[3]);
+    border->setCurrentIndex(border->findText(QStringLiteral("-25")));
+    const bool nameVisible = clicked->NameVisible();
+    if (!controls[4].isEmpty())
+        dialog->findChild<QCheckBox*>(controls[4])->setChecked(!nameVisible);
+    dialog->findChild<QSlider*>(controls[5])->setValue(90);
+    const int width = clicked->width();
+    if (!controls[6].isEmpty())
+        dialog->findChild<QLineEdit*>(controls[6])->setText(QString::number(width + 7));
+
+    QCOMPARE(clicked->ControlName(), QStringLiteral("Renamed"));
+    QCOMPARE(clicked->TxtLayerName()->Color(), TColor32(0xFF00FF00u));
+    QCOMPARE(clicked->TxtLayerName()->Font().Name, font.Name);
+    QCOMPARE(clicked->TxtLayerName()->RaiseRect(), -25);
+    QCOMPARE(clicked->NameVisible(), controls[4].isEmpty() ? nameVisible : !nameVisible);
+    QCOMPARE(clicked->Angle(), 90);
+    if (!controls[6].isEmpty())
+        QCOMPARE(clicked->width(), width + 7);
+    QCOMPARE(state(other), otherBefore);
 }
 
 void tst_ElevatorConfigDialog::numericEdits_data()
