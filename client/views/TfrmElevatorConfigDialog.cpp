@@ -738,13 +738,146 @@ void TfrmElevatorConfigDialog::cbContBitmapAsFileClick(bool Checked)
         m_callingContainer->SetBackBitmap(shown);
 }
 
-void TfrmElevatorConfigDialog::connectElevatorTab()
+TfrmElevatorConfigDialog::PictureTab TfrmElevatorConfigDialog::pictureTab(Tab Which)
 {
-    const auto each = [this](const std::function<void(TElevatorImage*)>& apply) {
+    switch (Which) {
+    case TabElevator:
+        return {.List = clbEleSelected,
+                .Items = &m_elevators,
+                .TitleText = edEleTitleText,
+                .TitleColor = CBEleTitleColor,
+                .TitleFontButton = btnEleTitleFont,
+                .TitleFont = &EleTitleFont,
+                .TitleBorder = comboEleTitleBorder,
+                .Angle = edEleAngle,
+                .AngleBar = tbEleAngle};
+    case TabCampus:
+        return {.List = clbCampusSelected,
+                .Items = &m_campusLifts,
+                .TitleText = edCampusTitleText,
+                .TitleColor = CBCampusTitleColor,
+                .TitleFontButton = btnCampusTitleFont,
+                .TitleFont = &CampusTitleFont,
+                .TitleBorder = comboCampusTitleBorder,
+                .ShowTitle = CBCampusShowTitle,
+                .Angle = edCampusAngle,
+                .AngleBar = tbCampusAngle,
+                .Width = edCampusWidth,
+                .Height = edCampusHeight};
+    case TabEscalator:
+        return {.List = clbEscSelected,
+                .Items = &m_escalators,
+                .TitleText = edEscTitleText,
+                .TitleColor = CBEscalatorTitleColor,
+                .TitleFontButton = btnEscalatorTitleFont,
+                .TitleFont = &EscalatorTitleFont,
+                .TitleBorder = comboEscalatorTitleBorder,
+                .ShowTitle = CBEscalatorShowTitle,
+                .Angle = edEscalatorAngle,
+                .AngleBar = tbEscalatorAngle,
+                .Width = edEscalatorWidth,
+                .Height = edEscalatorHeight};
+    case TabCampusEscalator:
+        return {.List = clbCampusEscSelected,
+                .Items = &m_campusEscalators,
+                .TitleText = edCampusEscTitleText,
+                .TitleColor = CBCampusEscTitleColor,
+                .TitleFontButton = btnCampusEscTitleFont,
+                .TitleFont = &CampusEscTitleFont,
+                .TitleBorder = comboCampusEscTitleBorder,
+                .ShowTitle = CBCampusEscShowTitle,
+                .Angle = edCampusEscAngle,
+                .AngleBar = tbCampusEscAngle,
+                .Width = edCampusEscWidth,
+                .Height = edCampusEscHeight};
+    case TabContainer:
+        break;
+    }
+    // The container's own tab has none of them.
+    return {};
+}
+
+void TfrmElevatorConfigDialog::forEachTicked(const PictureTab& Controls,
+                                             const std::function<void(TMonitorImage*)>& Apply)
+{
+    if (m_filling)
+        return;
+    for (TMonitorImage* picture : ticked(Controls.List, *Controls.Items))
+        Apply(picture);
+}
+
+void TfrmElevatorConfigDialog::connectFontButton(const PictureTab& Controls, QPushButton* Button, PictureFont* Kept,
+                                                 const std::function<void(TMonitorImage*, const PictureFont&)>& Apply)
+{
+    connect(Button, &QPushButton::clicked, this, [this, Controls, Kept, Apply] {
         if (m_filling)
             return;
-        for (TElevatorImage* picture : only<TElevatorImage>(ticked(clbEleSelected, m_elevators)))
-            apply(picture);
+        if (const std::optional<PictureFont> font = chooseFont(*Kept)) {
+            forEachTicked(Controls, [&](TMonitorImage* p) {
+                Apply(p, *font);
+                relayout(p);
+            });
+        }
+    });
+}
+
+void TfrmElevatorConfigDialog::connectPictureTab(const PictureTab& Controls)
+{
+    const auto each = [this, Controls](const std::function<void(TMonitorImage*)>& apply) {
+        forEachTicked(Controls, apply);
+    };
+    connect(Controls.TitleText, &QLineEdit::textChanged, this,
+            [each](const QString& text) { each([&](TMonitorImage* p) { p->SetControlName(text); }); });
+    connect(Controls.TitleColor, &ColorComboBox::colorChanged, this,
+            [each](TColor color) { each([&](TMonitorImage* p) { p->TxtLayerName()->SetColor(toColor32(color)); }); });
+    connectFontButton(Controls, Controls.TitleFontButton, Controls.TitleFont,
+                      [](TMonitorImage* p, const PictureFont& font) { p->TxtLayerName()->SetFont(font); });
+    connect(Controls.TitleBorder, &QComboBox::currentTextChanged, this, [each](const QString& text) {
+        if (const std::optional<int> raise = numberIn(text, NoNumber)) {
+            each([&](TMonitorImage* p) {
+                p->TxtLayerName()->SetRaiseRect(*raise);
+                relayout(p);
+            });
+        }
+    });
+    if (Controls.ShowTitle) {
+        connect(Controls.ShowTitle, &QCheckBox::toggled, this, [each](bool on) {
+            each([&](TMonitorImage* p) {
+                p->SetNameVisible(on);
+                relayout(p);
+            });
+        });
+    }
+    QLineEdit* angle = Controls.Angle;
+    connect(Controls.AngleBar, &QSlider::valueChanged, angle,
+            [angle](int value) { angle->setText(QString::number(value)); });
+    connect(angle, &QLineEdit::textChanged, this, [each](const QString& text) {
+        if (const std::optional<int> value = numberIn(text, NoAngle))
+            each([&](TMonitorImage* p) { p->SetAngle(*value); });
+    });
+    if (Controls.Width) {
+        connect(Controls.Width, &QLineEdit::textChanged, this, [each](const QString& text) {
+            if (const std::optional<int> width = numberIn(text, NoNumber))
+                each([&](TMonitorImage* p) { p->resize(*width, p->height()); });
+        });
+    }
+    if (Controls.Height) {
+        connect(Controls.Height, &QLineEdit::textChanged, this, [each](const QString& text) {
+            if (const std::optional<int> height = numberIn(text, NoNumber))
+                each([&](TMonitorImage* p) { p->resize(p->width(), *height); });
+        });
+    }
+}
+
+void TfrmElevatorConfigDialog::connectElevatorTab()
+{
+    const PictureTab tab = pictureTab(TabElevator);
+    connectPictureTab(tab);
+    const auto each = [this, tab](const std::function<void(TElevatorImage*)>& apply) {
+        forEachTicked(tab, [&](TMonitorImage* p) {
+            if (auto* lift = qobject_cast<TElevatorImage*>(p))
+                apply(lift);
+        });
     };
     const auto color32 = [this, each](ColorComboBox* box, void (TElevatorImage::*set)(TColor32)) {
         connect(box, &ColorComboBox::colorChanged, this,
@@ -762,43 +895,9 @@ void TfrmElevatorConfigDialog::connectElevatorTab()
             p->TxtLayerSHK()->SetText(p->TxtLayerSHK()->Text());
         });
     });
-    connect(CBEleTitleColor, &ColorComboBox::colorChanged, this,
-            [each](TColor color) { each([&](TElevatorImage* p) { p->TxtLayerName()->SetColor(toColor32(color)); }); });
-    connect(btnEleFloorlineFont, &QPushButton::clicked, this, [this, each] {
-        if (m_filling)
-            return;
-        if (const std::optional<PictureFont> font = chooseFont(EleFloorlineFont)) {
-            each([&](TElevatorImage* p) {
-                p->FloorTextOpt()->SetFont(*font);
-                relayout(p);
-            });
-        }
-    });
-    connect(btnEleTitleFont, &QPushButton::clicked, this, [this, each] {
-        if (m_filling)
-            return;
-        if (const std::optional<PictureFont> font = chooseFont(EleTitleFont)) {
-            each([&](TElevatorImage* p) {
-                p->TxtLayerName()->SetFont(*font);
-                relayout(p);
-            });
-        }
-    });
-    connect(tbEleAngle, &QSlider::valueChanged, edEleAngle,
-            [this](int value) { edEleAngle->setText(QString::number(value)); });
-    connect(edEleAngle, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> angle = numberIn(text, NoAngle))
-            each([&](TElevatorImage* p) { p->SetAngle(*angle); });
-    });
-    connect(edEleTitleText, &QLineEdit::textChanged, this,
-            [each](const QString& text) { each([&](TElevatorImage* p) { p->SetControlName(text); }); });
-    connect(comboEleTitleBorder, &QComboBox::currentTextChanged, this, [each](const QString& text) {
-        if (const std::optional<int> raise = numberIn(text, NoNumber)) {
-            each([&](TElevatorImage* p) {
-                p->TxtLayerName()->SetRaiseRect(*raise);
-                relayout(p);
-            });
-        }
+    connectFontButton(tab, btnEleFloorlineFont, &EleFloorlineFont, [](TMonitorImage* p, const PictureFont& font) {
+        if (auto* lift = qobject_cast<TElevatorImage*>(p))
+            lift->FloorTextOpt()->SetFont(font);
     });
     connect(comboEleStatusBorder, &QComboBox::currentTextChanged, this, [each](const QString& text) {
         if (const std::optional<int> raise = numberIn(text, NoNumber)) {
@@ -828,15 +927,14 @@ void TfrmElevatorConfigDialog::connectElevatorTab()
 
 void TfrmElevatorConfigDialog::connectCampusTab()
 {
-    const auto each = [this](const std::function<void(TMiniElevatorImage*)>& apply) {
-        if (m_filling)
-            return;
-        for (TMiniElevatorImage* picture : only<TMiniElevatorImage>(ticked(clbCampusSelected, m_campusLifts)))
-            apply(picture);
+    const PictureTab tab = pictureTab(TabCampus);
+    connectPictureTab(tab);
+    const auto each = [this, tab](const std::function<void(TMiniElevatorImage*)>& apply) {
+        forEachTicked(tab, [&](TMonitorImage* p) {
+            if (auto* box = qobject_cast<TMiniElevatorImage*>(p))
+                apply(box);
+        });
     };
-    connect(CBCampusTitleColor, &ColorComboBox::colorChanged, this, [each](TColor color) {
-        each([&](TMiniElevatorImage* p) { p->TxtLayerName()->SetColor(toColor32(color)); });
-    });
     connect(CBCampusNoneColor, &ColorComboBox::colorChanged, this, [each](TColor color) {
         each([&](TMiniElevatorImage* p) {
             p->SetColorDtNone(toColor32(color));
@@ -847,56 +945,8 @@ void TfrmElevatorConfigDialog::connectCampusTab()
             [each](TColor color) { each([&](TMiniElevatorImage* p) { p->SetColorDtUp(toColor32(color)); }); });
     connect(CBCampusDownColor, &ColorComboBox::colorChanged, this,
             [each](TColor color) { each([&](TMiniElevatorImage* p) { p->SetColorDtDown(toColor32(color)); }); });
-    connect(btnCampusTitleFont, &QPushButton::clicked, this, [this, each] {
-        if (m_filling)
-            return;
-        if (const std::optional<PictureFont> font = chooseFont(CampusTitleFont)) {
-            each([&](TMiniElevatorImage* p) {
-                p->TxtLayerName()->SetFont(*font);
-                relayout(p);
-            });
-        }
-    });
-    connect(btnCampusFont, &QPushButton::clicked, this, [this, each] {
-        if (m_filling)
-            return;
-        if (const std::optional<PictureFont> font = chooseFont(CampusFont)) {
-            each([&](TMiniElevatorImage* p) {
-                p->SetFont(*font);
-                relayout(p);
-            });
-        }
-    });
-    connect(CBCampusShowTitle, &QCheckBox::toggled, this, [each](bool on) {
-        each([&](TMiniElevatorImage* p) {
-            p->SetNameVisible(on);
-            relayout(p);
-        });
-    });
-    connect(comboCampusTitleBorder, &QComboBox::currentTextChanged, this, [each](const QString& text) {
-        if (const std::optional<int> raise = numberIn(text, NoNumber)) {
-            each([&](TMiniElevatorImage* p) {
-                p->TxtLayerName()->SetRaiseRect(*raise);
-                relayout(p);
-            });
-        }
-    });
-    connect(edCampusWidth, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> width = numberIn(text, NoNumber))
-            each([&](TMiniElevatorImage* p) { p->resize(*width, p->height()); });
-    });
-    connect(edCampusHeight, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> height = numberIn(text, NoNumber))
-            each([&](TMiniElevatorImage* p) { p->resize(p->width(), *height); });
-    });
-    connect(edCampusTitleText, &QLineEdit::textChanged, this,
-            [each](const QString& text) { each([&](TMiniElevatorImage* p) { p->SetControlName(text); }); });
-    connect(tbCampusAngle, &QSlider::valueChanged, edCampusAngle,
-            [this](int value) { edCampusAngle->setText(QString::number(value)); });
-    connect(edCampusAngle, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> angle = numberIn(text, NoAngle))
-            each([&](TMiniElevatorImage* p) { p->SetAngle(*angle); });
-    });
+    connectFontButton(tab, btnCampusFont, &CampusFont,
+                      [](TMonitorImage* p, const PictureFont& font) { p->SetFont(font); });
     connect(edCampusBorderwidth, &QLineEdit::textChanged, this, [each](const QString& text) {
         if (const std::optional<int> width = numberIn(text, NoAngle))
             each([&](TMiniElevatorImage* p) { p->SetBorderWidth(*width); });
@@ -921,6 +971,8 @@ void TfrmElevatorConfigDialog::connectCampusTab()
 
 void TfrmElevatorConfigDialog::connectEscalatorTab()
 {
+    const PictureTab tab = pictureTab(TabEscalator);
+    connectPictureTab(tab);
     const auto pictures = [this] { return only<TEscalatorImage>(ticked(clbEscSelected, m_escalators)); };
     const auto each = [this, pictures](const std::function<void(TEscalatorImage*)>& apply) {
         if (m_filling)
@@ -928,57 +980,15 @@ void TfrmElevatorConfigDialog::connectEscalatorTab()
         for (TEscalatorImage* picture : pictures())
             apply(picture);
     };
-    connect(edEscTitleText, &QLineEdit::textChanged, this,
-            [each](const QString& text) { each([&](TEscalatorImage* p) { p->SetControlName(text); }); });
-    connect(CBEscalatorTitleColor, &ColorComboBox::colorChanged, this,
-            [each](TColor color) { each([&](TEscalatorImage* p) { p->TxtLayerName()->SetColor(toColor32(color)); }); });
-    connect(btnEscalatorTitleFont, &QPushButton::clicked, this, [this, each] {
-        if (m_filling)
-            return;
-        if (const std::optional<PictureFont> font = chooseFont(EscalatorTitleFont)) {
-            each([&](TEscalatorImage* p) {
-                p->TxtLayerName()->SetFont(*font);
-                relayout(p);
-            });
-        }
-    });
-    connect(CBEscalatorShowTitle, &QCheckBox::toggled, this, [each](bool on) {
-        each([&](TEscalatorImage* p) {
-            p->SetNameVisible(on);
-            relayout(p);
-        });
-    });
     connect(CBEscalatorShowStatus, &QCheckBox::toggled, this, [each](bool on) {
         each([&](TEscalatorImage* p) {
             p->TxtLayerStatus()->SetVisible(on);
             relayout(p);
         });
     });
-    connect(comboEscalatorTitleBorder, &QComboBox::currentTextChanged, this, [each](const QString& text) {
-        if (const std::optional<int> raise = numberIn(text, NoNumber)) {
-            each([&](TEscalatorImage* p) {
-                p->TxtLayerName()->SetRaiseRect(*raise);
-                relayout(p);
-            });
-        }
-    });
-    connect(edEscalatorWidth, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> width = numberIn(text, NoNumber))
-            each([&](TEscalatorImage* p) { p->resize(*width, p->height()); });
-    });
-    connect(edEscalatorHeight, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> height = numberIn(text, NoNumber))
-            each([&](TEscalatorImage* p) { p->resize(p->width(), *height); });
-    });
     connect(edEscalatorUpdate, &QLineEdit::textChanged, this, [each](const QString& text) {
         if (const std::optional<int> rate = numberIn(text, NoNumber))
             each([&](TEscalatorImage* p) { p->SetUpdateRate(*rate); });
-    });
-    connect(tbEscalatorAngle, &QSlider::valueChanged, edEscalatorAngle,
-            [this](int value) { edEscalatorAngle->setText(QString::number(value)); });
-    connect(edEscalatorAngle, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> angle = numberIn(text, NoAngle))
-            each([&](TEscalatorImage* p) { p->SetAngle(*angle); });
     });
     // The test buttons only show a state, which the next state line replaces;
     // they work also while the controls are filled.
@@ -1002,6 +1012,8 @@ void TfrmElevatorConfigDialog::connectEscalatorTab()
 
 void TfrmElevatorConfigDialog::connectCampusEscalatorTab()
 {
+    const PictureTab tab = pictureTab(TabCampusEscalator);
+    connectPictureTab(tab);
     const auto pictures = [this] {
         return only<TMiniEscalatorImage>(ticked(clbCampusEscSelected, m_campusEscalators));
     };
@@ -1011,49 +1023,6 @@ void TfrmElevatorConfigDialog::connectCampusEscalatorTab()
         for (TMiniEscalatorImage* picture : pictures())
             apply(picture);
     };
-    connect(edCampusEscTitleText, &QLineEdit::textChanged, this,
-            [each](const QString& text) { each([&](TMiniEscalatorImage* p) { p->SetControlName(text); }); });
-    connect(CBCampusEscTitleColor, &ColorComboBox::colorChanged, this, [each](TColor color) {
-        each([&](TMiniEscalatorImage* p) { p->TxtLayerName()->SetColor(toColor32(color)); });
-    });
-    connect(btnCampusEscTitleFont, &QPushButton::clicked, this, [this, each] {
-        if (m_filling)
-            return;
-        if (const std::optional<PictureFont> font = chooseFont(CampusEscTitleFont)) {
-            each([&](TMiniEscalatorImage* p) {
-                p->TxtLayerName()->SetFont(*font);
-                relayout(p);
-            });
-        }
-    });
-    connect(CBCampusEscShowTitle, &QCheckBox::toggled, this, [each](bool on) {
-        each([&](TMiniEscalatorImage* p) {
-            p->SetNameVisible(on);
-            relayout(p);
-        });
-    });
-    connect(comboCampusEscTitleBorder, &QComboBox::currentTextChanged, this, [each](const QString& text) {
-        if (const std::optional<int> raise = numberIn(text, NoNumber)) {
-            each([&](TMiniEscalatorImage* p) {
-                p->TxtLayerName()->SetRaiseRect(*raise);
-                relayout(p);
-            });
-        }
-    });
-    connect(edCampusEscWidth, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> width = numberIn(text, NoNumber))
-            each([&](TMiniEscalatorImage* p) { p->resize(*width, p->height()); });
-    });
-    connect(edCampusEscHeight, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> height = numberIn(text, NoNumber))
-            each([&](TMiniEscalatorImage* p) { p->resize(p->width(), *height); });
-    });
-    connect(tbCampusEscAngle, &QSlider::valueChanged, edCampusEscAngle,
-            [this](int value) { edCampusEscAngle->setText(QString::number(value)); });
-    connect(edCampusEscAngle, &QLineEdit::textChanged, this, [each](const QString& text) {
-        if (const std::optional<int> angle = numberIn(text, NoAngle))
-            each([&](TMiniEscalatorImage* p) { p->SetAngle(*angle); });
-    });
     connect(edCampusEscMargin, &QLineEdit::textChanged, this, [each](const QString& text) {
         if (const std::optional<int> margin = numberIn(text, NoNumber))
             each([&](TMiniEscalatorImage* p) { p->SetMarginHoriz(*margin); });
@@ -1175,8 +1144,24 @@ TMonitorImage* TfrmElevatorConfigDialog::fillList(QListWidget* List, QList<QPoin
     return source;
 }
 
+void TfrmElevatorConfigDialog::fillPictureTab(const PictureTab& Controls, TMonitorImage* Source)
+{
+    Controls.TitleText->setText(Source->ControlName());
+    Controls.TitleColor->SetSelected(toWinColor(Source->TxtLayerName()->Color()));
+    *Controls.TitleFont = Source->TxtLayerName()->Font();
+    setBorderCombo(Controls.TitleBorder, Source->TxtLayerName()->RaiseRect());
+    if (Controls.ShowTitle)
+        Controls.ShowTitle->setChecked(Source->NameVisible());
+    setAngle(Controls.AngleBar, Controls.Angle, Source->Angle());
+    if (Controls.Width)
+        Controls.Width->setText(QString::number(Source->width()));
+    if (Controls.Height)
+        Controls.Height->setText(QString::number(Source->height()));
+}
+
 void TfrmElevatorConfigDialog::fillElevatorTab(TMonitorImage* Source)
 {
+    fillPictureTab(pictureTab(TabElevator), Source);
     auto* p = qobject_cast<TElevatorImage*>(Source);
     CBEleColor->SetSelected(toWinColor(p->ColorBG()));
     CBEleShaftColor->SetSelected(toWinColor(p->ColorShaft()));
@@ -1185,33 +1170,21 @@ void TfrmElevatorConfigDialog::fillElevatorTab(TMonitorImage* Source)
     CBEleFloorlineColor->SetSelected(toWinColor(p->ColorFloorLine()));
     CBEleBaseFloorColor->SetSelected(toWinColor(p->ColorBaseFloor()));
     EleFloorlineFont = p->FloorTextOpt()->Font();
-    CBEleTitleColor->SetSelected(toWinColor(p->TxtLayerName()->Color()));
-    EleTitleFont = p->TxtLayerName()->Font();
-    setBorderCombo(comboEleTitleBorder, p->TxtLayerName()->RaiseRect());
     setBorderCombo(comboEleStatusBorder, p->TxtLayerStatus()->RaiseRect());
-    edEleTitleText->setText(p->ControlName());
     comboEleZoomlevel->setCurrentIndex(p->ZoomLevel());
     CBEleShowShaftHeight->setChecked(p->ViewFloorPos());
     CBEleThickFloorLines->setChecked(p->FloorLineThick());
     edEleBaseFloor->setText(QString::number(p->EGFloorIndex()));
-    setAngle(tbEleAngle, edEleAngle, p->Angle());
 }
 
 void TfrmElevatorConfigDialog::fillCampusTab(TMonitorImage* Source)
 {
+    fillPictureTab(pictureTab(TabCampus), Source);
     auto* p = qobject_cast<TMiniElevatorImage*>(Source);
-    CBCampusTitleColor->SetSelected(toWinColor(p->TxtLayerName()->Color()));
     CBCampusNoneColor->SetSelected(toWinColor(p->ColorDtNone()));
     CBCampusUpColor->SetSelected(toWinColor(p->ColorDtUp()));
     CBCampusDownColor->SetSelected(toWinColor(p->ColorDtDown()));
     CampusFont = p->Font();
-    CampusTitleFont = p->TxtLayerName()->Font();
-    CBCampusShowTitle->setChecked(p->NameVisible());
-    setBorderCombo(comboCampusTitleBorder, p->TxtLayerName()->RaiseRect());
-    edCampusTitleText->setText(p->ControlName());
-    edCampusWidth->setText(QString::number(p->width()));
-    edCampusHeight->setText(QString::number(p->height()));
-    setAngle(tbCampusAngle, edCampusAngle, p->Angle());
     edCampusBorderwidth->setText(QString::number(p->BorderWidth()));
     (p->ColorControlledBy() == TColorControlledBy::ccbStatus ? rbCampusState : rbCampusDirection)->setChecked(true);
     QRadioButton* text = rbCampusNothing;
@@ -1224,30 +1197,16 @@ void TfrmElevatorConfigDialog::fillCampusTab(TMonitorImage* Source)
 
 void TfrmElevatorConfigDialog::fillEscalatorTab(TMonitorImage* Source)
 {
+    fillPictureTab(pictureTab(TabEscalator), Source);
     auto* p = qobject_cast<TEscalatorImage*>(Source);
-    edEscTitleText->setText(p->ControlName());
-    CBEscalatorTitleColor->SetSelected(toWinColor(p->TxtLayerName()->Color()));
-    EscalatorTitleFont = p->TxtLayerName()->Font();
-    CBEscalatorShowTitle->setChecked(p->NameVisible());
     CBEscalatorShowStatus->setChecked(p->TxtLayerStatus()->Visible());
-    setBorderCombo(comboEscalatorTitleBorder, p->TxtLayerName()->RaiseRect());
-    edEscalatorWidth->setText(QString::number(p->width()));
-    edEscalatorHeight->setText(QString::number(p->height()));
     edEscalatorUpdate->setText(QString::number(p->UpdateRate()));
-    setAngle(tbEscalatorAngle, edEscalatorAngle, p->Angle());
 }
 
 void TfrmElevatorConfigDialog::fillCampusEscalatorTab(TMonitorImage* Source)
 {
+    fillPictureTab(pictureTab(TabCampusEscalator), Source);
     auto* p = qobject_cast<TMiniEscalatorImage*>(Source);
-    edCampusEscTitleText->setText(p->ControlName());
-    CBCampusEscTitleColor->SetSelected(toWinColor(p->TxtLayerName()->Color()));
-    CampusEscTitleFont = p->TxtLayerName()->Font();
-    CBCampusEscShowTitle->setChecked(p->NameVisible());
-    setBorderCombo(comboCampusEscTitleBorder, p->TxtLayerName()->RaiseRect());
-    edCampusEscWidth->setText(QString::number(p->width()));
-    edCampusEscHeight->setText(QString::number(p->height()));
-    setAngle(tbCampusEscAngle, edCampusEscAngle, p->Angle());
     edCampusEscMargin->setText(QString::number(p->MarginHoriz()));
     edCampusEscTopTxt->setText(p->Txt_Top());
     edCampusEscBottomTxt->setText(p->Txt_Bottom());

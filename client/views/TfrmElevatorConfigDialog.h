@@ -183,8 +183,35 @@ private:
     void connectEscalatorTab();
     void connectCampusEscalatorTab();
 
+    // The controls that every picture tab has for its pictures' name strip,
+    // turn and size (null where a tab has none), with the tab's list.
+    struct PictureTab
+    {
+        QListWidget* List = nullptr;
+        QList<QPointer<TMonitorImage>>* Items = nullptr;
+        QLineEdit* TitleText = nullptr;
+        ColorComboBox* TitleColor = nullptr;
+        QPushButton* TitleFontButton = nullptr;
+        PictureFont* TitleFont = nullptr;
+        QComboBox* TitleBorder = nullptr;
+        QCheckBox* ShowTitle = nullptr;
+        QLineEdit* Angle = nullptr;
+        QSlider* AngleBar = nullptr;
+        QLineEdit* Width = nullptr;
+        QLineEdit* Height = nullptr;
+    };
+    PictureTab pictureTab(Tab Which);
+    // Applies to every ticked picture of the tab, top first; nothing while the
+    // controls are filled.
+    void forEachTicked(const PictureTab& Controls, const std::function<void(TMonitorImage*)>& Apply);
+    void connectPictureTab(const PictureTab& Controls);
+    // The font chosen goes to every ticked picture, which then places its layers anew.
+    void connectFontButton(const PictureTab& Controls, QPushButton* Button, PictureFont* Kept,
+                           const std::function<void(TMonitorImage*, const PictureFont&)>& Apply);
+
     void FillControls();
     void fillContainerTab();
+    void fillPictureTab(const PictureTab& Controls, TMonitorImage* Source);
     // The tab's list from the container's own pictures of that kind, the
     // calling picture ticked; returns the picture the tab's fields show.
     TMonitorImage* fillList(QListWidget* List, QList<QPointer<TMonitorImage>>& Items,
