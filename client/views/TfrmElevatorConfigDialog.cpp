@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "client/core/ClientConvert.h"
 #include "client/views/ColorComboBox.h"
 #include "client/views/PictureFontDialog.h"
 #include "client/views/TElevatorScrollBox.h"
@@ -49,12 +50,12 @@ constexpr int NoAngle = -999;
 constexpr int MaxAngle = 360;
 constexpr int ZoomLevels = 13;
 
-// The edit's number, unless it holds none or the value that stands for none.
+// The edit's number, read as every number the user types into the client,
+// unless it holds none or the value that stands for none.
 std::optional<int> numberIn(const QString& text, int none)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value == none)
+    int value = 0;
+    if (!ClientConvert::tryStrToInt(text, value) || value == none)
         return std::nullopt;
     return value;
 }

@@ -106,6 +106,8 @@ private slots:
     void nameStripTurnAndSizeOnEveryTab();
     void numericEdits_data();
     void numericEdits();
+    void numbersReadAsTheClientReadsThem_data();
+    void numbersReadAsTheClientReadsThem();
     void angleSliderWritesItsEdit_data();
     void angleSliderWritesItsEdit();
     void containerColourDropsTheBackground();
@@ -491,6 +493,28 @@ void tst_ElevatorConfigDialog::numericEdits()
         // The shared scale was worked out again and the picture draws.
         QVERIFY(!static_cast<TElevatorImage*>(clicked)->composedImage().isNull());
     }
+}
+
+void tst_ElevatorConfigDialog::numbersReadAsTheClientReadsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("hexadecimal") << "$40" << 64;
+    QTest::newRow("leading blank") << " 90" << 90;
+    QTest::newRow("trailing letters") << "90px" << -1;
+}
+
+// The numeric edits take a number as the inspector's grid and every other
+// field of the client do.
+void tst_ElevatorConfigDialog::numbersReadAsTheClientReadsThem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    TMonitorImage* box = picturesOfTab(TfrmElevatorConfigDialog::TabCampus).first();
+    const int before = box->width();
+    TfrmElevatorConfigDialog* dialog = showFor(box);
+    dialog->edCampusWidth->setText(text);
+    QCOMPARE(box->width(), width < 0 ? before : width);
 }
 
 void tst_ElevatorConfigDialog::angleSliderWritesItsEdit_data()
