@@ -1,5 +1,6 @@
 #include "client/views/ColorComboBox.h"
 
+#include <QColorDialog>
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -51,6 +52,14 @@ ColorComboBox::ColorComboBox(QWidget* parent) : QComboBox(parent)
     setCurrentIndex(1);
     setMaxVisibleItems(count());
     connect(this, &QComboBox::activated, this, &ColorComboBox::itemActivated);
+}
+
+std::optional<TColor> ColorComboBox::AskPlatform(QWidget* Parent, TColor Initial)
+{
+    const QColor chosen = QColorDialog::getColor(toQColor(Initial), Parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return toWinColor(fromRgb(chosen.rgb()));
 }
 
 void ColorComboBox::SetSelected(TColor Value)

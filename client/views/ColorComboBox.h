@@ -21,6 +21,9 @@ public:
 
     explicit ColorComboBox(QWidget* parent = nullptr);
 
+    // The platform's colour dialog as a chooser.
+    static std::optional<TColor> AskPlatform(QWidget* Parent, TColor Initial);
+
     TColor Selected() const { return m_selected; }
     // Also announces the colour (colorChanged), as a choice by the user does.
     void SetSelected(TColor Value);

@@ -2,14 +2,12 @@
 
 #include <cstdlib>
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QVBoxLayout>
 
 #include "client/views/ColorComboBox.h"
-#include "client/visual/Color32.h"
 
 namespace client {
 
@@ -21,12 +19,7 @@ PictureFontDialog::PictureFontDialog(QWidget* parent) : QDialog(parent)
     m_font->setWindowFlags(Qt::Widget);
     m_color = new ColorComboBox(this);
     m_color->setObjectName(QStringLiteral("cbFontColor"));
-    m_color->SetChooser([](QWidget* owner, TColor initial) -> std::optional<TColor> {
-        const QColor chosen = QColorDialog::getColor(toQColor(initial), owner);
-        if (!chosen.isValid())
-            return std::nullopt;
-        return toWinColor(fromRgb(chosen.rgb()));
-    });
+    m_color->SetChooser(&ColorComboBox::AskPlatform);
     auto* colorRow = new QFormLayout;
     colorRow->addRow(tr("Color:"), m_color);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -267,14 +266,8 @@ ConfigDialogChoosers TfrmElevatorConfigDialog::SetChoosers(ConfigDialogChoosers 
 ConfigDialogChoosers TfrmElevatorConfigDialog::choosers() const
 {
     ConfigDialogChoosers use = g_choosers;
-    if (!use.Color) {
-        use.Color = [](QWidget* parent, TColor initial) -> std::optional<TColor> {
-            const QColor chosen = QColorDialog::getColor(toQColor(initial), parent);
-            if (!chosen.isValid())
-                return std::nullopt;
-            return toWinColor(fromRgb(chosen.rgb()));
-        };
-    }
+    if (!use.Color)
+        use.Color = &ColorComboBox::AskPlatform;
     if (!use.Font)
         use.Font = &PictureFontDialog::Choose;
     if (!use.Picture) {
