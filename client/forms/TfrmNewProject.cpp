@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/core/ClientGlobals.h"
@@ -56,10 +54,9 @@ bool holdsControlCharacter(const QString& text)
 
 } // namespace
 
-TfrmNewProject::TfrmNewProject(QWidget* parent) : QDialog(parent)
+TfrmNewProject::TfrmNewProject(QWidget* parent) : CampusFetchDialog(parent)
 {
     setObjectName(QStringLiteral("frmNewProject"));
-    setModal(true);
 
     m_pnlTop = new QWidget(this);
     m_pnlTop->setObjectName(QStringLiteral("pnlTop"));
@@ -119,27 +116,7 @@ TfrmNewProject::TfrmNewProject(QWidget* parent) : QDialog(parent)
     m_lbNoServer = new QLabel(this);
     m_lbNoServer->setObjectName(QStringLiteral("lbNoServer"));
     m_lbNoServer->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    m_lbLog = new QLabel(this);
-    m_logMemo = new QPlainTextEdit(this);
-    m_logMemo->setObjectName(QStringLiteral("LogMemo"));
-    m_logMemo->setReadOnly(true);
-    m_lbLog->setBuddy(m_logMemo);
-    m_btnOK = new QPushButton(this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_lbNoServer);
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pnlTop);
-    layout->addWidget(m_lbLog);
-    layout->addWidget(m_logMemo, 1);
-    layout->addLayout(buttons);
+    layOut(m_pnlTop, m_lbNoServer);
 
     OpenQrx = [this](QWidget* Parent) {
         return QFileDialog::getOpenFileName(Parent, m_btnCreateFromQrx->text().trimmed());
@@ -183,13 +160,6 @@ void TfrmNewProject::retranslateUi()
     m_btnCancel->setText(tr("Cancel"));
 }
 
-void TfrmNewProject::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QDialog::changeEvent(event);
-}
-
 // --- Set up from the main window --------------------------------------------------
 
 void TfrmNewProject::SetProjectName(const QString& Name)
@@ -228,21 +198,6 @@ bool TfrmNewProject::Execute(TCurrentProject* Project)
 
 // --- Show and activation ------------------------------------------------------------
 
-void TfrmNewProject::showEvent(QShowEvent* event)
-{
-    // Modal, so never open while the theme changes: the colour of the day is taken at each show.
-    applyFormColor(this, ThemeColor);
-    FormShow();
-    centreOnMainForm(this);
-    QDialog::showEvent(event);
-    // Once per show, after the dialog is up: Qt activates a dialog again after
-    // every message box it opened, and the log and a pending OK must not run twice.
-    if (!m_activatePending) {
-        m_activatePending = true;
-        QMetaObject::invokeMethod(this, &TfrmNewProject::FormActivate, Qt::QueuedConnection);
-    }
-}
-
 void TfrmNewProject::FormShow()
 {
     m_recordingFile.clear();
@@ -252,9 +207,6 @@ void TfrmNewProject::FormShow()
 
 void TfrmNewProject::FormActivate()
 {
-    m_activatePending = false;
-    if (!isVisible())
-        return;
     m_lbHost->clear();
     m_cbServer->clear();
     QStringList names;
@@ -383,11 +335,6 @@ bool TfrmNewProject::WriteProjectDat(int AutoReconnect)
     return false;
 }
 
-void TfrmNewProject::AddLog(const QString& Text)
-{
-    m_logMemo->appendPlainText(Text);
-}
-
 // --- OK: a project of the chosen server -------------------------------------------------
 
 void TfrmNewProject::btnOKClick()
@@ -402,10 +349,7 @@ void TfrmNewProject::btnOKClick()
     }
     m_project->OnConnectedChanged = [this](TCurrentProject* Sender) { ProjectConnectedChanged(Sender); };
     m_project->OnDialRequest = [this](TCurrentProject* Sender) { ProjectDialRequest(Sender); };
-    if (TMonitorModul* monitor = m_project->OpenFolder(m_projectFolder))
-        monitor->OnReceiveProgress = [this](TMonitorModul* Sender, int Kind, const QString& Text) {
-            CampusReceiveProgress(Sender, Kind, Text);
-        };
+    watchReceiveProgress(m_project->OpenFolder(m_projectFolder));
 }
 
 void TfrmNewProject::ProjectConnectedChanged(TCurrentProject* Sender)
@@ -434,59 +378,22 @@ void TfrmNewProject::ProjectDialRequest(TCurrentProject* Sender)
         monitor->ModemDial(m_dialNumber);
 }
 
-void TfrmNewProject::CampusReceiveProgress(TMonitorModul*, int Kind, const QString& Text)
+bool TfrmNewProject::campusReceived()
 {
-    if (Kind == 1) {
-        AddLog(Text);
-        return;
-    }
-    if (Kind != 2)
-        return;
-    AddLog(QStringLiteral("Receive done"));
     const QString file = m_projectFolder + CampusFile;
-    if (QFileInfo::exists(file)) {
-        AddLog(QStringLiteral("Sucess "));
-        startCloseTimer(CloseDelayMs);
-    } else {
+    if (!QFileInfo::exists(file)) {
         AddLog(QStringLiteral("Failure, ") + file + QStringLiteral(" doesnt exist."));
+        return false;
     }
+    AddLog(QStringLiteral("Sucess "));
+    return true;
 }
 
 // --- Close --------------------------------------------------------------------------------
 
-void TfrmNewProject::startCloseTimer(int Ms)
-{
-    stopCloseTimer();
-    m_closeTimer = new QTimer(this);
-    m_closeTimer->setSingleShot(true);
-    connect(m_closeTimer, &QTimer::timeout, this, &TfrmNewProject::CloseTimerTimer);
-    m_closeTimer->start(Ms);
-}
-
-void TfrmNewProject::stopCloseTimer()
-{
-    if (m_closeTimer) {
-        m_closeTimer->stop();
-        m_closeTimer->deleteLater();
-        m_closeTimer = nullptr;
-    }
-}
-
-void TfrmNewProject::CloseTimerTimer()
-{
-    stopCloseTimer();
-    accept();
-}
-
 void TfrmNewProject::btnCancelClick()
 {
     reject();
-}
-
-void TfrmNewProject::reject()
-{
-    stopCloseTimer();
-    QDialog::reject();
 }
 
 // --- A project from a controller file ----------------------------------------------------
@@ -522,10 +429,7 @@ void TfrmNewProject::btnCreateFromQrxClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_project->OnDialRequest = [this](TCurrentProject* Sender) { ProjectDialRequest(Sender); };
-    if (TMonitorModul* monitor = m_project->OpenFolder(m_projectFolder))
-        monitor->OnReceiveProgress = [this](TMonitorModul* Sender, int Kind, const QString& Text) {
-            CampusReceiveProgress(Sender, Kind, Text);
-        };
+    watchReceiveProgress(m_project->OpenFolder(m_projectFolder));
     AddLog(QStringLiteral("Sucess. Please wait, Project will be loaded now ... "));
     m_recordingFile = recording;
     m_controllerNr = config.ControllerNr();

@@ -2,38 +2,30 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QPointer>
 
 #include "client/forms/AbstractNewProjectDialog.h"
+#include "client/forms/CampusFetchDialog.h"
 
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 
 namespace client {
-
-class TMonitorModul;
 
 // "New Project": makes a project folder with its project.dat, connects to the
 // chosen server of the server list and stores the campus description it sends;
 // or builds a project for one lift from a controller configuration file, with
 // the recording the file may carry. While it runs it has its own handlers on
 // the project and the connection; the main window puts its own back afterwards.
-class TfrmNewProject : public QDialog, public AbstractNewProjectDialog
+class TfrmNewProject : public CampusFetchDialog, public AbstractNewProjectDialog
 {
     Q_OBJECT
 
 public:
-    // How long the dialog stays after the campus description arrived, so the
-    // user can read the log.
-    static constexpr int CloseDelayMs = 1500;
-
     explicit TfrmNewProject(QWidget* parent = nullptr);
     ~TfrmNewProject() override;
 
@@ -61,8 +53,6 @@ public:
     QLineEdit* edProjectName() const { return m_edProjectName; }
     QLineEdit* edRufnummer() const { return m_edRufnummer; }
     QButtonGroup* RGProjectTyp() const { return m_rgProjectTyp; }
-    QPlainTextEdit* LogMemo() const { return m_logMemo; }
-    QPushButton* btnOK() const { return m_btnOK; }
     QWidget* pnlVktConfigfile() const { return m_pnlVktConfigfile; }
     QComboBox* cbAssignToKob() const { return m_cbAssignToKob; }
     QPushButton* btnCreateFromQrx() const { return m_btnCreateFromQrx; }
@@ -72,7 +62,6 @@ public:
 
     bool CheckInput(bool AskOverwrite);
     bool WriteProjectDat(int AutoReconnect);
-    void AddLog(const QString& Text);
 
 public slots:
     void CBServerChange();
@@ -82,21 +71,15 @@ public slots:
     void btnCreateFromQrxClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void reject() override;
+    void FormShow() override;
+    void FormActivate() override;
+    void retranslateUi() override;
+    bool campusReceived() override;
 
 private:
     void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void retranslateUi();
     void ProjectConnectedChanged(TCurrentProject* Sender);
     void ProjectDialRequest(TCurrentProject* Sender);
-    void CampusReceiveProgress(TMonitorModul* Sender, int Kind, const QString& Text);
-    void startCloseTimer(int Ms);
-    void CloseTimerTimer();
-    void stopCloseTimer();
     void showError(const QString& Text);
     int projectType() const;
     // The controller file as the project's recording, when it carries one; ''
@@ -114,8 +97,6 @@ private:
     QString m_serverName;
     QString m_recordingFile;
     int m_controllerNr = 0;
-    QTimer* m_closeTimer = nullptr;
-    bool m_activatePending = false;
 
     QWidget* m_pnlTop = nullptr;
     QLabel* m_lbServer = nullptr;
@@ -132,10 +113,6 @@ private:
     QComboBox* m_cbAssignToKob = nullptr;
     QPushButton* m_btnCreateFromQrx = nullptr;
     QLabel* m_lbNoServer = nullptr;
-    QLabel* m_lbLog = nullptr;
-    QPlainTextEdit* m_logMemo = nullptr;
-    QPushButton* m_btnOK = nullptr;
-    QPushButton* m_btnCancel = nullptr;
 };
 
 } // namespace client
