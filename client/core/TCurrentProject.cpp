@@ -1,5 +1,7 @@
 #include "client/core/TCurrentProject.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "client/core/ClientConvert.h"
@@ -48,6 +50,11 @@ TCurrentProject::~TCurrentProject()
 bool TCurrentProject::SplitModemPort(const QString& PortText, QString& Port)
 {
     return ClientConvert::SplitModemPort(PortText, Port);
+}
+
+bool TCurrentProject::IsDialNumber(const QString& Number)
+{
+    return std::none_of(Number.begin(), Number.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool TCurrentProject::DbHasHost(const QString& DbName)

@@ -139,6 +139,9 @@ public:
     // A port text that contains "/M" marks a project reached through the server's
     // modem; the port is the text before it. The connection cuts it the same way.
     static bool SplitModemPort(const QString& PortText, QString& Port);
+    // A dial number goes out in a protocol line and makes the project's bus id:
+    // false when it holds a control character.
+    static bool IsDialNumber(const QString& Number);
     // The database setting names a server: "host:path", "host/port:path", or the
     // form "host:c:\path" with a drive letter. A bare path does not.
     static bool DbHasHost(const QString& DbName);

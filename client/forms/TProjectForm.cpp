@@ -63,11 +63,6 @@ enum CampusColumn {
     CampusColumns
 };
 
-bool holdsControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 // The server column is edited by choosing a server of the list.
 class ProjectDelegate : public QStyledItemDelegate
 {
@@ -518,7 +513,7 @@ void TProjectForm::VTProjectNewText(QTreeWidgetItem* Item, int Column)
     } else if (Column == 2) {
         // The number goes out in a protocol line and makes the bus id.
         const QString number = text.trimmed();
-        if (holdsControlCharacter(number)) {
+        if (!TCurrentProject::IsDialNumber(number)) {
             paintProjectRow(Item);
             QMessageBox::critical(this, windowTitle(), tr("The dial number must not contain control characters."));
             return;

@@ -47,11 +47,6 @@ constexpr int MaxKobChoice = 254;
 
 const QString CrLf = QStringLiteral("\r\n");
 
-bool holdsControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 } // namespace
 
 TfrmNewProject::TfrmNewProject(QWidget* parent) : CampusFetchDialog(parent)
@@ -285,7 +280,7 @@ bool TfrmNewProject::CheckInput(bool AskOverwrite)
         return false;
     }
     // The number goes out in a protocol line and makes the project's bus id.
-    if (m_viaModem && holdsControlCharacter(m_dialNumber)) {
+    if (m_viaModem && !TCurrentProject::IsDialNumber(m_dialNumber)) {
         showError(tr("The dial number must not contain control characters."));
         return false;
     }
