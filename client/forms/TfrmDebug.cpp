@@ -28,6 +28,18 @@ namespace {
 
 const QString NewLineMark = QStringLiteral("NEWLINE");
 
+// The server's hex text as the characters it stands for; false for a pair
+// that is no hexadecimal number. An odd last digit is no character.
+bool hexToText(QStringView Hex, QString& Text)
+{
+    try {
+        Text = Win1252::toUnicode(HexStrToStr(Hex.toLatin1()));
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TfrmDebug::TfrmDebug(MonitorSource Monitor, QWidget* parent)
@@ -127,11 +139,8 @@ void TfrmDebug::AddLogLine(const QString& Text)
     else
         newLine = m_logPage->IsEmpty();
     QString line;
-    try {
-        line = Win1252::toUnicode(HexStrToStr(hex.toLatin1()));
-    } catch (const EConvertError&) {
+    if (!hexToText(hex, line))
         return;
-    }
     if (newLine)
         m_logPage->AddLine(line);
     else
@@ -140,17 +149,9 @@ void TfrmDebug::AddLogLine(const QString& Text)
 
 void TfrmDebug::SetModemLog(const QString& HexText)
 {
-    // Pairs from the start; an odd last digit is no character.
-    QByteArray bytes;
-    for (qsizetype i = 0; i + 1 < HexText.size(); i += 2) {
-        bool ok = false;
-        const int value = QStringView(HexText).mid(i, 2).toInt(&ok, 16);
-        if (!ok)
-            return;
-        bytes += char(value);
-    }
-    m_modemPage->memoModemLog()->setPlainText(
-        Win1252::toUnicode(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString log;
+    if (hexToText(HexText, log))
+        m_modemPage->memoModemLog()->setPlainText(log.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 // --- Toolbar -------------------------------------------------------------------------

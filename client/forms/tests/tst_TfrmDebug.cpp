@@ -183,6 +183,10 @@ void tst_TfrmDebug::setModemLog_data()
     QTest::newRow("pairs") << hex("0049 89,14.12.26\r\nnext") << "0049 89,14.12.26\nnext";
     QTest::newRow("odd number of digits") << QStringLiteral("41424") << "AB";
     QTest::newRow("empty") << QString() << "";
+    // Malformed text leaves the shown log as it was.
+    QTest::newRow("a sign is no hex digit") << QStringLiteral("41-1") << "old";
+    QTest::newRow("a blank is no hex digit") << QStringLiteral("41 1") << "old";
+    QTest::newRow("no hex digits at all") << QStringLiteral("4142ZZ") << "old";
 }
 
 void tst_TfrmDebug::setModemLog()
