@@ -683,16 +683,16 @@ void TProjectForm::LoadActionVarSettings(const QString& Folder)
 {
     const QSignalBlocker blocker(m_clbVars);
     m_clbVars->clear();
-    if (!EleDB || !EleDB->Connected()) {
-        m_clbVars->setVisible(false);
-        return;
-    }
     const IniFile ini(Folder + ProjectFile);
     {
+        // The project's own setting, also without a database: the box of the
+        // project shown before must not pass for this one's.
         const QSignalBlocker check(m_cbShowVars);
         m_cbShowVars->setChecked(ini.readBool(General, QStringLiteral("ShowVars"), false));
     }
-    m_clbVars->setVisible(m_cbShowVars->isChecked());
+    m_clbVars->setVisible(variableListShown());
+    if (!EleDB || !EleDB->Connected())
+        return;
     QList<int> only;
     for (const QString& part : ini.readString(General, QStringLiteral("ShowOnlyVars")).split(u',', Qt::SkipEmptyParts))
         only << part.trimmed().toInt();
@@ -720,17 +720,24 @@ void TProjectForm::SaveActionVarSettings()
     }
     IniFile ini(folder + ProjectFile);
     // An empty list stands for every variable, also when none is checked:
-    // that is how stored projects read it.
-    ini.writeString(General, QStringLiteral("ShowOnlyVars"), all ? QString() : ids.join(u','));
+    // that is how stored projects read it. Without a database there are no
+    // variables to choose from, and the stored choice stays.
+    if (m_clbVars->count() > 0)
+        ini.writeString(General, QStringLiteral("ShowOnlyVars"), all ? QString() : ids.join(u','));
     ini.writeBool(General, QStringLiteral("ShowVars"), m_cbShowVars->isChecked());
     QString error;
     if (!ini.save(&error))
         QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(ini.path(), error));
 }
 
+bool TProjectForm::variableListShown() const
+{
+    return m_cbShowVars->isChecked() && EleDB && EleDB->Connected();
+}
+
 void TProjectForm::cbShowVarsClick()
 {
-    m_clbVars->setVisible(m_cbShowVars->isChecked());
+    m_clbVars->setVisible(variableListShown());
     SaveActionVarSettings();
 }
 

@@ -103,6 +103,9 @@ private:
     QTreeWidgetItem* focusedProject() const;
     QString focusedFolder() const;
     void clearTree();
+    // The list of action variables is shown while its box is checked and a
+    // database names the variables.
+    bool variableListShown() const;
     bool sameFolder(const QString& A, const QString& B) const;
 
     QString m_openFolder;

@@ -102,6 +102,7 @@ private slots:
     void dialNumberRenumbersTheBus();
     void campusItems();
     void actionVariables();
+    void actionVariablesWithoutDatabase();
     void actionButtons();
     void openAndDelete();
     void dialogsTakeTheThemeAtShow();
@@ -309,6 +310,24 @@ void tst_TProjectForm::actionVariables()
     m_form->cbShowVars()->click();
     QVERIFY(!vars->isVisible());
     QVERIFY(!IniFile(file).readBool(QStringLiteral("GENERAL"), QStringLiteral("ShowVars"), true));
+}
+
+void tst_TProjectForm::actionVariablesWithoutDatabase()
+{
+    // No database names the variables: the box shows the project's setting,
+    // and switching it keeps the variables chosen before.
+    m_form->show();
+    m_form->VTProject()->setCurrentItem(projectRow(m_form->VTProject(), QStringLiteral("Campus")));
+    m_form->PageControl1()->setCurrentIndex(1);
+    m_form->SettingsPages()->setCurrentIndex(1);
+    QVERIFY(m_form->cbShowVars()->isChecked());
+    QVERIFY(!m_form->clbVars()->isVisible());
+
+    m_form->cbShowVars()->click();
+    QVERIFY(!m_form->clbVars()->isVisible());
+    const IniFile ini(folderOf(QStringLiteral("Campus")) + QStringLiteral("project.dat"));
+    QVERIFY(!ini.readBool(QStringLiteral("GENERAL"), QStringLiteral("ShowVars"), true));
+    QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("ShowOnlyVars")), QStringLiteral("2"));
 }
 
 void tst_TProjectForm::actionButtons()
