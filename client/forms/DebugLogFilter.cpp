@@ -19,12 +19,25 @@ constexpr int PutKobAt = 32;
 constexpr int IdLowAt = 26;
 constexpr int IdHighAt = 29;
 
-// Two hexadecimal digits; -1 when they are none.
+// Two hexadecimal digits; -1 when they are none. Not toInt(): it would take
+// a blank or a sign for part of a number.
 int hexPair(const QString& Line, int At)
 {
-    bool ok = false;
-    const int value = QStringView(Line).mid(At, 2).toInt(&ok, 16);
-    return ok && Line.size() >= At + 2 ? value : -1;
+    if (Line.size() < At + 2)
+        return -1;
+    const auto digit = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        return -1;
+    };
+    const int high = digit(Line.at(At));
+    const int low = digit(Line.at(At + 1));
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 } // namespace

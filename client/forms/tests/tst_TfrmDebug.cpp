@@ -69,6 +69,7 @@ private slots:
     void filter_data();
     void filter();
     void filterStopsAtAnIdThatIsNoNumber();
+    void filterReadsOnlyHexDigits();
     void setModemLog_data();
     void setModemLog();
 
@@ -174,6 +175,18 @@ void tst_TfrmDebug::filterStopsAtAnIdThatIsNoNumber()
     QList<int> ids;
     QVERIFY(DebugLogFilter::ParseMessageIds(QStringLiteral("  "), ids));
     QVERIFY(ids.isEmpty());
+}
+
+void tst_TfrmDebug::filterReadsOnlyHexDigits()
+{
+    // A blank or a sign in the KOB's or the id's place makes no number.
+    const auto with = [](qsizetype at, const char* text) { return QString(Get3).replace(at, 2, QLatin1String(text)); };
+    DebugLogFilter::Options kob;
+    kob.Kob = 3;
+    QCOMPARE(DebugLogFilter::Apply({Get3, with(35, " 3"), with(35, "+3")}, kob), QStringList{Get3});
+    DebugLogFilter::Options id;
+    id.MessageIds = {0x8005};
+    QCOMPARE(DebugLogFilter::Apply({with(26, " 5"), with(26, "+5")}, id), QStringList{});
 }
 
 void tst_TfrmDebug::setModemLog_data()
