@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -486,6 +487,9 @@ void TProjectForm::VTProjectNewText(QTreeWidgetItem* Item, int Column)
 {
     if (m_filling || !Item || Item->data(0, KindRole).toInt() != ProjectKind)
         return;
+    // The row's fields change below, and each change comes back here as an
+    // edit of column 0 that would write project.dat once more.
+    const QScopedValueRollback<bool> updating(m_filling, true);
     const QString folder = Item->data(0, FolderRole).toString();
     IniFile ini(folder + ProjectFile);
     const QString text = Item->text(Column);
