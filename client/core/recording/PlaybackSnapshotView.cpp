@@ -35,7 +35,7 @@ PlaybackSnapshotView ReadPlaybackSnapshot(QStringView HexRecord, const TVktSnaps
                    .arg(State.Vst0, 2, 16, QLatin1Char('0'))
                    .arg(State.Vst1, 2, 16, QLatin1Char('0'))
                    .toUpper();
-    if (State.DriveState < DriveStateNames.size())
+    if (DriveStateNames.contains(State.DriveState))
         view.DriveState = State.DriveState;
     // The mode byte comes from a file: a number past the table names no mode.
     if (State.LiftMode < LiftModeTxt.size())

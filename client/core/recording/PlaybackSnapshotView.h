@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include "client/core/recording/TVktRecSnapshot.h"
+#include "client/core/recording/VktRecordingNames.h"
 
 namespace client {
 
@@ -28,15 +29,12 @@ struct PlaybackSnapshotView
     qint32 PositionMm = 0;
     qint16 Velocity = 0;
     QString Vst;
-    // 0..5 (DRIVE_REST ... DRIVE_STOP); unset: the label keeps what it shows.
+    // A drive state DriveStateNames names; unset: the label keeps what it shows.
     std::optional<int> DriveState;
     // A row of the lift-mode status texts; unset for a number past the table:
     // the label keeps what it shows.
     std::optional<int> LiftMode;
 };
-
-inline constexpr std::array<const char*, 6> DriveStateNames{"DRIVE_REST",    "DRIVE_START",   "DRIVE_DRIVE",
-                                                            "DRIVE_LANDING", "DRIVE_BRAKING", "DRIVE_STOP"};
 
 // EventName gives the name of a critical event number.
 PlaybackSnapshotView ReadPlaybackSnapshot(QStringView HexRecord, const TVktSnapshotState& State,
