@@ -14,6 +14,7 @@
 #include "client/core/database/DatabaseTrace.h"
 #include "client/core/database/TRecordTable.h"
 #include "client/core/database/TSchedTable.h"
+#include "client/core/recording/PlaybackFilters.h"
 #include "client/core/recording/VktRecordingTools.h"
 #include "shared/FirebirdDatabase.h"
 #include "shared/IniFile.h"
@@ -389,7 +390,7 @@ void TEleDB::readRecordingSettings()
 {
     m_recEventNames.clear();
     m_recEventDescriptions.clear();
-    const QString path = SkyvaneSettings::folder() + QStringLiteral("/VktRecording.ini");
+    const QString path = PlaybackFilters::IniPath();
     if (!QFile::exists(path)) {
         for (const RecEvent& event : BuiltInRecEvents) {
             m_recEventNames.append({QString::fromLatin1(event.name), event.number});
@@ -399,7 +400,7 @@ void TEleDB::readRecordingSettings()
         return;
     }
     const IniFile ini(path);
-    const QString events = QStringLiteral("EVENTS");
+    const QString events = QString::fromLatin1(PlaybackFilters::EventsSection);
     for (const QString& key : ini.keys(events)) {
         bool ok = false;
         const int number = key.trimmed().toInt(&ok, 10);
