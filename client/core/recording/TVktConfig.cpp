@@ -61,9 +61,8 @@ template <std::size_t N> bool readExactly(QIODevice* stream, std::array<char, N>
 
 template <std::size_t N> bool headerMatches(const std::array<char, N>& header, quint16 kind)
 {
-    const auto* bytes = reinterpret_cast<const uchar*>(header.data());
-    return qFromLittleEndian<quint16>(bytes + ControllerFileBlocks::MagicOffset) == ControllerFileBlocks::Magic &&
-           qFromLittleEndian<quint16>(bytes + ControllerFileBlocks::KindOffset) == kind;
+    const auto block = ControllerFileBlocks::headerAt(QByteArrayView(header.data(), qsizetype(N)), 0);
+    return block && block->kind == kind;
 }
 
 void setAttribute(TXMLTag* tag, const char* name, const QString& value)
