@@ -31,6 +31,7 @@
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/visual/Color32.h"
+#include "shared/ControllerFileBlock.h"
 
 namespace client {
 
@@ -40,16 +41,6 @@ enum Column { StartColumn = 0, DateColumn = 1, SizeColumn = 2 };
 constexpr int FileRole = Qt::UserRole;
 constexpr int StartRole = Qt::UserRole + 1;
 constexpr int DateRole = Qt::UserRole + 2;
-
-// A fetched file is a recording when its first block header says so.
-constexpr int BlockHeaderSize = 24;
-constexpr quint16 BlockMagic = 0xA501;
-constexpr quint16 RecordingKind = 0x1002;
-
-quint16 le16(const QByteArray& data, int at)
-{
-    return quint16(quint8(data.at(at)) | quint8(data.at(at + 1)) << 8);
-}
 
 } // namespace
 
@@ -417,7 +408,9 @@ void TfrmVktRec::OnVKTFileGet(QObject* Sender, const QString& Status, const QByt
     endCycle();
     if (Status != QLatin1String("FILE"))
         return;
-    if (Data.size() < BlockHeaderSize || le16(Data, 2) != BlockMagic || le16(Data, 12) != RecordingKind) {
+    // A fetched file is a recording when its first block header says so.
+    const std::optional<ControllerFileBlock> first = ControllerFileBlocks::headerAt(Data, 0);
+    if (!first || first->kind != ControllerFileBlocks::KindRecording) {
         QMessageBox::warning(this, windowTitle(), tr("Recording corrupt - This is not a valid Recording-QRX-File"));
         return;
     }
