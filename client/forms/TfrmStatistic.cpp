@@ -301,7 +301,7 @@ void TfrmStatistic::SelectNode(TTreeNodeData* Node, bool Force)
     const bool group = Node->Kind == TNodeKind::nkGroup && Node->Group;
     if (!lift && !group)
         return;
-    const int id = lift ? (Node->Lift->KOB << 8) | Node->Lift->VktNr : Node->Group->KOB * 256 + GroupBit;
+    const int id = TElevatorTree::NodeLLI(Node);
     if (id != m_currentLli || Force)
         ShowForNode(Node, Force);
 }
@@ -343,7 +343,7 @@ void TfrmStatistic::ShowForNode(TTreeNodeData* Node, bool Force)
         m_liftFloorNames[floor] = liftNamed ? Node->Floors->at(floor + offset).EAZText : QString();
     }
 
-    const int id = lift ? (Node->Lift->KOB << 8) | Node->Lift->VktNr : Node->Group->KOB * 256 + GroupBit;
+    const int id = TElevatorTree::NodeLLI(Node);
     Force = Force || id != m_currentLli;
     // The file shown belongs to the lift it was read from.
     if (id != m_currentLli) {

@@ -203,9 +203,8 @@ void TfrmVktRec::ShowLift(int Lli)
 
 void TfrmVktRec::SelectNode(TTreeNodeData* Node)
 {
-    const bool lift =
-        Node && (Node->Kind == TNodeKind::nkSingleLift || Node->Kind == TNodeKind::nkGroupLift) && Node->Lift;
-    ShowForLift(lift ? (Node->Lift->KOB << 8) | Node->Lift->VktNr : -1);
+    const bool lift = Node && (Node->Kind == TNodeKind::nkSingleLift || Node->Kind == TNodeKind::nkGroupLift);
+    ShowForLift(lift ? TElevatorTree::NodeLLI(Node) : -1);
     // A cycle belongs to the lift it began on.
     m_autoStopped = false;
     m_fetchPending = false;
