@@ -1,5 +1,7 @@
 #include "client/forms/FormTools.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -20,6 +22,18 @@ void centreIn(QWidget* form, const QRect& area)
 }
 
 } // namespace
+
+void clearChoice(QButtonGroup* group)
+{
+    QAbstractButton* checked = group->checkedButton();
+    if (!checked)
+        return;
+    // An exclusive group never lets its last checked button go.
+    const bool exclusive = group->exclusive();
+    group->setExclusive(false);
+    checked->setChecked(false);
+    group->setExclusive(exclusive);
+}
 
 void applyFormColor(QWidget* form, TColor color)
 {

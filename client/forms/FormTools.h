@@ -4,12 +4,13 @@
 
 #include "client/core/MonitorPictures.h"
 
+class QButtonGroup;
 class QWidget;
 
 namespace client {
 
 // Small helpers the client's windows share: their colour, where they open,
-// and the version texts of the splash and About windows.
+// their radio choices, and the version texts of the splash and About windows.
 
 // Fills the window's background with color (a Windows colour).
 void applyFormColor(QWidget* form, TColor color);
@@ -20,6 +21,9 @@ void applyFormColor(QWidget* form, TColor color);
 void centreOnMainForm(QWidget* form);
 // Centres a top-level window on its screen.
 void centreOnDesktop(QWidget* form);
+
+// Unchecks the checked button of an exclusive group, which leaves it no choice.
+void clearChoice(QButtonGroup* group);
 
 // "Version " and the product version of the program's version block; a
 // program built without a block reads "Version ".

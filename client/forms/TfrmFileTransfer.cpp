@@ -209,11 +209,8 @@ void TfrmFileTransfer::SetItemIndex(int Index)
 {
     if (QAbstractButton* button = m_items->button(Index))
         button->setChecked(true);
-    else if (QAbstractButton* checked = m_items->checkedButton()) {
-        m_items->setExclusive(false);
-        checked->setChecked(false);
-        m_items->setExclusive(true);
-    }
+    else
+        clearChoice(m_items);
     rgTransferClick();
 }
 

@@ -115,11 +115,7 @@ void TfrmRecPlaybackFilter::eventChecked(QListWidgetItem* Item)
     if (m_settingChecks)
         return;
     // A hand-made choice is no longer the set the radio names.
-    if (QAbstractButton* button = m_sets->checkedButton()) {
-        m_sets->setExclusive(false);
-        button->setChecked(false);
-        m_sets->setExclusive(true);
-    }
+    clearChoice(m_sets);
 }
 
 void TfrmRecPlaybackFilter::btnOKClick()
@@ -133,11 +129,7 @@ void TfrmRecPlaybackFilter::btnOKClick()
     if (!PlaybackFilters::WriteUserFilter(PlaybackFilters::IniPath(), checked, checked.size() == m_events->count(),
                                           &error))
         qCWarning(lcClientDb) << "VktRecording.ini not written:" << error;
-    if (QAbstractButton* button = m_sets->checkedButton()) {
-        m_sets->setExclusive(false);
-        button->setChecked(false);
-        m_sets->setExclusive(true);
-    }
+    clearChoice(m_sets);
     accept();
 }
 
