@@ -2,8 +2,13 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPalette>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QWidget>
 
@@ -33,6 +38,29 @@ void clearChoice(QButtonGroup* group)
     group->setExclusive(false);
     checked->setChecked(false);
     group->setExclusive(exclusive);
+}
+
+bool printView(QGraphicsView* view, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!view || !painter.begin(&device))
+        return false;
+    const QRect page = painter.viewport();
+    QSize size = view->viewport()->size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    view->render(&painter, QRectF(page.topLeft(), size));
+    return painter.end();
+}
+
+void previewView(QGraphicsView* view, const QString& title, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [view](QPrinter* target) { printView(view, *target); });
+    preview.exec();
 }
 
 void applyFormColor(QWidget* form, TColor color)

@@ -5,12 +5,15 @@
 #include "client/core/MonitorPictures.h"
 
 class QButtonGroup;
+class QGraphicsView;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace client {
 
 // Small helpers the client's windows share: their colour, where they open,
-// their radio choices, and the version texts of the splash and About windows.
+// their radio choices, printing their charts, and the version texts of the
+// splash and About windows.
 
 // Fills the window's background with color (a Windows colour).
 void applyFormColor(QWidget* form, TColor color);
@@ -24,6 +27,12 @@ void centreOnDesktop(QWidget* form);
 
 // Unchecks the checked button of an exclusive group, which leaves it no choice.
 void clearChoice(QButtonGroup* group);
+
+// Prints what view shows on one page of device, as large as the page allows
+// in the view's own proportions.
+bool printView(QGraphicsView* view, QPagedPaintDevice& device);
+// Shows view in a landscape print preview titled title, from which the user prints it.
+void previewView(QGraphicsView* view, const QString& title, QWidget* parent);
 
 // "Version " and the product version of the program's version block; a
 // program built without a block reads "Version ".

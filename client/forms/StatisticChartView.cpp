@@ -10,7 +10,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QMap>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QValueAxis>
 
@@ -281,18 +280,6 @@ QStringList StatisticChartView::marks() const
     for (const Mark& mark : m_marks)
         list.append(mark.Item->text());
     return list;
-}
-
-bool StatisticChartView::printTo(QPagedPaintDevice& Device) const
-{
-    QPainter painter;
-    if (!painter.begin(&Device))
-        return false;
-    const QRect page = painter.viewport();
-    QSize size = viewport()->size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    const_cast<StatisticChartView*>(this)->render(&painter, QRectF(page.topLeft(), size));
-    return painter.end();
 }
 
 } // namespace client

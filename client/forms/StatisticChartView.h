@@ -8,7 +8,6 @@
 #include "client/core/recording/VktStatistic.h"
 
 class QGraphicsSimpleTextItem;
-class QPagedPaintDevice;
 
 namespace client {
 
@@ -38,9 +37,6 @@ public:
     QList<QList<qreal>> values() const;
     // The texts shown above the bars.
     QStringList marks() const;
-
-    // The chart on one page of the device, as large as the page allows.
-    bool printTo(QPagedPaintDevice& Device) const;
 
 private:
     void resetChart();

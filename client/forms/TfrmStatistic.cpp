@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -537,21 +535,19 @@ bool TfrmStatistic::OpenFromFile(const QString& FileName)
     return true;
 }
 
+StatisticChartView* TfrmStatistic::printedChart() const
+{
+    return m_pages->currentWidget() == m_vktPage || !m_currentChart ? m_vktChart : m_currentChart;
+}
+
 bool TfrmStatistic::PrintCurrentChart(QPagedPaintDevice& Device) const
 {
-    StatisticChartView* view = m_pages->currentWidget() == m_vktPage || !m_currentChart ? m_vktChart : m_currentChart;
-    return view->printTo(Device);
+    return printView(printedChart(), Device);
 }
 
 void TfrmStatistic::TBXItemPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(tr("Statistic-Preview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { PrintCurrentChart(*target); });
-    preview.exec();
+    previewView(printedChart(), tr("Statistic-Preview"), this);
 }
 
 void TfrmStatistic::TBXItemDeleteClick()

@@ -127,6 +127,8 @@ private:
     void dropStatisticFile();
     void fillRecordingChart();
     void updateControllerItems();
+    // The chart "Print Statistic" prints: the controller-based one on its page.
+    StatisticChartView* printedChart() const;
     // "Lift : <name>" or "Group : <name>"; empty while nothing is shown.
     QString nodeText() const;
     void styleTabs();

@@ -20,8 +20,6 @@
 #include <QMessageBox>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -463,22 +461,12 @@ void TfrmVktRecDetail::btnCancelClick()
 
 bool TfrmVktRecDetail::PrintChart(QPagedPaintDevice& Device)
 {
-    QPainter painter;
-    if (!painter.begin(&Device))
-        return false;
-    const QRect page = painter.viewport();
-    m_chartView->render(&painter, QRectF(page), m_chartView->viewport()->rect());
-    return painter.end();
+    return printView(m_chartView, Device);
 }
 
 void TfrmVktRecDetail::TBXItemPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(tr("Drive-Curve"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintChart(*target); });
-    preview.exec();
+    previewView(m_chartView, tr("Drive-Curve"), this);
 }
 
 void TfrmVktRecDetail::changeEvent(QEvent* event)
