@@ -307,7 +307,6 @@ void TfrmStatistic::SelectNode(TTreeNodeData* Node, bool Force)
 void TfrmStatistic::ForgetLift()
 {
     m_currentLli = -1;
-    m_isLift = false;
     m_liftName.clear();
     dropStatisticFile();
     updateControllerItems();
@@ -349,7 +348,6 @@ void TfrmStatistic::ShowForNode(TTreeNodeData* Node, bool Force)
         m_topFloor = m_treeFloorCount - 1;
     }
     m_currentLli = id;
-    m_isLift = lift;
     const QString name = lift ? Node->Lift->Name : Node->Group->Name;
     m_liftName = name.isEmpty() ? TElevatorTree::NodeText(Node) : name;
     updateControllerItems();
@@ -369,14 +367,19 @@ QString TfrmStatistic::nodeText() const
 {
     if (m_currentLli == -1)
         return QString();
-    return (m_isLift ? tr("Lift : ") : tr("Group : ")) + m_liftName;
+    return (showsLift() ? tr("Lift : ") : tr("Group : ")) + m_liftName;
+}
+
+bool TfrmStatistic::showsLift() const
+{
+    return m_currentLli != -1 && !(m_currentLli & GroupBit);
 }
 
 void TfrmStatistic::updateControllerItems()
 {
     // Only a lift controller keeps a statistic file.
-    m_read->setEnabled(m_isLift && m_currentLli != -1);
-    m_clear->setEnabled(m_isLift && m_currentLli != -1);
+    m_read->setEnabled(showsLift());
+    m_clear->setEnabled(showsLift());
 }
 
 void TfrmStatistic::dropStatisticFile()
@@ -479,7 +482,7 @@ void TfrmStatistic::cbDateRangeClick()
 
 void TfrmStatistic::TBXItemReadClick()
 {
-    if (!m_isLift || m_currentLli == -1 || !m_startDownload)
+    if (!showsLift() || !m_startDownload)
         return;
     // The reply may come after another lift was chosen: it belongs to the one asked.
     const int requested = m_currentLli;
@@ -495,7 +498,7 @@ void TfrmStatistic::TBXItemReadClick()
 
 void TfrmStatistic::TBXItemClearClick()
 {
-    if (!m_isLift || m_currentLli == -1)
+    if (!showsLift())
         return;
     if (QMessageBox::question(this, windowTitle(), tr("Really clear VKT-Statistic ?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

@@ -129,6 +129,8 @@ private:
     void updateControllerItems();
     // The chart "Print Statistic" prints: the controller-based one on its page.
     StatisticChartView* printedChart() const;
+    // A lift is shown, not a group (whose id has bit 4 set) nor nothing.
+    bool showsLift() const;
     // "Lift : <name>" or "Group : <name>"; empty while nothing is shown.
     QString nodeText() const;
     void styleTabs();
@@ -164,7 +166,6 @@ private:
     TfrmStatisticDelete* m_deleteDialog = nullptr;
 
     int m_currentLli = -1;
-    bool m_isLift = false;
     QString m_liftName;
     // Floors of the node as the project tree counts them: the database's floors.
     int m_treeFloorCount = 0;
