@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "client/core/database/TEleDB.h"
@@ -223,6 +224,25 @@ QDateTime TRecPlaybackEngine::stampOf(int Row) const
     return ParseTimestamp(row.RecTs);
 }
 
+qint64 TRecPlaybackEngine::gapToNext(bool& AtEnd)
+{
+    // The next row is only looked at here: it is fed when its time has come.
+    const bool feeding = InPlayback();
+    detachFeed();
+    const auto reattach = qScopeGuard([this, feeding] {
+        if (feeding)
+            attachFeed();
+    });
+    const QDateTime t1 = stampOf(m_cursor->Row());
+    m_cursor->Next();
+    AtEnd = m_cursor->Eof();
+    const QDateTime t2 = stampOf(m_cursor->Row());
+    if (!AtEnd)
+        m_cursor->Prior();
+    // Rows out of order must not give a negative or a huge pause.
+    return std::abs(t1.msecsTo(t2));
+}
+
 void TRecPlaybackEngine::PlaybackTimerTimer()
 {
     m_timer->stop();
@@ -242,30 +262,8 @@ void TRecPlaybackEngine::PlaybackTimerTimer()
             return;
         }
         bool atEnd = false;
-        qint64 gap = 0;
-        const bool feeding = InPlayback();
-        detachFeed();
-        try {
-            const QDateTime t1 = stampOf(m_cursor->Row());
-            m_cursor->Next();
-            atEnd = m_cursor->Eof();
-            const QDateTime t2 = stampOf(m_cursor->Row());
-            if (!atEnd)
-                m_cursor->Prior();
-            // Rows out of order must not give a negative or a huge pause.
-            gap = std::abs(t1.msecsTo(t2));
-        } catch (...) {
-            if (feeding)
-                attachFeed();
-            throw;
-        }
-        if (feeding)
-            attachFeed();
-        int interval = int(std::min<qint64>(gap, MaxGapMs + 1));
-        if (interval == 0)
-            interval = TickMs;
-        else if (interval > MaxGapMs)
-            interval = LongGapPauseMs;
+        const qint64 gap = gapToNext(atEnd);
+        const int interval = gap == 0 ? TickMs : gap > MaxGapMs ? LongGapPauseMs : int(gap);
         // The row's own work is part of the gap, or every row would come late by it.
         const qint64 spent = m_nowMs() - tickStart;
         if (atEnd)

@@ -111,6 +111,9 @@ private:
     void detachFeed();
     void feed(const QString& Line);
     QDateTime stampOf(int Row) const;
+    // Milliseconds from the current row's stamp to the next row's, staying on
+    // the current row; AtEnd when there is no next row.
+    qint64 gapToNext(bool& AtEnd);
 
     TRecordCursor* m_cursor;
     std::unique_ptr<PlaybackTimer> m_timer;
