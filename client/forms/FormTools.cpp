@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "client/core/SkyvaneSettings.h"
 #include "client/visual/Color32.h"
 #include "shared/TextAndFileTools.h"
 
@@ -38,6 +41,21 @@ void clearChoice(QButtonGroup* group)
     group->setExclusive(false);
     checked->setChecked(false);
     group->setExclusive(exclusive);
+}
+
+QString controllerEditorProgram()
+{
+    QString folder = SkyvaneSettings().dirVktEdit().trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // Without a program-files folder the default would name a folder under the working directory.
+        const QString programFiles = GetShellFolder(21);
+        if (programFiles.isEmpty())
+            return QString();
+        folder = QDir(programFiles).filePath(QStringLiteral("brightmoor/vktedit"));
+    }
+    const QString program = QDir(folder).filePath(QStringLiteral("vktedit"));
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable() ? program : QString();
 }
 
 bool printView(QGraphicsView* view, QPagedPaintDevice& device)

@@ -34,6 +34,11 @@ bool printView(QGraphicsView* view, QPagedPaintDevice& device);
 // Shows view in a landscape print preview titled title, from which the user prints it.
 void previewView(QGraphicsView* view, const QString& title, QWidget* parent);
 
+// The controller editor's program: "vktedit" in the folder [GENERAL] DIRVKTEDIT
+// names when that folder exists, else in its folder under the program files;
+// '' when no such program is there.
+QString controllerEditorProgram();
+
 // "Version " and the product version of the program's version block; a
 // program built without a block reads "Version ".
 QString versionLabelText();

@@ -25,6 +25,7 @@
 #include "client/core/login/MenuRules.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
+#include "client/forms/FormTools.h"
 #include "client/forms/TMainForm.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -486,14 +487,8 @@ void TMainForm::TBXItem37Click()
 
 void TMainForm::startControllerEditor(int Lli)
 {
-    QString folder = SkyvaneSettings().dirVktEdit().trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = GetShellFolder(21) + QStringLiteral("brightmoor/vktedit/");
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QString program = folder + QStringLiteral("vktedit");
-    const QFileInfo file(program);
-    if (!file.isFile() || !file.isExecutable())
+    const QString program = controllerEditorProgram();
+    if (program.isEmpty())
         return;
     // The port goes on the command line only as the number it must be.
     QString portText;
@@ -505,7 +500,8 @@ void TMainForm::startControllerEditor(int Lli)
         return;
     }
     // An argument list, never a shell: nothing from the settings becomes a command.
-    if (!QProcess::startDetached(program, {QString::number(Lli & EditorMask), QString::number(port)}, folder))
+    if (!QProcess::startDetached(program, {QString::number(Lli & EditorMask), QString::number(port)},
+                                 QFileInfo(program).path()))
         qCWarning(lcClientStartup).noquote() << "the controller editor could not be started:" << program;
 }
 

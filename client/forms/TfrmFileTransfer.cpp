@@ -93,7 +93,6 @@ constexpr char Black[] = "#000000";
 constexpr char White[] = "#FFFFFF";
 
 // The controller editor's own settings file and the keys that make it open a project at start.
-constexpr char EditorProgram[] = "vktedit";
 constexpr char EditorSettings[] = "vktedit.sys";
 constexpr char EditorStartup[] = "STARTUP";
 constexpr char EditorLoadProject[] = "LoadPrjOnStart";
@@ -535,19 +534,10 @@ void TfrmFileTransfer::OnDoneTimerTimer()
 
 void TfrmFileTransfer::offerControllerEditor(const QString& FileName)
 {
-    QString folder = SkyvaneSettings().dirVktEdit().trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        // Without a program-files folder the default would name a folder under the working directory.
-        const QString programFiles = GetShellFolder(21);
-        if (programFiles.isEmpty())
-            return;
-        folder = QDir(programFiles).filePath(QStringLiteral("brightmoor/vktedit"));
-    }
-    const QDir dir(folder);
-    const QString program = dir.filePath(QLatin1String(EditorProgram));
-    const QFileInfo info(program);
-    if (!info.isFile() || !info.isExecutable())
+    const QString program = controllerEditorProgram();
+    if (program.isEmpty())
         return;
+    const QDir dir = QFileInfo(program).dir();
     if (QMessageBox::question(this, windowTitle(), tr("Open downloaded File with VKT-Editor ?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
