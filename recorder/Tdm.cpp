@@ -35,6 +35,32 @@ const QString insertCarCallSql =
     QStringLiteral("INSERT INTO CALLLIST (PORT,BUSID,LLI,CALL_FLOOR,CALL_TYPE,CALL_DOOR,CALL_SET,CALL_RESET,CALL_TIME) "
                    "VALUES (?,?,?,?,?,?,?,?,?)");
 
+// Inserts Tdm::RowsPerBlock recording rows: six parameters a row, in the
+// order of the single insert, typed as their columns.
+QString insertRecordingBlockSql()
+{
+    static const char* const columns[] = {"PORT", "BUSID", "LLI", "REC_TS", "REC_ID", "REC_TXT"};
+    QString parameters;
+    QString inserts;
+    for (int row = 0; row < Tdm::RowsPerBlock; ++row) {
+        QString values;
+        for (int column = 0; column < 6; ++column) {
+            const QString name = QStringLiteral("P%1_%2").arg(row).arg(column);
+            if (!parameters.isEmpty())
+                parameters += QLatin1Char(',');
+            parameters += name + QStringLiteral(" TYPE OF COLUMN RECORDINGLIST.") + QLatin1String(columns[column]) +
+                          QStringLiteral("=?");
+            if (column > 0)
+                values += QLatin1Char(',');
+            values += QLatin1Char(':') + name;
+        }
+        inserts += QStringLiteral("INSERT INTO RECORDINGLIST (PORT,BUSID,LLI,REC_TS,REC_ID,REC_TXT) VALUES (") +
+                   values + QStringLiteral(");");
+    }
+    return QStringLiteral("EXECUTE BLOCK (") + parameters + QStringLiteral(") AS BEGIN ") + inserts +
+           QStringLiteral(" END");
+}
+
 int doorNumber(QByteArrayView word)
 {
     if (word == "A")
@@ -195,34 +221,43 @@ bool Tdm::openConnections(QString* error)
     return true;
 }
 
-QSqlError Tdm::prepareBatchStatements()
+QSqlQuery* Tdm::prepared(Prepared which, QSqlError* error)
 {
-    {
-        const QSqlDatabase batch = QSqlDatabase::database(m_batchName, false);
-        m_insertRecording = std::make_unique<QSqlQuery>(batch);
-        m_deleteRecordings = std::make_unique<QSqlQuery>(batch);
-        m_insertLandingCall = std::make_unique<QSqlQuery>(batch);
-        m_insertCarCall = std::make_unique<QSqlQuery>(batch);
+    std::unique_ptr<QSqlQuery>& query = m_prepared[static_cast<int>(which)];
+    if (query)
+        return query.get();
+    static const QString blockSql = insertRecordingBlockSql();
+    const QString* sql = nullptr;
+    switch (which) {
+    case Prepared::Recording:
+        sql = &insertRecordingSql;
+        break;
+    case Prepared::RecordingBlock:
+        sql = &blockSql;
+        break;
+    case Prepared::DeleteOlder:
+        sql = &deleteRecordingsSql;
+        break;
+    case Prepared::LandingCall:
+        sql = &insertLandingCallSql;
+        break;
+    case Prepared::CarCall:
+        sql = &insertCarCallSql;
+        break;
     }
-    const std::pair<QSqlQuery*, const QString*> statements[] = {
-        {m_insertRecording.get(), &insertRecordingSql},
-        {m_deleteRecordings.get(), &deleteRecordingsSql},
-        {m_insertLandingCall.get(), &insertLandingCallSql},
-        {m_insertCarCall.get(), &insertCarCallSql},
-    };
-    for (const auto& [query, sql] : statements) {
-        if (!query->prepare(*sql))
-            return query->lastError();
+    auto fresh = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_batchName, false));
+    if (!fresh->prepare(*sql)) {
+        *error = fresh->lastError();
+        return nullptr;
     }
-    return QSqlError();
+    query = std::move(fresh);
+    return query.get();
 }
 
 void Tdm::releaseBatchStatements()
 {
-    m_insertRecording.reset();
-    m_deleteRecordings.reset();
-    m_insertLandingCall.reset();
-    m_insertCarCall.reset();
+    for (std::unique_ptr<QSqlQuery>& query : m_prepared)
+        query.reset();
 }
 
 void Tdm::closeConnections()
@@ -692,7 +727,9 @@ bool Tdm::runStatement(const QueuedStatement& statement, QSqlError* error)
     QSqlQuery* query = nullptr;
     switch (statement.kind) {
     case QueuedStatement::Kind::Recording:
-        query = m_insertRecording.get();
+        query = prepared(Prepared::Recording, error);
+        if (!query)
+            return false;
         query->bindValue(0, statement.port);
         query->bindValue(1, statement.busId);
         query->bindValue(2, statement.lli);
@@ -701,15 +738,19 @@ bool Tdm::runStatement(const QueuedStatement& statement, QSqlError* error)
         query->bindValue(5, statement.text);
         break;
     case QueuedStatement::Kind::DeleteOlder:
-        query = m_deleteRecordings.get();
+        query = prepared(Prepared::DeleteOlder, error);
+        if (!query)
+            return false;
         query->bindValue(0, statement.port);
         query->bindValue(1, statement.busId);
         query->bindValue(2, statement.time);
         break;
     case QueuedStatement::Kind::LandingCall:
     case QueuedStatement::Kind::CarCall:
-        query =
-            statement.kind == QueuedStatement::Kind::LandingCall ? m_insertLandingCall.get() : m_insertCarCall.get();
+        query = prepared(
+            statement.kind == QueuedStatement::Kind::LandingCall ? Prepared::LandingCall : Prepared::CarCall, error);
+        if (!query)
+            return false;
         query->bindValue(0, statement.port);
         query->bindValue(1, statement.busId);
         query->bindValue(2, statement.lli);
@@ -727,6 +768,57 @@ bool Tdm::runStatement(const QueuedStatement& statement, QSqlError* error)
         return true;
     *error = query->lastError();
     return false;
+}
+
+qsizetype Tdm::blockAt(const Batch& batch, qsizetype from) const
+{
+    if (batch.statements.size() - from < RowsPerBlock)
+        return 0;
+    // Rows stay in their order with the batch's other statements: a deletion
+    // of old rows must not pass a row it would have taken.
+    for (qsizetype i = from; i < from + RowsPerBlock; ++i) {
+        if (batch.statements.at(i).kind != QueuedStatement::Kind::Recording)
+            return 0;
+    }
+    return RowsPerBlock;
+}
+
+bool Tdm::runBlock(const Batch& batch, qsizetype from, QSqlError* error)
+{
+    QSqlError blockError;
+    if (QSqlQuery* query = prepared(Prepared::RecordingBlock, &blockError)) {
+        int index = 0;
+        for (qsizetype i = from; i < from + RowsPerBlock; ++i) {
+            const QueuedStatement& statement = batch.statements.at(i);
+            query->bindValue(index++, statement.port);
+            query->bindValue(index++, statement.busId);
+            query->bindValue(index++, statement.lli);
+            query->bindValue(index++, statement.time);
+            query->bindValue(index++, statement.recId);
+            query->bindValue(index++, statement.text);
+        }
+        if (query->exec())
+            return true;
+        blockError = query->lastError();
+    }
+    if (isConnectionError(blockError)) {
+        *error = blockError;
+        return false;
+    }
+    // The database undid the whole block: row by row, it takes all but the
+    // row it refuses, and that one is logged as any refused row.
+    qCDebug(lcDb) << "Block refused, written row by row:" << blockError.text();
+    for (qsizetype i = from; i < from + RowsPerBlock; ++i) {
+        QSqlError rowError;
+        if (runStatement(batch.statements.at(i), &rowError))
+            continue;
+        if (isConnectionError(rowError)) {
+            *error = rowError;
+            return false;
+        }
+        ScriptError(rowError.text());
+    }
+    return true;
 }
 
 void Tdm::writeBatches(bool yield)
@@ -754,25 +846,12 @@ void Tdm::writeBatches(bool yield)
                 }
                 m_inTransaction = true;
                 batch.next = 0;
-                // Statements are prepared inside the transaction they run in.
-                const QSqlError prepareError = prepareBatchStatements();
-                if (prepareError.isValid()) {
-                    ScriptError(prepareError.text());
-                    releaseBatchStatements();
-                    db.rollback();
-                    m_inTransaction = false;
-                    if (isConnectionError(prepareError)) {
-                        lost = prepareError.text();
-                        break;
-                    }
-                    // No statement of the batch could run: it would fail alike every time.
-                    m_batches.pop_front();
-                    continue;
-                }
             }
             while (batch.next < batch.statements.size()) {
                 QSqlError error;
-                if (!runStatement(batch.statements.at(batch.next), &error)) {
+                const qsizetype block = blockAt(batch, batch.next);
+                if (!(block > 0 ? runBlock(batch, batch.next, &error)
+                                : runStatement(batch.statements.at(batch.next), &error))) {
                     ScriptError(error.text());
                     if (isConnectionError(error)) {
                         lost = error.text();
@@ -780,7 +859,7 @@ void Tdm::writeBatches(bool yield)
                     }
                     // One refused row does not cost the others of its batch.
                 }
-                ++batch.next;
+                batch.next += block > 0 ? block : 1;
                 if (batch.next < batch.statements.size() && yieldNow())
                     break;
             }

@@ -50,6 +50,12 @@ public:
         RecCampusVar = 105,
     };
 
+    // Recording rows that follow each other in a batch are inserted this many
+    // at a time by one statement; the per-statement cost of the database
+    // client is most of the writing. More rows make the statement's
+    // preparation, once per batch, grow faster than they save.
+    static constexpr int RowsPerBlock = 16;
+
     explicit Tdm(RecorderClock* clock = nullptr, QObject* parent = nullptr);
     ~Tdm() override;
 
@@ -173,13 +179,27 @@ private:
 
     bool openConnections(QString* error);
     void closeConnections();
-    QSqlError prepareBatchStatements();
+    // The batch connection's statements, each prepared when a batch first
+    // needs it. Qt's QIBASE driver keeps the transaction that was open when a
+    // query was prepared and executes in it from then on: once that
+    // transaction is committed the query fails ("invalid transaction handle"),
+    // and one prepared outside a transaction commits after every execution.
+    // So they are prepared again in every batch's transaction.
+    enum class Prepared { Recording, RecordingBlock, DeleteOlder, LandingCall, CarCall };
+    static constexpr int PreparedKinds = 5;
+    QSqlQuery* prepared(Prepared which, QSqlError* error);
     void releaseBatchStatements();
     void connectionLost(const QString& text);
     void reconnect();
     void startWriting();
     void writeBatches(bool yield);
     bool runStatement(const QueuedStatement& statement, QSqlError* error);
+    // How many statements from `from` on one block statement takes:
+    // RowsPerBlock when they are all recording rows, else 0.
+    qsizetype blockAt(const Batch& batch, qsizetype from) const;
+    // Writes them; a block the database refuses is written again row by row,
+    // so only the refused row is missing. False only for a lost connection.
+    bool runBlock(const Batch& batch, qsizetype from, QSqlError* error);
     // A statement of a batch failed: logged; the batch goes on without it.
     void ScriptError(const QString& message);
     static bool isConnectionError(const QSqlError& error);
@@ -187,10 +207,7 @@ private:
     RecorderClock* m_clock;
     QString m_singleName; // single statements, each in its own transaction
     QString m_batchName;  // the batches
-    std::unique_ptr<QSqlQuery> m_insertRecording;
-    std::unique_ptr<QSqlQuery> m_deleteRecordings;
-    std::unique_ptr<QSqlQuery> m_insertLandingCall;
-    std::unique_ptr<QSqlQuery> m_insertCarCall;
+    std::unique_ptr<QSqlQuery> m_prepared[PreparedKinds];
     qint64 m_ownAttachments[2] = {-1, -1};
 
     QString m_database;

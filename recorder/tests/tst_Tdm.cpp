@@ -78,6 +78,9 @@ private slots:
     void batchByCountAndByTime();
     void refusedRowIsSkipped();
     void flushWhileWritingKeepsOrder();
+    void blockWriting_data();
+    void blockWriting();
+    void outageBetweenBlocks();
     void outageEmbedded();
     void outageOnServer();
     void firebirdServerRestart();
@@ -365,6 +368,107 @@ void tst_Tdm::flushWhileWritingKeepsOrder()
     for (const QVariantList& row : rows)
         QCOMPARE(row.at(1).toInt(), 1);
     QCOMPARE(f.dm.commitCounter(), 4);
+}
+
+void tst_Tdm::blockWriting_data()
+{
+    // One batch, in the order given: "<n>" n position lines, "refused" a line
+    // the database refuses, "call" a car call set and answered (two recorded
+    // lines and a call row), "delete" the deletion of every row so far,
+    // "long" a line whose text fills the column with two-byte characters.
+    QTest::addColumn<QByteArrayList>("script");
+
+    const QByteArray block = QByteArray::number(Tdm::RowsPerBlock);
+    QTest::newRow("one row") << QByteArrayList{"1"};
+    QTest::newRow("a block less one") << QByteArrayList{QByteArray::number(Tdm::RowsPerBlock - 1)};
+    QTest::newRow("a block") << QByteArrayList{block};
+    QTest::newRow("a block and one") << QByteArrayList{QByteArray::number(Tdm::RowsPerBlock + 1)};
+    QTest::newRow("a full commit batch") << QByteArrayList{"200"};
+    QTest::newRow("calls and a deletion in arrival order")
+        << QByteArrayList{"20", "call", "3", "delete", "5", "call", block, "call", "call", "1"};
+    QTest::newRow("a refused row inside a block") << QByteArrayList{"5", "refused", block};
+    QTest::newRow("a refused row ending a block")
+        << QByteArrayList{QByteArray::number(Tdm::RowsPerBlock - 1), "refused"};
+    QTest::newRow("a full text inside a block") << QByteArrayList{"3", "long", block};
+}
+
+void tst_Tdm::blockWriting()
+{
+    QFETCH(QByteArrayList, script);
+
+    Fixture f;
+    QVERIFY(f.connect());
+    f.dm.setCommitCount(200);
+    QStringList expected; // REC_TXT of every row that stays, in the order written
+    int calls = 0;
+    int refused = 0;
+    int sequence = 0;
+    for (const QByteArray& step : script) {
+        if (step == "refused") {
+            // A byte the database's character set does not hold.
+            f.line("257 MON MSG_CAR \x81");
+            ++refused;
+        } else if (step == "call") {
+            f.line("257 MON CALLI 4 A ON");
+            f.clock.advance(3000);
+            f.line("257 MON CALLI 4 A OFF");
+            expected << QStringLiteral("MON CALLI 4 A ON") << QStringLiteral("MON CALLI 4 A OFF");
+            ++calls;
+        } else if (step == "delete") {
+            f.dm.DeleteOlder(f.clock.now().date().addDays(1));
+            expected.clear();
+        } else if (step == "long") {
+            f.line("257 MON MSG_CAR " + QByteArray(300, '\xE4'));
+            expected << QStringLiteral("MON MSG_CAR ") + QString(238, QChar(0xE4));
+        } else {
+            for (int i = step.toInt(); i > 0; --i, ++sequence) {
+                f.line("257 MON POSMM " + QByteArray::number(sequence));
+                expected << QStringLiteral("MON POSMM %1").arg(sequence);
+            }
+        }
+    }
+    f.dm.TimerCommitTimer();
+    QTRY_COMPARE(f.dm.unwrittenCount(), 0);
+
+    QCOMPARE(f.dm.commitCounter(), 1);
+    // A table read without an order gives its rows in the order they were stored.
+    QStringList written;
+    for (const QVariantList& row : f.db.rows(QStringLiteral("SELECT REC_TXT FROM RECORDINGLIST")))
+        written << row.at(0).toString();
+    QCOMPARE(written, expected);
+    QCOMPARE(f.calls(), calls);
+    QCOMPARE(f.log.filter(QStringLiteral("SQL-Script Exception :")).size(), refused);
+    QVERIFY(f.dm.Connected());
+}
+
+void tst_Tdm::outageBetweenBlocks()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    f.dm.setWriteSliceMs(0); // the event loop gets a turn after every statement
+    f.dm.setCommitCount(200);
+    const int count = 3 * Tdm::RowsPerBlock + 2;
+    for (int i = 0; i < count; ++i)
+        f.line("257 MON POSMM " + QByteArray::number(i));
+    f.dm.TimerCommitTimer();
+    // The batch's first blocks are written, not committed, when the database goes.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dm.unwrittenCount(), count);
+    QVERIFY(f.db.shutDown());
+    QTRY_VERIFY(!f.dm.Connected());
+    QVERIFY(f.db.bringOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(f.dm.Connected(), 30000);
+    QTRY_COMPARE(f.dm.unwrittenCount(), 0);
+
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected << QStringLiteral("MON POSMM %1").arg(i);
+    QStringList written;
+    for (const QVariantList& row : f.db.rows(QStringLiteral("SELECT REC_TXT FROM RECORDINGLIST")))
+        written << row.at(0).toString();
+    QCOMPARE(written, expected);
+    QCOMPARE(f.dm.commitCounter(), 1);
 }
 
 void tst_Tdm::runOutage(Fixture& f, const std::function<bool()>& breakIt, const std::function<bool()>& mendIt)
