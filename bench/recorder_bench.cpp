@@ -530,9 +530,11 @@ int main(int argc, char* argv[])
             return;
         }
         const qint64 fresh = query.value(0).toLongLong();
-        if (fresh > 0) {
-            // Many lines share a millisecond: rows of the newest stamp seen may
-            // still come in a later batch, so the rows are counted in full.
+        // Many lines share a millisecond: rows of the newest stamp seen may
+        // still come in a later batch, so the rows are counted in full; in a
+        // burst also when nothing newer came, or the burst's last batch, all
+        // of one stamp seen before, would never be counted.
+        if (fresh > 0 || burst) {
             QSqlQuery all(QSqlDatabase::database(reader, false));
             all.prepare(QStringLiteral("SELECT COUNT(*) FROM RECORDINGLIST WHERE PORT=? AND BUSID=0"));
             all.addBindValue(port);
