@@ -3,7 +3,8 @@
 // written per second, the lag between a line's arrival and its commit, and
 // the recorder's memory; and, in the same run, what a bare loop of prepared
 // inserts committed in the same batch size writes into a copy of the same
-// database, with the ratio of the two.
+// database, before and after the recorder, with the ratio of the recorder's
+// rate to their mean.
 //
 // The source is either a scripted server in this process (a synthetic campus
 // of groups of lifts, or a replay of recorded lines) or the real ZarnServer on
@@ -333,7 +334,8 @@ int main(int argc, char* argv[])
                                                         "queue limit, so none is dropped)."),
                                          QStringLiteral("n"), QStringLiteral("200000"));
     const QCommandLineOption bareOption(QStringLiteral("bare-seconds"),
-                                        QStringLiteral("Seconds of the bare insert loop run first (0: none)."),
+                                        QStringLiteral("Seconds of the bare insert loop, run before and after the "
+                                                       "recorder (0: none)."),
                                         QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
                                            QStringLiteral("n"), QStringLiteral("30"));
@@ -399,20 +401,25 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The bare loop first, on a copy of the same empty database, so both run
-    // under the same load of the machine.
-    double bareRate = -1;
-    if (o.bareSeconds > 0) {
-        const QString bareDatabase = work.path() + QStringLiteral("/bare.fdb");
-        if (QFile::copy(QStringLiteral(ZARN_BENCH_ELE_FDB), bareDatabase)) {
-            bareRate = bareInsertRate(o, bareDatabase);
-        }
-        out << QStringLiteral("bare prepared inserts: %1 rows/s (commit every %2 rows, %3 s)\n")
-                   .arg(bareRate, 0, 'f', 0)
+    // The bare loop runs before and after the recorder, each on a fresh copy
+    // of the same empty database, so that a change of the machine's load
+    // during the run weighs on both sides alike.
+    const auto runBare = [&](const QString& fileName, const char* when) {
+        double rate = -1;
+        const QString bareDatabase = work.path() + QLatin1Char('/') + fileName;
+        if (QFile::copy(QStringLiteral(ZARN_BENCH_ELE_FDB), bareDatabase))
+            rate = bareInsertRate(o, bareDatabase);
+        out << QStringLiteral("bare prepared inserts %1: %2 rows/s (commit every %3 rows, %4 s)\n")
+                   .arg(QLatin1String(when))
+                   .arg(rate, 0, 'f', 0)
                    .arg(o.commitCount)
                    .arg(o.bareSeconds);
         out.flush();
-    }
+        return rate;
+    };
+    double bareBefore = -1;
+    if (o.bareSeconds > 0)
+        bareBefore = runBare(QStringLiteral("bare-before.fdb"), "before");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("COMMON_APPDATA"), work.path());
@@ -615,6 +622,11 @@ int main(int argc, char* argv[])
     if (code != 0 || samples.size() < 2)
         return code != 0 ? code : 1;
 
+    double bareAfter = -1;
+    if (o.bareSeconds > 0)
+        bareAfter = runBare(QStringLiteral("bare-after.fdb"), "after ");
+    const double bareRate = bareBefore > 0 && bareAfter > 0 ? (bareBefore + bareAfter) / 2 : -1;
+
     const double windowS = (samples.last().atMs - measureStart) / 1000.0;
     const double written = (samples.last().rows - rowsAtStart) / windowS;
     if (burst)
@@ -637,7 +649,7 @@ int main(int argc, char* argv[])
                .arg(rss / 1024.0, 0, 'f', 1)
                .arg(std::max(hwm, peakRss) / 1024.0, 0, 'f', 1);
     if (bareRate > 0) {
-        out << QStringLiteral("recorder / bare loop:  %1 % (%2 / %3 rows/s)\n")
+        out << QStringLiteral("recorder / bare loop:  %1 % (%2 / %3 rows/s, the mean of before and after)\n")
                    .arg(100.0 * written / bareRate, 0, 'f', 0)
                    .arg(written, 0, 'f', 0)
                    .arg(bareRate, 0, 'f', 0);
