@@ -36,10 +36,14 @@ const QString insertCarCallSql =
                    "VALUES (?,?,?,?,?,?,?,?,?)");
 
 // Inserts Tdm::RowsPerBlock recording rows: six parameters a row, in the
-// order of the single insert, typed as their columns.
+// order of the single insert. The parameters carry the columns' types
+// written out (the database's character set is WIN1252): declared as TYPE OF
+// COLUMN, each costs a look-up in the system tables, and the statement is
+// prepared again for every batch.
 QString insertRecordingBlockSql()
 {
-    static const char* const columns[] = {"PORT", "BUSID", "LLI", "REC_TS", "REC_ID", "REC_TXT"};
+    static const char* const types[] = {"INTEGER",   "INTEGER", "INTEGER",
+                                        "TIMESTAMP", "INTEGER", "VARCHAR(250) CHARACTER SET WIN1252"};
     QString parameters;
     QString inserts;
     for (int row = 0; row < Tdm::RowsPerBlock; ++row) {
@@ -48,8 +52,7 @@ QString insertRecordingBlockSql()
             const QString name = QStringLiteral("P%1_%2").arg(row).arg(column);
             if (!parameters.isEmpty())
                 parameters += QLatin1Char(',');
-            parameters += name + QStringLiteral(" TYPE OF COLUMN RECORDINGLIST.") + QLatin1String(columns[column]) +
-                          QStringLiteral("=?");
+            parameters += name + QLatin1Char(' ') + QLatin1String(types[column]) + QStringLiteral("=?");
             if (column > 0)
                 values += QLatin1Char(',');
             values += QLatin1Char(':') + name;
