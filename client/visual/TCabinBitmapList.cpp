@@ -1,9 +1,14 @@
 #include "client/visual/TCabinBitmapList.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+
+#include <QPainter>
 
 #include "client/core/ClientLog.h"
 #include "client/visual/Color32.h"
+#include "client/visual/LayeredImage.h"
 
 namespace client {
 
@@ -54,10 +59,12 @@ void recolour(QImage& cabin, const QImage& entry, const Recolour& how)
     // Nearest neighbour keeps key pixels exact should an entry differ in size.
     const QImage source =
         (entry.size() == cabin.size() ? entry : entry.scaled(cabin.size())).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < cabin.height(); ++y) {
+    const int width = cabin.width();
+    const int height = cabin.height();
+    for (int y = 0; y < height; ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(cabin.scanLine(y));
-        for (int x = 0; x < cabin.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = from[x];
             if (pixel == TCabinBitmapList::KeyMagenta && how.magenta)
                 to[x] = *how.magenta;
@@ -77,6 +84,59 @@ void TCabinBitmapList::setBitmaps(const QList<QImage>& bitmaps)
 {
     TBitmap32List::setBitmaps(bitmaps);
     m_reported.clear();
+    m_stretched.clear();
+}
+
+bool TCabinBitmapList::StretchedKey::operator==(const StretchedKey& other) const
+{
+    return state == other.state && animating == other.animating && std::equal(frames, frames + 3, other.frames) &&
+           colour == other.colour && width == other.width && height == other.height && doorCount == other.doorCount &&
+           std::equal(animStart, animStart + 3, other.animStart);
+}
+
+size_t qHash(const TCabinBitmapList::StretchedKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.state, key.animating, key.frames[0], key.frames[1], key.frames[2], key.colour,
+                      key.width, key.height, key.doorCount, key.animStart[0], key.animStart[1], key.animStart[2]);
+}
+
+TCabinBitmapList::Stretched TCabinBitmapList::ComposeStretched(TCabinStates State, bool Animating, int FrameA,
+                                                               int FrameB, int FrameC, TColor32 CabinColour,
+                                                               const QSize& Size) const
+{
+    // Frames play no part without the animation.
+    if (!Animating)
+        FrameA = FrameB = FrameC = 0;
+    const StretchedKey key{quint32(State.toInt()),
+                           Animating,
+                           {FrameA, FrameB, FrameC},
+                           CabinColour.argb(),
+                           Size.width(),
+                           Size.height(),
+                           m_doorCount,
+                           {m_animStart[0], m_animStart[1], m_animStart[2]}};
+    if (const Stretched* kept = m_stretched.object(key))
+        return *kept;
+
+    auto made = std::make_unique<Stretched>();
+    made->bitmap = QImage(Size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32);
+    made->bitmap.fill(Qt::transparent);
+    const QImage cabin = Compose(State, Animating, FrameA, FrameB, FrameC, CabinColour);
+    if (!cabin.isNull() && !made->bitmap.isNull()) {
+        // Composed at the artwork's size and stretched only here: recolouring
+        // after a stretch would miss the blended key pixels.
+        QPainter painter(&made->bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(made->bitmap.rect(), cabin);
+    }
+    QImage converted;
+    qint64 convertedKey = -1;
+    made->drawn = LayeredImage::drawable(made->bitmap, converted, convertedKey);
+    const Stretched result = *made;
+    const qsizetype bytes = made->bitmap.sizeInBytes() + made->drawn.sizeInBytes();
+    m_stretched.insert(key, made.release(), qMax<qsizetype>(1, bytes / 1024));
+    return result;
 }
 
 QImage TCabinBitmapList::Compose(TCabinStates State, bool Animating, int FrameA, int FrameB, int FrameC,

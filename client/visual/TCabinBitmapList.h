@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCache>
 #include <QSet>
+#include <QSize>
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorPictures.h"
@@ -73,9 +75,39 @@ public:
     // so far is returned (an empty image when even the base is missing).
     QImage Compose(TCabinStates State, bool Animating, int FrameA, int FrameB, int FrameC, TColor32 CabinColour) const;
 
+    // A composed cabin stretched over a cabin layer of that size: the layer's
+    // bitmap (transparent where nothing was composed) and the same as the
+    // painter draws it fastest (LayeredImage::drawable()).
+    struct Stretched
+    {
+        QImage bitmap;
+        QImage drawn;
+    };
+    // Compose() stretched to Size. The pictures of a view share this list and
+    // show few states, each door frame among them: each is composed once and
+    // kept, up to a few megabytes.
+    Stretched ComposeStretched(TCabinStates State, bool Animating, int FrameA, int FrameB, int FrameC,
+                               TColor32 CabinColour, const QSize& Size) const;
+
     QList<PropertyInfo> publishedProperties() override;
 
 private:
+    struct StretchedKey
+    {
+        quint32 state;
+        bool animating;
+        int frames[3];
+        quint32 colour;
+        int width;
+        int height;
+        // The door settings decide which entries a state takes.
+        int doorCount;
+        int animStart[3];
+
+        bool operator==(const StretchedKey& other) const;
+    };
+    friend size_t qHash(const StretchedKey& key, size_t seed);
+
     void reportMissing(int index) const;
 
     int m_doorCount = 1;
@@ -84,6 +116,8 @@ private:
     // A missing entry is asked for on every redraw, door ticks included: each
     // index is logged once per list.
     mutable QSet<int> m_reported;
+    // Cost in KiB.
+    mutable QCache<StretchedKey, Stretched> m_stretched{8 * 1024};
 };
 
 } // namespace client
