@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "client/visual/Color32.h"
@@ -33,6 +34,8 @@ void ImageLayer::setLocation(const QRect& location)
 {
     if (m_location == location)
         return;
+    // Both the place it leaves and the place it takes are drawn again.
+    m_owner->updateArea(m_location);
     m_location = location;
     changed();
 }
@@ -68,7 +71,12 @@ bool ImageLayer::hitTest(const QPoint& point) const
 
 void ImageLayer::changed()
 {
-    m_owner->update();
+    m_owner->updateArea(m_location);
+}
+
+void ImageLayer::changed(const QRect& area)
+{
+    m_owner->updateArea(area.translated(m_location.topLeft()).intersected(m_location));
 }
 
 // --- BitmapLayer ------------------------------------------------------------
@@ -77,9 +85,51 @@ BitmapLayer::BitmapLayer(LayeredImage* owner) : ImageLayer(owner) {}
 
 void BitmapLayer::setBitmapSize(const QSize& size)
 {
-    m_bitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32);
+    // A layer is sized again at every resize of its picture, mostly to the size
+    // it has: the memory it holds is cleared rather than given back and taken anew.
+    const QSize wanted = size.expandedTo(QSize(0, 0));
+    if (m_bitmap.size() != wanted || m_bitmap.format() != QImage::Format_ARGB32)
+        m_bitmap = QImage(wanted, QImage::Format_ARGB32);
     m_bitmap.fill(Qt::transparent);
     changed();
+}
+
+void BitmapLayer::setBitmap(const QImage& bitmap, const QImage& drawn)
+{
+    m_bitmap = bitmap;
+    m_drawn = drawn;
+    m_drawnKey = drawn.isNull() ? -1 : m_bitmap.cacheKey();
+    changed();
+}
+
+void BitmapLayer::patchBitmap(const QRect& area, const std::function<void(QImage&)>& draw)
+{
+    const bool converted = !m_drawn.isNull() && m_drawnKey == m_bitmap.cacheKey();
+    draw(m_bitmap);
+    const QRect patched = area.intersected(m_bitmap.rect());
+    if (converted && m_bitmap.format() == QImage::Format_ARGB32 && m_drawn.size() == m_bitmap.size()) {
+        // Carries the patch over into the converted copy rather than converting
+        // the whole bitmap again; a see-through pixel on an opaque copy cannot.
+        const bool opaque = m_drawn.format() == QImage::Format_RGB32;
+        bool kept = true;
+        for (int y = patched.top(); y <= patched.bottom() && kept; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(m_bitmap.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(m_drawn.scanLine(y));
+            for (int x = patched.left(); x <= patched.right(); ++x) {
+                const QRgb pixel = from[x];
+                if (opaque && qAlpha(pixel) != 255) {
+                    kept = false;
+                    break;
+                }
+                to[x] = qPremultiply(pixel);
+            }
+        }
+        m_drawnKey = kept ? m_bitmap.cacheKey() : -1;
+    }
+    if (m_bitmap.size() == currentPlace().size())
+        changed(patched);
+    else
+        changed();
 }
 
 void BitmapLayer::setSmoothScaling(bool on)
@@ -125,7 +175,9 @@ LayeredImage::~LayeredImage()
 
 void LayeredImage::setBitmapSize(const QSize& size)
 {
-    m_bitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
+    const QSize wanted = size.expandedTo(QSize(0, 0));
+    if (m_bitmap.size() != wanted || m_bitmap.format() != QImage::Format_ARGB32_Premultiplied)
+        m_bitmap = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
     m_bitmap.fill(Qt::transparent);
     bitmapChanged();
 }
@@ -260,7 +312,7 @@ void LayeredImage::moveLayer(ImageLayer* layer, int index)
     std::unique_ptr<ImageLayer> own = std::move(m_layers[size_t(from)]);
     m_layers.erase(m_layers.begin() + from);
     m_layers.insert(m_layers.begin() + index, std::move(own));
-    update();
+    updateArea(layer->m_location);
 }
 
 ImageLayer* LayeredImage::layerAt(const QPoint& point) const
@@ -303,9 +355,11 @@ const QImage& LayeredImage::drawable(const QImage& bitmap, QImage& cache, qint64
     cacheKey = bitmap.cacheKey();
     cache = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     bool opaque = true;
-    for (int y = 0; y < cache.height() && opaque; ++y) {
+    const int width = cache.width();
+    const int height = cache.height();
+    for (int y = 0; y < height && opaque; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(cache.constScanLine(y));
-        for (int x = 0; x < cache.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) != 255) {
                 opaque = false;
                 break;
@@ -317,12 +371,37 @@ const QImage& LayeredImage::drawable(const QImage& bitmap, QImage& cache, qint64
     return cache;
 }
 
-bool LayeredImage::needsBuffer() const
+bool LayeredImage::stageActive() const
 {
-    if (m_transparent)
-        return true;
     return std::any_of(m_stages.begin(), m_stages.end(),
                        [](const Stage& stage) { return !stage.active || stage.active(); });
+}
+
+bool LayeredImage::needsBuffer() const
+{
+    return m_transparent || stageActive();
+}
+
+void LayeredImage::updateArea(const QRect& area)
+{
+    // A stage may move any pixel anywhere: a turned picture is drawn whole.
+    if (stageActive()) {
+        update();
+        return;
+    }
+    QRect inside = area.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    // A see-through layer blended inside a clipped area may come out one step
+    // off in a colour channel from the same layer blended whole: where one lies
+    // in the area, the whole picture is drawn again.
+    for (const auto& layer : m_layers) {
+        if (layer->isVisible() && layer->masterAlpha() < 255 && layer->m_location.intersects(inside)) {
+            update();
+            return;
+        }
+    }
+    update(inside);
 }
 
 void LayeredImage::drawLayers(QPainter& painter, const QRect& rect) const
@@ -346,7 +425,7 @@ void LayeredImage::drawLayers(QPainter& painter, const QRect& rect) const
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     for (const auto& layer : m_layers) {
-        if (layer->isVisible())
+        if (layer->isVisible() && layer->m_location.intersects(rect))
             layer->paint(painter);
     }
 }
@@ -368,9 +447,13 @@ void LayeredImage::compose(QImage& buffer) const
         stage.run(buffer);
     if (m_transparent) {
         const QRgb key = toColor32(m_transparentColor).argb();
-        for (int y = 0; y < buffer.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y));
-            for (int x = 0; x < buffer.width(); ++x) {
+        const int width = buffer.width();
+        const int height = buffer.height();
+        uchar* const bits = buffer.bits();
+        const qsizetype stride = buffer.bytesPerLine();
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < width; ++x) {
                 if (line[x] == key)
                     line[x] = 0;
             }
@@ -385,7 +468,7 @@ QImage LayeredImage::composedImage() const
     return buffer.convertToFormat(QImage::Format_ARGB32);
 }
 
-void LayeredImage::paintEvent(QPaintEvent*)
+void LayeredImage::paintEvent(QPaintEvent* event)
 {
     ensureLayout();
     if (needsBuffer()) {
@@ -397,7 +480,7 @@ void LayeredImage::paintEvent(QPaintEvent*)
     // Nothing to key out or turn: the layers go straight onto the control.
     m_paintBuffer = QImage();
     QPainter painter(this);
-    drawLayers(painter, rect());
+    drawLayers(painter, event->rect());
 }
 
 } // namespace client

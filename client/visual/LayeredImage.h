@@ -53,10 +53,17 @@ public:
     virtual void paint(QPainter& painter) = 0;
 
 protected:
-    // Asks the owner to compose the picture again.
+    // The place as it stands, without laying the picture out first.
+    const QRect& currentPlace() const { return m_location; }
+    // Asks the owner to draw the layer's place again.
     void changed();
+    // The same for part of the layer's place (layer coordinates, unscaled).
+    void changed(const QRect& area);
 
 private:
+    // Reads places without laying the picture out again.
+    friend class LayeredImage;
+
     LayeredImage* m_owner;
     int m_tag = 0;
     bool m_visible = true;
@@ -75,6 +82,14 @@ public:
     const QImage& bitmap() const { return m_bitmap; }
     // A new, transparent bitmap of that size.
     void setBitmapSize(const QSize& size);
+    // Takes bitmap together with what drawable() makes of it, so a bitmap shared
+    // by many layers is converted once.
+    void setBitmap(const QImage& bitmap, const QImage& drawn);
+    // Draws on the bitmap through draw, which changes no pixel outside area; only
+    // that area is converted for drawing and drawn again.
+    void patchBitmap(const QRect& area, const std::function<void(QImage&)>& draw);
+    // Call after drawing on bitmap(): the layer's place is drawn again.
+    void bitmapChanged() { changed(); }
     // Whether the stretched bitmap is filtered linearly rather than by nearest pixel.
     bool smoothScaling() const { return m_smoothScaling; }
     void setSmoothScaling(bool on);
@@ -166,6 +181,10 @@ public:
     // The picture as the next repaint draws it (ARGB32).
     QImage composedImage() const;
 
+    // Asks for area (control coordinates) to be drawn again: only that area
+    // while the finished picture is not turned, else the whole control.
+    void updateArea(const QRect& area);
+
     // Bitmap as the painter blends it fastest (premultiplied), converted only
     // when the bitmap changed since the last call.
     // An opaque bitmap comes back without alpha, so it is copied rather than
@@ -181,6 +200,9 @@ public:
 protected:
     // Runs when the control's size is not the one its layers were placed for.
     virtual void Resized() {}
+    // Says that the layers were just placed for the control's current size, so
+    // the next repaint need not place them again.
+    void markLaidOut() const { m_laidOutSize = size(); }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -213,9 +235,12 @@ private:
 
     // Composes the picture into buffer (premultiplied, the control's size).
     void compose(QImage& buffer) const;
-    // Background, bitmap and layers, drawn by painter over rect.
+    // Background, bitmap and layers, drawn by painter over rect; layers wholly
+    // outside rect are passed over.
     void drawLayers(QPainter& painter, const QRect& rect) const;
     bool needsBuffer() const;
+    // Whether a paint stage works on the finished buffer now (it may move any pixel).
+    bool stageActive() const;
 };
 
 } // namespace client

@@ -39,10 +39,12 @@ void applyMask(QImage& image, const QImage& mask, QRgb colour)
         return;
     const QImage key =
         (mask.size() == image.size() ? mask : mask.scaled(image.size())).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(key.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (from[x] == MaskKey)
                 to[x] = colour;
         }

@@ -73,10 +73,15 @@ QRgb opaque(TColor32 color)
 void fillRect(QImage& image, const QRect& rect, QRgb color)
 {
     const QRect clipped = rect.intersected(image.rect());
+    if (clipped.isEmpty())
+        return;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int left = clipped.left();
+    const int right = clipped.right();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            line[x] = color;
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + left, line + right + 1, color);
     }
 }
 
@@ -118,10 +123,20 @@ void frame3D(QImage& image, const QRect& rect, TColor32 base, int contrast)
 template <size_t N> void stipple(QImage& image, const QRect& rect, const std::array<QRgb, N>& pattern)
 {
     const QRect clipped = rect.intersected(image.rect());
+    if (clipped.isEmpty())
+        return;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int left = clipped.left();
+    const int right = clipped.right();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            line[x] = pattern[size_t((y - rect.top()) + (x - rect.left())) % N];
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        size_t phase = size_t((y - rect.top()) + (left - rect.left())) % N;
+        for (int x = left; x <= right; ++x) {
+            line[x] = pattern[phase];
+            if (++phase == N)
+                phase = 0;
+        }
     }
 }
 
@@ -385,22 +400,17 @@ void TElevatorImage::DrawCabin(int FrameA, int FrameB, int FrameC)
 {
     if (quiet())
         return;
-    QImage& layer = m_cabinLayer->bitmap();
+    const QImage& layer = m_cabinLayer->bitmap();
     if (layer.isNull())
         return;
-    const QImage cabin =
-        m_cabinBitmaps ? m_cabinBitmaps->Compose(m_cabinState, m_animatedDoors, FrameA, FrameB, FrameC, m_colorShaft)
-                       : QImage();
-    layer.fill(Qt::transparent);
-    if (!cabin.isNull()) {
-        // Composed at the artwork's size and stretched only here: recolouring
-        // after a stretch would miss the blended key pixels.
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(layer.rect(), cabin);
+    if (!m_cabinBitmaps) {
+        m_cabinLayer->bitmap().fill(Qt::transparent);
+        m_cabinLayer->bitmapChanged();
+        return;
     }
-    update();
+    const TCabinBitmapList::Stretched cabin = m_cabinBitmaps->ComposeStretched(
+        m_cabinState, m_animatedDoors, FrameA, FrameB, FrameC, m_colorShaft, layer.size());
+    m_cabinLayer->setBitmap(cabin.bitmap, cabin.drawn);
 }
 
 void TElevatorImage::SetCabinAlpha(int Value)
@@ -1047,7 +1057,9 @@ void TElevatorImage::moveCabin()
     const QRect place = CabinRestRect().translated(0, -m_offset);
     if (place != m_cabinLayer->location()) {
         m_cabinLayer->setLocation(place);
-        PaintShaft();
+        // A resize paints the whole shaft once it is laid out.
+        if (!m_resizing)
+            moveRope();
     }
     if (!m_viewShaftEx || !m_viewShaftExAuto)
         return;
@@ -1101,8 +1113,9 @@ void TElevatorImage::Resize()
     resize(sw + m_spaceLeft + m_spaceRight, qMax(2 * sw, height()));
     TMonitorImage::Resized();
 
-    setBitmapSize(size());
-    bitmap().fill(opaque(m_colorBG));
+    // The floors fill the whole bitmap with the background first.
+    if (bitmap().size() != size())
+        setBitmapSize(size());
 
     m_halfCabin = c / 2;
     m_shaftHeight = height() - m_spaceTop - m_spaceBottom;
@@ -1132,6 +1145,7 @@ void TElevatorImage::Resize()
     if (!Enabled())
         paintVeil();
     m_resizing = false;
+    markLaidOut();
     update();
 }
 
@@ -1142,6 +1156,55 @@ void TElevatorImage::PaintShaft()
     QImage& image = m_shaftLayer->bitmap();
     if (image.isNull() || image.width() == 0 || image.height() == 0)
         return;
+    m_ropeBottom = ropeBottom();
+    paintShaftInto(image, m_ropeBottom);
+    m_shaftWithoutRope = QImage();
+    m_shaftWithRope = QImage();
+    m_shaftLayer->bitmapChanged();
+}
+
+int TElevatorImage::ropeX() const
+{
+    return (CabinSize() + 1) / 2 + 1;
+}
+
+int TElevatorImage::ropeBottom() const
+{
+    return m_margin + m_bottomY - m_offset - m_spaceTop;
+}
+
+void TElevatorImage::moveRope()
+{
+    QImage& image = m_shaftLayer->bitmap();
+    if (quiet() || image.isNull() || image.width() == 0 || image.height() == 0)
+        return;
+    const int bottom = ropeBottom();
+    if (bottom == m_ropeBottom)
+        return;
+    // Whatever is drawn over the rope (hatching, texts) is drawn over both, so
+    // each pixel of the column is the one or the other.
+    if (m_shaftWithoutRope.size() != image.size() || m_shaftWithRope.size() != image.size()) {
+        m_shaftWithoutRope = QImage(image.size(), image.format());
+        paintShaftInto(m_shaftWithoutRope, 0);
+        m_shaftWithRope = QImage(image.size(), image.format());
+        paintShaftInto(m_shaftWithRope, image.height());
+    }
+    const int x = ropeX();
+    const int first = qMax(1, qMin(bottom, m_ropeBottom) + 1);
+    const int last = qMin(image.height() - 1, qMax(bottom, m_ropeBottom));
+    m_ropeBottom = bottom;
+    if (x < 0 || x >= image.width() || first > last)
+        return;
+    m_shaftLayer->patchBitmap(QRect(x, first, 1, last - first + 1), [&](QImage& bits) {
+        for (int y = first; y <= last; ++y) {
+            const QImage& from = y <= bottom ? m_shaftWithRope : m_shaftWithoutRope;
+            reinterpret_cast<QRgb*>(bits.scanLine(y))[x] = reinterpret_cast<const QRgb*>(from.constScanLine(y))[x];
+        }
+    });
+}
+
+void TElevatorImage::paintShaftInto(QImage& image, int RopeBottom)
+{
     const int sw = m_shaftWidth;
     const int sh = m_shaftHeight;
     const int cabinPart = CabinSize() + 1;
@@ -1209,7 +1272,7 @@ void TElevatorImage::PaintShaft()
     // Guide line and rope.
     const int x = cabinPart / 2 + 1;
     vLine(image, x, 1, grpBlock ? sh - grpHeight - 1 : sh, m_colorShaft.argb());
-    vLine(image, x, 1, m_margin + m_bottomY - m_offset - m_spaceTop, m_colorRope.argb());
+    vLine(image, x, 1, RopeBottom, m_colorRope.argb());
 
     const auto hatch = [&](bool atTop, int blockHeight) {
         if (blockHeight <= 0)
@@ -1245,8 +1308,6 @@ void TElevatorImage::PaintShaft()
         for (int i = 0; i < texts.size() && i < MaxFloors; ++i)
             drawText(painter, 4, ys(numeric ? floors[i] : 0) - 5, texts[i]);
     }
-    painter.end();
-    update();
 }
 
 void TElevatorImage::PaintFloors()
@@ -1345,8 +1406,11 @@ void TElevatorImage::paintButtonColumn(QImage& image, QPainter& painter, int Col
     const int bottom = height() - m_spaceBottom - m_halfCabin - m_margin - 1;
     if (x >= 0 && x < image.width()) {
         const QRgb colours[2] = {opaque(m_colorBG), opaque(m_colorFloorLine)};
-        for (int y = qMax(0, top); y <= bottom && y < image.height(); ++y)
-            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colours[(y - top) & 1];
+        const int last = qMin(bottom, image.height() - 1);
+        uchar* const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        for (int y = qMax(0, top); y <= last; ++y)
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = colours[(y - top) & 1];
     }
     const QString label =
         TButtonOpt::IsDoorAColumn(TButtonOpt::Column(Column)) ? m_buttonOpt->TextDoorA() : m_buttonOpt->TextDoorB();

@@ -280,6 +280,8 @@ public:
 protected:
     void Resized() override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Each layer asks for the area it changes.
+    bool ChangeRepaintsWhole() const override { return false; }
 
 private:
     struct ShaftZone
@@ -297,6 +299,16 @@ private:
     int floorPosition(int index) const;
     // Moves the cabin to RealPos and highlights the door zone that holds it.
     void moveCabin();
+    // Everything of the shaft in image (the shaft layer's size), the rope
+    // reaching down to row RopeBottom.
+    void paintShaftInto(QImage& image, int RopeBottom);
+    // The rope's column in the shaft layer, and its lowest row for the cabin's
+    // current offset.
+    int ropeX() const;
+    int ropeBottom() const;
+    // Draws the rope down to the cabin's new offset by changing only the rows
+    // between the old and the new end.
+    void moveRope();
     void paintVeil();
     void changeWidth(int delta);
     void changeHeight(int delta);
@@ -377,6 +389,12 @@ private:
     int m_halfCabin = 0;
     double m_fixedSpacing = 0;
     int m_offset = 0;
+    // The lowest rope row the shaft layer shows, and the shaft without the rope
+    // and with it down to the bottom, made when the cabin first moves after the
+    // shaft was painted; a moving cabin takes the rows between from them.
+    int m_ropeBottom = 0;
+    QImage m_shaftWithoutRope;
+    QImage m_shaftWithRope;
 
     BitmapLayer* m_shaftLayer = nullptr;
     Veil* m_veilLayer = nullptr;

@@ -123,7 +123,8 @@ TMonitorImage::~TMonitorImage() = default;
 
 void TMonitorImage::Changed()
 {
-    update();
+    if (ChangeRepaintsWhole())
+        update();
     emit stateChanged();
 }
 
@@ -190,6 +191,8 @@ void TMonitorImage::SetAngle(int Value)
     if (Value != 0)
         setTransparent(true);
     m_rotationScale = Value != 0 ? rotationScaleFor(width(), height(), Value) : 1.0;
+    // Turning moves every pixel.
+    update();
     Changed();
 }
 

@@ -142,6 +142,10 @@ signals:
 protected:
     // Stores nothing: the notification every setter ends with.
     void Changed();
+    // Whether Changed() draws the whole picture again. A picture whose layers
+    // ask for the areas they change says no, so a state that moves one layer
+    // does not draw the rest.
+    virtual bool ChangeRepaintsWhole() const { return true; }
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
