@@ -287,12 +287,15 @@ void TButtonOpt::AutoLayout()
     if (names->ShaftCenterLeft())
         b += c2;
 
+    // Each of these draws the whole picture again; once is enough.
+    m_picture->holdDrawing();
     PictureFont font = names->Font();
     font.SetSize(row.floorFontSize);
     m_picture->FloorTextOpt()->SetFont(font);
     m_picture->SetSpaceLeft(b);
     m_picture->SetSpaceRight(a);
     m_picture->Resize();
+    m_picture->releaseDrawing();
 }
 
 void TButtonOpt::Assign(const TButtonOpt& Other)

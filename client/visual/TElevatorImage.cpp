@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -1097,10 +1098,37 @@ void TElevatorImage::Resized()
     Resize();
 }
 
+void TElevatorImage::holdDrawing()
+{
+    ++m_drawingHeld;
+}
+
+void TElevatorImage::releaseDrawing()
+{
+    if (m_drawingHeld == 0 || --m_drawingHeld > 0)
+        return;
+    const bool resize = std::exchange(m_resizeAsked, false);
+    const bool shaft = std::exchange(m_shaftAsked, false);
+    const bool floors = std::exchange(m_floorsAsked, false);
+    // A resize draws the shaft and the floors too.
+    if (resize) {
+        Resize();
+        return;
+    }
+    if (shaft)
+        PaintShaft();
+    if (floors)
+        PaintFloors();
+}
+
 void TElevatorImage::Resize()
 {
     if (quiet() || m_resizing)
         return;
+    if (m_drawingHeld > 0) {
+        m_resizeAsked = true;
+        return;
+    }
     m_resizing = true;
     const int c = CabinSize();
     int sw = c + 1;
@@ -1153,6 +1181,10 @@ void TElevatorImage::PaintShaft()
 {
     if (quiet())
         return;
+    if (m_drawingHeld > 0) {
+        m_shaftAsked = true;
+        return;
+    }
     QImage& image = m_shaftLayer->bitmap();
     if (image.isNull() || image.width() == 0 || image.height() == 0)
         return;
@@ -1314,6 +1346,10 @@ void TElevatorImage::PaintFloors()
 {
     if (quiet())
         return;
+    if (m_drawingHeld > 0) {
+        m_floorsAsked = true;
+        return;
+    }
     QImage& image = bitmap();
     if (image.isNull())
         return;
@@ -1451,11 +1487,14 @@ void TElevatorImage::BeginLoad()
 void TElevatorImage::Loaded(LoadOrigin Origin)
 {
     m_loading = false;
+    // Each of these draws the whole picture; the last one is what stays.
+    holdDrawing();
     Resize();
     PaintFloors();
     m_buttonOpt->BuildButtons(ButtonConfig());
     if (m_buttonOpt->AutoSize())
         m_buttonOpt->AutoLayout();
+    releaseDrawing();
     // The parser stores positions with the group offset already added, and so does
     // a view file; only a picture fresh from the tree still lacks it.
     SetRealPos(Origin == LoadOrigin::Tree ? clampToInt(qint64(RealPos()) + GrpOffsPos()) : RealPos());

@@ -268,6 +268,11 @@ public:
     void Resize();
     void PaintShaft();
     void PaintFloors();
+    // Between these, Resize(), PaintShaft() and PaintFloors() only note that
+    // they were asked for; the outermost release does each once. For a run of
+    // setters that would each draw the whole picture again.
+    void holdDrawing();
+    void releaseDrawing();
 
     // --- Loading
     // Setters store without drawing until Loaded().
@@ -406,6 +411,10 @@ private:
     bool m_loading = false;
     bool m_destroying = false;
     bool m_resizing = false;
+    int m_drawingHeld = 0;
+    bool m_resizeAsked = false;
+    bool m_shaftAsked = false;
+    bool m_floorsAsked = false;
 };
 
 } // namespace client
