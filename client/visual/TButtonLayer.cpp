@@ -83,8 +83,13 @@ void TButtonLayer::SetBoxed(bool Value)
 
 void TButtonLayer::SetBounds(int Left, int Top, int Width, int Height)
 {
-    setLocation(QRect(Left, Top, qMax(0, Width), qMax(0, Height)));
-    setBitmapSize(QSize(qMax(0, Width), qMax(0, Height)));
+    const QSize size(qMax(0, Width), qMax(0, Height));
+    setLocation(QRect(QPoint(Left, Top), size));
+    // Every floor repaint places the buttons; one that keeps its size keeps
+    // its drawing.
+    if (bitmap().size() == size && !bitmap().isNull())
+        return;
+    setBitmapSize(size);
     Redraw();
 }
 

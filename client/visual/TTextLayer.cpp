@@ -139,12 +139,17 @@ void TTextLayer::SetAutoFontSize(bool value)
 
 void TTextLayer::SetTextOffset(int value)
 {
+    // Its picture sets it again at every resize.
+    if (value == m_textOffset && m_drawnBackground)
+        return;
     m_textOffset = value;
     Redraw();
 }
 
 void TTextLayer::SetTextLength(int value)
 {
+    if (value == m_textLength && m_drawnBackground)
+        return;
     m_textLength = value;
     Redraw();
 }
@@ -170,6 +175,8 @@ void TTextLayer::Assign(const TTextLayer& Other)
     m_textLength = Other.m_textLength;
     m_txtBGColor = Other.m_txtBGColor;
     setVisible(Other.isVisible());
+    // Drawn again below even where it keeps its place.
+    m_drawnBackground.reset();
     SetBounds(Other.m_left, Other.m_top, Other.m_width, Other.m_height);
 }
 
@@ -177,24 +184,34 @@ void TTextLayer::Place()
 {
     const int top = m_top < 0 ? owner()->height() + m_top : m_top;
     setLocation(QRect(m_left, top, m_width, m_height));
-    if (bitmap().size() != QSize(m_width, m_height))
+    const bool resized = bitmap().size() != QSize(m_width, m_height);
+    if (resized)
         setBitmapSize(QSize(m_width, m_height));
-    Redraw();
+    // Its picture places it at every resize; what it shows changes only with
+    // its size and with the picture's background.
+    if (resized || !m_drawnBackground || *m_drawnBackground != background())
+        Redraw();
+}
+
+TColor32 TTextLayer::background() const
+{
+    if (m_useParentColor) {
+        if (const auto* picture = dynamic_cast<const TMonitorImage*>(owner())) {
+            if (const auto parent = picture->ParentColorBG())
+                return *parent;
+        }
+    }
+    return m_color;
 }
 
 void TTextLayer::Redraw()
 {
     QImage& image = bitmap();
+    const TColor32 background = this->background();
+    m_drawnBackground = background;
     if (image.isNull() || image.width() == 0 || image.height() == 0) {
         changed();
         return;
-    }
-    TColor32 background = m_color;
-    if (m_useParentColor) {
-        if (const auto* picture = dynamic_cast<const TMonitorImage*>(owner())) {
-            if (const auto parent = picture->ParentColorBG())
-                background = *parent;
-        }
     }
     const int length = m_textLength > 0 ? m_textLength : m_width - m_textOffset;
 
@@ -216,12 +233,12 @@ void TTextLayer::Redraw()
         const QColor dark = toQColor(lighten(background, -contrast));
         const QColor& topLeft = m_raiseRect > 0 ? light : dark;
         const QColor& bottomRight = m_raiseRect > 0 ? dark : light;
-        painter.setPen(topLeft);
-        painter.drawLine(0, 0, m_width - 1, 0);
-        painter.drawLine(0, 0, 0, m_height - 1);
-        painter.setPen(bottomRight);
-        painter.drawLine(0, m_height - 1, m_width - 1, m_height - 1);
-        painter.drawLine(m_width - 1, 0, m_width - 1, m_height - 1);
+        // One pixel wide and straight: filled as rectangles, which the painter
+        // does without the set-up of a line.
+        painter.fillRect(QRect(0, 0, m_width, 1), topLeft);
+        painter.fillRect(QRect(0, 0, 1, m_height), topLeft);
+        painter.fillRect(QRect(0, m_height - 1, m_width, 1), bottomRight);
+        painter.fillRect(QRect(m_width - 1, 0, 1, m_height), bottomRight);
     }
 
     if (length > 0 && !m_text.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QFont>
 #include <QString>
 
@@ -71,6 +73,8 @@ public:
     QList<PropertyInfo> publishedProperties() override;
 
 private:
+    // Its own colour, or its picture's background where it takes that.
+    TColor32 background() const;
     // The font the text is measured and drawn with at Font's size.
     QFont drawingFont(const PictureFont& font) const;
 
@@ -91,6 +95,8 @@ private:
     int m_textLength = 0;
     TColor32 m_txtBGColor = 0xFF7F7F7Fu;
     int m_drawnFontSize = 0;
+    // The background of the last drawing, which may come from the picture.
+    std::optional<TColor32> m_drawnBackground;
 };
 
 } // namespace client
