@@ -1,11 +1,14 @@
 // Drawing benchmark of the operators' client: one view with 200 lift pictures
 // fed by the real ZarnServer on the stand-in bus (25 groups of 8 moving lifts,
 // the campus of bench_fanout at that size). First the large pictures with
-// animated doors, then 200 overview boxes. Reports per run the frames the
-// window composed per second, the pictures painted per second, the client's
-// CPU seconds per second, how well door animations keep their interval, how
-// late a 5 ms probe timer fires (the event loop's headroom for the door and
-// blink timers), and the time of one full repaint of all 200 pictures.
+// animated doors, then 200 overview boxes. Reports per run the time to insert
+// the pictures into the view, the frames the window composed per second, the
+// pictures painted per second, the client's CPU seconds per second, how well
+// door animations keep their interval, how late a 5 ms probe timer fires (the
+// event loop's headroom for the door and blink timers), and the time of the
+// first full repaint of all 200 pictures (right after the insert, before any
+// was on the screen) and of the next ones. The window is made wide enough to
+// show every picture at once, so all of them are drawn as they change.
 //
 // Offscreen by default; --display shows the view on the screen instead.
 
@@ -136,6 +139,7 @@ struct Result
     double probeP50 = 0;
     double probeP99 = 0;
     double probeMax = 0;
+    double insertMs = 0;
     double firstRepaintMs = 0;
     double repaintMs = 0;
 };
@@ -215,37 +219,52 @@ Result measure(QWidget& window, const QList<TElevatorImage*>& large, int seconds
     return result;
 }
 
-// One full repaint of everything the view holds, off the screen.
 // One full repaint of everything the view holds, off the screen: the first
-// (pictures that were never on the screen make their drawing caches) and the
+// (right after the insert, pictures that were never on the screen) and the
 // mean of the next ones.
 std::pair<double, double> repaintMs(TElevatorScrollBox& view)
 {
     QWidget* content = view.ClientWidget();
+    // The pictures, not the background between them, and into memory that was
+    // written before: the first touch of a new image's pages is not the view's.
     QImage image(content->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QWidget::RenderFlags flags = QWidget::DrawChildren;
     QElapsedTimer clock;
     clock.start();
     {
         QPainter painter(&image);
-        content->render(&painter);
+        content->render(&painter, QPoint(), QRegion(), flags);
     }
     const double first = double(clock.nsecsElapsed()) / 1e6;
     const int rounds = 5;
     clock.restart();
     for (int i = 0; i < rounds; ++i) {
         QPainter painter(&image);
-        content->render(&painter);
+        content->render(&painter, QPoint(), QRegion(), flags);
     }
     return {first, double(clock.nsecsElapsed()) / 1e6 / rounds};
 }
 
+// Makes the window large enough to show every picture of the view at once.
+void showAll(TElevatorScrollBox& view)
+{
+    const QRect content = view.ClientWidget()->childrenRect();
+    const QSize frame = view.size() - view.ClientWidget()->size();
+    view.resize(qMax(view.width(), content.right() + 1 + qMax(0, frame.width())),
+                qMax(view.height(), content.bottom() + 1 + qMax(0, frame.height())));
+    runFor(200);
+}
+
 void print(const char* what, int pictures, const Result& r)
 {
-    std::printf("%-14s %4d pictures: %6.1f frames/s, %7.0f picture paints/s, %5.2f CPU s/s, "
+    std::printf("%-14s %4d pictures: insert %6.1f ms, first full repaint %6.1f ms (insert + first %6.1f ms), "
+                "%6.1f frames/s, %7.0f picture paints/s, %5.2f CPU s/s, "
                 "door frames every %4.1f ms (p99 %4.1f, set %2.0f), probe 5 ms p50 %5.1f p99 %5.1f max %6.1f ms, "
-                "full repaint %6.1f ms (first %6.1f ms)\n",
-                what, pictures, r.framesPerSecond, r.paintsPerSecond, r.cpuPerSecond, r.doorIntervalMean,
-                r.doorIntervalP99, r.doorTarget, r.probeP50, r.probeP99, r.probeMax, r.repaintMs, r.firstRepaintMs);
+                "full repaint %6.1f ms\n",
+                what, pictures, r.insertMs, r.firstRepaintMs, r.insertMs + r.firstRepaintMs, r.framesPerSecond,
+                r.paintsPerSecond, r.cpuPerSecond, r.doorIntervalMean, r.doorIntervalP99, r.doorTarget, r.probeP50,
+                r.probeP99, r.probeMax, r.repaintMs);
     std::fflush(stdout);
 }
 
@@ -342,16 +361,25 @@ int main(int argc, char* argv[])
     view.show();
 
     // Large pictures, door animations on.
+    QElapsedTimer inserting;
+    inserting.start();
     view.SetUpdating(true);
     for (TTreeNodeData* group : tree.groups())
         view.InsertNode(&tree, group, 0, 0);
     view.SetUpdating(false);
+    const double insertMs = double(inserting.nsecsElapsed()) / 1e6;
+    double firstRepaint = 0;
+    double repaint = 0;
+    std::tie(firstRepaint, repaint) = repaintMs(view);
+    showAll(view);
     const QList<TElevatorImage*> large = picturesOf<TElevatorImage>(view);
     link.StartMonitoring(&view);
     waitForLife(large, 60000);
     runFor(warmup * 1000);
     Result result = measure(view, large, seconds);
-    std::tie(result.firstRepaintMs, result.repaintMs) = repaintMs(view);
+    result.insertMs = insertMs;
+    result.firstRepaintMs = firstRepaint;
+    result.repaintMs = repaint;
     print("large pictures", int(large.size()), result);
 
     // Overview boxes of the same lifts, on the campus lines.
@@ -359,6 +387,8 @@ int main(int argc, char* argv[])
     view.ClearImages();
     runFor(200);
     view.SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+    view.resize(1600, 900);
+    inserting.restart();
     view.SetUpdating(true);
     int row = 0;
     for (TTreeNodeData* group : tree.groups()) {
@@ -366,13 +396,18 @@ int main(int argc, char* argv[])
         ++row;
     }
     view.SetUpdating(false);
+    const double boxesInsertMs = double(inserting.nsecsElapsed()) / 1e6;
+    std::tie(firstRepaint, repaint) = repaintMs(view);
+    showAll(view);
     const QList<TMiniElevatorImage*> boxes = picturesOf<TMiniElevatorImage>(view);
     link.StartMonitoring(&view);
     link.StartRecvBrief();
     waitForLife(boxes, 60000);
     runFor(warmup * 1000);
     result = measure(view, {}, seconds);
-    std::tie(result.firstRepaintMs, result.repaintMs) = repaintMs(view);
+    result.insertMs = boxesInsertMs;
+    result.firstRepaintMs = firstRepaint;
+    result.repaintMs = repaint;
     print("overview boxes", int(boxes.size()), result);
 
     link.StopAll();
