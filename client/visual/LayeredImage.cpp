@@ -105,9 +105,23 @@ void BitmapLayer::setBitmap(const QImage& bitmap, const QImage& drawn)
 void BitmapLayer::patchBitmap(const QRect& area, const std::function<void(QImage&)>& draw)
 {
     const bool converted = !m_drawn.isNull() && m_drawnKey == m_bitmap.cacheKey();
+    // An opaque bitmap is drawn from its own memory (drawable()).
+    const bool ownMemory = converted && m_drawn.constBits() == m_bitmap.constBits();
     draw(m_bitmap);
     const QRect patched = area.intersected(m_bitmap.rect());
-    if (converted && m_bitmap.format() == QImage::Format_ARGB32 && m_drawn.size() == m_bitmap.size()) {
+    if (ownMemory) {
+        bool kept = m_drawn.constBits() == m_bitmap.constBits();
+        for (int y = patched.top(); y <= patched.bottom() && kept; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(m_bitmap.constScanLine(y));
+            for (int x = patched.left(); x <= patched.right(); ++x) {
+                if (qAlpha(line[x]) != 255) {
+                    kept = false;
+                    break;
+                }
+            }
+        }
+        m_drawnKey = kept ? m_bitmap.cacheKey() : -1;
+    } else if (converted && m_bitmap.format() == QImage::Format_ARGB32 && m_drawn.size() == m_bitmap.size()) {
         // Carries the patch over into the converted copy rather than converting
         // the whole bitmap again; a see-through pixel on an opaque copy cannot.
         const bool opaque = m_drawn.format() == QImage::Format_RGB32;
@@ -353,20 +367,28 @@ const QImage& LayeredImage::drawable(const QImage& bitmap, QImage& cache, qint64
     if (cacheKey == bitmap.cacheKey())
         return cache;
     cacheKey = bitmap.cacheKey();
-    cache = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    bool opaque = true;
-    const int width = cache.width();
-    const int height = cache.height();
-    for (int y = 0; y < height && opaque; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(cache.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (qAlpha(line[x]) != 255) {
-                opaque = false;
-                break;
+    const auto opaqueAll = [](const QImage& image) {
+        const int width = image.width();
+        const int height = image.height();
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (qAlpha(line[x]) != 255)
+                    return false;
             }
         }
+        return true;
+    };
+    if (bitmap.format() == QImage::Format_ARGB32 && opaqueAll(bitmap)) {
+        // Opaque, its bits are those of the premultiplied form: it is drawn
+        // from its own memory, read only. Any change to the bitmap changes its
+        // key, so the view is made again before it is drawn again.
+        cache =
+            QImage(bitmap.constBits(), bitmap.width(), bitmap.height(), bitmap.bytesPerLine(), QImage::Format_RGB32);
+        return cache;
     }
-    if (opaque)
+    cache = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (opaqueAll(cache))
         cache.reinterpretAsFormat(QImage::Format_RGB32);
     return cache;
 }
