@@ -1141,15 +1141,18 @@ void TElevatorImage::Resize()
     resize(sw + m_spaceLeft + m_spaceRight, qMax(2 * sw, height()));
     TMonitorImage::Resized();
 
-    // The floors fill the whole bitmap with the background first.
+    // Painting the floors and the shaft fills their whole bitmaps first: a new
+    // bitmap is not cleared before, which would write all its memory twice.
     if (bitmap().size() != size())
-        setBitmapSize(size());
+        bitmap() = QImage(size(), QImage::Format_ARGB32_Premultiplied);
 
     m_halfCabin = c / 2;
     m_shaftHeight = height() - m_spaceTop - m_spaceBottom;
     m_topY = m_spaceTop + m_margin;
     m_bottomY = height() - m_spaceBottom - m_margin - c;
-    m_shaftLayer->setBitmapSize(QSize(sw, qMax(0, m_shaftHeight)));
+    const QSize shaftSize(sw, qMax(0, m_shaftHeight));
+    if (QImage& shaft = m_shaftLayer->bitmap(); shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32)
+        shaft = QImage(shaftSize, QImage::Format_ARGB32);
     m_shaftLayer->setLocation(QRect(m_spaceLeft, m_spaceTop, sw, qMax(0, m_shaftHeight)));
     m_cabinLayer->setBitmapSize(QSize(c, c));
     if (m_fixedFloors > 1)
