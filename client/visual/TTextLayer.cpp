@@ -139,8 +139,9 @@ void TTextLayer::SetAutoFontSize(bool value)
 
 void TTextLayer::SetTextOffset(int value)
 {
-    // Its picture sets it again at every resize.
-    if (value == m_textOffset && m_drawnBackground)
+    // Its picture sets it again at every resize, and may have changed the
+    // background meanwhile.
+    if (value == m_textOffset && upToDate())
         return;
     m_textOffset = value;
     Redraw();
@@ -148,7 +149,7 @@ void TTextLayer::SetTextOffset(int value)
 
 void TTextLayer::SetTextLength(int value)
 {
-    if (value == m_textLength && m_drawnBackground)
+    if (value == m_textLength && upToDate())
         return;
     m_textLength = value;
     Redraw();
@@ -189,8 +190,13 @@ void TTextLayer::Place()
         setBitmapSize(QSize(m_width, m_height));
     // Its picture places it at every resize; what it shows changes only with
     // its size and with the picture's background.
-    if (resized || !m_drawnBackground || *m_drawnBackground != background())
+    if (resized || !upToDate())
         Redraw();
+}
+
+bool TTextLayer::upToDate() const
+{
+    return m_drawnBackground && *m_drawnBackground == background();
 }
 
 TColor32 TTextLayer::background() const

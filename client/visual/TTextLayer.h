@@ -75,6 +75,8 @@ public:
 private:
     // Its own colour, or its picture's background where it takes that.
     TColor32 background() const;
+    // Drawn before, with the background it takes now.
+    bool upToDate() const;
     // The font the text is measured and drawn with at Font's size.
     QFont drawingFont(const PictureFont& font) const;
 

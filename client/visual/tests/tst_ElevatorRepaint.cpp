@@ -18,6 +18,7 @@
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TTextLayer.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -158,6 +159,7 @@ private slots:
     void changedAreasGiveTheWholePicture_data();
     void changedAreasGiveTheWholePicture();
     void blinkingBoxGivesTheWholePicture();
+    void stripsFollowTheBackground();
 
 private:
     std::unique_ptr<TCabinBitmapList> m_cabins;
@@ -354,6 +356,28 @@ void tst_ElevatorRepaint::blinkingBoxGivesTheWholePicture()
     check("second tick");
     box.SetBlinkColor(0xFF7F007Fu);
     check("blink off");
+}
+
+void tst_ElevatorRepaint::stripsFollowTheBackground()
+{
+    // Strips that take the picture's background and keep their place: a new
+    // background must reach them although nothing moves them.
+    const auto make = [](TElevatorImage& picture, TColor32 background) {
+        picture.SetColorBG(background);
+        for (TTextLayer* strip : {picture.TxtLayerName(), picture.TxtLayerSHK()}) {
+            strip->SetAutoWidth(false);
+            strip->SetUseParentColor(true);
+        }
+        picture.TxtLayerName()->SetText(QStringLiteral("Lift 1"));
+        picture.SetSikState(TSikStates(0x05));
+    };
+    TElevatorImage changed;
+    make(changed, 0xFFBFBFBFu);
+    changed.SetColorBG(0xFF30A050u);
+    TElevatorImage made;
+    make(made, 0xFF30A050u);
+    const QImage expected = made.composedImage();
+    QVERIFY2(changed.composedImage() == expected, qPrintable(firstDifference(changed.composedImage(), expected)));
 }
 
 QTEST_MAIN(tst_ElevatorRepaint)
