@@ -13,12 +13,12 @@
 // Offscreen by default; --display shows the view on the screen instead.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <numeric>
-#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -91,6 +91,15 @@ private:
     QList<TTreeNodeData*> m_groups;
 };
 
+// CPU seconds of the calling thread: the insert's and the repaint's own work,
+// whatever else the machine runs.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // CPU seconds of this process, all threads.
 double processCpuSeconds()
 {
@@ -140,7 +149,9 @@ struct Result
     double probeP99 = 0;
     double probeMax = 0;
     double insertMs = 0;
+    double insertCpuMs = 0;
     double firstRepaintMs = 0;
+    double firstRepaintCpuMs = 0;
     double repaintMs = 0;
 };
 
@@ -222,7 +233,14 @@ Result measure(QWidget& window, const QList<TElevatorImage*>& large, int seconds
 // One full repaint of everything the view holds, off the screen: the first
 // (right after the insert, pictures that were never on the screen) and the
 // mean of the next ones.
-std::pair<double, double> repaintMs(TElevatorScrollBox& view)
+struct Repaint
+{
+    double firstMs;
+    double firstCpuMs;
+    double nextMs;
+};
+
+Repaint repaintMs(TElevatorScrollBox& view)
 {
     QWidget* content = view.ClientWidget();
     // The pictures, not the background between them, and into memory that was
@@ -232,18 +250,20 @@ std::pair<double, double> repaintMs(TElevatorScrollBox& view)
     const QWidget::RenderFlags flags = QWidget::DrawChildren;
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = threadCpuSeconds();
     {
         QPainter painter(&image);
         content->render(&painter, QPoint(), QRegion(), flags);
     }
     const double first = double(clock.nsecsElapsed()) / 1e6;
+    const double firstCpu = (threadCpuSeconds() - cpuBefore) * 1000.0;
     const int rounds = 5;
     clock.restart();
     for (int i = 0; i < rounds; ++i) {
         QPainter painter(&image);
         content->render(&painter, QPoint(), QRegion(), flags);
     }
-    return {first, double(clock.nsecsElapsed()) / 1e6 / rounds};
+    return {first, firstCpu, double(clock.nsecsElapsed()) / 1e6 / rounds};
 }
 
 // Makes the window large enough to show every picture of the view at once.
@@ -258,11 +278,13 @@ void showAll(TElevatorScrollBox& view)
 
 void print(const char* what, int pictures, const Result& r)
 {
-    std::printf("%-14s %4d pictures: insert %6.1f ms, first full repaint %6.1f ms (insert + first %6.1f ms), "
+    std::printf("%-14s %4d pictures: insert %6.1f ms (CPU %6.1f), first full repaint %6.1f ms (CPU %6.1f), "
+                "insert + first %6.1f ms (CPU %6.1f), "
                 "%6.1f frames/s, %7.0f picture paints/s, %5.2f CPU s/s, "
                 "door frames every %4.1f ms (p99 %4.1f, set %2.0f), probe 5 ms p50 %5.1f p99 %5.1f max %6.1f ms, "
                 "full repaint %6.1f ms\n",
-                what, pictures, r.insertMs, r.firstRepaintMs, r.insertMs + r.firstRepaintMs, r.framesPerSecond,
+                what, pictures, r.insertMs, r.insertCpuMs, r.firstRepaintMs, r.firstRepaintCpuMs,
+                r.insertMs + r.firstRepaintMs, r.insertCpuMs + r.firstRepaintCpuMs, r.framesPerSecond,
                 r.paintsPerSecond, r.cpuPerSecond, r.doorIntervalMean, r.doorIntervalP99, r.doorTarget, r.probeP50,
                 r.probeP99, r.probeMax, r.repaintMs);
     std::fflush(stdout);
@@ -363,14 +385,14 @@ int main(int argc, char* argv[])
     // Large pictures, door animations on.
     QElapsedTimer inserting;
     inserting.start();
+    double cpuBefore = threadCpuSeconds();
     view.SetUpdating(true);
     for (TTreeNodeData* group : tree.groups())
         view.InsertNode(&tree, group, 0, 0);
     view.SetUpdating(false);
     const double insertMs = double(inserting.nsecsElapsed()) / 1e6;
-    double firstRepaint = 0;
-    double repaint = 0;
-    std::tie(firstRepaint, repaint) = repaintMs(view);
+    const double insertCpuMs = (threadCpuSeconds() - cpuBefore) * 1000.0;
+    Repaint repaint = repaintMs(view);
     showAll(view);
     const QList<TElevatorImage*> large = picturesOf<TElevatorImage>(view);
     link.StartMonitoring(&view);
@@ -378,8 +400,10 @@ int main(int argc, char* argv[])
     runFor(warmup * 1000);
     Result result = measure(view, large, seconds);
     result.insertMs = insertMs;
-    result.firstRepaintMs = firstRepaint;
-    result.repaintMs = repaint;
+    result.insertCpuMs = insertCpuMs;
+    result.firstRepaintMs = repaint.firstMs;
+    result.firstRepaintCpuMs = repaint.firstCpuMs;
+    result.repaintMs = repaint.nextMs;
     print("large pictures", int(large.size()), result);
 
     // Overview boxes of the same lifts, on the campus lines.
@@ -389,6 +413,7 @@ int main(int argc, char* argv[])
     view.SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
     view.resize(1600, 900);
     inserting.restart();
+    cpuBefore = threadCpuSeconds();
     view.SetUpdating(true);
     int row = 0;
     for (TTreeNodeData* group : tree.groups()) {
@@ -397,7 +422,8 @@ int main(int argc, char* argv[])
     }
     view.SetUpdating(false);
     const double boxesInsertMs = double(inserting.nsecsElapsed()) / 1e6;
-    std::tie(firstRepaint, repaint) = repaintMs(view);
+    const double boxesInsertCpuMs = (threadCpuSeconds() - cpuBefore) * 1000.0;
+    repaint = repaintMs(view);
     showAll(view);
     const QList<TMiniElevatorImage*> boxes = picturesOf<TMiniElevatorImage>(view);
     link.StartMonitoring(&view);
@@ -406,8 +432,10 @@ int main(int argc, char* argv[])
     runFor(warmup * 1000);
     result = measure(view, {}, seconds);
     result.insertMs = boxesInsertMs;
-    result.firstRepaintMs = firstRepaint;
-    result.repaintMs = repaint;
+    result.insertCpuMs = boxesInsertCpuMs;
+    result.firstRepaintMs = repaint.firstMs;
+    result.firstRepaintCpuMs = repaint.firstCpuMs;
+    result.repaintMs = repaint.nextMs;
     print("overview boxes", int(boxes.size()), result);
 
     link.StopAll();
