@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "client/core/connection/TMonitorModul.h"
-#include "client/core/tests/MonitorLink.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -21,7 +21,6 @@
 #include "tests/support/LineClient.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 
 using namespace client;
 
@@ -76,29 +75,26 @@ private slots:
 private:
     qsizetype sent(const QByteArray& line, qsizetype from) const;
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     QByteArray m_campusXml;
 };
 
 void tst_CustomViewE2E::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni();
     m_server->writeSimulation(4);
-    QVERIFY(m_server->startListening());
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
+    QVERIFY(m_server->startWithCampus());
+    m_campusXml = m_server->campusXml();
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
 }
 
 void tst_CustomViewE2E::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
 }

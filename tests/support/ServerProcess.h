@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QByteArray>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -46,14 +47,13 @@ public:
     // ZarnServer.ini: no database, no kernel debug copies, then the given lines.
     void writeIni(const QStringList& defaultKeys = {}, const QStringList& portKeys = {}, bool withPortSection = true)
     {
-        QStringList lines{QStringLiteral("[DEFAULT]"), QStringLiteral("DB="),
-                          QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")};
-        lines += defaultKeys;
-        if (withPortSection) {
-            lines << QStringLiteral("[%1]").arg(portSection()) << QStringLiteral("COMPORT=0");
-            lines += portKeys;
-        }
-        write(iniPath(), lines);
+        writeIniOn(QString(), defaultKeys, portKeys, withPortSection);
+    }
+    // The same with the server on the database at path.
+    void writeIniOnDatabase(const QString& database, const QStringList& defaultKeys = {},
+                            const QStringList& portKeys = {})
+    {
+        writeIniOn(database, defaultKeys, portKeys, true);
     }
     // buscore.ini: the demo campus, sped up, with the kernel's journal.
     void writeBuscoreIni(const QStringList& extra = {})
@@ -156,6 +156,13 @@ public:
         return probe.waitForConnected(200);
     }
     QByteArray output() const { return m_output; }
+    // Shows the end of the program's output once the running test has failed,
+    // so the failure can be read beside what the server said.
+    void showOutputIfFailed() const
+    {
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_output.right(8000));
+    }
     QString journal() const
     {
         QFile file(journalPath());
@@ -174,6 +181,18 @@ public:
     }
 
 private:
+    void writeIniOn(const QString& database, const QStringList& defaultKeys, const QStringList& portKeys,
+                    bool withPortSection)
+    {
+        QStringList lines{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + database,
+                          QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")};
+        lines += defaultKeys;
+        if (withPortSection) {
+            lines << QStringLiteral("[%1]").arg(portSection()) << QStringLiteral("COMPORT=0");
+            lines += portKeys;
+        }
+        write(iniPath(), lines);
+    }
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -102,8 +102,8 @@ void tst_NewProjectServer::initTestCase()
 
 void tst_NewProjectServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_server.reset();
 }
 

@@ -7,14 +7,13 @@
 #include <QtTest>
 
 #include "client/core/database/TEleDB.h"
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/AlarmSound.h"
 #include "client/forms/TCriticalEventListModel.h"
 #include "client/forms/TFailureListModel.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace client;
@@ -58,15 +57,15 @@ private slots:
     void eventsAndEscalatorFailures();
 
 private:
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
 };
 
 void tst_SkyvaneAlarmsServer::cleanup()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
-    if (m_server)
+    if (m_server) {
+        m_server->showOutputIfFailed();
         m_server->stop(10000);
+    }
     m_server.reset();
 }
 
@@ -74,20 +73,12 @@ void tst_SkyvaneAlarmsServer::eventsAndEscalatorFailures()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    m_server = std::make_unique<ServerProcess>();
-    const QString settings = m_server->settingsFolder();
-    writeLines(settings + QStringLiteral("/ZarnServer.ini"),
-               QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + db.path(),
-                           QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")} +
-                   ServerProcess::demoScan() +
-                   QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")});
-    writeLines(settings + QStringLiteral("/scenario.ini"), QString::fromLatin1(Scenario).split(QLatin1Char('\n')));
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni({}, db.path());
+    writeLines(m_server->settingsFolder() + QStringLiteral("/scenario.ini"),
+               QString::fromLatin1(Scenario).split(QLatin1Char('\n')));
     m_server->writeSimulation(2, QStringLiteral("scenario.ini"));
-    QVERIFY(m_server->startListening(60000));
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
+    QVERIFY(m_server->startWithCampus(60000));
 
     SkyvaneFixture fixture;
     fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Campus"),
@@ -101,7 +92,7 @@ void tst_SkyvaneAlarmsServer::eventsAndEscalatorFailures()
                          "PORT=" +
                              QByteArray::number(m_server->port) + "\r\nDB-CONNECTION=" + db.path().toLocal8Bit() +
                              "\r\n",
-                         SkyvaneFixture::read(campusFile));
+                         m_server->campusXml());
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);

@@ -14,15 +14,14 @@
 #include <QtTest>
 
 #include "client/core/connection/TMonitorModul.h"
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/DebugFilterPage.h"
 #include "client/forms/DebugModemLogPage.h"
 #include "client/forms/DebugServerLogPage.h"
 #include "client/forms/TfrmDebug.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace client;
@@ -42,7 +41,7 @@ private:
     bool logHas(const TfrmDebug* debug, const QString& text) const;
 
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     QByteArray m_campusXml;
     QString m_modemLog;
@@ -53,35 +52,21 @@ void tst_SkyvaneDebugServer::initTestCase()
     // The server waits long for a database it cannot open: it gets one.
     m_database = std::make_unique<TestDatabase>();
     QVERIFY(m_database->isValid());
-    m_server = std::make_unique<ServerProcess>();
+    m_server = std::make_unique<DemoCampusServer>();
     m_modemLog = m_server->settingsFolder() + QStringLiteral("/modem.log");
     SkyvaneFixture::write(m_modemLog, "0049 89 123456789,14.12.26 10:00:00,14.12.26 10:05:00,00:05:00\r\n");
-    {
-        QFile ini(m_server->iniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QStringList lines =
-            QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + m_database->path(),
-                        QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0"),
-                        QStringLiteral("MODEMLOG_FILE=") + m_modemLog} +
-            ServerProcess::demoScan() +
-            QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")};
-        ini.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    }
+    m_server->writeDemoIni({QStringLiteral("MODEMLOG_FILE=") + m_modemLog}, m_database->path());
     m_server->writeSimulation(4);
-    QVERIFY2(m_server->startListening(60000), m_server->output().right(4000).constData());
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
+    QVERIFY(m_server->startWithCampus(60000));
+    m_campusXml = m_server->campusXml();
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
 }
 
 void tst_SkyvaneDebugServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
     m_database.reset();

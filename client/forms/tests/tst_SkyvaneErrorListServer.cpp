@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "client/core/database/TEleDB.h"
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/TfrmErrorList.h"
 #include "client/forms/TfrmWait.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/Screenshots.h"
@@ -35,7 +35,7 @@ private:
     int storedEvents(int lli) const;
 
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     QByteArray m_campusXml;
 };
 
@@ -43,34 +43,21 @@ void tst_SkyvaneErrorListServer::initTestCase()
 {
     m_database = std::make_unique<TestDatabase>();
     QVERIFY(m_database->isValid());
-    m_server = std::make_unique<ServerProcess>();
-    {
-        QFile ini(m_server->iniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QStringList lines =
-            QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + m_database->path(),
-                        QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")} +
-            ServerProcess::demoScan() +
-            QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")};
-        ini.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    }
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni({}, m_database->path());
     // The single lift raises its events often enough for a test to wait for one.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
     QVERIFY(
         ServerProcess::writeDemoScenario(scenario, {{"DESTMEMORY=1\r\nEVENTRATE=3", "DESTMEMORY=1\r\nEVENTRATE=120"}}));
     m_server->writeSimulation(4, scenario);
-    QVERIFY(m_server->startListening(60000));
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
+    QVERIFY(m_server->startWithCampus(60000));
+    m_campusXml = m_server->campusXml();
 }
 
 void tst_SkyvaneErrorListServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_server.reset();
     m_database.reset();
 }

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/TfrmFileTransfer.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/TextAndFileTools.h"
@@ -96,7 +96,7 @@ private:
     // Waits for the window's status line to show a text that starts with text.
     bool statusShows(const QString& text, int timeoutMs = 60000) const;
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     std::unique_ptr<SkyvaneFixture> m_fixture;
     QTemporaryDir m_files;
@@ -106,18 +106,14 @@ private:
 
 void tst_SkyvaneFileTransferServer::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni();
     // Slow enough transfers that another client's request meets a running one.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/slow-transfers.ini");
     QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"XFERRATE=4000", "XFERRATE=2000"}}));
     m_server->writeSimulation(4, scenario);
-    QVERIFY(m_server->startListening(60000));
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
+    QVERIFY(m_server->startWithCampus(60000));
+    m_campusXml = m_server->campusXml();
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
@@ -127,8 +123,8 @@ void tst_SkyvaneFileTransferServer::initTestCase()
 
 void tst_SkyvaneFileTransferServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_fixture.reset();
     m_tap.reset();
     m_server.reset();

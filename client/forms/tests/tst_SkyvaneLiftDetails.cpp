@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/DiagnoseDetailsPage.h"
 #include "client/forms/DiagnoseTerminalPage.h"
 #include "client/forms/TfrmDiagnose.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -45,7 +45,7 @@ private:
     QString label(const char* name) const;
     bool shown(const char* button) const;
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     QByteArray m_campusXml;
     QString m_groupText;
@@ -54,23 +54,16 @@ private:
 
 void tst_SkyvaneLiftDetails::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni();
     // No fault may start a rescue drive while the test switches special modes.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/calm-campus.ini");
     QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"FAULTRATE=0.3", "FAULTRATE=0"}}));
     m_server->writeSimulation(4, scenario);
-    QVERIFY(m_server->startListening());
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
-    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
-    TElevatorTree tree;
-    QVERIFY(tree.LoadCampusXml(folder.path()));
-    QVERIFY(tree.FindGroupNode(272));
-    m_groupText = TElevatorTree::NodeText(tree.FindGroupNode(272));
+    QVERIFY(m_server->startWithCampus());
+    m_campusXml = m_server->campusXml();
+    m_groupText = m_server->nodeText(272);
+    QVERIFY(!m_groupText.isEmpty());
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
@@ -78,8 +71,8 @@ void tst_SkyvaneLiftDetails::initTestCase()
 
 void tst_SkyvaneLiftDetails::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
 }

@@ -13,9 +13,9 @@
 
 #include "client/core/database/TEleDB.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -50,20 +50,12 @@ void tst_SkyvanePlaybackServer::recordedCallsPlayBack()
 {
     TestDatabase database;
     QVERIFY(database.isValid());
-    ServerProcess server;
-    server.writeIni(ServerProcess::demoScan());
+    DemoCampusServer server;
+    server.writeDemoIni();
     const QString scenario = server.settingsFolder() + QStringLiteral("/scenario.ini");
     QVERIFY(ServerProcess::writeDemoScenario(scenario, {}));
     server.writeSimulation(4, scenario);
-    QVERIFY(server.startListening());
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    {
-        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(server.port);
-        QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
-    }
+    QVERIFY(server.startWithCampus());
     // The recorder and the client meet the server through the relay: both know
     // the bus by the relay's port, the recorder's rows and the project alike.
     LineTap tap;
@@ -78,7 +70,7 @@ void tst_SkyvanePlaybackServer::recordedCallsPlayBack()
                          "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\n"
                          "HOST=127.0.0.1\r\nPORT=" +
                              tap.portText().toLatin1() + "\r\nDB-CONNECTION=" + database.path().toLocal8Bit() + "\r\n",
-                         SkyvaneFixture::read(campusFile));
+                         server.campusXml());
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);

@@ -12,14 +12,13 @@
 
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TSchedTable.h"
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/SchedGridDelegate.h"
 #include "client/forms/TfrmScheduler.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace client;
@@ -55,7 +54,7 @@ private:
     qsizetype journalCount(const QRegularExpression& pattern) const;
 
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     std::unique_ptr<SkyvaneFixture> m_fixture;
     QByteArray m_campusXml;
@@ -68,25 +67,11 @@ void tst_SkyvaneSchedulerServer::initTestCase()
 {
     m_database = std::make_unique<TestDatabase>();
     QVERIFY(m_database->isValid());
-    m_server = std::make_unique<ServerProcess>();
-    {
-        QFile ini(m_server->iniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QStringList lines =
-            QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + m_database->path(),
-                        QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0"),
-                        QStringLiteral("SCHED_RES=1")} +
-            ServerProcess::demoScan() +
-            QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")};
-        ini.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    }
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni({QStringLiteral("SCHED_RES=1")}, m_database->path());
     m_server->writeSimulation(4);
-    QVERIFY(m_server->startListening(60000));
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
+    QVERIFY(m_server->startWithCampus(60000));
+    m_campusXml = m_server->campusXml();
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
 }
@@ -122,8 +107,8 @@ void tst_SkyvaneSchedulerServer::cleanup()
 
 void tst_SkyvaneSchedulerServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
     m_database.reset();

@@ -14,7 +14,7 @@
 #include <QtTest>
 
 #include "client/core/connection/TStatusTxt.h"
-#include "client/core/tests/MonitorLink.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -51,7 +51,7 @@ private:
     TMainForm* startOnTheDemo(SkyvaneFixture& fixture, const QStringList& settings = {}, const QByteArray& server = {});
     TElevatorImage* picture(int lli) const;
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     QByteArray m_campusXml;
     QString m_groupText;
@@ -60,31 +60,18 @@ private:
 
 void tst_SkyvaneServer::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni({QStringLiteral("OPT_ALIVETIMEOUT=3")});
     // The escalator answers the generic menu of the client.
     const QString scenario = m_server->settingsFolder() + QStringLiteral("/scenario.ini");
     QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"GENERICTYP=1", "GENERICTYP=1"}}));
     m_server->writeSimulation(4, scenario);
-    QVERIFY(m_server->startListening());
+    QVERIFY(m_server->startWithCampus());
 
     // The campus description as the server gives it, and the name the tree shows for group 1.
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    {
-        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
-        QVERIFY(MonitorLink::waitReady(*link));
-        const bool fetched = MonitorLink::fetchCampusXml(*link, campusFile);
-        if (!fetched)
-            qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(3000));
-        QVERIFY(fetched);
-    }
-    m_campusXml = SkyvaneFixture::read(campusFile);
-    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
-    TElevatorTree tree;
-    QVERIFY(tree.LoadCampusXml(folder.path()));
-    QVERIFY(tree.FindGroupNode(272));
-    m_groupText = TElevatorTree::NodeText(tree.FindGroupNode(272));
+    m_campusXml = m_server->campusXml();
+    m_groupText = m_server->nodeText(272);
+    QVERIFY(!m_groupText.isEmpty());
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
@@ -92,8 +79,8 @@ void tst_SkyvaneServer::initTestCase()
 
 void tst_SkyvaneServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
 }

@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -52,7 +52,7 @@ private:
     bool blank(const TVktKeypadImage* image) const;
 
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     std::unique_ptr<SkyvaneFixture> m_fixture;
     QByteArray m_campusXml;
@@ -65,17 +65,8 @@ void tst_SkyvaneServiceServer::initTestCase()
     // The register-read action is an action item of the base database.
     m_database = std::make_unique<TestDatabase>();
     QVERIFY(m_database->isValid());
-    m_server = std::make_unique<ServerProcess>();
-    {
-        QFile ini(m_server->iniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QStringList lines =
-            QStringList{QStringLiteral("[DEFAULT]"), QStringLiteral("DB=") + m_database->path(),
-                        QStringLiteral("FORCE_KERNEL_UDP_DEBUG=0"), QStringLiteral("STARTOPC=0")} +
-            ServerProcess::demoScan() +
-            QStringList{QStringLiteral("[%1]").arg(m_server->portSection()), QStringLiteral("COMPORT=0")};
-        ini.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    }
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni({}, m_database->path());
     // The escalator stands in failure 4 (error E-40) from the start and
     // answers register reads; the single lift keeps the destination calls
     // placed at its KOB's group address.
@@ -83,17 +74,10 @@ void tst_SkyvaneServiceServer::initTestCase()
     QVERIFY(ServerProcess::writeDemoScenario(
         scenario, {{"GENERICTYP=1", "GENERICTYP=1\r\nFAILURE=4"}, {"DESTMEMORY=1", "DESTMEMORY=1"}}));
     m_server->writeSimulation(4, scenario);
-    QVERIFY(m_server->startListening(60000));
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
-    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
-    TElevatorTree tree;
-    QVERIFY(tree.LoadCampusXml(folder.path()));
-    QVERIFY(tree.FindLiftNode(1024));
-    m_escalatorText = TElevatorTree::NodeText(tree.FindLiftNode(1024));
+    QVERIFY(m_server->startWithCampus(60000));
+    m_campusXml = m_server->campusXml();
+    m_escalatorText = m_server->nodeText(1024);
+    QVERIFY(!m_escalatorText.isEmpty());
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
@@ -136,8 +120,8 @@ void tst_SkyvaneServiceServer::cleanup()
 
 void tst_SkyvaneServiceServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
     m_database.reset();

@@ -18,15 +18,14 @@
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/StatisticChartView.h"
 #include "client/forms/TfrmStatistic.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "shared/TextAndFileTools.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 
 using namespace client;
 
@@ -59,7 +58,7 @@ private:
         return -1;
     }
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     QByteArray m_campusXml;
     QString m_liftText;
@@ -67,20 +66,13 @@ private:
 
 void tst_SkyvaneStatistic::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni();
     m_server->writeSimulation(4);
-    QVERIFY(m_server->startListening());
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
-    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
-    TElevatorTree tree;
-    QVERIFY(tree.LoadCampusXml(folder.path()));
-    QVERIFY(tree.FindLiftNode(512));
-    m_liftText = TElevatorTree::NodeText(tree.FindLiftNode(512));
+    QVERIFY(m_server->startWithCampus());
+    m_campusXml = m_server->campusXml();
+    m_liftText = m_server->nodeText(512);
+    QVERIFY(!m_liftText.isEmpty());
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
@@ -88,8 +80,8 @@ void tst_SkyvaneStatistic::initTestCase()
 
 void tst_SkyvaneStatistic::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
 }

@@ -11,7 +11,7 @@
 
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
-#include "client/core/tests/MonitorLink.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -24,7 +24,6 @@
 #include "shared/IniFile.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 
 using namespace client;
 
@@ -58,7 +57,7 @@ private:
     void shoot(QWidget* widget, const QString& name) const;
     QString projectDat() const;
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     QByteArray m_campusXml;
     QString m_groupText;
@@ -70,24 +69,13 @@ private:
 
 void tst_SkyvaneViewEditMode::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(QStringList{QStringLiteral("OPT_ALIVETIMEOUT=3")} + ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni({QStringLiteral("OPT_ALIVETIMEOUT=3")});
     m_server->writeSimulation(4);
-    QVERIFY(m_server->startListening());
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    {
-        const std::unique_ptr<TMonitorModul> link = MonitorLink::open(m_server->port);
-        QVERIFY(MonitorLink::waitReady(*link));
-        QVERIFY(MonitorLink::fetchCampusXml(*link, campusFile));
-    }
-    m_campusXml = SkyvaneFixture::read(campusFile);
-    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
-    TElevatorTree tree;
-    QVERIFY(tree.LoadCampusXml(folder.path()));
-    QVERIFY(tree.FindGroupNode(272));
-    m_groupText = TElevatorTree::NodeText(tree.FindGroupNode(272));
+    QVERIFY(m_server->startWithCampus());
+    m_campusXml = m_server->campusXml();
+    m_groupText = m_server->nodeText(272);
+    QVERIFY(!m_groupText.isEmpty());
 
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
@@ -95,8 +83,8 @@ void tst_SkyvaneViewEditMode::initTestCase()
 
 void tst_SkyvaneViewEditMode::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_tap.reset();
     m_server.reset();
 }

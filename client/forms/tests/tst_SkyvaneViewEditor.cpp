@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "client/core/tests/MonitorLink.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/ColorComboBox.h"
 #include "client/views/TElevatorScrollBox.h"
@@ -30,7 +30,6 @@
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TTextLayer.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 
 using namespace client;
 
@@ -128,33 +127,26 @@ private slots:
     void styledViewIsSavedAndReopened();
 
 private:
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     QByteArray m_campusXml;
     QString m_groupText;
 };
 
 void tst_SkyvaneViewEditor::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni();
     m_server->writeSimulation(4);
-    QVERIFY(m_server->startListening());
-
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
-    m_campusXml = SkyvaneFixture::read(campusFile);
-    SkyvaneFixture::write(folder.filePath(QStringLiteral("project.dat")), "[GENERAL]\r\nProjectName=x\r\n");
-    TElevatorTree tree;
-    QVERIFY(tree.LoadCampusXml(folder.path()));
-    QVERIFY(tree.FindGroupNode(272));
-    m_groupText = TElevatorTree::NodeText(tree.FindGroupNode(272));
+    QVERIFY(m_server->startWithCampus());
+    m_campusXml = m_server->campusXml();
+    m_groupText = m_server->nodeText(272);
+    QVERIFY(!m_groupText.isEmpty());
 }
 
 void tst_SkyvaneViewEditor::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_server.reset();
 }
 

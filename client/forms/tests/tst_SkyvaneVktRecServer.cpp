@@ -19,17 +19,16 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "client/core/tests/MonitorLink.h"
 #include "client/forms/SkyvaneProgram.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/TfrmVktRec.h"
 #include "client/forms/TfrmVktRecDetail.h"
+#include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/LineClient.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/ServerProcess.h"
 
 using namespace client;
 
@@ -87,7 +86,7 @@ private slots:
 private:
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
 
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
     std::unique_ptr<SkyvaneFixture> m_fixture;
     TMainForm* m_form = nullptr;
@@ -95,13 +94,10 @@ private:
 
 void tst_SkyvaneVktRecServer::initTestCase()
 {
-    m_server = std::make_unique<ServerProcess>();
-    m_server->writeIni(ServerProcess::demoScan());
+    m_server = std::make_unique<DemoCampusServer>();
+    m_server->writeDemoIni();
     m_server->writeSimulation(4);
-    QVERIFY(m_server->startListening(60000));
-    QTemporaryDir folder;
-    const QString campusFile = folder.filePath(QStringLiteral("campus.xml"));
-    QVERIFY(MonitorLink::fetchCampusXml(m_server->port, campusFile));
+    QVERIFY(m_server->startWithCampus(60000));
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
     m_fixture = std::make_unique<SkyvaneFixture>();
@@ -110,7 +106,7 @@ void tst_SkyvaneVktRecServer::initTestCase()
     m_fixture->writeProject(QStringLiteral("Demo"),
                             "[GENERAL]\r\nProjectName=Demo Campus\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
                                 m_tap->portText().toLatin1() + "\r\n",
-                            SkyvaneFixture::read(campusFile));
+                            m_server->campusXml());
     m_form = m_fixture->start();
     QVERIFY(m_form);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
@@ -118,8 +114,8 @@ void tst_SkyvaneVktRecServer::initTestCase()
 
 void tst_SkyvaneVktRecServer::cleanupTestCase()
 {
-    if (m_server && QTest::currentTestFailed())
-        qWarning().noquote() << "ZarnServer output:\n" << QString::fromLocal8Bit(m_server->output().right(8000));
+    if (m_server)
+        m_server->showOutputIfFailed();
     m_fixture.reset();
     m_tap.reset();
     m_server.reset();
