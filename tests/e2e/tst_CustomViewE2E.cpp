@@ -111,14 +111,11 @@ qsizetype tst_CustomViewE2E::sent(const QByteArray& line, qsizetype from) const
 void tst_CustomViewE2E::arrangedSavedAndOpenedAgain()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
-                           QStringLiteral("DEVICETREE_WIDTH=200")});
-    fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=4Views\r\n\r\n"
-                         "[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
-                             m_tap->portText().toLatin1() + "\r\n",
-                         m_campusXml);
+    fixture.writeDemoProject(m_campusXml,
+                             {.port = m_tap->port(),
+                              .settings = {QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
+                                           QStringLiteral("DEVICETREE_WIDTH=200")},
+                              .general = "ViewTextRoot=Views\r\nLastView=4Views\r\n"});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     TElevatorTree* tree = form->ElevatorTree();

@@ -47,6 +47,18 @@ private:
     QTimer m_poll;
 };
 
+// The project "Demo" of the demo campus as a test writes it for the server it
+// runs: the server on loopback at port, the Skyvane.ini lines after those that
+// open the project at the start, the project.dat [GENERAL] lines after its name,
+// and the database the client and the project name, when there is one.
+struct DemoProject
+{
+    quint16 port = 0;
+    QStringList settings;
+    QByteArray general = "ViewTextRoot=Views\r\n";
+    QString database;
+};
+
 class SkyvaneFixture
 {
 public:
@@ -86,6 +98,21 @@ public:
         if (!campusXml.isEmpty())
             write(folder + QStringLiteral("campus.xml"), campusXml);
         return folder;
+    }
+
+    // Skyvane.ini and the project folder of project on campusXml; the folder.
+    QString writeDemoProject(const QByteArray& campusXml, const DemoProject& project) const
+    {
+        QStringList settings =
+            QStringList{QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")} + project.settings;
+        QByteArray projectDat = "[GENERAL]\r\nProjectName=Demo Campus\r\n" + project.general +
+                                "\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(project.port) + "\r\n";
+        if (!project.database.isEmpty()) {
+            settings << QStringLiteral("DB=") + project.database;
+            projectDat += "DB-CONNECTION=" + project.database.toLocal8Bit() + "\r\n";
+        }
+        writeSettings(settings);
+        return writeProject(QStringLiteral("Demo"), projectDat, campusXml);
     }
 
     // Starts the program and waits for the end of the main window's first show.

@@ -93,13 +93,9 @@ bool tst_SkyvaneDebugServer::logHas(const TfrmDebug* debug, const QString& text)
 void tst_SkyvaneDebugServer::followsTheServersLog()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")});
-    fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\n"
-                         "HOST=127.0.0.1\r\nPORT=" +
-                             m_tap->portText().toLatin1() + "\r\n",
-                         m_campusXml);
+    fixture.writeDemoProject(m_campusXml,
+                             {.port = m_tap->port(),
+                              .settings = {QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")}});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);

@@ -71,15 +71,10 @@ int tst_SkyvaneErrorListServer::storedEvents(int lli) const
 void tst_SkyvaneErrorListServer::readErrorsFillsTheList()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700"),
-                           QStringLiteral("DB=") + m_database->path()});
-    fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\n"
-                         "HOST=127.0.0.1\r\nPORT=" +
-                             QByteArray::number(m_server->port) +
-                             "\r\nDB-CONNECTION=" + m_database->path().toLocal8Bit() + "\r\n",
-                         m_campusXml);
+    fixture.writeDemoProject(m_campusXml,
+                             {.port = m_server->port,
+                              .settings = {QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")},
+                              .database = m_database->path()});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);

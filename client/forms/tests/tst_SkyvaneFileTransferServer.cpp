@@ -132,12 +132,10 @@ void tst_SkyvaneFileTransferServer::cleanupTestCase()
 
 bool tst_SkyvaneFileTransferServer::startProgram()
 {
-    m_fixture->writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                              QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")});
-    m_fixture->writeProject(QStringLiteral("Demo"),
-                            "[GENERAL]\r\nProjectName=Demo Campus\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
-                                m_tap->portText().toLatin1() + "\r\n",
-                            m_campusXml);
+    m_fixture->writeDemoProject(m_campusXml,
+                                {.port = m_tap->port(),
+                                 .settings = {QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")},
+                                 .general = {}});
     TMainForm* form = m_fixture->start();
     if (!form || !QTest::qWaitFor([form] { return form->Project()->Ready(); }, 20000))
         return false;

@@ -110,13 +110,10 @@ bool tst_SkyvaneLiftDetails::shown(const char* button) const
 void tst_SkyvaneLiftDetails::detailsOfTheDemoGroup()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")});
-    fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=1" +
-                             m_groupText.toLatin1() +
-                             "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
-                         m_campusXml);
+    fixture.writeDemoProject(m_campusXml,
+                             {.port = m_tap->port(),
+                              .settings = {QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")},
+                              .general = "ViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() + "\r\n"});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     m_window = fixture.program()->frmDiagnose();

@@ -64,13 +64,7 @@ void tst_SkyvanePlaybackServer::recordedCallsPlayBack()
     QVERIFY(recorder.start());
 
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("DB=") + database.path()});
-    fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\n"
-                         "HOST=127.0.0.1\r\nPORT=" +
-                             tap.portText().toLatin1() + "\r\nDB-CONNECTION=" + database.path().toLocal8Bit() + "\r\n",
-                         server.campusXml());
+    fixture.writeDemoProject(server.campusXml(), {.port = tap.port(), .database = database.path()});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);

@@ -79,15 +79,11 @@ void tst_SkyvaneSchedulerServer::initTestCase()
 void tst_SkyvaneSchedulerServer::init()
 {
     m_fixture = std::make_unique<SkyvaneFixture>();
-    m_fixture->writeSettings({QStringLiteral("LoginMode=0"), QStringLiteral("Flag=FFFFFFFF"),
-                              QStringLiteral("DB=") + m_database->path(), QStringLiteral("LOADLASTPROJECT=1"),
-                              QStringLiteral("LASTPROJECT=Demo"), QStringLiteral("SCREEN_WIDTH=1000"),
-                              QStringLiteral("SCREEN_HEIGHT=700")});
-    m_project = m_fixture->writeProject(
-        QStringLiteral("Demo"),
-        "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
-            m_tap->portText().toLatin1() + "\r\nDB-CONNECTION=" + m_database->path().toLocal8Bit() + "\r\n",
-        m_campusXml);
+    m_project = m_fixture->writeDemoProject(
+        m_campusXml, {.port = m_tap->port(),
+                      .settings = {QStringLiteral("LoginMode=0"), QStringLiteral("Flag=FFFFFFFF"),
+                                   QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")},
+                      .database = m_database->path()});
     m_form = m_fixture->start();
     QVERIFY(m_form);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);

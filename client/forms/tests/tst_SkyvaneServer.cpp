@@ -110,14 +110,11 @@ void tst_SkyvaneServer::shoot(const QString& name) const
 void tst_SkyvaneServer::startsOnTheLastProjectAndFollowsTheFocus()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
-                           QStringLiteral("DEVICETREE_WIDTH=200")});
-    fixture.writeProject(QStringLiteral("Demo"),
-                         "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=1" +
-                             m_groupText.toLatin1() +
-                             "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
-                         m_campusXml);
+    fixture.writeDemoProject(m_campusXml,
+                             {.port = m_tap->port(),
+                              .settings = {QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
+                                           QStringLiteral("DEVICETREE_WIDTH=200")},
+                              .general = "ViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() + "\r\n"});
     m_form = fixture.start();
     QVERIFY(m_form);
     TElevatorTree* tree = m_form->ElevatorTree();

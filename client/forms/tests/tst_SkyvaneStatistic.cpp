@@ -89,14 +89,9 @@ void tst_SkyvaneStatistic::cleanupTestCase()
 void tst_SkyvaneStatistic::readAndClearTheControllerStatistic()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")});
-    fixture.writeProject(
-        QStringLiteral("Demo"),
-        "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\n"
-        "PORT=" +
-            m_tap->portText().toLatin1() + "\r\n",
-        m_campusXml);
+    fixture.writeDemoProject(m_campusXml,
+                             {.port = m_tap->port(),
+                              .settings = {QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")}});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     TfrmStatistic* window = fixture.program()->frmStatistic();

@@ -97,14 +97,11 @@ void tst_SkyvaneViewEditMode::cleanup()
 
 bool tst_SkyvaneViewEditMode::startOnTheDemo(SkyvaneFixture& fixture)
 {
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
-                           QStringLiteral("DEVICETREE_WIDTH=200")});
-    m_folder = fixture.writeProject(
-        QStringLiteral("Demo"),
-        "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() +
-            "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + m_tap->portText().toLatin1() + "\r\n",
-        m_campusXml);
+    m_folder = fixture.writeDemoProject(
+        m_campusXml, {.port = m_tap->port(),
+                      .settings = {QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800"),
+                                   QStringLiteral("DEVICETREE_WIDTH=200")},
+                      .general = "ViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() + "\r\n"});
     m_form = fixture.start();
     if (!m_form)
         return false;

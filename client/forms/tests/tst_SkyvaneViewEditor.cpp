@@ -153,13 +153,10 @@ void tst_SkyvaneViewEditor::cleanupTestCase()
 void tst_SkyvaneViewEditor::styledViewIsSavedAndReopened()
 {
     SkyvaneFixture fixture;
-    fixture.writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                           QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")});
-    const QString folder = fixture.writeProject(
-        QStringLiteral("Demo"),
-        "[GENERAL]\r\nProjectName=Demo Campus\r\nViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() +
-            "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" + QByteArray::number(m_server->port) + "\r\n",
-        m_campusXml);
+    const QString folder = fixture.writeDemoProject(
+        m_campusXml, {.port = m_server->port,
+                      .settings = {QStringLiteral("SCREEN_WIDTH=1200"), QStringLiteral("SCREEN_HEIGHT=800")},
+                      .general = "ViewTextRoot=Views\r\nLastView=1" + m_groupText.toLatin1() + "\r\n"});
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);

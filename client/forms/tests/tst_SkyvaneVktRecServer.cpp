@@ -101,12 +101,10 @@ void tst_SkyvaneVktRecServer::initTestCase()
     m_tap = std::make_unique<LineTap>();
     QVERIFY(m_tap->listen(m_server->port));
     m_fixture = std::make_unique<SkyvaneFixture>();
-    m_fixture->writeSettings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo"),
-                              QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")});
-    m_fixture->writeProject(QStringLiteral("Demo"),
-                            "[GENERAL]\r\nProjectName=Demo Campus\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
-                                m_tap->portText().toLatin1() + "\r\n",
-                            m_server->campusXml());
+    m_fixture->writeDemoProject(m_server->campusXml(),
+                                {.port = m_tap->port(),
+                                 .settings = {QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")},
+                                 .general = {}});
     m_form = m_fixture->start();
     QVERIFY(m_form);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
