@@ -101,11 +101,7 @@ void tst_CustomViewE2E::cleanupTestCase()
 
 qsizetype tst_CustomViewE2E::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 void tst_CustomViewE2E::arrangedSavedAndOpenedAgain()

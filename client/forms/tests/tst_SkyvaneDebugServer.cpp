@@ -74,11 +74,7 @@ void tst_SkyvaneDebugServer::cleanupTestCase()
 
 qsizetype tst_SkyvaneDebugServer::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 bool tst_SkyvaneDebugServer::logHas(const TfrmDebug* debug, const QString& text) const

@@ -79,11 +79,7 @@ void tst_SkyvaneLiftDetails::cleanupTestCase()
 
 qsizetype tst_SkyvaneLiftDetails::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 bool tst_SkyvaneLiftDetails::received(const QByteArray& start, qsizetype from) const

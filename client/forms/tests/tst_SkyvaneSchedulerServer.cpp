@@ -112,11 +112,7 @@ void tst_SkyvaneSchedulerServer::cleanupTestCase()
 
 qsizetype tst_SkyvaneSchedulerServer::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 qsizetype tst_SkyvaneSchedulerServer::journalCount(const QRegularExpression& pattern) const

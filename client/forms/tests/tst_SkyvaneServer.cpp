@@ -95,11 +95,7 @@ QList<TElevatorImage*> tst_SkyvaneServer::pictures() const
 
 qsizetype tst_SkyvaneServer::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 void tst_SkyvaneServer::shoot(const QString& name) const

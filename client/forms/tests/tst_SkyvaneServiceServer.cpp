@@ -129,11 +129,7 @@ void tst_SkyvaneServiceServer::cleanupTestCase()
 
 qsizetype tst_SkyvaneServiceServer::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 bool tst_SkyvaneServiceServer::blank(const TVktKeypadImage* image) const

@@ -49,14 +49,7 @@ private slots:
     void readAndClearTheControllerStatistic();
 
 private:
-    qsizetype sent(const QByteArray& line, qsizetype from = 0) const
-    {
-        for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-            if (m_tap->fromClient[i] == line)
-                return i;
-        }
-        return -1;
-    }
+    qsizetype sent(const QByteArray& line, qsizetype from = 0) const { return m_tap->fromClient.indexOf(line, from); }
 
     std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;

@@ -132,11 +132,7 @@ TTreeNodeData* tst_SkyvaneViewEditMode::nodeOfKind(TNodeKind kind) const
 
 qsizetype tst_SkyvaneViewEditMode::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 void tst_SkyvaneViewEditMode::clickName(TMonitorImage* picture) const

@@ -121,11 +121,7 @@ void tst_SkyvaneVktRecServer::cleanupTestCase()
 
 qsizetype tst_SkyvaneVktRecServer::sent(const QByteArray& line, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_tap->fromClient.size(); ++i) {
-        if (m_tap->fromClient[i] == line)
-            return i;
-    }
-    return -1;
+    return m_tap->fromClient.indexOf(line, from);
 }
 
 void tst_SkyvaneVktRecServer::recordFetchDrawConvert()
