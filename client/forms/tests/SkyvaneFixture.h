@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "client/core/ClientGlobals.h"
@@ -21,31 +19,6 @@
 #include "client/forms/TMainForm.h"
 
 namespace client {
-
-// Answers every message box that opens while it lives, as a user reading it
-// would, and keeps what each one said.
-class MessageBoxes
-{
-public:
-    MessageBoxes()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            titles << box->windowTitle();
-            texts << box->text();
-            box->accept();
-        });
-        m_poll.start(10);
-    }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
 
 // The project "Demo" of the demo campus as a test writes it for the server it
 // runs: the server on loopback at port, the Skyvane.ini lines after those that

@@ -24,6 +24,7 @@
 #include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"

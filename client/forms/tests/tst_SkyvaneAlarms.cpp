@@ -18,6 +18,7 @@
 #include "client/forms/TCriticalEventListModel.h"
 #include "client/forms/TFailureListModel.h"
 #include "client/forms/TfrmDefect.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"

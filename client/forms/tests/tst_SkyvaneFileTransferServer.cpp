@@ -17,6 +17,7 @@
 
 #include "client/forms/TfrmFileTransfer.h"
 #include "client/forms/tests/DemoCampusServer.h"
+#include "client/forms/tests/DialogAnswers.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/TextAndFileTools.h"
@@ -28,47 +29,6 @@
 using namespace client;
 
 namespace {
-
-// Answers the file dialogs and message boxes as a user would: a file dialog
-// takes the next path, a question Yes. Keeps what each box said.
-class Answers
-{
-public:
-    Answers()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                if (files.isEmpty()) {
-                    dialog->reject();
-                    return;
-                }
-                // As a user types a path: the folder first, then the name.
-                const QFileInfo file(files.takeFirst());
-                dialog->setDirectory(file.path());
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(file.fileName());
-                // accept() is protected, but a slot: as the dialog's own button calls it.
-                QMetaObject::invokeMethod(dialog, "accept");
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                texts << box->text();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            }
-        });
-        m_poll.start(10);
-    }
-
-    QStringList files;
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
 
 std::optional<quint16> kindAt(const QByteArray& file, int offset)
 {
@@ -168,7 +128,7 @@ void tst_SkyvaneFileTransferServer::configurationDownAndUpWhileAnotherClientWait
 
     const QString config = m_files.filePath(QStringLiteral("annex.qrx"));
     m_window->ShowFor(512, QStringLiteral("Annex"), 0);
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     answers.files << config;
     m_window->TBXItemDownload()->trigger();
     QVERIFY(statusShows(QStringLiteral("Filetransfer busy elsewhere. Please retry later !")));
@@ -207,7 +167,7 @@ void tst_SkyvaneFileTransferServer::groupConfigurationComesDown()
     const QString config = m_files.filePath(QStringLiteral("tower.dat"));
     m_window->ShowFor(272, QStringLiteral("Tower"), 0);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Filetransfer [HRW: Tower]"));
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     answers.files << config;
     const qsizetype before = m_tap->fromClient.size();
     m_window->TBXItemDownload()->trigger();

@@ -23,6 +23,7 @@
 #include "client/forms/TfrmLogin.h"
 #include "client/forms/TfrmSplash.h"
 #include "client/forms/TfrmWait.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"

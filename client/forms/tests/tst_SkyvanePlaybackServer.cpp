@@ -16,6 +16,7 @@
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/tests/DemoCampusServer.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"

@@ -3,6 +3,7 @@
 // of its own, as the faces are installed once per process.
 #include <QtTest>
 
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 
 using namespace client;

@@ -15,6 +15,7 @@
 #include "client/forms/SchedGridDelegate.h"
 #include "client/forms/TfrmScheduler.h"
 #include "client/forms/tests/DemoCampusServer.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineTap.h"

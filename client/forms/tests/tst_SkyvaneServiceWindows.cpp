@@ -20,6 +20,7 @@
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
 #include "client/forms/TfrmKeypad.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "client/visual/TVktKeypadImage.h"

@@ -24,6 +24,7 @@
 #include "client/forms/TfrmVktRec.h"
 #include "client/forms/TfrmVktRecDetail.h"
 #include "client/forms/tests/DemoCampusServer.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/LineClient.h"
@@ -33,32 +34,6 @@
 using namespace client;
 
 namespace {
-
-// Answers the message boxes as a user would: the next answer, No when none is left.
-class Boxes
-{
-public:
-    Boxes()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            QAbstractButton* button = box->button(QMessageBox::No);
-            if (!button)
-                button = box->button(QMessageBox::Ok);
-            if (button)
-                button->click();
-        });
-        m_poll.start(10);
-    }
-
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
 
 constexpr int Lift = 257;
 
@@ -191,7 +166,7 @@ void tst_SkyvaneVktRecServer::recordFetchDrawConvert()
     QCOMPARE(detail->cbRecordingKob()->currentText(), QStringLiteral("1"));
     QCOMPARE(detail->cbRecordingVkt()->currentText(), QStringLiteral("B"));
     const QString output = detail->OutputFile()->text();
-    Boxes boxes;
+    MessageBoxes boxes(QMessageBox::No);
     detail->btnOK()->click();
     QCOMPARE(boxes.texts, QStringList{QStringLiteral(" Do you want to playback this Recording now ?")});
     const QList<QByteArray> rows = SkyvaneFixture::read(output).split('\n');

@@ -17,6 +17,7 @@
 #include "client/forms/TProjectForm.h"
 #include "client/forms/TfrmNewProject.h"
 #include "client/forms/TfrmRefreshLiftdata.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/visual/Color32.h"
 #include "shared/IniFile.h"
 #include "tests/support/Screenshots.h"
@@ -63,29 +64,6 @@ QStringList column(QTreeWidget* tree, int col)
         texts << QString((*it)->parent() ? "  " : "") + (*it)->text(col);
     return texts;
 }
-
-// Answers each message box with the given button, and keeps what it said.
-class BoxAnswers
-{
-public:
-    explicit BoxAnswers(QMessageBox::StandardButton answer) : m_answer(answer)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            QAbstractButton* button = box->button(m_answer);
-            (button ? button : box->buttons().value(0))->click();
-        });
-        m_poll.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-    QMessageBox::StandardButton m_answer;
-};
 
 } // namespace
 
@@ -368,7 +346,7 @@ void tst_TProjectForm::openAndDelete()
 {
     // A folder that still holds a subfolder keeps it; its files go.
     QDir().mkpath(folderOf(QStringLiteral("Group")) + QStringLiteral("old"));
-    BoxAnswers boxes(QMessageBox::Yes);
+    MessageBoxes boxes(QMessageBox::Yes);
     QString folder = folderOf(QStringLiteral("Campus"));
     bool ok = false;
     QTimer::singleShot(0, m_form.get(), [&] {

@@ -18,6 +18,7 @@
 #include "client/forms/DebugServerLogPage.h"
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmDebug.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"

@@ -20,6 +20,7 @@
 #include "client/forms/TCriticalEventListModel.h"
 #include "client/forms/TfrmEinstellungen.h"
 #include "client/forms/TfrmPassword.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/forms/TSqlScriptDialog.h"
 #include "tests/support/Screenshots.h"

@@ -20,6 +20,7 @@
 #include "client/core/database/TEleDB.h"
 #include "client/forms/EventReport.h"
 #include "client/forms/TfrmErrorList.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -75,29 +76,6 @@ QStringList column(const QAbstractItemModel* model, int column)
         values << model->index(row, column).data().toString();
     return values;
 }
-
-// Answers the next question box with the given button.
-class Answer : public QObject
-{
-public:
-    explicit Answer(QMessageBox::StandardButton button) : m_button(button)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !box->button(m_button))
-                return;
-            texts << box->text();
-            box->button(m_button)->click();
-        });
-        m_poll.start(10);
-    }
-
-    QStringList texts;
-
-private:
-    QMessageBox::StandardButton m_button;
-    QTimer m_poll;
-};
 
 } // namespace
 
@@ -323,7 +301,7 @@ void tst_TfrmErrorList::deleteAfterYesRemovesOnlyTheLift()
     showLift(512);
     const QString count = QStringLiteral("SELECT COUNT(*) FROM EVENTLIST WHERE PORT=? AND BUSID=? AND LLI=?");
     {
-        Answer no(QMessageBox::No);
+        MessageBoxes no(QMessageBox::No);
         list()->TBXItemDeleteClick();
         QCOMPARE(no.texts.size(), 1);
         QVERIFY(no.texts.first().startsWith(
@@ -331,7 +309,7 @@ void tst_TfrmErrorList::deleteAfterYesRemovesOnlyTheLift()
     }
     QCOMPARE(m_db->count(count, {port(), 0, 512}), 2);
     {
-        Answer yes(QMessageBox::Yes);
+        MessageBoxes yes(QMessageBox::Yes);
         list()->TBXItemDeleteClick();
         QCOMPARE(yes.texts.size(), 1);
     }

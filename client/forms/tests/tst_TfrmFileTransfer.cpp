@@ -19,6 +19,7 @@
 
 #include "client/core/ClientGlobals.h"
 #include "client/forms/TfrmFileTransfer.h"
+#include "client/forms/tests/DialogAnswers.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/IniFile.h"
@@ -69,54 +70,6 @@ QByteArray vktConfig()
 {
     return block(ControllerFileBlocks::KindConfig, 3072) + block(ControllerFileBlocks::KindConfig2, 1772);
 }
-
-// Answers the file dialogs and message boxes that open while it lives, as a
-// user would: a file dialog takes the next path (none left: cancel), a
-// question the next answer (none left: Yes). Keeps what each one proposed or said.
-class Answers
-{
-public:
-    Answers()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
-                if (files.isEmpty()) {
-                    dialog->reject();
-                    return;
-                }
-                // As a user types a path: the folder first, then the name.
-                const QFileInfo file(files.takeFirst());
-                dialog->setDirectory(file.path());
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(file.fileName());
-                // accept() is protected, but a slot: as the dialog's own button calls it.
-                QMetaObject::invokeMethod(dialog, "accept");
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                texts << box->text();
-                QAbstractButton* button = box->button(answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst());
-                if (!button)
-                    button = box->button(QMessageBox::Ok);
-                if (button)
-                    button->click();
-                else
-                    box->reject();
-            }
-        });
-        m_poll.start(10);
-    }
-
-    QStringList files;
-    QList<QMessageBox::StandardButton> answers;
-    QStringList proposed;
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
 
 // Takes the server log lines the parser hands the debugger window: a line sent
 // behind a reply shows that the reply has been parsed.
@@ -318,7 +271,7 @@ void tst_TfrmFileTransfer::kindsOfferAndSend()
     if (lli == 512 && item == 0)
         QVERIFY(!Screenshots::save(files, QStringLiteral("filetransfer-512")).isEmpty());
 
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     if (!download.isEmpty()) {
         const qsizetype before = m_server->lines.size();
         answers.files << tempFile(QStringLiteral("download"));
@@ -383,7 +336,7 @@ void tst_TfrmFileTransfer::uploadRefusesWhatIsNoFileOfTheKind()
     QVERIFY(startProgram());
     TfrmFileTransfer* files = window();
     files->ShowFor(lli, QStringLiteral("Annex"), item);
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     answers.files << tempFile(QStringLiteral("upload.dat"), file);
     const qsizetype before = m_server->lines.size();
     files->TBXItemUpload()->trigger();
@@ -423,7 +376,7 @@ void tst_TfrmFileTransfer::repliesShowInTheStatusLine()
     QVERIFY(startProgram());
     TfrmFileTransfer* files = window();
     files->ShowFor(512, QStringLiteral("Annex"), 2);
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     answers.files << tempFile(QStringLiteral("statistic.dat"));
     files->TBXItemDownload()->trigger();
     QTRY_VERIFY(received("512 FILEGET 4103 0 0") >= 0);
@@ -462,7 +415,7 @@ void tst_TfrmFileTransfer::fileReplyGoesOnlyToTheDownloadAskedFor()
     QVERIFY(!QFile::exists(target));
 
     // Asked for 512: a reply for another lift is not this one's file.
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     answers.files << target;
     files->TBXItemDownload()->trigger();
     QTRY_VERIFY(received("512 FILEGET 4098 0 0") >= 0);
@@ -546,7 +499,7 @@ void tst_TfrmFileTransfer::callerGetsTheFileAndNoFileIsWritten()
     const QString chosen = tempFile(QStringLiteral("Statistic.dat"));
     {
         files->ShowFor(512, QStringLiteral("Annex"), 2);
-        Answers answers;
+        DialogAnswers answers(QMessageBox::Yes);
         answers.files << chosen;
         files->TBXItemDownload()->trigger();
         QVERIFY(reply("512 FILE 4103 0 0 0102"));
@@ -629,7 +582,7 @@ void tst_TfrmFileTransfer::closingDropsTheCallback()
 
     // So does the user's own download, once it is asked for: a dialog given up keeps the caller.
     files->ShowFor(512, QStringLiteral("Annex"), 1);
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     files->TBXItemDownload()->trigger();
     QVERIFY(files->HasCallback());
     answers.files << tempFile(QStringLiteral("user.dat"));
@@ -654,7 +607,7 @@ void tst_TfrmFileTransfer::configurationOpensInTheControllerEditor()
 
     // Without the editor there is nothing to offer.
     files->ShowFor(512, QStringLiteral("Annex"), 0);
-    Answers answers;
+    DialogAnswers answers(QMessageBox::Yes);
     answers.files << config;
     files->TBXItemDownload()->trigger();
     QVERIFY(reply("512 FILE VKTCFG " + hex));

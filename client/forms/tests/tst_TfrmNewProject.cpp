@@ -16,6 +16,7 @@
 #include "client/core/recording/TVktConfig.h"
 #include "client/forms/TfrmDebug.h"
 #include "client/forms/TfrmNewProject.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/views/TElevatorTree.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineServer.h"
@@ -28,33 +29,6 @@ using namespace client;
 namespace {
 
 const QString Quiet = QStringLiteral("ShowZarnServerConnectError=0");
-
-// Answers each message box with the given button, and keeps what it said.
-class BoxAnswers
-{
-public:
-    explicit BoxAnswers(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            QAbstractButton* button = box->button(m_answer);
-            if (!button)
-                button = box->buttons().value(0);
-            button->click();
-        });
-        m_poll.start(10);
-    }
-    void answerWith(QMessageBox::StandardButton answer) { m_answer = answer; }
-
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-    QMessageBox::StandardButton m_answer;
-};
 
 QStringList serverList(const QList<std::pair<QString, QString>>& servers)
 {
@@ -182,7 +156,7 @@ void tst_TfrmNewProject::inputIsRefused()
     QFETCH(QString, error);
     SkyvaneFixture fixture;
     fixture.writeSettings({Quiet}, serverList({{QStringLiteral("Plant"), port}}));
-    BoxAnswers boxes;
+    MessageBoxes boxes(QMessageBox::Ok);
     QStringList log;
     bool stayedOpen = false;
     QVERIFY(runDialog(fixture, [&](TfrmNewProject* dialog) {
@@ -263,7 +237,7 @@ void tst_TfrmNewProject::existingNameAsksToOverwrite()
     fixture.writeSettings({Quiet}, serverList({{QStringLiteral("Plant"), server.portText()}}));
     const QString folder = fixture.writeProject(QStringLiteral("Tower"), "[GENERAL]\r\nProjectName=Old\r\n");
     SkyvaneFixture::write(folder + QStringLiteral("CustomView1.dfm"), "view");
-    BoxAnswers boxes(QMessageBox::No);
+    MessageBoxes boxes(QMessageBox::No);
     QVERIFY(runDialog(fixture, [&](TfrmNewProject* dialog) {
         dialog->edProjectName()->setText(QStringLiteral("Tower"));
         dialog->btnOK()->click();
@@ -385,7 +359,7 @@ void tst_TfrmNewProject::controllerFile()
     const QString file =
         fromTheProject ? folder + QStringLiteral("rec_0000_init.bin") : source.filePath(QStringLiteral("VKT02.BIN"));
     SkyvaneFixture::write(file, configFile(withRecording));
-    BoxAnswers boxes;
+    MessageBoxes boxes(QMessageBox::Ok);
     TMainForm* form = fixture.start();
     QVERIFY(form);
     QSignalSpy opened(form, &TMainForm::controllerRecordingOpened);

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include "client/forms/TfrmRefreshLiftdata.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"

@@ -25,6 +25,7 @@
 #include "client/forms/SchedulerRules.h"
 #include "client/forms/TfrmDaySelect.h"
 #include "client/forms/TfrmScheduler.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "client/visual/Color32.h"
@@ -65,28 +66,6 @@ const QByteArray CampusXml = R"(<?xml version="1.0" standalone="yes" encoding="I
 // An action item whose parameter names hold "=", and three parameters.
 const QString ThreeParams = QStringLiteral("INSERT INTO ACTIONITEM (ID, NAME, NAME1, MSG) VALUES "
                                            "(30, 'Drei', 'Three', '337,18,P0,P1,P2*P0:a=b P1:Floor P2:Door')");
-
-// Answers the next message box with Yes (or OK) and keeps its text.
-class BoxAnswer
-{
-public:
-    BoxAnswer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            (yes ? yes : box->button(QMessageBox::Ok))->click();
-        });
-        m_poll.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
 
 } // namespace
 
@@ -291,7 +270,7 @@ void tst_TfrmScheduler::rowsArePostedDeletedAndRefreshed()
 
     // "Delete" asks first.
     {
-        BoxAnswer yes;
+        MessageBoxes yes(QMessageBox::Yes);
         select(Page::SimpleAction, 1);
         m_editor->ItemDelete(Page::SimpleAction)->trigger();
         QCOMPARE(yes.texts, QStringList{QStringLiteral("Really delete this scheduler-entry?")});
@@ -317,7 +296,7 @@ void tst_TfrmScheduler::refusedPostKeepsTheRowInEdit()
                                         "VALUES (GEN_ID(SCHEDID_GEN, 1),'Two',1,2,9,1)")}));
     // Longer than the column: the database refuses the row.
     setField(Page::SimpleAction, 0, QStringLiteral("NAME"), QString(150, QLatin1Char('x')));
-    BoxAnswer ok;
+    MessageBoxes ok(QMessageBox::Yes);
     select(Page::SimpleAction, 1);
     QTRY_COMPARE(ok.texts.size(), 1);
     QVERIFY2(ok.texts.first().contains(QLatin1String("truncation"), Qt::CaseInsensitive), qPrintable(ok.texts.first()));

@@ -38,6 +38,7 @@
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmVktRec.h"
 #include "client/forms/TfrmVktRecDetail.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/LineServer.h"
@@ -69,33 +70,6 @@ const QByteArray CampusXml = R"(<?xml version="1.0" standalone="yes" encoding="I
   </SINGLELIFT>
 </CAMPUS>
 )";
-
-// Answers the message boxes that open while it lives: the next answer, Yes when none is left.
-class Boxes
-{
-public:
-    Boxes()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            QAbstractButton* button = box->button(answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst());
-            if (!button)
-                button = box->button(QMessageBox::Ok);
-            if (button)
-                button->click();
-        });
-        m_poll.start(10);
-    }
-
-    QList<QMessageBox::StandardButton> answers;
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
 
 // A drive: standing at E (0 mm), then up through floor 1 (3000 mm) to stand at floor 2 (6000 mm).
 QByteArray driveRecords()
@@ -297,7 +271,7 @@ void tst_TfrmVktRec::filterTable()
     rec->cbDriveCurve()->setChecked(driveCurve);
     rec->cbStatistic()->setChecked(statistic);
     const qsizetype before = m_server->lines.size();
-    Boxes boxes;
+    MessageBoxes boxes(QMessageBox::Yes);
     (restart ? rec->btnContinue() : rec->btnStart())->click();
     QVERIFY(syncLines());
     const QByteArrayList lines = m_server->lines.mid(before);
@@ -453,7 +427,7 @@ void tst_TfrmVktRec::failedFetchEndsTheCycle()
     QVERIFY(reply("512 MON RECSTATUS 3 90 0 32768 0"));
     QVERIFY(rec->FetchPending());
     const qsizetype before = m_server->lines.size();
-    Boxes boxes;
+    MessageBoxes boxes(QMessageBox::Yes);
     QVERIFY(reply(answer));
     QTRY_VERIFY_WITH_TIMEOUT(!rec->FetchPending(), 5000);
     QVERIFY(!rec->AutoStopped());
@@ -569,7 +543,7 @@ void tst_TfrmVktRec::fileListAndDelete()
     QCOMPARE(names(), (QStringList{"010101_120000", "010101_100000"}));
 
     {
-        Boxes boxes;
+        MessageBoxes boxes(QMessageBox::Yes);
         boxes.answers << QMessageBox::No;
         rec->TBXItemDeleteAllClick();
         QCOMPARE(boxes.texts,
@@ -577,7 +551,7 @@ void tst_TfrmVktRec::fileListAndDelete()
     }
     QCOMPARE(rec->Files().size(), 2);
     {
-        Boxes boxes;
+        MessageBoxes boxes(QMessageBox::Yes);
         rec->TBXItemDeleteAllClick();
     }
     QVERIFY(rec->Files().isEmpty());
@@ -695,7 +669,7 @@ void tst_TfrmVktRec::converterHandsOverToPlayback()
     // Converted as controller B of KOB 2.
     d->cbRecordingKob()->setCurrentIndex(2);
     d->cbRecordingVkt()->setCurrentIndex(1);
-    Boxes boxes;
+    MessageBoxes boxes(QMessageBox::Yes);
     d->btnOK()->click();
     QVERIFY2(boxes.texts == QStringList{QStringLiteral(" Do you want to playback this Recording now ?")},
              qPrintable(boxes.texts.join(QLatin1Char('|'))));
@@ -728,7 +702,7 @@ void tst_TfrmVktRec::failedConversionSaysSo()
     d->SetModes(false, false, true);
     d->SetLli(512);
     d->show();
-    Boxes boxes;
+    MessageBoxes boxes(QMessageBox::Yes);
     d->btnOK()->click();
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().startsWith(QLatin1String(" Convert unsucessfull.")));
