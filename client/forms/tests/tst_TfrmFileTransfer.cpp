@@ -20,6 +20,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/forms/TfrmFileTransfer.h"
 #include "client/forms/tests/DialogAnswers.h"
+#include "client/forms/tests/ParsedMarks.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/IniFile.h"
@@ -70,17 +71,6 @@ QByteArray vktConfig()
 {
     return block(ControllerFileBlocks::KindConfig, 3072) + block(ControllerFileBlocks::KindConfig2, 1772);
 }
-
-// Takes the server log lines the parser hands the debugger window: a line sent
-// behind a reply shows that the reply has been parsed.
-class ParsedMarks : public AbstractDebugWindow
-{
-public:
-    void AddLogLine(const QString& Text) override { lines << Text; }
-    void SetModemLog(const QString&) override {}
-
-    QStringList lines;
-};
 
 struct CallbackCall
 {
@@ -146,12 +136,7 @@ void tst_TfrmFileTransfer::init()
 void tst_TfrmFileTransfer::cleanup()
 {
     m_fixture.reset();
-    if (monitorWindows().frmDebug == &m_marks) {
-        MonitorWindows windows = monitorWindows();
-        windows.frmDebug = nullptr;
-        setMonitorWindows(windows);
-    }
-    m_marks.lines.clear();
+    m_marks.uninstall();
     m_server.reset();
     m_files.reset();
 }
@@ -167,9 +152,7 @@ bool tst_TfrmFileTransfer::startProgram(const QStringList& settings)
                                 m_server->portText().toLatin1() + "\r\nAUTORECONNECT=0\r\n",
                             CampusXml);
     m_form = m_fixture->start();
-    MonitorWindows windows = monitorWindows();
-    windows.frmDebug = &m_marks;
-    setMonitorWindows(windows);
+    m_marks.install();
     return m_form && QTest::qWaitFor([this] { return m_form->Project()->Ready() && m_server->hasClient(); }, 20000);
 }
 
@@ -192,13 +175,7 @@ bool tst_TfrmFileTransfer::syncLines()
 
 bool tst_TfrmFileTransfer::reply(const QByteArray& line)
 {
-    // Lines are parsed one after the other: once the mark behind the reply is
-    // in, so is the reply.
-    m_server->sendLine(line);
-    const QByteArray mark = QByteArray::number(++m_syncs).toHex().toUpper();
-    m_server->sendLine("SERVERMSG " + mark);
-    return QTest::qWaitFor([&] { return m_marks.lines.contains(QStringLiteral("NEWLINE") + QLatin1String(mark)); },
-                           10000);
+    return m_marks.reply(*m_server, line);
 }
 
 QString tst_TfrmFileTransfer::tempFile(const QString& name, const QByteArray& bytes) const

@@ -39,6 +39,7 @@
 #include "client/forms/TfrmVktRec.h"
 #include "client/forms/TfrmVktRecDetail.h"
 #include "client/forms/tests/MessageBoxes.h"
+#include "client/forms/tests/ParsedMarks.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/LineServer.h"
@@ -85,17 +86,6 @@ QByteArray driveRecords()
     records += record(20, ms(10, 0, 9), bytes({0x20, 0x02, 0x01}));
     return records;
 }
-
-// Takes the server log lines the parser hands the debugger window: a line sent
-// behind a reply shows that the reply has been parsed.
-class ParsedMarks : public AbstractDebugWindow
-{
-public:
-    void AddLogLine(const QString& Text) override { lines << Text; }
-    void SetModemLog(const QString&) override {}
-
-    QStringList lines;
-};
 
 } // namespace
 
@@ -160,12 +150,7 @@ void tst_TfrmVktRec::init()
 void tst_TfrmVktRec::cleanup()
 {
     m_fixture.reset();
-    if (monitorWindows().frmDebug == &m_marks) {
-        MonitorWindows windows = monitorWindows();
-        windows.frmDebug = nullptr;
-        setMonitorWindows(windows);
-    }
-    m_marks.lines.clear();
+    m_marks.uninstall();
     m_server.reset();
     m_database.reset();
 }
@@ -192,9 +177,7 @@ bool tst_TfrmVktRec::startProgram(bool database)
     m_fixture->writeSettings(settings);
     m_fixture->writeProject(QStringLiteral("Tower"), project, CampusXml);
     m_form = m_fixture->start();
-    MonitorWindows windows = monitorWindows();
-    windows.frmDebug = &m_marks;
-    setMonitorWindows(windows);
+    m_marks.install();
     return m_form && QTest::qWaitFor([this] { return m_form->Project()->Ready() && m_server->hasClient(); }, 20000);
 }
 
@@ -224,12 +207,7 @@ bool tst_TfrmVktRec::syncLines()
 
 bool tst_TfrmVktRec::reply(const QByteArray& line)
 {
-    // Lines are parsed one after the other: once the mark behind the reply is in, so is the reply.
-    m_server->sendLine(line);
-    const QByteArray mark = QByteArray::number(++m_syncs).toHex().toUpper();
-    m_server->sendLine("SERVERMSG " + mark);
-    return QTest::qWaitFor([&] { return m_marks.lines.contains(QStringLiteral("NEWLINE") + QLatin1String(mark)); },
-                           10000);
+    return m_marks.reply(*m_server, line);
 }
 
 QString tst_TfrmVktRec::projectFile(const QString& name) const
