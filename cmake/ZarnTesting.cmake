@@ -20,3 +20,21 @@ function(add_qt_test name)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
 endfunction()
+
+# add_server_test(<name> SOURCES <files...> LIBS <targets...> [DEFINITIONS <defs...>] [DEPENDS <targets...>]
+#                 [TIMEOUT <seconds>])
+# A test against the real ZarnServer on the stand-in bus kernel: add_qt_test()
+# with the server's path in ZARNSERVER_BIN, built after the server and the
+# kernel, and left out where either is not built. TIMEOUT defaults to 600.
+function(add_server_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
+    if(NOT TARGET ZarnServer OR NOT TARGET buscore)
+        return()
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 600)
+    endif()
+    add_qt_test(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS} TIMEOUT ${T_TIMEOUT})
+    target_compile_definitions(${name} PRIVATE ZARNSERVER_BIN="$<TARGET_FILE:ZarnServer>" ${T_DEFINITIONS})
+    add_dependencies(${name} ZarnServer buscore ${T_DEPENDS})
+endfunction()
