@@ -1,5 +1,8 @@
+#include <map>
 #include <memory>
+#include <vector>
 
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,10 +12,16 @@
 #include "FakeBusKernel.h"
 #include "FakeDaemonWindow.h"
 #include "platform/buscore/buscore.h"
+#include "server/bus/BusMessageDecoder.h"
 #include "server/campus/TCampusScan.h"
+#include "server/monitor/TEscalatorMonItem.h"
+#include "server/monitor/TGroupMonItem.h"
+#include "server/monitor/TKeypadMonItem.h"
+#include "server/monitor/TSingleMonItem.h"
 #include "server/service/TSrvMonList.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/service/TTcpSrvClient.h"
+#include "shared/BusIds.h"
 #include "tests/support/LineClient.h"
 
 using namespace server;
@@ -79,6 +88,244 @@ QString job(int lli, int number, int mode)
 const QString sendAgain = QStringLiteral("sendZarnMessage 257 0 2e0100000000"
                                          "01");
 
+// What every client got when each subscription had an item of its own that
+// was handed every message: the lines per client, the order they were written
+// in across all clients (the traffic log), and the server-log lines.
+struct ReferenceLines
+{
+    std::map<int, QStringList> client;
+    QStringList written;
+    QStringList serverLog;
+};
+
+// A subscription's own item whose lines go to the reference.
+template <class Item> class ReferenceItem : public Item
+{
+public:
+    ReferenceItem(int lli, TTcpDaemon* daemon, ReferenceLines* lines, int client)
+        : Item(lli, daemon, nullptr), m_lines(lines), m_client(client)
+    {
+    }
+
+protected:
+    void WriteLine(const QByteArray& text) override
+    {
+        const QStringList lines = QString::fromLatin1(text.chopped(2)).split(QStringLiteral("\r\n"));
+        m_lines->client[m_client] += lines;
+        m_lines->written += lines;
+    }
+
+private:
+    ReferenceLines* m_lines;
+    int m_client;
+};
+
+// The subscriptions as the lists keep them, one item each: per list kind the
+// identifiers in the order they came, each with its subscribers in order.
+class ReferenceFanOut
+{
+public:
+    ReferenceFanOut(TTcpDaemon* daemon, const Nodes* nodes) : m_daemon(daemon), m_nodes(nodes) {}
+
+    ReferenceLines lines;
+
+    void add(int kind, int lli, int client)
+    {
+        Subscribers& subscribers = entry(kind, lli);
+        for (Subscriber& s : subscribers) {
+            if (s.client == client) {
+                s.item->Reset();
+                return;
+            }
+        }
+        subscribers.push_back({client, create(kind, lli, client)});
+    }
+    void refresh(int kind, int lli, int client)
+    {
+        if (Subscriber* s = find(kind, lli, client))
+            s->item->Reset();
+    }
+    void remove(int kind, int lli, int client)
+    {
+        auto& entries = m_entries[kind];
+        for (auto e = entries.begin(); e != entries.end(); ++e) {
+            if (e->first != lli)
+                continue;
+            std::erase_if(e->second, [client](const Subscriber& s) { return s.client == client; });
+            if (e->second.empty())
+                entries.erase(e);
+            return;
+        }
+    }
+    void deliver(const QByteArray& record, qint64 tick)
+    {
+        using namespace BusMessageDecoder;
+        const quint32 kind = kindOf(record);
+        const bool callMask = BusJob::isCallMask(int(kind)) && messageIdOf(record) == BusMessageId::CallMask;
+        const std::pair<int, bool> lists[] = {{TSrvMonList::Lifts, callMask || forLifts(kind)},
+                                              {TSrvMonList::Groups, callMask || forGroups(kind)},
+                                              {TSrvMonList::Keypads, !callMask && forKeypads(kind)},
+                                              {TSrvMonList::Escalators, !callMask && forEscalators(kind)}};
+        const auto log = [this](const QString& text) { lines.serverLog << text; };
+        for (const auto& [list, sees] : lists) {
+            if (!sees)
+                continue;
+            for (Subscriber& s : entry(list, int(lliOf(record)), false)) {
+                s.item->BeginLines();
+                deliverToItem(*s.item, record, tick, 0, log);
+                s.item->EndLines();
+            }
+        }
+    }
+    // The watchdog of every list, in the order the test runs them.
+    void checkAlive(qint64 now, int timeout)
+    {
+        for (int list : {TSrvMonList::Lifts, TSrvMonList::Keypads, TSrvMonList::Groups, TSrvMonList::Escalators}) {
+            for (auto& [lli, subscribers] : m_entries[list]) {
+                for (Subscriber& s : subscribers) {
+                    if (now - s.item->LastTick() >= timeout)
+                        s.item->SetAlive(false);
+                }
+            }
+        }
+    }
+
+private:
+    struct Subscriber
+    {
+        int client;
+        std::unique_ptr<TBasicMonItem> item;
+    };
+    using Subscribers = std::vector<Subscriber>;
+
+    Subscribers& entry(int kind, int lli, bool create = true)
+    {
+        static Subscribers none;
+        auto& entries = m_entries[kind];
+        for (auto& [key, subscribers] : entries) {
+            if (key == lli)
+                return subscribers;
+        }
+        if (!create)
+            return none;
+        entries.emplace_back(lli, Subscribers());
+        return entries.back().second;
+    }
+    Subscriber* find(int kind, int lli, int client)
+    {
+        for (Subscriber& s : entry(kind, lli, false)) {
+            if (s.client == client)
+                return &s;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<TBasicMonItem> create(int kind, int lli, int client)
+    {
+        switch (kind) {
+        case TSrvMonList::Lifts: {
+            auto item = std::make_unique<ReferenceItem<TSingleMonItem>>(lli, m_daemon, &lines, client);
+            const TSrvMonList::NodeInfo node = m_nodes->info.value(lli);
+            item->SetFloorOffset(node.groupOffset);
+            if (node.foreign)
+                item->SetPosTable(node.floorPositions);
+            return item;
+        }
+        case TSrvMonList::Groups:
+            return std::make_unique<ReferenceItem<TGroupMonItem>>(lli, m_daemon, &lines, client);
+        case TSrvMonList::Keypads:
+            return std::make_unique<ReferenceItem<TKeypadMonItem>>(lli, m_daemon, &lines, client);
+        default:
+            return std::make_unique<ReferenceItem<TEscalatorMonItem>>(lli, m_daemon, &lines, client);
+        }
+    }
+
+    TTcpDaemon* m_daemon;
+    const Nodes* m_nodes;
+    std::map<int, std::vector<std::pair<int, Subscribers>>> m_entries;
+};
+
+// The bus messages the fan-out test sends, by name; "@lli" gives another controller.
+QByteArray namedRecord(const QString& name, int lli)
+{
+    using BusRecordBuilder::bytes;
+    static const QHash<QString, std::function<QByteArray(int)>> records = {
+        {"floor3",
+         [](int id) {
+             return record(30, id, 203, bytes({0x00, 0x03, 0x00, 0x00}));
+         }},
+        {"floor4",
+         [](int id) {
+             return record(30, id, 203, bytes({0x41, 0x44, 0x80, 0x00}));
+         }},
+        {"doorsOpen",
+         [](int id) {
+             return record(30, id, 202, bytes({3, 0x10, 4, 0, 4, 0, 3}));
+         }},
+        {"doorsClosing",
+         [](int id) {
+             return record(30, id, 202, bytes({0x09, 0, 4, 0, 4, 0, 3}));
+         }},
+        {"status",
+         [](int id) {
+             return record(30, id, 204, bytes({0x01, 0x05, 0x01}));
+         }},
+        {"position",
+         [](int id) {
+             return record(30, id, 206, bytes({0x10, 0x27, 0, 0}));
+         }},
+        {"counters",
+         [](int id) {
+             return record(30, id, 303, bytes({0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}));
+         }},
+        {"calls25",
+         [](int id) {
+             return record(60, id, 211, bytes({0, 0x24, 0, 0, 0, 0, 0, 0, 0}));
+         }},
+        {"calls5",
+         [](int id) {
+             return record(60, id, 211, bytes({0, 0x20, 0, 0, 0, 0, 0, 0, 0}));
+         }},
+        {"calls0",
+         [](int id) {
+             return record(60, id, 211, bytes({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+         }},
+        {"callEvent",
+         [](int id) {
+             return record(30, id, 212, bytes({0x83, 0x29}));
+         }},
+        {"downCalls",
+         [](int id) {
+             return record(62, id, 211, bytes({0, 0x01, 0, 0, 0, 0x02, 0, 0, 0}));
+         }},
+        {"locks",
+         [](int id) {
+             return record(56, id, 358, bytes({0, 0x0F, 0, 0, 0, 0, 0, 0, 0x80}));
+         }},
+        {"groupMode",
+         [](int id) {
+             return record(36, id, 312, bytes({0, 0, 0, 2, 0x81, 0x05, 0x83, 0, 0, 0, 0, 0}));
+         }},
+        {"idr",
+         [](int id) {
+             return record(30, id, 212, bytes({0x43, 0x21}));
+         }},
+        {"text",
+         [](int id) {
+             return record(70, id, 107, bytes({1, 0, 1, 2, 0, 0, 'O', 'K'}));
+         }},
+        {"cursor",
+         [](int id) {
+             return record(70, id, 107, bytes({3, 4, 1}));
+         }},
+        {"escalator1", [](int id) { return record(103, id, 370, QByteArray(16, '\x06')); }},
+        {"escalator2", [](int id) { return record(103, id, 370, QByteArray(1, '\x06') + QByteArray(15, '\x01')); }},
+    };
+    const auto it = records.find(name);
+    if (it == records.end())
+        qFatal("unknown record in a test script: %s", qPrintable(name));
+    return it.value()(lli);
+}
+
 } // namespace
 
 // The subscription lists behind the real service, with a fake kernel.
@@ -99,6 +346,8 @@ private slots:
     void sharedLinesStayPerClient();
     void leavingClientStopsLastEntryFirst();
     void repeatedCallMask();
+    void subscribersAtDifferentMoments_data();
+    void subscribersAtDifferentMoments();
 
 private:
     std::unique_ptr<LineClient> connectClient();
@@ -451,6 +700,129 @@ void tst_TSrvMonList::repeatedCallMask()
     post(record(60, 257, 211, mask));
     QTRY_COMPARE(a->count("257 MON ALIVE"), 2);
     QCOMPARE(a->count("257 MON CALLI 2 A ON"), 1);
+}
+
+void tst_TSrvMonList::subscribersAtDifferentMoments_data()
+{
+    // Steps: "<client>+ <lli>" subscribes a lift (+g group, +k keypad, +e
+    // escalator), "*" refreshes, "-" stops; a record's name sends it (to lift
+    // 257, group 272, keypad 512 or escalator 1024 unless "@lli" says
+    // otherwise); "dead" runs every watchdog with no time-out left, "wait"
+    // lets 150 ms pass and "dead 100" finds what was silent for 100 ms.
+    QTest::addColumn<QString>("script");
+    QTest::newRow("one subscriber") << "a+ 257; floor3; doorsOpen; floor4; doorsOpen; status";
+    QTest::newRow("second one during the first burst")
+        << "a+ 257; floor3; b+ 257; status; floor3; doorsOpen; floor4; calls25; calls5; doorsClosing";
+    QTest::newRow("all at once, then one more")
+        << "a+ 257; b+ 257; c+ 257; floor3; doorsOpen; status; d+ 257; floor4; doorsOpen; floor3; status; "
+           "doorsClosing; counters; floor4";
+    QTest::newRow("refreshed, then the other")
+        << "a+ 257; b+ 257; floor3; doorsOpen; a* 257; floor3; doorsOpen; floor4; b* 257; status; floor4; "
+           "doorsOpen; status";
+    QTest::newRow("the middle one refreshed")
+        << "a+ 257; b+ 257; c+ 257; floor3; counters; b* 257; floor4; status; counters; floor3";
+    QTest::newRow("subscribed again") << "a+ 257; floor3; b+ 257; floor4; a+ 257; floor4; doorsOpen; b+ 257; floor4";
+    QTest::newRow("stopped and started again")
+        << "a+ 257; b+ 257; c+ 257; floor3; b- 257; floor4; b+ 257; floor4; doorsOpen; a- 257; c- 257; floor3";
+    QTest::newRow("call masks") << "a+ 257; calls25; b+ 257; calls25; calls25; calls5; c+ 257; calls5; calls0; "
+                                   "b* 257; calls0; calls25; callEvent";
+    QTest::newRow("group offset and a foreign lift")
+        << "a+ 258; a+ 1280; calls25@258; b+ 258; b+ 1280; calls25@258; floor3@1280; floor4@1280; "
+           "floor3@1280; doorsOpen@1280; c+ 1280; floor4@1280; floor4@1280; calls5@258";
+    QTest::newRow("two lifts, clients in different orders")
+        << "a+ 257; b+ 258; b+ 257; a+ 258; floor3; floor3@258; c+ 258; floor4@258; floor4; a* 258; "
+           "floor3@258; doorsOpen@258; position@258";
+    QTest::newRow("all silent") << "a+ 257; b+ 257; floor3; dead; c+ 257; floor4; dead; dead; floor3; floor3";
+    QTest::newRow("only the shared state silent")
+        << "a+ 257; floor3; calls25; wait; b+ 257; dead 100; floor4; calls25; wait; calls25; dead 100; "
+           "floor3; calls25; floor4";
+    QTest::newRow("group") << "a+g 272; b+g 272; locks@272; groupMode@272; idr@272; c+g 272; idr@272; "
+                              "downCalls@272; b*g 272; downCalls@272; callEvent@272; dead; locks@272";
+    QTest::newRow("keypad") << "a+k 512; text@512; b+k 512; text@512; cursor@512; a+k 512; text@512; cursor@512";
+    QTest::newRow("escalator") << "a+e 1024; escalator1@1024; b+e 1024; escalator1@1024; escalator2@1024; "
+                                  "b*e 1024; escalator2@1024; dead; escalator1@1024";
+}
+
+void tst_TSrvMonList::subscribersAtDifferentMoments()
+{
+    // Whatever moment a client subscribes at, and whatever it refreshes, it
+    // gets the lines an item of its own makes, in the order that item makes
+    // them; and across all clients the lines are written in the order of
+    // the subscriptions.
+    QFETCH(QString, script);
+    TSrvMonList::NodeInfo member;
+    member.found = true;
+    member.groupLift = true;
+    member.groupOffset = 2;
+    m_nodes.info[258] = member;
+    TSrvMonList::NodeInfo foreign;
+    foreign.found = true;
+    foreign.foreign = true;
+    foreign.floorPositions = {0, 2800, 5600, 8400, 11200};
+    m_nodes.info[1280] = foreign;
+
+    std::map<QChar, std::unique_ptr<LineClient>> clients;
+    for (QChar name : {QChar('a'), QChar('b'), QChar('c'), QChar('d')}) {
+        clients[name] = connectClient();
+        QVERIFY(clients[name]);
+    }
+    const std::map<int, TSrvMonList*> lists = {{TSrvMonList::Lifts, m_daemon->LiftList()},
+                                               {TSrvMonList::Groups, m_daemon->GroupList()},
+                                               {TSrvMonList::Keypads, m_daemon->KeypadList()},
+                                               {TSrvMonList::Escalators, m_daemon->EscalatorList()}};
+    ReferenceFanOut reference(m_daemon.get(), &m_nodes);
+    const QRegularExpression subscription(QStringLiteral("^([a-d])([+*-])([gke]?) (\\d+)$"));
+    for (QString step : script.split(QLatin1Char(';'))) {
+        step = step.trimmed();
+        const QRegularExpressionMatch m = subscription.match(step);
+        if (m.hasMatch()) {
+            const int client = m.captured(1).at(0).unicode() - 'a';
+            const QString kindWord = m.captured(3);
+            const int kind = kindWord == "g"   ? TSrvMonList::Groups
+                             : kindWord == "k" ? TSrvMonList::Keypads
+                             : kindWord == "e" ? TSrvMonList::Escalators
+                                               : TSrvMonList::Lifts;
+            const QString lli = m.captured(4);
+            TSrvMonList* list = lists.at(kind);
+            const QChar op = m.captured(2).at(0);
+            if (op == '+') {
+                list->Add(lli, serverSide(client));
+                reference.add(kind, lli.toInt(), client);
+            } else if (op == '*') {
+                list->Refresh(lli, serverSide(client));
+                reference.refresh(kind, lli.toInt(), client);
+            } else {
+                list->Remove(lli, serverSide(client));
+                reference.remove(kind, lli.toInt(), client);
+            }
+        } else if (step == "wait") {
+            const qint64 from = m_daemon->tickCount();
+            QVERIFY(QTest::qWaitFor([&] { return m_daemon->tickCount() >= from + 150; }));
+        } else if (step.startsWith("dead")) {
+            const int timeout = step.mid(4).trimmed().toInt();
+            const qint64 now = m_daemon->tickCount();
+            for (const auto& [kind, list] : lists)
+                list->CheckAlive(timeout);
+            reference.checkAlive(now, timeout);
+        } else {
+            const QStringList words = step.split(QLatin1Char('@'));
+            const int lli = words.size() > 1 ? words[1].toInt()
+                            : step.startsWith(QLatin1String("text")) || step.startsWith(QLatin1String("cursor")) ? 512
+                            : step.startsWith(QLatin1String("escalator"))                                        ? 1024
+                                                                                                                 : 257;
+            const QByteArray r = namedRecord(words[0], lli);
+            emit m_kernel->noticeReceived(KernelNotice{KNL_MSG_BUSMESSAGE, 0, r, quint32(r.size())});
+            reference.deliver(r, m_daemon->tickCount());
+        }
+    }
+
+    // written at once: nothing is missing, doubled or out of order, across all clients
+    static const QRegularExpression itemLine(QStringLiteral("^\\d+ (MON|KEYPAD) "));
+    QCOMPARE(m_window->trafficLog.filter(itemLine), reference.lines.written);
+    QCOMPARE(m_window->serverLog.filter(QStringLiteral("Got an IDR")), reference.lines.serverLog);
+    QVERIFY(!reference.lines.written.isEmpty());
+    for (const auto& [name, client] : clients)
+        QTRY_COMPARE(client->lines, reference.lines.client[name.unicode() - 'a']);
 }
 
 QTEST_GUILESS_MAIN(tst_TSrvMonList)
