@@ -1,6 +1,7 @@
 #include "server/monitor/TBasicMonItem.h"
 
 #include <map>
+#include <typeinfo>
 
 #include <cstring>
 
@@ -149,19 +150,51 @@ void TBasicMonItem::EndLinesSharing(QByteArray& lastLines)
     WriteLine(lastLines);
 }
 
+QByteArray TBasicMonItem::TakeLines()
+{
+    m_collecting = false;
+    Collector& c = collector();
+    if (c.owner != this)
+        return {};
+    c.owner = nullptr;
+    QByteArray lines;
+    if (!c.lines.isEmpty())
+        lines = QByteArray(c.lines.constData(), c.lines.size());
+    c.lines.resize(0);
+    return lines;
+}
+
+bool TBasicMonItem::SameState(const TBasicMonItem& other) const
+{
+    return typeid(*this) == typeid(other) && m_lli == other.m_lli && m_linePrefix == other.m_linePrefix &&
+           m_lastTick == other.m_lastTick && m_alive == other.m_alive && m_notAliveSent == other.m_notAliveSent &&
+           m_floorOffset == other.m_floorOffset;
+}
+
+void TBasicMonItem::ClonedFor(TTcpSrvClient* client)
+{
+    m_client = client;
+    m_collecting = false;
+}
+
 void TBasicMonItem::WriteLine(const QByteArray& lines)
 {
-    if (!m_client || !m_client->isConnected())
+    WriteLines(m_client.data(), m_window, lines);
+}
+
+void TBasicMonItem::WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines)
+{
+    if (!client || !client->isConnected())
         return;
     // one write for all lines of a delivery
-    m_client->SendFramed(lines);
-    if (!m_window || !m_window->TrafficLogWanted())
+    client->SendFramed(lines);
+    if (!window || !window->TrafficLogWanted())
         return;
     qsizetype start = 0;
     while (start < lines.size()) {
         const qsizetype end = lines.indexOf(QByteArrayView("\r\n"), start);
         const qsizetype stop = end < 0 ? lines.size() : end;
-        m_window->LogTraffic(Win1252::toUnicode(lines.sliced(start, stop - start)));
+        window->LogTraffic(Win1252::toUnicode(lines.sliced(start, stop - start)));
         start = stop + 2;
     }
 }

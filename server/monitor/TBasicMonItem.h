@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QPointer>
@@ -63,8 +65,23 @@ public:
     virtual void SetAlive(bool value);
     // Marks every value as to be sent again.
     virtual void Reset() = 0;
+    // The item with its state as it is, for client.
+    virtual std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const = 0;
+    // Whether other holds this item's state, whatever its client: handed the
+    // same values from now on, both send the same lines.
+    virtual bool SameState(const TBasicMonItem& other) const;
+    // Ends BeginLines with the collected lines handed back, not sent.
+    QByteArray TakeLines();
+
+    // Finished lines to a client as an item sends them, each line copied to
+    // the window's traffic log; nothing when the client is not connected.
+    static void WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines);
 
 protected:
+    TBasicMonItem(const TBasicMonItem& other) = default;
+    // Clone's part of the base: the copy goes to client and collects nothing.
+    void ClonedFor(TTcpSrvClient* client);
+
     // Finished lines (each with its CR LF) to a connected client; the bytes
     // may be shared with the other subscribers of the controller.
     virtual void WriteLine(const QByteArray& lines);

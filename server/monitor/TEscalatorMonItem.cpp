@@ -12,6 +12,21 @@ TEscalatorMonItem::TEscalatorMonItem(int lli, TTcpDaemon* window, TTcpSrvClient*
     Reset();
 }
 
+std::unique_ptr<TBasicMonItem> TEscalatorMonItem::Clone(TTcpSrvClient* client) const
+{
+    std::unique_ptr<TEscalatorMonItem> copy(new TEscalatorMonItem(*this));
+    copy->ClonedFor(client);
+    return copy;
+}
+
+bool TEscalatorMonItem::SameState(const TBasicMonItem& other) const
+{
+    if (!TBasicMonItem::SameState(other))
+        return false;
+    const auto& o = static_cast<const TEscalatorMonItem&>(other);
+    return m_state == o.m_state && m_first == o.m_first;
+}
+
 void TEscalatorMonItem::AliveTick(qint64 tick)
 {
     const bool wasAlive = m_alive;

@@ -16,6 +16,8 @@ public:
     void AliveTick(qint64 tick) override;
     void SetAlive(bool value) override;
     void Reset() override { m_first = true; }
+    std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
+    bool SameState(const TBasicMonItem& other) const override;
     // data: the 16 state bytes (missing bytes count as 0)
     void SetState(const QByteArray& data) override;
 

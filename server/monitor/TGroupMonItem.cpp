@@ -11,6 +11,22 @@ TGroupMonItem::TGroupMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* client)
     Reset();
 }
 
+std::unique_ptr<TBasicMonItem> TGroupMonItem::Clone(TTcpSrvClient* client) const
+{
+    std::unique_ptr<TGroupMonItem> copy(new TGroupMonItem(*this));
+    copy->ClonedFor(client);
+    return copy;
+}
+
+bool TGroupMonItem::SameState(const TBasicMonItem& other) const
+{
+    if (!TBasicMonItem::SameState(other))
+        return false;
+    const auto& o = static_cast<const TGroupMonItem&>(other);
+    return m_marks == o.m_marks && m_floorLock == o.m_floorLock && m_callMask == o.m_callMask &&
+           m_groupMode == o.m_groupMode && m_parkFloors == o.m_parkFloors;
+}
+
 bool TGroupMonItem::Changed(quint64& kept, quint64 value, int mark)
 {
     const quint16 bit = quint16(1u << mark);

@@ -18,6 +18,8 @@ public:
     void AliveTick(qint64 tick) override;
     void SetAlive(bool value) override;
     void Reset() override;
+    std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
+    bool SameState(const TBasicMonItem& other) const override;
 
     void SetFloorLock(int index, quint32 low, quint32 high) override;
     void SetCallMask(int kind, quint32 low, quint32 high) override;

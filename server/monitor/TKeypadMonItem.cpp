@@ -18,6 +18,21 @@ void TKeypadMonItem::Reset()
     m_customChars.fill(' ');
 }
 
+std::unique_ptr<TBasicMonItem> TKeypadMonItem::Clone(TTcpSrvClient* client) const
+{
+    std::unique_ptr<TKeypadMonItem> copy(new TKeypadMonItem(*this));
+    copy->ClonedFor(client);
+    return copy;
+}
+
+bool TKeypadMonItem::SameState(const TBasicMonItem& other) const
+{
+    if (!TBasicMonItem::SameState(other))
+        return false;
+    const auto& o = static_cast<const TKeypadMonItem&>(other);
+    return m_display == o.m_display && m_customChars == o.m_customChars && m_cursor == o.m_cursor;
+}
+
 void TKeypadMonItem::SetCursor(int pos)
 {
     m_cursor = pos;

@@ -18,6 +18,8 @@ public:
 
     Kind itemKind() const override { return Kind::Keypad; }
     void Reset() override;
+    std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
+    bool SameState(const TBasicMonItem& other) const override;
 
     void SetCursor(int pos) override;
     void SetCustomChar(int index, int code) override;

@@ -101,6 +101,40 @@ TSingleMonItem::TSingleMonItem(int lli, TTcpDaemon* window, TTcpSrvClient* clien
     Reset();
 }
 
+TSingleMonItem::TSingleMonItem(const TSingleMonItem& other)
+    : TBasicMonItem(other), m_marks(other.m_marks), m_doorState(other.m_doorState),
+      m_lightInterrupt(other.m_lightInterrupt), m_doorLock(other.m_doorLock), m_shk(other.m_shk),
+      m_landing(other.m_landing), m_usePosTable(other.m_usePosTable), m_speed(other.m_speed), m_floor(other.m_floor),
+      m_dirEaz(other.m_dirEaz), m_dirPhys(other.m_dirPhys), m_driveState(other.m_driveState),
+      m_sysStat(other.m_sysStat), m_position(other.m_position), m_load(other.m_load), m_msgCar(other.m_msgCar),
+      m_msgDoor(other.m_msgDoor), m_msgBrief(other.m_msgBrief), m_counters(other.m_counters),
+      m_floorLock(other.m_floorLock), m_callMask(other.m_callMask),
+      m_posTable(other.m_posTable ? std::make_unique<std::array<int, 64>>(*other.m_posTable) : nullptr)
+{
+}
+
+std::unique_ptr<TBasicMonItem> TSingleMonItem::Clone(TTcpSrvClient* client) const
+{
+    std::unique_ptr<TSingleMonItem> copy(new TSingleMonItem(*this));
+    copy->ClonedFor(client);
+    return copy;
+}
+
+bool TSingleMonItem::SameState(const TBasicMonItem& other) const
+{
+    if (!TBasicMonItem::SameState(other))
+        return false;
+    const auto& o = static_cast<const TSingleMonItem&>(other);
+    const bool samePosTable = m_posTable ? o.m_posTable && *m_posTable == *o.m_posTable : !o.m_posTable;
+    return samePosTable && m_marks == o.m_marks && m_doorState == o.m_doorState &&
+           m_lightInterrupt == o.m_lightInterrupt && m_doorLock == o.m_doorLock && m_shk == o.m_shk &&
+           m_landing == o.m_landing && m_usePosTable == o.m_usePosTable && m_speed == o.m_speed &&
+           m_floor == o.m_floor && m_dirEaz == o.m_dirEaz && m_dirPhys == o.m_dirPhys &&
+           m_driveState == o.m_driveState && m_sysStat == o.m_sysStat && m_position == o.m_position &&
+           m_load == o.m_load && m_msgCar == o.m_msgCar && m_msgDoor == o.m_msgDoor && m_msgBrief == o.m_msgBrief &&
+           m_counters == o.m_counters && m_floorLock == o.m_floorLock && m_callMask == o.m_callMask;
+}
+
 template <typename T> bool TSingleMonItem::Changed(T& kept, const T& value, int mark)
 {
     const quint32 bit = quint32(1) << mark;

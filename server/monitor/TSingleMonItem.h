@@ -20,6 +20,8 @@ public:
     void AliveTick(qint64 tick) override;
     void SetAlive(bool value) override;
     void Reset() override;
+    std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
+    bool SameState(const TBasicMonItem& other) const override;
 
     void SetDoorState(int door, int state) override;
     void SetLightInterrupt(int door, bool on) override;
@@ -49,6 +51,9 @@ public:
     void SetPosTable(const QList<int>& positions);
     bool UsePosTable() const { return m_usePosTable; }
     int DriveState() const { return m_driveState; }
+
+protected:
+    TSingleMonItem(const TSingleMonItem& other);
 
 private:
     // "send again" marks, one bit per value
