@@ -51,7 +51,15 @@ TBasicMonItem* basic(const std::unique_ptr<MonItemTarget>& item)
 
 // ---------------------------------------------------------------- entries
 
-MonEntries::Items& MonEntries::operator[](const QString& key)
+MonSubscriber::MonSubscriber(MonItemTarget* item) : own(item)
+{
+    if (const auto* b = dynamic_cast<const TBasicMonItem*>(item))
+        client = b->Client();
+}
+
+MonSubscriber::MonSubscriber(TTcpSrvClient* client) : client(client) {}
+
+MonEntries::Subscribers& MonEntries::operator[](const QString& key)
 {
     auto it = m_items.find(key);
     if (it == m_items.end()) {
@@ -59,13 +67,13 @@ MonEntries::Items& MonEntries::operator[](const QString& key)
         it->second.order = m_nextOrder++;
         m_order.emplace(it->second.order, key);
     }
-    return it->second.items;
+    return it->second.subscribers;
 }
 
-MonEntries::Items* MonEntries::find(const QString& key)
+MonEntries::Entry* MonEntries::find(const QString& key)
 {
     const auto it = m_items.find(key);
-    return it == m_items.end() ? nullptr : &it->second.items;
+    return it == m_items.end() ? nullptr : &it->second;
 }
 
 void MonEntries::erase(const QString& key)
@@ -81,7 +89,6 @@ void MonEntries::clear()
 {
     m_items.clear();
     m_order.clear();
-    m_byClient.clear();
 }
 
 QStringList MonEntries::keys() const
@@ -97,65 +104,6 @@ MonEntries::Known* MonEntries::knownOf(const QString& key)
 {
     const auto it = m_items.find(key);
     return it == m_items.end() ? nullptr : &it->second.known;
-}
-
-TBasicMonItem* MonEntries::itemOf(const QString& key, const TTcpSrvClient* client) const
-{
-    const auto byClient = m_byClient.find(client);
-    if (byClient == m_byClient.end())
-        return nullptr;
-    return byClient->second.value(key, nullptr);
-}
-
-void MonEntries::setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item)
-{
-    // The identifier's text as the entry holds it: a hundred thousand
-    // subscriptions share the texts of a few thousand identifiers.
-    const auto entry = m_items.find(key);
-    m_byClient[client][entry != m_items.end() ? entry->first : key] = item;
-}
-
-void MonEntries::clearItemOf(const QString& key, const TTcpSrvClient* client)
-{
-    const auto byClient = m_byClient.find(client);
-    if (byClient == m_byClient.end())
-        return;
-    byClient->second.remove(key);
-    if (byClient->second.isEmpty())
-        m_byClient.erase(byClient);
-}
-
-void MonEntries::forgetItem(const QString& key, const TBasicMonItem* item)
-{
-    for (auto byClient = m_byClient.begin(); byClient != m_byClient.end();) {
-        const auto it = byClient->second.find(key);
-        if (it != byClient->second.end() && it.value() == item)
-            byClient->second.erase(it);
-        if (byClient->second.isEmpty())
-            byClient = m_byClient.erase(byClient);
-        else
-            ++byClient;
-    }
-}
-
-QStringList MonEntries::keysOf(const TTcpSrvClient* client) const
-{
-    const auto byClient = m_byClient.find(client);
-    if (byClient == m_byClient.end())
-        return {};
-    std::vector<std::pair<quint64, QString>> ordered;
-    ordered.reserve(byClient->second.size());
-    for (const auto& [key, item] : byClient->second.asKeyValueRange()) {
-        const auto it = m_items.find(key);
-        if (it != m_items.end())
-            ordered.emplace_back(it->second.order, key);
-    }
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QStringList keys;
-    keys.reserve(qsizetype(ordered.size()));
-    for (const auto& [order, key] : ordered)
-        keys.append(key);
-    return keys;
 }
 
 // ---------------------------------------------------------------- list
@@ -275,32 +223,54 @@ TBasicMonItem* TSrvMonList::CreateItem(int lli, TTcpSrvClient* client)
     }
 }
 
+MonSubscriber* TSrvMonList::SubscriberOf(MonEntries::Entry& entry, const TTcpSrvClient* client)
+{
+    if (!client)
+        return nullptr;
+    for (MonSubscriber& subscriber : entry.subscribers) {
+        if (subscriber.client.data() == client)
+            return &subscriber;
+    }
+    return nullptr;
+}
+
+void TSrvMonList::JoinLead(MonEntries::Entry& entry, MonSubscriber& subscriber)
+{
+    const TBasicMonItem* own = basic(subscriber.own);
+    if (own && entry.lead && own->SameState(*entry.lead))
+        subscriber.own.reset();
+}
+
 void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
 {
     bool ok = false;
     const int lli = lliText.toInt(&ok);
     if (!ok || !client)
         return;
-    Items& items = m_entries[lliText];
+    Subscribers& subscribers = m_entries[lliText];
+    MonEntries::Entry& entry = *m_entries.find(lliText);
     // a new item or a reset one holds nothing yet
-    m_entries.knownOf(lliText)->callMaskSlots = 0;
-    TBasicMonItem* existing = m_entries.itemOf(lliText, client);
-    // an item left behind by a client that went without leaving is not this client's
-    if (existing && existing->Client() != client)
-        existing = nullptr;
-    if (existing) {
-        existing->Reset();
+    entry.known.callMaskSlots = 0;
+    if (MonSubscriber* existing = SubscriberOf(entry, client)) {
+        if (!existing->own && entry.lead)
+            existing->own = entry.lead->Clone(client);
+        if (TBasicMonItem* own = basic(existing->own)) {
+            own->Reset();
+            JoinLead(entry, *existing);
+        }
     } else {
-        TBasicMonItem* item = CreateItem(lli, client);
+        std::unique_ptr<TBasicMonItem> item(CreateItem(lli, client));
         if (!item) {
-            if (items.empty())
+            if (subscribers.empty())
                 m_entries.erase(lliText);
             return;
         }
         AddSubscriberCount(lli, 1);
-        items.emplace_back(item);
-        m_entries.setItemOf(lliText, client, item);
-        if (items.size() == 1)
+        if (!entry.lead)
+            entry.lead = item->Clone(nullptr);
+        subscribers.emplace_back(item.release());
+        JoinLead(entry, subscribers.back());
+        if (subscribers.size() == 1)
             StartPolling(lliText);
     }
     ReadCalls(lli);
@@ -308,54 +278,48 @@ void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
 
 void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
 {
-    Items* items = m_entries.find(lliText);
-    if (!items)
+    MonEntries::Entry* entry = m_entries.find(lliText);
+    if (!entry)
         return;
-    TBasicMonItem* item = nullptr;
+    Subscribers& subscribers = entry->subscribers;
+    auto it = subscribers.end();
     if (client) {
-        item = m_entries.itemOf(lliText, client);
-        if (item && item->Client() != client)
-            item = nullptr;
+        it = std::find_if(subscribers.begin(), subscribers.end(),
+                          [client](const MonSubscriber& s) { return s.client.data() == client; });
     } else {
-        // the items of clients already gone
-        for (const auto& candidate : *items) {
-            TBasicMonItem* b = basic(candidate);
-            if (b && !b->Client()) {
-                item = b;
-                break;
-            }
-        }
+        // a subscriber whose client is already gone
+        it = std::find_if(subscribers.begin(), subscribers.end(),
+                          [](const MonSubscriber& s) { return !s.client && (!s.own || basic(s.own)); });
     }
-    if (!item)
+    if (it == subscribers.end())
         return;
-    const auto it = std::find_if(items->begin(), items->end(),
-                                 [item](const std::unique_ptr<MonItemTarget>& p) { return p.get() == item; });
-    if (it == items->end())
-        return;
-    if (items->size() == 1)
+    if (subscribers.size() == 1)
         StopPolling(lliText);
-    const int lli = item->Lli();
-    if (client)
-        m_entries.clearItemOf(lliText, client);
-    else
-        m_entries.forgetItem(lliText, item);
-    items->erase(it);
-    AddSubscriberCount(lli, -1);
-    if (items->empty())
+    subscribers.erase(it);
+    AddSubscriberCount(lliText.toInt(), -1);
+    if (subscribers.empty())
         m_entries.erase(lliText);
 }
 
 void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
 {
     try {
-        TBasicMonItem* item = m_entries.itemOf(lliText, client);
-        if (!item || item->Client() != client)
+        MonEntries::Entry* entry = m_entries.find(lliText);
+        MonSubscriber* subscriber = entry ? SubscriberOf(*entry, client) : nullptr;
+        if (!subscriber)
             return;
+        if (!subscriber->own && entry->lead)
+            subscriber->own = entry->lead->Clone(client);
+        TBasicMonItem* item = basic(subscriber->own);
+        if (!item)
+            return;
+        const int lli = item->Lli();
         item->Reset();
-        m_entries.knownOf(lliText)->callMaskSlots = 0;
+        JoinLead(*entry, *subscriber);
+        entry->known.callMaskSlots = 0;
         if (m_kind == Lifts)
-            SendRefreshMessage(item->Lli());
-        ReadCalls(item->Lli());
+            SendRefreshMessage(lli);
+        ReadCalls(lli);
     } catch (const std::exception& e) {
         qCWarning(lcServerMon) << "refresh:" << e.what();
     }
@@ -363,7 +327,7 @@ void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
 
 void TSrvMonList::RemoveClient(TTcpSrvClient* client)
 {
-    const QStringList keys = m_entries.keysOf(client);
+    const QStringList keys = m_entries.keys();
     for (auto it = keys.crbegin(); it != keys.crend(); ++it)
         Remove(*it, client);
 }
@@ -421,23 +385,47 @@ void TSrvMonList::StopPolling(const QString& lliText)
     }
 }
 
-void TSrvMonList::ForEachItem(const QString& lliText, const std::function<void(MonItemTarget&)>& handler)
+void TSrvMonList::WriteLeadLines(const MonSubscriber& subscriber, const QByteArray& lines)
 {
-    Items* items = m_entries.find(lliText);
-    if (!items)
+    if (!lines.isEmpty())
+        TBasicMonItem::WriteLines(subscriber.client.data(), m_daemon, lines);
+}
+
+void TSrvMonList::ForEachItem(const QString& lliText, const Delivery& deliver, const ServerLog& log)
+{
+    MonEntries::Entry* entry = m_entries.find(lliText);
+    if (!entry)
         return;
-    QByteArray lastLines;
-    // by index: a handler adds no items, but keep the walk safe anyway
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        MonItemTarget& item = *(*items)[i];
+    // The lead goes first and sends nothing: what it would have logged is
+    // logged for each of its subscribers in their place among the others.
+    QByteArray leadLines;
+    QStringList leadLog;
+    if (entry->lead) {
+        entry->lead->BeginLines();
+        deliver(*entry->lead, [&leadLog](const QString& text) { leadLog << text; });
+        leadLines = entry->lead->TakeLines();
+    }
+    QByteArray lastLines = leadLines;
+    // by index: a delivery adds no subscribers, but keep the walk safe anyway
+    Subscribers& subscribers = entry->subscribers;
+    for (std::size_t i = 0; i < subscribers.size(); ++i) {
+        MonSubscriber& subscriber = subscribers[i];
+        if (!subscriber.own) {
+            for (const QString& text : std::as_const(leadLog))
+                log(text);
+            WriteLeadLines(subscriber, leadLines);
+            continue;
+        }
+        MonItemTarget& item = *subscriber.own;
         item.BeginLines();
-        handler(item);
+        deliver(item, log);
         item.EndLinesSharing(lastLines);
+        JoinLead(*entry, subscriber);
     }
 }
 
 void TSrvMonList::ForEachItemCallMask(const QString& lliText, int slot, quint64 mask, qint64 tick,
-                                      const std::function<void(MonItemTarget&)>& handler)
+                                      const Delivery& deliver, const ServerLog& log)
 {
     MonEntries::Known* known = m_entries.knownOf(lliText);
     if (!known)
@@ -447,7 +435,7 @@ void TSrvMonList::ForEachItemCallMask(const QString& lliText, int slot, quint64 
         known->tick = qMax(known->tick, tick);
         return;
     }
-    ForEachItem(lliText, handler);
+    ForEachItem(lliText, deliver, log);
     // the walk may have ended the entry (it does not today)
     known = m_entries.knownOf(lliText);
     if (!known)
@@ -463,8 +451,8 @@ QString TSrvMonList::GetKeys() const
 
 int TSrvMonList::ItemCount(const QString& lliText)
 {
-    Items* items = m_entries.find(lliText);
-    return items ? int(items->size()) : 0;
+    const MonEntries::Entry* entry = m_entries.find(lliText);
+    return entry ? int(entry->subscribers.size()) : 0;
 }
 
 void TSrvMonList::SetAliveTimeout(int ms)
@@ -502,16 +490,35 @@ void TSrvMonList::CheckAlive(int timeout)
     const qint64 now = m_daemon->tickCount();
     const QStringList keys = m_entries.keys();
     for (const QString& key : keys) {
-        Items* items = m_entries.find(key);
-        MonEntries::Known* known = m_entries.knownOf(key);
-        if (!items || !known)
+        MonEntries::Entry* entry = m_entries.find(key);
+        if (!entry)
             continue;
-        for (std::size_t i = 0; i < items->size(); ++i) {
-            TBasicMonItem* item = basic((*items)[i]);
-            // a delivery that needed no item still counts as the controller's sign of life
-            if (item && now - qMax(item->LastTick(), known->tick) >= timeout) {
+        MonEntries::Known& known = entry->known;
+        // a delivery that needed no item still counts as the controller's sign of life
+        auto silent = [&](const TBasicMonItem& item) { return now - qMax(item.LastTick(), known.tick) >= timeout; };
+        bool leadSilent = false;
+        QByteArray leadLines;
+        if (entry->lead && silent(*entry->lead)) {
+            leadSilent = true;
+            entry->lead->BeginLines();
+            entry->lead->SetAlive(false);
+            leadLines = entry->lead->TakeLines();
+        }
+        Subscribers& subscribers = entry->subscribers;
+        for (std::size_t i = 0; i < subscribers.size(); ++i) {
+            MonSubscriber& subscriber = subscribers[i];
+            if (!subscriber.own) {
+                if (leadSilent) {
+                    WriteLeadLines(subscriber, leadLines);
+                    known.callMaskSlots = 0;
+                }
+                continue;
+            }
+            TBasicMonItem* item = basic(subscriber.own);
+            if (item && silent(*item)) {
                 item->SetAlive(false);
-                known->callMaskSlots = 0;
+                known.callMaskSlots = 0;
+                JoinLead(*entry, subscriber);
             }
         }
     }

@@ -7,14 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include "server/monitor/MonItemTarget.h"
+#include "server/monitor/TBasicMonItem.h"
 
 class QTimer;
 
@@ -22,27 +21,32 @@ namespace server {
 
 class BusKernel;
 
-class TBasicMonItem;
 class TCampusScan;
 class TTcpDaemon;
 class TTcpSrvClient;
 
+// One client's subscription to a controller. Most subscribers hold the state
+// that the controller's lead item holds for all of them and keep no item of
+// their own: they get the lead's lines as the very same bytes. A subscriber
+// whose state differs (a new one, a refreshed one) has its own item until that
+// item holds the lead's state again.
+struct MonSubscriber
+{
+    // A subscriber with its own item; its client is the item's.
+    explicit MonSubscriber(MonItemTarget* item);
+    // A subscriber that holds the lead's state.
+    explicit MonSubscriber(TTcpSrvClient* client);
+
+    QPointer<TTcpSrvClient> client;
+    std::unique_ptr<MonItemTarget> own;
+};
+
 // The subscriptions of one list: controller identifier (decimal text) to its
-// items, at most one per client, kept in the order the identifiers came. A
-// client's item of an identifier is found by key too: with every client
-// watching every lift, walking the items of each lift costs more than the lines.
+// subscribers, at most one per client, kept in the order the identifiers came.
 class MonEntries
 {
 public:
-    using Items = std::vector<std::unique_ptr<MonItemTarget>>;
-
-    // The items of key; an empty entry is added when there is none.
-    Items& operator[](const QString& key);
-    Items* find(const QString& key);
-    void erase(const QString& key);
-    void clear();
-    // The identifiers in the order they came.
-    QStringList keys() const;
+    using Subscribers = std::vector<MonSubscriber>;
 
     // What every item of an identifier is known to hold: the call masks that
     // reached all of them, with nothing since that marked or added an item or
@@ -54,31 +58,30 @@ public:
         // The newest alive tick of deliveries that needed no item (-1: none).
         qint64 tick = -1;
     };
-    Known* knownOf(const QString& key);
-
-    // The item of client under key, among those noted with setItemOf.
-    TBasicMonItem* itemOf(const QString& key, const TTcpSrvClient* client) const;
-    void setItemOf(const QString& key, const TTcpSrvClient* client, TBasicMonItem* item);
-    void clearItemOf(const QString& key, const TTcpSrvClient* client);
-    // Drops whatever notes item under key, whoever its client was.
-    void forgetItem(const QString& key, const TBasicMonItem* item);
-    // The identifiers under which client has an item, in the order they came.
-    QStringList keysOf(const TTcpSrvClient* client) const;
-
-private:
     struct Entry
     {
-        Items items;
+        Subscribers subscribers;
+        // The state of the subscribers without an item of their own; null
+        // until a subscriber came through Add.
+        std::unique_ptr<TBasicMonItem> lead;
         Known known;
         quint64 order = 0;
     };
+
+    // The subscribers of key; an empty entry is added when there is none.
+    Subscribers& operator[](const QString& key);
+    Entry* find(const QString& key);
+    void erase(const QString& key);
+    void clear();
+    // The identifiers in the order they came.
+    QStringList keys() const;
+    Known* knownOf(const QString& key);
+
+private:
     std::unordered_map<QString, Entry> m_items;
     // the order an identifier came in to the identifier
     std::map<quint64, QString> m_order;
     quint64 m_nextOrder = 0;
-    // QHash keeps its entries in blocks, not a node and a cached hash each:
-    // there is one entry for every subscription.
-    std::unordered_map<const TTcpSrvClient*, QHash<QString, TBasicMonItem*>> m_byClient;
 };
 
 // The subscriptions of one kind of monitor item: which clients watch which
@@ -105,16 +108,23 @@ public:
     // Everything of a client that leaves, last entry first.
     void RemoveClient(TTcpSrvClient* client);
 
-    // Calls handler for every item of the controller, in order.
-    void ForEachItem(const QString& lliText, const std::function<void(MonItemTarget&)>& handler);
-    // ForEachItem for a call mask (slot 0..7) that the handler gives every
+    // Takes the server-log lines a delivery writes.
+    using ServerLog = std::function<void(const QString&)>;
+    // Hands one bus message to one item.
+    using Delivery = std::function<void(MonItemTarget& item, const ServerLog& log)>;
+
+    // Hands the message to every subscriber of the controller, in order: the
+    // lead decodes it once for all subscribers that hold its state, and every
+    // item of its own is handed it as well.
+    void ForEachItem(const QString& lliText, const Delivery& deliver, const ServerLog& log);
+    // ForEachItem for a call mask (slot 0..7) that the delivery gives every
     // item. An item says nothing while its mask stays; when every item already
     // holds this mask and is alive, only the alive tick is noted, for the
     // watchdog. A client's subscription asks for the masks, and each answer
     // reaches every subscriber of the controller: a hundred clients made a
     // hundred answers to a hundred items for every mask.
-    void ForEachItemCallMask(const QString& lliText, int slot, quint64 mask, qint64 tick,
-                             const std::function<void(MonItemTarget&)>& handler);
+    void ForEachItemCallMask(const QString& lliText, int slot, quint64 mask, qint64 tick, const Delivery& deliver,
+                             const ServerLog& log);
     // The keys as comma text.
     QString GetKeys() const;
     int ItemCount(const QString& lliText);
@@ -137,7 +147,7 @@ public:
     };
 
 protected:
-    using Items = MonEntries::Items;
+    using Subscribers = MonEntries::Subscribers;
 
     virtual NodeInfo NodeOf(int lli) const;
     // The node's monitor (keypads: keypad) count, never below 0.
@@ -150,6 +160,12 @@ protected:
     void SendRefreshMessage(int lli);
     void StartJob(int lli, int job, int mode, QByteArrayView payload = {});
     void LogServer(const QString& text);
+    // The client's subscriber in the entry, or null.
+    static MonSubscriber* SubscriberOf(MonEntries::Entry& entry, const TTcpSrvClient* client);
+    // Gives a subscriber's own item up when it holds the lead's state again.
+    static void JoinLead(MonEntries::Entry& entry, MonSubscriber& subscriber);
+    // Lines the lead made, to a subscriber that holds its state.
+    void WriteLeadLines(const MonSubscriber& subscriber, const QByteArray& lines);
 
     int m_kind;
     TCampusScan* m_campus;

@@ -801,24 +801,26 @@ void TTcpDaemon::BusMessage(const QByteArray& record)
 
         const QString lliText = QString::number(lliOf(record));
         const qint64 tick = tickCount();
-        // made once: every item of the controller is handed it
-        const std::function<void(const QString&)> log = [this](const QString& line) { LogServer(line); };
-        auto deliver = [&](MonItemTarget& item) { deliverToItem(item, record, tick, m_minPosChange, log); };
+        // made once: every item of the controller is handed them
+        const TSrvMonList::ServerLog log = [this](const QString& line) { LogServer(line); };
+        const TSrvMonList::Delivery deliver = [&](MonItemTarget& item, const TSrvMonList::ServerLog& itemLog) {
+            deliverToItem(item, record, tick, m_minPosChange, itemLog);
+        };
         if (BusJob::isCallMask(int(kind)) && messageIdOf(record) == BusMessageId::CallMask) {
             const int slot = callMaskSlot(kind);
             const quint64 mask = (quint64(word32At(record, 19)) << 32) | word32At(record, 15);
-            m_liftList->ForEachItemCallMask(lliText, slot, mask, tick, deliver);
-            m_groupList->ForEachItemCallMask(lliText, slot, mask, tick, deliver);
+            m_liftList->ForEachItemCallMask(lliText, slot, mask, tick, deliver, log);
+            m_groupList->ForEachItemCallMask(lliText, slot, mask, tick, deliver, log);
             return;
         }
         if (forLifts(kind))
-            m_liftList->ForEachItem(lliText, deliver);
+            m_liftList->ForEachItem(lliText, deliver, log);
         if (forGroups(kind))
-            m_groupList->ForEachItem(lliText, deliver);
+            m_groupList->ForEachItem(lliText, deliver, log);
         if (forKeypads(kind))
-            m_keypadList->ForEachItem(lliText, deliver);
+            m_keypadList->ForEachItem(lliText, deliver, log);
         if (forEscalators(kind))
-            m_escalatorList->ForEachItem(lliText, deliver);
+            m_escalatorList->ForEachItem(lliText, deliver, log);
     } catch (const std::exception& e) {
         LogServer(QString::fromUtf8(e.what()));
     }
