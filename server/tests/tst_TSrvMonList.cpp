@@ -736,6 +736,8 @@ void tst_TSrvMonList::subscribersAtDifferentMoments_data()
     QTest::newRow("only the shared state silent")
         << "a+ 257; floor3; calls25; wait; b+ 257; dead 100; floor4; calls25; wait; calls25; dead 100; "
            "floor3; calls25; floor4";
+    QTest::newRow("new ones silent at different moments")
+        << "a+ 257; wait; b+ 257; dead 100; c+ 257; b* 257; wait; d+ 257; dead 100; floor3; dead; floor4";
     QTest::newRow("group") << "a+g 272; b+g 272; locks@272; groupMode@272; idr@272; c+g 272; idr@272; "
                               "downCalls@272; b*g 272; downCalls@272; callEvent@272; dead; locks@272";
     QTest::newRow("keypad") << "a+k 512; text@512; b+k 512; text@512; cursor@512; a+k 512; text@512; cursor@512";
