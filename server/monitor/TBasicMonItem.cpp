@@ -164,11 +164,12 @@ QByteArray TBasicMonItem::TakeLines()
     return lines;
 }
 
-bool TBasicMonItem::SameState(const TBasicMonItem& other) const
+bool TBasicMonItem::SameState(const TBasicMonItem& other, bool anyTick) const
 {
     return typeid(*this) == typeid(other) && m_lli == other.m_lli && m_linePrefix == other.m_linePrefix &&
-           m_lastTick == other.m_lastTick && m_alive == other.m_alive && m_notAliveSent == other.m_notAliveSent &&
-           m_floorOffset == other.m_floorOffset;
+           (anyTick || m_lastTick == other.m_lastTick) && m_alive == other.m_alive &&
+           m_notAliveSent == other.m_notAliveSent && m_touched == other.m_touched &&
+           m_floorOffset == other.m_floorOffset && SameValues(other);
 }
 
 void TBasicMonItem::ClonedFor(TTcpSrvClient* client)
@@ -203,6 +204,7 @@ void TBasicMonItem::BaseAliveTick(qint64 tick)
 {
     m_lastTick = tick;
     m_alive = true;
+    m_touched = true;
 }
 
 void TBasicMonItem::AliveTick(qint64 tick)

@@ -68,8 +68,13 @@ public:
     // The item with its state as it is, for client.
     virtual std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const = 0;
     // Whether other holds this item's state, whatever its client: handed the
-    // same values from now on, both send the same lines.
-    virtual bool SameState(const TBasicMonItem& other) const;
+    // same values from now on, both send the same lines. anyTick: whatever
+    // their last alive ticks are.
+    bool SameState(const TBasicMonItem& other, bool anyTick = false) const;
+    // Whether the item was neither handed a message nor found silent since it
+    // was made: then its last tick is the moment it was made.
+    bool Untouched() const { return !m_touched; }
+    void SetLastTick(qint64 tick) { m_lastTick = tick; }
     // Ends BeginLines with the collected lines handed back, not sent.
     QByteArray TakeLines();
 
@@ -81,12 +86,18 @@ protected:
     TBasicMonItem(const TBasicMonItem& other) = default;
     // Clone's part of the base: the copy goes to client and collects nothing.
     void ClonedFor(TTcpSrvClient* client);
+    // SameState's part of an item class; other is of the same class.
+    virtual bool SameValues(const TBasicMonItem& other) const = 0;
 
     // Finished lines (each with its CR LF) to a connected client; the bytes
     // may be shared with the other subscribers of the controller.
     virtual void WriteLine(const QByteArray& lines);
     void BaseAliveTick(qint64 tick);
-    void BaseSetAlive(bool value) { m_alive = value; }
+    void BaseSetAlive(bool value)
+    {
+        m_alive = value;
+        m_touched = true;
+    }
 
     int m_lli;
     const QByteArray* m_linePrefix; // "<lli><prefix>", shared by every item of the controller
@@ -95,6 +106,7 @@ protected:
     qint64 m_lastTick = 0;
     bool m_alive = false;
     bool m_notAliveSent = false;
+    bool m_touched = false;
     int m_floorOffset = 0;
     // between BeginLines and EndLines; the lines wait in one buffer for all items
     bool m_collecting = false;

@@ -19,10 +19,8 @@ std::unique_ptr<TBasicMonItem> TEscalatorMonItem::Clone(TTcpSrvClient* client) c
     return copy;
 }
 
-bool TEscalatorMonItem::SameState(const TBasicMonItem& other) const
+bool TEscalatorMonItem::SameValues(const TBasicMonItem& other) const
 {
-    if (!TBasicMonItem::SameState(other))
-        return false;
     const auto& o = static_cast<const TEscalatorMonItem&>(other);
     return m_state == o.m_state && m_first == o.m_first;
 }

@@ -18,10 +18,8 @@ std::unique_ptr<TBasicMonItem> TGroupMonItem::Clone(TTcpSrvClient* client) const
     return copy;
 }
 
-bool TGroupMonItem::SameState(const TBasicMonItem& other) const
+bool TGroupMonItem::SameValues(const TBasicMonItem& other) const
 {
-    if (!TBasicMonItem::SameState(other))
-        return false;
     const auto& o = static_cast<const TGroupMonItem&>(other);
     return m_marks == o.m_marks && m_floorLock == o.m_floorLock && m_callMask == o.m_callMask &&
            m_groupMode == o.m_groupMode && m_parkFloors == o.m_parkFloors;

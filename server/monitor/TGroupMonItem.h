@@ -19,7 +19,6 @@ public:
     void SetAlive(bool value) override;
     void Reset() override;
     std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
-    bool SameState(const TBasicMonItem& other) const override;
 
     void SetFloorLock(int index, quint32 low, quint32 high) override;
     void SetCallMask(int kind, quint32 low, quint32 high) override;
@@ -29,6 +28,9 @@ public:
     void SetParkFloors(quint32 low, quint32 high) override;
 
     quint16 Marks() const { return m_marks; }
+
+protected:
+    bool SameValues(const TBasicMonItem& other) const override;
 
 private:
     // bits 0..3 floor locks, 4..11 call-mask kinds 0..7, 12 group mode, 13 park floors

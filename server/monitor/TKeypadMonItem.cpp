@@ -25,10 +25,8 @@ std::unique_ptr<TBasicMonItem> TKeypadMonItem::Clone(TTcpSrvClient* client) cons
     return copy;
 }
 
-bool TKeypadMonItem::SameState(const TBasicMonItem& other) const
+bool TKeypadMonItem::SameValues(const TBasicMonItem& other) const
 {
-    if (!TBasicMonItem::SameState(other))
-        return false;
     const auto& o = static_cast<const TKeypadMonItem&>(other);
     return m_display == o.m_display && m_customChars == o.m_customChars && m_cursor == o.m_cursor;
 }

@@ -19,7 +19,6 @@ public:
     Kind itemKind() const override { return Kind::Keypad; }
     void Reset() override;
     std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
-    bool SameState(const TBasicMonItem& other) const override;
 
     void SetCursor(int pos) override;
     void SetCustomChar(int index, int code) override;
@@ -28,6 +27,9 @@ public:
 
     QByteArray Display() const { return QByteArray(m_display.data(), Cells); }
     int Cursor() const { return m_cursor; }
+
+protected:
+    bool SameValues(const TBasicMonItem& other) const override;
 
 private:
     std::array<char, Cells> m_display{};

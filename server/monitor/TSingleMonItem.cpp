@@ -120,10 +120,8 @@ std::unique_ptr<TBasicMonItem> TSingleMonItem::Clone(TTcpSrvClient* client) cons
     return copy;
 }
 
-bool TSingleMonItem::SameState(const TBasicMonItem& other) const
+bool TSingleMonItem::SameValues(const TBasicMonItem& other) const
 {
-    if (!TBasicMonItem::SameState(other))
-        return false;
     const auto& o = static_cast<const TSingleMonItem&>(other);
     const bool samePosTable = m_posTable ? o.m_posTable && *m_posTable == *o.m_posTable : !o.m_posTable;
     return samePosTable && m_marks == o.m_marks && m_doorState == o.m_doorState &&

@@ -21,7 +21,6 @@ public:
     void SetAlive(bool value) override;
     void Reset() override;
     std::unique_ptr<TBasicMonItem> Clone(TTcpSrvClient* client) const override;
-    bool SameState(const TBasicMonItem& other) const override;
 
     void SetDoorState(int door, int state) override;
     void SetLightInterrupt(int door, bool on) override;
@@ -54,6 +53,7 @@ public:
 
 protected:
     TSingleMonItem(const TSingleMonItem& other);
+    bool SameValues(const TBasicMonItem& other) const override;
 
 private:
     // "send again" marks, one bit per value
