@@ -42,24 +42,113 @@ QByteArray callReadPayload()
     return payload;
 }
 
-TBasicMonItem* basic(const std::unique_ptr<MonItemTarget>& item)
-{
-    return dynamic_cast<TBasicMonItem*>(item.get());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- entries
 
-MonSubscriber::MonSubscriber(MonItemTarget* item) : own(item)
+void MonEntries::Entry::emplace_back(MonItemTarget* item)
 {
-    if (const auto* b = dynamic_cast<const TBasicMonItem*>(item))
+    TTcpSrvClient* client = nullptr;
+    qint64 since = 0;
+    if (const auto* b = dynamic_cast<const TBasicMonItem*>(item)) {
         client = b->Client();
+        since = b->LastTick();
+    }
+    add(client, addState(std::unique_ptr<MonItemTarget>(item)), since);
 }
 
-MonSubscriber::MonSubscriber(TTcpSrvClient* client) : client(client) {}
+void MonEntries::Entry::add(TTcpSrvClient* client, MonState* state, qint64 since)
+{
+    ++state->holders;
+    subscribers.push_back({client, state, since});
+}
 
-MonEntries::Subscribers& MonEntries::operator[](const QString& key)
+MonState* MonEntries::Entry::addState(std::unique_ptr<MonItemTarget> item)
+{
+    auto state = std::make_unique<MonState>();
+    state->item = std::move(item);
+    state->shared = dynamic_cast<TBasicMonItem*>(state->item.get());
+    states.push_back(std::move(state));
+    return states.back().get();
+}
+
+void MonEntries::Entry::release(MonState* state)
+{
+    if (--state->holders > 0)
+        return;
+    std::erase_if(states, [state](const std::unique_ptr<MonState>& s) { return s.get() == state; });
+}
+
+MonSubscriber* MonEntries::Entry::subscriberOf(const TTcpSrvClient* client)
+{
+    if (!client)
+        return nullptr;
+    for (MonSubscriber& subscriber : subscribers) {
+        if (subscriber.client.data() == client)
+            return &subscriber;
+    }
+    return nullptr;
+}
+
+TBasicMonItem* MonEntries::Entry::ownState(MonSubscriber& subscriber)
+{
+    TBasicMonItem* item = subscriber.state->shared;
+    if (!item || subscriber.state->holders == 1)
+        return item;
+    MonState* own = addState(item->Clone(subscriber.client.data()));
+    if (item->Untouched())
+        own->shared->SetLastTick(subscriber.since);
+    release(subscriber.state);
+    subscriber.state = own;
+    own->holders = 1;
+    return own->shared;
+}
+
+void MonEntries::Entry::mergeState(MonState* state)
+{
+    const TBasicMonItem* item = state->shared;
+    if (!item)
+        return;
+    const auto same = std::find_if(states.begin(), states.end(), [&](const std::unique_ptr<MonState>& other) {
+        return other.get() != state && other->shared && other->shared->SameState(*item);
+    });
+    if (same == states.end())
+        return;
+    MonState* into = same->get();
+    for (MonSubscriber& subscriber : subscribers) {
+        if (subscriber.state == state)
+            subscriber.state = into;
+    }
+    into->holders += state->holders;
+    std::erase_if(states, [state](const std::unique_ptr<MonState>& s) { return s.get() == state; });
+}
+
+void MonEntries::Entry::mergeStates()
+{
+    for (std::size_t i = 1; i < states.size();) {
+        const TBasicMonItem* item = states[i]->shared;
+        const TBasicMonItem* oldest = states[0]->shared;
+        const TBasicMonItem* before = states[i - 1]->shared;
+        MonState* into = nullptr;
+        if (item && oldest && oldest->SameState(*item))
+            into = states[0].get();
+        else if (item && before && before->SameState(*item))
+            into = states[i - 1].get();
+        if (!into) {
+            ++i;
+            continue;
+        }
+        MonState* state = states[i].get();
+        for (MonSubscriber& subscriber : subscribers) {
+            if (subscriber.state == state)
+                subscriber.state = into;
+        }
+        into->holders += state->holders;
+        states.erase(states.begin() + std::ptrdiff_t(i));
+    }
+}
+
+MonEntries::Entry& MonEntries::operator[](const QString& key)
 {
     auto it = m_items.find(key);
     if (it == m_items.end()) {
@@ -67,7 +156,7 @@ MonEntries::Subscribers& MonEntries::operator[](const QString& key)
         it->second.order = m_nextOrder++;
         m_order.emplace(it->second.order, key);
     }
-    return it->second.subscribers;
+    return it->second;
 }
 
 MonEntries::Entry* MonEntries::find(const QString& key)
@@ -223,54 +312,35 @@ TBasicMonItem* TSrvMonList::CreateItem(int lli, TTcpSrvClient* client)
     }
 }
 
-MonSubscriber* TSrvMonList::SubscriberOf(MonEntries::Entry& entry, const TTcpSrvClient* client)
-{
-    if (!client)
-        return nullptr;
-    for (MonSubscriber& subscriber : entry.subscribers) {
-        if (subscriber.client.data() == client)
-            return &subscriber;
-    }
-    return nullptr;
-}
-
-void TSrvMonList::JoinLead(MonEntries::Entry& entry, MonSubscriber& subscriber)
-{
-    const TBasicMonItem* own = basic(subscriber.own);
-    if (own && entry.lead && own->SameState(*entry.lead))
-        subscriber.own.reset();
-}
-
 void TSrvMonList::Add(const QString& lliText, TTcpSrvClient* client)
 {
     bool ok = false;
     const int lli = lliText.toInt(&ok);
     if (!ok || !client)
         return;
-    Subscribers& subscribers = m_entries[lliText];
-    MonEntries::Entry& entry = *m_entries.find(lliText);
+    MonEntries::Entry& entry = m_entries[lliText];
     // a new item or a reset one holds nothing yet
     entry.known.callMaskSlots = 0;
-    if (MonSubscriber* existing = SubscriberOf(entry, client)) {
-        if (!existing->own && entry.lead)
-            existing->own = entry.lead->Clone(client);
-        if (TBasicMonItem* own = basic(existing->own)) {
-            own->Reset();
-            JoinLead(entry, *existing);
+    if (MonSubscriber* existing = entry.subscriberOf(client)) {
+        if (TBasicMonItem* item = entry.ownState(*existing)) {
+            item->Reset();
+            entry.mergeState(existing->state);
         }
     } else {
         std::unique_ptr<TBasicMonItem> item(CreateItem(lli, client));
         if (!item) {
-            if (subscribers.empty())
+            if (entry.subscribers.empty())
                 m_entries.erase(lliText);
             return;
         }
         AddSubscriberCount(lli, 1);
-        if (!entry.lead)
-            entry.lead = item->Clone(nullptr);
-        subscribers.emplace_back(item.release());
-        JoinLead(entry, subscribers.back());
-        if (subscribers.size() == 1)
+        // clients that subscribed with no message in between hold the same new state
+        const auto same = std::find_if(entry.states.begin(), entry.states.end(), [&](const auto& state) {
+            return state->shared && state->shared->Untouched() && state->shared->SameState(*item, true);
+        });
+        const qint64 since = item->LastTick();
+        entry.add(client, same != entry.states.end() ? same->get() : entry.addState(std::move(item)), since);
+        if (entry.subscribers.size() == 1)
             StartPolling(lliText);
     }
     ReadCalls(lli);
@@ -281,7 +351,7 @@ void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
     MonEntries::Entry* entry = m_entries.find(lliText);
     if (!entry)
         return;
-    Subscribers& subscribers = entry->subscribers;
+    auto& subscribers = entry->subscribers;
     auto it = subscribers.end();
     if (client) {
         it = std::find_if(subscribers.begin(), subscribers.end(),
@@ -289,13 +359,15 @@ void TSrvMonList::Remove(const QString& lliText, TTcpSrvClient* client)
     } else {
         // a subscriber whose client is already gone
         it = std::find_if(subscribers.begin(), subscribers.end(),
-                          [](const MonSubscriber& s) { return !s.client && (!s.own || basic(s.own)); });
+                          [](const MonSubscriber& s) { return !s.client && s.state->shared; });
     }
     if (it == subscribers.end())
         return;
     if (subscribers.size() == 1)
         StopPolling(lliText);
+    MonState* state = it->state;
     subscribers.erase(it);
+    entry->release(state);
     AddSubscriberCount(lliText.toInt(), -1);
     if (subscribers.empty())
         m_entries.erase(lliText);
@@ -305,17 +377,13 @@ void TSrvMonList::Refresh(const QString& lliText, TTcpSrvClient* client)
 {
     try {
         MonEntries::Entry* entry = m_entries.find(lliText);
-        MonSubscriber* subscriber = entry ? SubscriberOf(*entry, client) : nullptr;
-        if (!subscriber)
-            return;
-        if (!subscriber->own && entry->lead)
-            subscriber->own = entry->lead->Clone(client);
-        TBasicMonItem* item = basic(subscriber->own);
+        MonSubscriber* subscriber = entry ? entry->subscriberOf(client) : nullptr;
+        TBasicMonItem* item = subscriber ? entry->ownState(*subscriber) : nullptr;
         if (!item)
             return;
         const int lli = item->Lli();
         item->Reset();
-        JoinLead(*entry, *subscriber);
+        entry->mergeState(subscriber->state);
         entry->known.callMaskSlots = 0;
         if (m_kind == Lifts)
             SendRefreshMessage(lli);
@@ -385,7 +453,7 @@ void TSrvMonList::StopPolling(const QString& lliText)
     }
 }
 
-void TSrvMonList::WriteLeadLines(const MonSubscriber& subscriber, const QByteArray& lines)
+void TSrvMonList::WriteStateLines(const MonSubscriber& subscriber, const QByteArray& lines)
 {
     if (!lines.isEmpty())
         TBasicMonItem::WriteLines(subscriber.client.data(), m_daemon, lines);
@@ -396,32 +464,38 @@ void TSrvMonList::ForEachItem(const QString& lliText, const Delivery& deliver, c
     MonEntries::Entry* entry = m_entries.find(lliText);
     if (!entry)
         return;
-    // The lead goes first and sends nothing: what it would have logged is
-    // logged for each of its subscribers in their place among the others.
-    QByteArray leadLines;
-    QStringList leadLog;
-    if (entry->lead) {
-        entry->lead->BeginLines();
-        deliver(*entry->lead, [&leadLog](const QString& text) { leadLog << text; });
-        leadLines = entry->lead->TakeLines();
+    // Each state is handed the message first and sends nothing: its lines, and
+    // what it would have logged, go to each holder in its place among the others.
+    for (const auto& state : entry->states) {
+        TBasicMonItem* item = state->shared;
+        if (!item)
+            continue;
+        state->log.clear();
+        item->BeginLines();
+        deliver(*item, [&state](const QString& text) { state->log << text; });
+        state->lines = item->TakeLines();
     }
-    QByteArray lastLines = leadLines;
     // by index: a delivery adds no subscribers, but keep the walk safe anyway
-    Subscribers& subscribers = entry->subscribers;
+    auto& subscribers = entry->subscribers;
     for (std::size_t i = 0; i < subscribers.size(); ++i) {
         MonSubscriber& subscriber = subscribers[i];
-        if (!subscriber.own) {
-            for (const QString& text : std::as_const(leadLog))
+        MonState& state = *subscriber.state;
+        if (state.shared) {
+            for (const QString& text : std::as_const(state.log))
                 log(text);
-            WriteLeadLines(subscriber, leadLines);
-            continue;
+            WriteStateLines(subscriber, state.lines);
+        } else {
+            MonItemTarget& item = *state.item;
+            item.BeginLines();
+            deliver(item, log);
+            item.EndLines();
         }
-        MonItemTarget& item = *subscriber.own;
-        item.BeginLines();
-        deliver(item, log);
-        item.EndLinesSharing(lastLines);
-        JoinLead(*entry, subscriber);
     }
+    for (const auto& state : entry->states) {
+        state->lines.clear();
+        state->log.clear();
+    }
+    entry->mergeStates();
 }
 
 void TSrvMonList::ForEachItemCallMask(const QString& lliText, int slot, quint64 mask, qint64 tick,
@@ -495,32 +569,49 @@ void TSrvMonList::CheckAlive(int timeout)
             continue;
         MonEntries::Known& known = entry->known;
         // a delivery that needed no item still counts as the controller's sign of life
-        auto silent = [&](const TBasicMonItem& item) { return now - qMax(item.LastTick(), known.tick) >= timeout; };
-        bool leadSilent = false;
-        QByteArray leadLines;
-        if (entry->lead && silent(*entry->lead)) {
-            leadSilent = true;
-            entry->lead->BeginLines();
-            entry->lead->SetAlive(false);
-            leadLines = entry->lead->TakeLines();
+        auto silentSince = [&](qint64 tick) { return now - qMax(tick, known.tick) >= timeout; };
+        auto goSilent = [](MonState& state) {
+            state.shared->BeginLines();
+            state.shared->SetAlive(false);
+            state.lines = state.shared->TakeLines();
+            state.silent = true;
+        };
+        bool anySilent = false;
+        // the holders of a new state each count from their own subscription
+        for (const auto& state : entry->states) {
+            if (state->shared && !state->shared->Untouched() && silentSince(state->shared->LastTick())) {
+                goSilent(*state);
+                anySilent = true;
+            }
         }
-        Subscribers& subscribers = entry->subscribers;
-        for (std::size_t i = 0; i < subscribers.size(); ++i) {
-            MonSubscriber& subscriber = subscribers[i];
-            if (!subscriber.own) {
-                if (leadSilent) {
-                    WriteLeadLines(subscriber, leadLines);
-                    known.callMaskSlots = 0;
-                }
+        std::map<MonState*, MonState*> silenced; // new state -> its silent copy
+        for (MonSubscriber& subscriber : entry->subscribers) {
+            MonState* state = subscriber.state;
+            if (!state->shared || !state->shared->Untouched() || !silentSince(subscriber.since))
                 continue;
+            MonState*& copy = silenced[state];
+            if (!copy) {
+                copy = entry->addState(state->shared->Clone(nullptr));
+                copy->shared->SetLastTick(subscriber.since);
+                goSilent(*copy);
             }
-            TBasicMonItem* item = basic(subscriber.own);
-            if (item && silent(*item)) {
-                item->SetAlive(false);
-                known.callMaskSlots = 0;
-                JoinLead(*entry, subscriber);
-            }
+            entry->release(state);
+            subscriber.state = copy;
+            ++copy->holders;
+            anySilent = true;
         }
+        if (!anySilent)
+            continue;
+        known.callMaskSlots = 0;
+        for (const MonSubscriber& subscriber : entry->subscribers) {
+            if (subscriber.state->silent)
+                WriteStateLines(subscriber, subscriber.state->lines);
+        }
+        for (const auto& state : entry->states) {
+            state->lines.clear();
+            state->silent = false;
+        }
+        entry->mergeStates();
     }
 }
 

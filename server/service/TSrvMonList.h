@@ -25,20 +25,30 @@ class TCampusScan;
 class TTcpDaemon;
 class TTcpSrvClient;
 
-// One client's subscription to a controller. Most subscribers hold the state
-// that the controller's lead item holds for all of them and keep no item of
-// their own: they get the lead's lines as the very same bytes. A subscriber
-// whose state differs (a new one, a refreshed one) has its own item until that
-// item holds the lead's state again.
+// A state that subscribers of a controller hold: the item that keeps it and
+// makes its lines, once for all of its holders. Clients that subscribed at the
+// same time hold the same state, and so do most clients a while later.
+struct MonState
+{
+    std::unique_ptr<MonItemTarget> item;
+    // item, when it is one of the monitor items that can be copied and compared
+    TBasicMonItem* shared = nullptr;
+    int holders = 0;
+    // what the item made of the message being handed out
+    QByteArray lines;
+    QStringList log;
+    bool silent = false; // the watchdog found it silent
+};
+
+// One client's subscription to a controller.
 struct MonSubscriber
 {
-    // A subscriber with its own item; its client is the item's.
-    explicit MonSubscriber(MonItemTarget* item);
-    // A subscriber that holds the lead's state.
-    explicit MonSubscriber(TTcpSrvClient* client);
-
     QPointer<TTcpSrvClient> client;
-    std::unique_ptr<MonItemTarget> own;
+    MonState* state; // owned by the entry
+    // When the client subscribed: while its state's item was handed no
+    // message, the watchdog counts from here, not from the item's tick, so
+    // clients that subscribed at different moments share one new state.
+    qint64 since = 0;
 };
 
 // The subscriptions of one list: controller identifier (decimal text) to its
@@ -46,8 +56,6 @@ struct MonSubscriber
 class MonEntries
 {
 public:
-    using Subscribers = std::vector<MonSubscriber>;
-
     // What every item of an identifier is known to hold: the call masks that
     // reached all of them, with nothing since that marked or added an item or
     // found one dead.
@@ -60,16 +68,35 @@ public:
     };
     struct Entry
     {
-        Subscribers subscribers;
-        // The state of the subscribers without an item of their own; null
-        // until a subscriber came through Add.
-        std::unique_ptr<TBasicMonItem> lead;
+        // the subscribers in the order they came
+        std::vector<MonSubscriber> subscribers;
+        // the states they hold, oldest first
+        std::vector<std::unique_ptr<MonState>> states;
         Known known;
         quint64 order = 0;
+
+        // A subscriber with a state of its own, held in item; its client is the item's.
+        void emplace_back(MonItemTarget* item);
+        // A subscriber of client holding state, subscribed at since.
+        void add(TTcpSrvClient* client, MonState* state, qint64 since);
+        MonState* addState(std::unique_ptr<MonItemTarget> item);
+        // Drops a holder of state; the state goes with its last holder.
+        void release(MonState* state);
+        // The client's subscriber, or null.
+        MonSubscriber* subscriberOf(const TTcpSrvClient* client);
+        // Gives the subscriber a state that only it holds, a copy of the
+        // shared one; null when its state's item cannot be copied.
+        TBasicMonItem* ownState(MonSubscriber& subscriber);
+        // A state that holds what another one holds gives its holders to the
+        // other. Each state is compared with the oldest and with the one
+        // before it: states that came apart at nearby moments meet again.
+        void mergeStates();
+        // Merges state into an older one that holds the same, if there is one.
+        void mergeState(MonState* state);
     };
 
     // The subscribers of key; an empty entry is added when there is none.
-    Subscribers& operator[](const QString& key);
+    Entry& operator[](const QString& key);
     Entry* find(const QString& key);
     void erase(const QString& key);
     void clear();
@@ -113,9 +140,9 @@ public:
     // Hands one bus message to one item.
     using Delivery = std::function<void(MonItemTarget& item, const ServerLog& log)>;
 
-    // Hands the message to every subscriber of the controller, in order: the
-    // lead decodes it once for all subscribers that hold its state, and every
-    // item of its own is handed it as well.
+    // Hands the message to every subscriber of the controller, in order: it
+    // is decoded once for each state the subscribers hold, and the lines of
+    // a state go to all of its holders as the very same bytes.
     void ForEachItem(const QString& lliText, const Delivery& deliver, const ServerLog& log);
     // ForEachItem for a call mask (slot 0..7) that the delivery gives every
     // item. An item says nothing while its mask stays; when every item already
@@ -147,8 +174,6 @@ public:
     };
 
 protected:
-    using Subscribers = MonEntries::Subscribers;
-
     virtual NodeInfo NodeOf(int lli) const;
     // The node's monitor (keypads: keypad) count, never below 0.
     virtual void AddSubscriberCount(int lli, int delta);
@@ -160,12 +185,8 @@ protected:
     void SendRefreshMessage(int lli);
     void StartJob(int lli, int job, int mode, QByteArrayView payload = {});
     void LogServer(const QString& text);
-    // The client's subscriber in the entry, or null.
-    static MonSubscriber* SubscriberOf(MonEntries::Entry& entry, const TTcpSrvClient* client);
-    // Gives a subscriber's own item up when it holds the lead's state again.
-    static void JoinLead(MonEntries::Entry& entry, MonSubscriber& subscriber);
-    // Lines the lead made, to a subscriber that holds its state.
-    void WriteLeadLines(const MonSubscriber& subscriber, const QByteArray& lines);
+    // Lines of a state to one of its holders.
+    void WriteStateLines(const MonSubscriber& subscriber, const QByteArray& lines);
 
     int m_kind;
     TCampusScan* m_campus;
