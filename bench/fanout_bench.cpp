@@ -8,12 +8,19 @@
 // side by side: one publisher at the server's bus rate (the lines per second
 // one client received), the same message size, one topic per lift, and C
 // subscribers to every topic. The broker side speaks MQTT 3.1.1 with QoS 0
-// over plain sockets, so the benchmark needs no MQTT library to build.
+// over plain sockets, so the benchmark needs no MQTT library to build. Its
+// publisher and subscribers run on threads of their own, and every run prints
+// the CPU of the benchmark's busiest thread: a side is never held back by a
+// benchmark that cannot read or write as fast.
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +35,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "bench/BenchCampus.h"
@@ -44,7 +52,8 @@ struct Options
     int afterSeconds = 5; // CPU is measured this long after the clients left
     QList<int> clientCounts{1, 10, 100};
     QString server = QStringLiteral(ZARNSERVER_BIN);
-    QString broker; // empty: no broker run
+    QString broker;      // empty: no broker run
+    int mqttThreads = 4; // threads that read the broker's subscribers
 };
 
 // utime + stime of a process, in seconds
@@ -71,6 +80,16 @@ double peakMemoryMiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// CPU seconds of a thread of this process so far.
+double threadCpuSeconds(pthread_t thread)
+{
+    clockid_t clock;
+    timespec t{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Runs the event loop for ms milliseconds.
@@ -103,15 +122,16 @@ bool waitForPort(quint16 port, QProcess& process)
 }
 
 // A receiver that counts what arrives: protocol lines, or MQTT PUBLISH packets.
+// It lives on the thread that made it; the counts may be read from any.
 class Receiver
 {
 public:
     enum class Kind { Lines, Mqtt };
 
     QTcpSocket socket;
-    qint64 messages = 0;
-    qint64 bytes = 0;
-    bool subscribed = false; // MQTT: SUBACK seen
+    std::atomic<qint64> messages = 0;
+    std::atomic<qint64> bytes = 0;
+    std::atomic<bool> subscribed = false; // MQTT: SUBACK seen
 
     explicit Receiver(Kind kind) : m_kind(kind)
     {
@@ -129,6 +149,7 @@ private:
         }
         m_pending += data;
         qsizetype at = 0;
+        qint64 published = 0;
         for (;;) {
             // fixed header: type byte, remaining length as a base-128 number
             qsizetype p = at + 1;
@@ -148,16 +169,59 @@ private:
                 break;
             const quint8 type = quint8(m_pending[at]) >> 4;
             if (type == 3)
-                ++messages;
+                ++published;
             else if (type == 9)
                 subscribed = true;
             at = p + length;
         }
+        messages += published;
         m_pending.remove(0, at);
     }
 
     Kind m_kind;
     QByteArray m_pending;
+};
+
+// Threads with an event loop each, for the broker's clients.
+class WorkerThreads
+{
+public:
+    explicit WorkerThreads(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto thread = std::make_unique<QThread>();
+            auto context = std::make_unique<QObject>();
+            context->moveToThread(thread.get());
+            thread->start();
+            m_threads.push_back(std::move(thread));
+            m_contexts.push_back(std::move(context));
+        }
+        m_ids.resize(m_threads.size());
+        for (int i = 0; i < count; ++i)
+            run(i, [this, i] { m_ids[size_t(i)] = pthread_self(); });
+    }
+    ~WorkerThreads()
+    {
+        for (std::size_t i = 0; i < m_threads.size(); ++i) {
+            // a context belongs to its thread and goes when the thread ends
+            m_contexts[i].release()->deleteLater();
+            m_threads[i]->quit();
+            m_threads[i]->wait();
+        }
+    }
+
+    int count() const { return int(m_threads.size()); }
+    // Runs fn on thread i and waits for it.
+    void run(int i, const std::function<void()>& fn)
+    {
+        QMetaObject::invokeMethod(m_contexts[size_t(i)].get(), fn, Qt::BlockingQueuedConnection);
+    }
+    double cpuSeconds(int i) const { return threadCpuSeconds(m_ids[size_t(i)]); }
+
+private:
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<std::unique_ptr<QObject>> m_contexts;
+    std::vector<pthread_t> m_ids;
 };
 
 // ---------------------------------------------------------------- MQTT 3.1.1 packets, QoS 0
@@ -207,6 +271,7 @@ QByteArray mqttPublish(const QByteArray& topic, const QByteArray& payload)
 struct Result
 {
     int clients = 0;
+    double benchCpu = 0; // CPU s/s of the benchmark's thread that reads the clients, in the measured window
     double linesPerSecond = 0;
     double bytesPerLine = 0;
     double cpuPerMillion = 0;
@@ -249,11 +314,11 @@ qint64 droppedSoFar(QTcpSocket& control, const QString& logFile)
     return -1;
 }
 
-qint64 total(const std::vector<std::unique_ptr<Receiver>>& receivers, qint64 Receiver::*field)
+qint64 total(const std::vector<std::unique_ptr<Receiver>>& receivers, std::atomic<qint64> Receiver::*field)
 {
     qint64 sum = 0;
     for (const auto& r : receivers)
-        sum += (*r).*field;
+        sum += ((*r).*field).load();
     return sum;
 }
 
@@ -340,6 +405,7 @@ Result runServer(const Options& o, double speed, int clientCount)
     const qint64 linesBefore = total(clients, &Receiver::messages);
     const qint64 bytesBefore = total(clients, &Receiver::bytes);
     const double cpuBefore = cpuSeconds(pid);
+    const double benchBefore = threadCpuSeconds(pthread_self());
     QElapsedTimer clock;
     clock.start();
     wait(o.measureSeconds * 1000);
@@ -347,6 +413,7 @@ Result runServer(const Options& o, double speed, int clientCount)
     const qint64 lines = total(clients, &Receiver::messages) - linesBefore;
     const qint64 bytes = total(clients, &Receiver::bytes) - bytesBefore;
     const double cpu = cpuSeconds(pid) - cpuBefore;
+    r.benchCpu = (threadCpuSeconds(pthread_self()) - benchBefore) / seconds;
     r.linesPerSecond = lines / seconds;
     r.bytesPerLine = lines > 0 ? double(bytes) / double(lines) : 0;
     r.cpuPerMillion = lines > 0 ? cpu / (lines / 1e6) : 0;
@@ -376,11 +443,14 @@ struct BrokerResult
     double publishedPerSecond = 0;
     double cpuPerMillion = 0;
     double peakMiB = 0;
+    double benchCpu = 0; // CPU s/s of the busiest of the benchmark's threads, in the measured window
 };
 
 // The broker under the same load: a publisher at rate messages/s in all,
 // spread over the topics, payloads of messageSize bytes, and clientCount
-// subscribers to every topic.
+// subscribers to every topic. The publisher has a thread of its own and the
+// subscribers share the others, so that the benchmark reads and writes as
+// fast as the broker does.
 BrokerResult runBroker(const Options& o, int clientCount, double rate, int messageSize)
 {
     BrokerResult r;
@@ -403,57 +473,77 @@ BrokerResult runBroker(const Options& o, int clientCount, double rate, int messa
     QList<QByteArray> topics;
     for (int lli : o.campus.liftIds())
         topics << "lift/" + QByteArray::number(lli);
-    std::vector<std::unique_ptr<Receiver>> subscribers;
-    for (int i = 0; i < clientCount; ++i) {
-        auto s = std::make_unique<Receiver>(Receiver::Kind::Mqtt);
-        s->socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!s->socket.waitForConnected(5000))
-            qFatal("cannot connect to the broker");
-        s->socket.write(mqttConnect("sub" + QByteArray::number(i)) + mqttSubscribe(topics));
-        subscribers.push_back(std::move(s));
+    // thread 0 publishes, the others read
+    WorkerThreads threads(1 + qBound(1, clientCount, o.mqttThreads));
+    const int readers = threads.count() - 1;
+    std::vector<std::unique_ptr<Receiver>> subscribers(static_cast<std::size_t>(clientCount));
+    for (int t = 0; t < readers; ++t) {
+        threads.run(1 + t, [&, t] {
+            for (int i = t; i < clientCount; i += readers) {
+                auto s = std::make_unique<Receiver>(Receiver::Kind::Mqtt);
+                s->socket.connectToHost(QHostAddress::LocalHost, port);
+                if (!s->socket.waitForConnected(5000))
+                    qFatal("cannot connect to the broker");
+                s->socket.write(mqttConnect("sub" + QByteArray::number(i)) + mqttSubscribe(topics));
+                subscribers[size_t(i)] = std::move(s);
+            }
+        });
     }
     QElapsedTimer subscribing;
     subscribing.start();
     while (subscribing.elapsed() < 30000 &&
-           !std::all_of(subscribers.begin(), subscribers.end(), [](const auto& s) { return s->subscribed; }))
+           !std::all_of(subscribers.begin(), subscribers.end(), [](const auto& s) { return s->subscribed.load(); }))
         wait(50);
 
     // One prepared packet per topic; the payload is filler of the server line's size.
     QList<QByteArray> packets;
     for (const QByteArray& t : std::as_const(topics))
         packets << mqttPublish(t, QByteArray(qMax(1, messageSize), 'x'));
-    QTcpSocket publisher;
-    publisher.connectToHost(QHostAddress::LocalHost, port);
-    if (!publisher.waitForConnected(5000))
-        qFatal("cannot connect to the broker");
-    publisher.write(mqttConnect("publisher"));
-    qint64 published = 0;
-    qsizetype next = 0;
-    QElapsedTimer since;
-    since.start();
-    QTimer pace;
-    pace.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&pace, &QTimer::timeout, &publisher, [&] {
-        const qint64 due = qint64(rate * since.elapsed() / 1000.0);
-        QByteArray batch;
-        while (published < due) {
-            // a broker that does not read fast enough is not fed faster than it takes
-            if (publisher.bytesToWrite() + batch.size() > 4 * 1024 * 1024) {
-                published = due;
-                break;
+    std::atomic<qint64> published = 0;
+    std::unique_ptr<QTcpSocket> publisher;
+    std::unique_ptr<QTimer> pace;
+    threads.run(0, [&] {
+        publisher = std::make_unique<QTcpSocket>();
+        publisher->connectToHost(QHostAddress::LocalHost, port);
+        if (!publisher->waitForConnected(5000))
+            qFatal("cannot connect to the broker");
+        publisher->write(mqttConnect("publisher"));
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        auto next = std::make_shared<qsizetype>(0);
+        pace = std::make_unique<QTimer>();
+        pace->setTimerType(Qt::PreciseTimer);
+        QObject::connect(pace.get(), &QTimer::timeout, publisher.get(), [&, since, next] {
+            const qint64 due = qint64(rate * since->elapsed() / 1000.0);
+            qint64 count = published;
+            QByteArray batch;
+            while (count < due) {
+                // a broker that does not read fast enough is not fed faster than it takes
+                if (publisher->bytesToWrite() + batch.size() > 4 * 1024 * 1024) {
+                    count = due;
+                    break;
+                }
+                batch += packets[*next];
+                *next = (*next + 1) % packets.size();
+                ++count;
             }
-            batch += packets[next];
-            next = (next + 1) % packets.size();
-            ++published;
-        }
-        publisher.write(batch);
+            published = count;
+            publisher->write(batch);
+        });
+        pace->start(1);
     });
-    pace.start(1);
 
+    auto busiestThread = [&] {
+        std::vector<double> cpu{threadCpuSeconds(pthread_self())};
+        for (int t = 0; t < threads.count(); ++t)
+            cpu.push_back(threads.cpuSeconds(t));
+        return cpu;
+    };
     wait(3000);
     const qint64 before = total(subscribers, &Receiver::messages);
     const qint64 publishedBefore = published;
     const double cpuBefore = cpuSeconds(pid);
+    const std::vector<double> benchBefore = busiestThread();
     QElapsedTimer clock;
     clock.start();
     wait(o.measureSeconds * 1000);
@@ -463,9 +553,20 @@ BrokerResult runBroker(const Options& o, int clientCount, double rate, int messa
     r.publishedPerSecond = (published - publishedBefore) / seconds;
     r.cpuPerMillion = delivered > 0 ? (cpuSeconds(pid) - cpuBefore) / (delivered / 1e6) : 0;
     r.peakMiB = peakMemoryMiB(pid);
-    pace.stop();
-    subscribers.clear();
-    publisher.abort();
+    const std::vector<double> benchAfter = busiestThread();
+    for (std::size_t t = 0; t < benchAfter.size(); ++t)
+        r.benchCpu = qMax(r.benchCpu, (benchAfter[t] - benchBefore[t]) / seconds);
+    threads.run(0, [&] {
+        pace.reset();
+        publisher->abort();
+        publisher.reset();
+    });
+    for (int t = 0; t < readers; ++t) {
+        threads.run(1 + t, [&, t] {
+            for (int i = t; i < clientCount; i += readers)
+                subscribers[size_t(i)].reset();
+        });
+    }
     stopProcess(broker);
     return r;
 }
@@ -517,7 +618,12 @@ int main(int argc, char* argv[])
                                     QStringLiteral("The mosquitto to compare with (default: from the path)."),
                                     QStringLiteral("path"));
     const QCommandLineOption noBroker(QStringLiteral("no-broker"), QStringLiteral("Do not run the broker."));
-    parser.addOptions({couplers, lifts, clients, seconds, warmup, warmupMax, speed, server, broker, noBroker});
+    const QCommandLineOption mqttThreads(QStringLiteral("mqtt-threads"),
+                                         QStringLiteral("Threads that read the broker's subscribers (the publisher "
+                                                        "has one more)."),
+                                         QStringLiteral("n"), QStringLiteral("4"));
+    parser.addOptions(
+        {couplers, lifts, clients, seconds, warmup, warmupMax, speed, server, broker, noBroker, mqttThreads});
     parser.process(app);
 
     Options o;
@@ -530,6 +636,7 @@ int main(int argc, char* argv[])
     for (double s : numbers(parser.value(speed)))
         o.speeds << qMax(0.1, s);
     o.server = parser.value(server);
+    o.mqttThreads = qBound(1, parser.value(mqttThreads).toInt(), 64);
     if (!parser.isSet(noBroker))
         o.broker = parser.isSet(broker) ? parser.value(broker) : findBroker();
     o.clientCounts.clear();
@@ -546,22 +653,24 @@ int main(int argc, char* argv[])
                     .c_str());
     std::printf("broker: %s\n",
                 o.broker.isEmpty() ? "not run (mosquitto not found or --no-broker)" : qPrintable(o.broker));
-    std::printf("%6s %7s %12s %8s %10s %9s %9s %9s %8s %9s %8s", "speed", "clients", "lines/s", "B/line", "CPU s/1M",
-                "idle s/s", "after s/s", "peak MiB", "warm-up", "drop/s", "cl.drop");
+    std::printf("%6s %7s %12s %8s %10s %9s %9s %9s %8s %9s %8s %9s", "speed", "clients", "lines/s", "B/line",
+                "CPU s/1M", "idle s/s", "after s/s", "peak MiB", "warm-up", "drop/s", "cl.drop", "bench s/s");
     if (!o.broker.isEmpty())
-        std::printf(" %12s %10s %9s %8s", "broker msg/s", "CPU s/1M", "peak MiB", "ratio");
+        std::printf(" %12s %10s %9s %8s %9s %9s", "broker msg/s", "CPU s/1M", "peak MiB", "ratio", "CPU ratio",
+                    "bench s/s");
     std::printf("\n");
     std::fflush(stdout);
     for (double s : std::as_const(o.speeds)) {
         for (int count : std::as_const(o.clientCounts)) {
             const Result r = runServer(o, s, count);
-            std::printf("%6.1f %7d %12.0f %8.1f %10.3f %9.3f %9.3f %9.1f %7.0fs%s %9.0f %8d", s, r.clients,
+            std::printf("%6.1f %7d %12.0f %8.1f %10.3f %9.3f %9.3f %9.1f %7.0fs%s %9.0f %8d %9.2f", s, r.clients,
                         r.linesPerSecond, r.bytesPerLine, r.cpuPerMillion, r.idleCpu, r.afterCpu, r.peakMiB,
-                        r.warmupSeconds, r.settled ? " " : "!", r.droppedPerSecond, r.droppedClients);
+                        r.warmupSeconds, r.settled ? " " : "!", r.droppedPerSecond, r.droppedClients, r.benchCpu);
             if (!o.broker.isEmpty() && r.linesPerSecond > 0) {
                 const BrokerResult b = runBroker(o, count, r.linesPerSecond / count, int(qRound(r.bytesPerLine)));
-                std::printf(" %12.0f %10.3f %9.1f %7.1fx", b.messagesPerSecond, b.cpuPerMillion, b.peakMiB,
-                            b.messagesPerSecond > 0 ? r.linesPerSecond / b.messagesPerSecond : 0.0);
+                std::printf(" %12.0f %10.3f %9.1f %7.1fx %8.0fx %9.2f", b.messagesPerSecond, b.cpuPerMillion, b.peakMiB,
+                            b.messagesPerSecond > 0 ? r.linesPerSecond / b.messagesPerSecond : 0.0,
+                            r.cpuPerMillion > 0 ? b.cpuPerMillion / r.cpuPerMillion : 0.0, b.benchCpu);
                 if (b.publishedPerSecond < 0.95 * r.linesPerSecond / count)
                     std::printf(" (published only %.0f/s)", b.publishedPerSecond);
             }
@@ -573,10 +682,14 @@ int main(int argc, char* argv[])
                 "idle s/s: server CPU before the subscriptions; after s/s: %d s after the clients left\n"
                 "drop/s: bus messages the server dropped (overload) in the measured window; cl.drop: clients "
                 "dropped at their output cap\n"
-                "warm-up ending in '!': the rate had not settled within --warmup-max\n",
+                "warm-up ending in '!': the rate had not settled within --warmup-max\n"
+                "bench s/s: CPU s/s of the benchmark's busiest thread in the measured window (near 1: the benchmark, "
+                "not the side measured, sets the pace)\n",
                 o.afterSeconds);
     if (!o.broker.isEmpty())
         std::printf("broker: one publisher at the server's lines/s per client over one topic per lift, payload of "
-                    "B/line bytes; ratio = server lines/s / broker msg/s\n");
+                    "B/line bytes, the subscribers read by %d threads; ratio = server lines/s / broker msg/s; CPU "
+                    "ratio = broker CPU s/1M / server CPU s/1M\n",
+                    o.mqttThreads);
     return 0;
 }
