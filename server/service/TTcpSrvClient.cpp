@@ -42,14 +42,14 @@ bool TTcpSrvClient::isConnected() const
 
 qint64 TTcpSrvClient::unsentBytes() const
 {
-    return m_socket->bytesToWrite();
+    return m_socket->bytesToWrite() + m_gathered.size();
 }
 
 bool TTcpSrvClient::outputRoom()
 {
     // Measured before the write, so that one line larger than the cap (a file
     // in hex) still goes to a client that keeps up.
-    if (m_socket->bytesToWrite() <= m_maxOutput)
+    if (unsentBytes() <= m_maxOutput)
         return true;
     m_outputFull = true;
     QMetaObject::invokeMethod(
@@ -64,12 +64,14 @@ bool TTcpSrvClient::outputRoom()
 
 void TTcpSrvClient::SendStr(QByteArrayView bytes)
 {
+    flushGathered();
     if (isConnected() && !bytes.isEmpty() && outputRoom())
         m_socket->write(bytes.data(), bytes.size());
 }
 
 void TTcpSrvClient::SendLine(QByteArrayView text)
 {
+    flushGathered();
     if (!isConnected() || !outputRoom())
         return;
     m_socket->write(text.data(), text.size());
@@ -78,18 +80,38 @@ void TTcpSrvClient::SendLine(QByteArrayView text)
 
 void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
 {
-    if (isConnected() && !lineWithCrLf.isEmpty() && outputRoom())
-        m_socket->write(lineWithCrLf);
+    if (!isConnected() || lineWithCrLf.isEmpty() || !outputRoom())
+        return;
+    m_gathered.append(lineWithCrLf);
+    if (m_flushPosted)
+        return;
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(this, &TTcpSrvClient::flushGathered, Qt::QueuedConnection);
+}
+
+void TTcpSrvClient::flushGathered()
+{
+    m_flushPosted = false;
+    if (m_gathered.isEmpty())
+        return;
+    // what was taken before the cap was reached goes out as it would have unbatched
+    // copied, not shared with the socket's buffer, so that the capacity stays
+    // for the next pass
+    if (!m_gone && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->write(m_gathered.constData(), m_gathered.size());
+    m_gathered.resize(0);
 }
 
 void TTcpSrvClient::close()
 {
+    flushGathered();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->disconnectFromHost();
 }
 
 void TTcpSrvClient::abort()
 {
+    m_gathered.clear();
     m_socket->abort();
 }
 

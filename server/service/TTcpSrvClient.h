@@ -45,8 +45,10 @@ public:
     void SendStr(QByteArrayView bytes);
     // Writes a line and its CR LF.
     void SendLine(QByteArrayView text);
-    // Writes lines already framed (each ending in CR LF); the bytes are shared
-    // with the socket's buffer where it can take them whole, not copied here.
+    // Writes lines already framed (each ending in CR LF). The lines of many bus
+    // messages reach a client within one pass of the event loop: they are
+    // gathered and handed to the socket in one write when the pass is over,
+    // or before anything else is written to the client.
     void SendFramed(const QByteArray& lineWithCrLf);
 
     QQueue<QByteArray>& requests() { return m_requests; }
@@ -70,6 +72,8 @@ private:
     void readLines();
     // Whether the unsent bytes are within the cap; the first refusal marks the client full.
     bool outputRoom();
+    // The gathered lines to the socket.
+    void flushGathered();
 
     QTcpSocket* m_socket;
     LineFramer m_framer;
@@ -80,6 +84,8 @@ private:
     qint64 m_maxOutput;
     bool m_gone = false;
     bool m_outputFull = false;
+    QByteArray m_gathered;
+    bool m_flushPosted = false;
 };
 
 } // namespace server
