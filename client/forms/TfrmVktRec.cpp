@@ -201,6 +201,14 @@ void TfrmVktRec::ShowLift(int Lli)
     raise();
 }
 
+void TfrmVktRec::ShowTreeNode(TTreeNodeData* Node)
+{
+    // The main window's item opens the window: a hidden window polls nothing.
+    SelectNode(Node);
+    show();
+    raise();
+}
+
 void TfrmVktRec::SelectNode(TTreeNodeData* Node)
 {
     const bool lift = Node && (Node->Kind == TNodeKind::nkSingleLift || Node->Kind == TNodeKind::nkGroupLift);

@@ -77,7 +77,7 @@ public:
     void SetRecStatus(int State, int Percent, int Word5, int Filter, int Word7) override;
 
     // --- AbstractVktRecDisplay
-    void ShowTreeNode(TTreeNodeData* Node) override { SelectNode(Node); }
+    void ShowTreeNode(TTreeNodeData* Node) override;
     void ShowLift(int Lli) override;
     void HideWindow() override { hide(); }
     bool Visible() const override { return isVisible(); }

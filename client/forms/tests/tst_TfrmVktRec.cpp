@@ -108,6 +108,7 @@ private slots:
     void droppedCallbackEndsTheCycle();
     void fileKeepsTheLiftOfTheRequest();
     void nothingSentWithoutALift();
+    void toolbarItemShowsTheWindow();
     void fileListAndDelete();
     void floorNameAt_data();
     void floorNameAt();
@@ -460,6 +461,27 @@ void tst_TfrmVktRec::fileKeepsTheLiftOfTheRequest()
     QVERIFY(rec->Files().isEmpty());
     QVERIFY(showFor(512));
     QCOMPARE(rec->Files().size(), 1);
+}
+
+void tst_TfrmVktRec::toolbarItemShowsTheWindow()
+{
+    QVERIFY(startProgram());
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    auto* item = m_form->findChild<QAction*>(QStringLiteral("TBXItemVktRecording"));
+    QVERIFY(item);
+    QTRY_VERIFY(item->isEnabled());
+    const qsizetype before = m_server->lines.size();
+    item->trigger();
+    QVERIFY(window()->isVisible());
+    QCOMPARE(window()->CurrentLLI(), 512);
+    QVERIFY(item->isChecked());
+    QTRY_VERIFY(count("512 REC STATUS", before) > 0);
+
+    // The item checked is the window shown: clicked again it hides the window.
+    item->trigger();
+    QVERIFY(!window()->isVisible());
+    QVERIFY(!item->isChecked());
 }
 
 void tst_TfrmVktRec::nothingSentWithoutALift()
