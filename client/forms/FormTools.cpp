@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "client/core/SkyvaneSettings.h"
 #include "client/visual/Color32.h"
@@ -28,6 +30,44 @@ void centreIn(QWidget* form, const QRect& area)
     frame.moveCenter(area.center());
     form->move(frame.topLeft());
 }
+
+// A window larger than the main window, centred on it, would reach over the
+// screen's edge: its title bar, to move it by, stays on the screen.
+void keepOnScreen(QWidget* form)
+{
+    const QWidget* parent = form->parentWidget();
+    QScreen* screen = parent ? parent->window()->screen() : form->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = form->frameGeometry();
+    frame.moveLeft(std::max(std::min(frame.left(), area.right() + 1 - frame.width()), area.left()));
+    frame.moveTop(std::max(std::min(frame.top(), area.bottom() + 1 - frame.height()), area.top()));
+    form->move(frame.topLeft());
+}
+
+// Places its window once, as it is first shown: left to the window manager,
+// a window could open reaching over the screen's lower edge.
+class FirstShowPlacement : public QObject
+{
+public:
+    explicit FirstShowPlacement(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* form = static_cast<QWidget*>(watched);
+            centreOnMainForm(form);
+            keepOnScreen(form);
+            form->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -110,6 +150,11 @@ void centreOnDesktop(QWidget* form)
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (screen)
         centreIn(form, screen->availableGeometry());
+}
+
+void centreOnMainFormAtFirstShow(QWidget* form)
+{
+    new FirstShowPlacement(form);
 }
 
 QString versionLabelText()

@@ -24,6 +24,9 @@ void applyFormColor(QWidget* form, TColor color);
 void centreOnMainForm(QWidget* form);
 // Centres a top-level window on its screen.
 void centreOnDesktop(QWidget* form);
+// Centres a top-level window over the main window when it is first shown,
+// its title bar kept on the screen; later it opens where it was left.
+void centreOnMainFormAtFirstShow(QWidget* form);
 
 // Unchecks the checked button of an exclusive group, which leaves it no choice.
 void clearChoice(QButtonGroup* group);

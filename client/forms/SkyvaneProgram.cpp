@@ -6,6 +6,7 @@
 
 #include "client/core/ClientGlobals.h"
 #include "client/core/TCurrentProject.h"
+#include "client/forms/FormTools.h"
 #include "client/forms/MainArtwork.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/TProjectForm.h"
@@ -139,6 +140,7 @@ void SkyvaneProgram::makeStatistics()
 {
     TMainForm* main = m_mainForm;
     m_statistic = new TfrmStatistic([main] { return main->Monitor(); }, main->ElevatorTree(), main);
+    centreOnMainFormAtFirstShow(m_statistic);
     MonitorWindows windows = monitorWindows();
     windows.frmStatistic = m_statistic;
     setMonitorWindows(windows);
@@ -166,6 +168,7 @@ void SkyvaneProgram::makeFileTransfer()
 {
     TMainForm* main = m_mainForm;
     m_fileTransfer = new TfrmFileTransfer([main] { return main->Monitor(); }, main);
+    centreOnMainFormAtFirstShow(m_fileTransfer);
     MonitorWindows windows = monitorWindows();
     windows.frmFileTransfer = m_fileTransfer;
     windows.frmFileTransferStart = m_fileTransfer;
@@ -177,6 +180,7 @@ void SkyvaneProgram::makeErrorList()
 {
     TMainForm* main = m_mainForm;
     m_errorList = new TfrmErrorList([main] { return main->Monitor(); }, main->ElevatorTree(), m_wait, main);
+    centreOnMainFormAtFirstShow(m_errorList);
     MonitorWindows windows = monitorWindows();
     windows.frmErrorList = m_errorList;
     setMonitorWindows(windows);
@@ -193,6 +197,7 @@ void SkyvaneProgram::makeDebugger()
 {
     TMainForm* main = m_mainForm;
     m_debug = new TfrmDebug([main] { return main->Monitor(); }, main);
+    centreOnMainFormAtFirstShow(m_debug);
     MonitorWindows windows = monitorWindows();
     windows.frmDebug = m_debug;
     setMonitorWindows(windows);
@@ -206,6 +211,7 @@ void SkyvaneProgram::makeDebugger()
 void SkyvaneProgram::makePlayback()
 {
     m_recPlayback = new TfrmRecPlayback(m_mainForm);
+    centreOnMainFormAtFirstShow(m_recPlayback);
     m_recPlaybackFilter = new TfrmRecPlaybackFilter(m_mainForm);
     m_recDateRange = new TfrmRecDateRange(m_mainForm);
     m_recPlayback->SetFilterDialog(m_recPlaybackFilter);
@@ -220,6 +226,8 @@ void SkyvaneProgram::makeVktRecording()
     m_vktRec = new TfrmVktRec([main] { return main->Monitor(); }, main->ElevatorTree(),
                               [main] { return main->Project() ? main->Project()->ProjectDir() : QString(); },
                               m_vktRecDetail, main);
+    centreOnMainFormAtFirstShow(m_vktRecDetail);
+    centreOnMainFormAtFirstShow(m_vktRec);
     MonitorWindows windows = monitorWindows();
     windows.frmVktRec = m_vktRec;
     windows.frmVktRecDisplay = m_vktRec;

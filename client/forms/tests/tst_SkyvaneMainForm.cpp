@@ -20,8 +20,15 @@
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/AbstractNewProjectDialog.h"
+#include "client/forms/TfrmDebug.h"
+#include "client/forms/TfrmErrorList.h"
+#include "client/forms/TfrmFileTransfer.h"
 #include "client/forms/TfrmLogin.h"
+#include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmSplash.h"
+#include "client/forms/TfrmStatistic.h"
+#include "client/forms/TfrmVktRec.h"
+#include "client/forms/TfrmVktRecDetail.h"
 #include "client/forms/TfrmWait.h"
 #include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
@@ -137,6 +144,7 @@ private slots:
     void newProjectWithoutDialogIsLogged();
     void restoredAfterStartingMaximised();
     void logInDialogOverTheWindow();
+    void windowsOpenOverTheMainWindow();
     void treeSwitchAtANarrowWidth();
     void closeWritesAndEnds_data();
     void closeWritesAndEnds();
@@ -768,6 +776,40 @@ void tst_SkyvaneMainForm::logInDialogOverTheWindow()
                             .arg(centre.x())
                             .arg(centre.y())));
     form->close();
+}
+
+void tst_SkyvaneMainForm::windowsOpenOverTheMainWindow()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("SCREEN_LEFT=100"), QStringLiteral("SCREEN_TOP=60"),
+                           QStringLiteral("SCREEN_WIDTH=650"), QStringLiteral("SCREEN_HEIGHT=500")});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    const QRect main = form->frameGeometry();
+    const QRect screen = form->screen()->availableGeometry();
+    SkyvaneProgram* program = fixture.program();
+    const QList<QWidget*> windows{program->frmStatistic(), program->frmErrorList(),    program->frmFileTransfer(),
+                                  program->frmVktRec(),    program->frmVktRecDetail(), program->frmRecPlayback(),
+                                  program->frmDebug()};
+    for (QWidget* window : windows) {
+        const QString name = QString::fromLatin1(window->metaObject()->className());
+        window->show();
+        const QRect frame = window->frameGeometry();
+        if (frame.width() <= main.width() && frame.height() <= main.height()) {
+            QVERIFY2((frame.center() - main.center()).manhattanLength() <= 2, qPrintable(name));
+        } else {
+            // Larger than the main window: centred on it as far as its title bar stays on the screen.
+            QVERIFY2(frame.left() >= screen.left() && frame.top() >= screen.top(), qPrintable(name));
+            QVERIFY2(frame.top() <= std::max(main.center().y() - frame.height() / 2, screen.top()) + 2,
+                     qPrintable(name));
+        }
+        // Moved by the operator, closed and opened again, it stays where it was put.
+        window->move(screen.topLeft() + QPoint(7, 9));
+        window->hide();
+        window->show();
+        QVERIFY2(window->pos() == screen.topLeft() + QPoint(7, 9), qPrintable(name));
+        window->hide();
+    }
 }
 
 void tst_SkyvaneMainForm::treeSwitchAtANarrowWidth()
