@@ -301,11 +301,8 @@ void TfrmScheduler::changeEvent(QEvent* event)
 
 bool TfrmScheduler::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_clbLLI->viewport() && event->type() == QEvent::Resize) {
-        const int width = static_cast<QResizeEvent*>(event)->size().width();
-        const int height = m_clbLLI->count() ? m_clbLLI->sizeHintForRow(0) : m_clbLLI->fontMetrics().height() + 4;
-        m_clbLLI->setGridSize(QSize(liftColumnWidth(m_clbLLI, width), height));
-    }
+    if (watched == m_clbLLI->viewport() && event->type() == QEvent::Resize)
+        fitLiftColumns(static_cast<QResizeEvent*>(event)->size().width());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -323,9 +320,19 @@ void TfrmScheduler::fillLiftList()
         item->setCheckState(Qt::Unchecked);
         item->setToolTip(line.text);
     }
-    const int width = m_clbLLI->viewport()->width();
+    fitLiftColumns(m_clbLLI->viewport()->width());
+}
+
+void TfrmScheduler::fitLiftColumns(int ViewportWidth)
+{
+    const QSignalBlocker blocker(m_clbLLI);
     const int height = m_clbLLI->count() ? m_clbLLI->sizeHintForRow(0) : m_clbLLI->fontMetrics().height() + 4;
-    m_clbLLI->setGridSize(QSize(liftColumnWidth(m_clbLLI, width), height));
+    const QSize cell(liftColumnWidth(m_clbLLI, ViewportWidth), height);
+    m_clbLLI->setGridSize(cell);
+    // An item as wide as its name reached over the check box of the next
+    // column: each keeps to its cell, a long name cut short (its tooltip has it whole).
+    for (int i = 0; i < m_clbLLI->count(); ++i)
+        m_clbLLI->item(i)->setSizeHint(cell);
 }
 
 TSchedTable* TfrmScheduler::table(Page P) const

@@ -128,6 +128,8 @@ private:
     void refuse(Page P, SchedulerRules::Refusal Refusal, QWidget* Field, const QRect& Where);
     void clearRefusal(Page P);
     void fillLiftList();
+    // Lays the lift list out in its columns for a viewport this wide.
+    void fitLiftColumns(int ViewportWidth);
     TMonitorModul* connection() const;
 
     MonitorSource m_monitor;

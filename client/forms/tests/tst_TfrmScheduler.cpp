@@ -367,6 +367,18 @@ void tst_TfrmScheduler::parametersAndLifts()
     QCOMPARE(params->item(2, 0)->text(), QStringLiteral("Door"));
     QCOMPARE(params->item(1, 1)->text(), QStringLiteral("2"));
     shoot(m_editor, QStringLiteral("parameters-and-lifts"));
+    // Narrowed by the parameter list beside it, the names keep to their own columns.
+    QTRY_VERIFY(lifts->isVisible() && params->isVisible());
+    const QSize wide = m_editor->size();
+    m_editor->resize(620, wide.height());
+    QTRY_VERIFY(lifts->gridSize().width() * 4 <= lifts->viewport()->width());
+    shoot(m_editor, QStringLiteral("parameters-and-lifts-narrow"));
+    for (int i = 0; i + 1 < lifts->count(); ++i) {
+        const QRect here = lifts->visualItemRect(lifts->item(i));
+        QVERIFY2(here.width() <= lifts->gridSize().width(), qPrintable(lifts->item(i)->text()));
+        QVERIFY2(!here.intersects(lifts->visualItemRect(lifts->item(i + 1))), qPrintable(lifts->item(i)->text()));
+    }
+    m_editor->resize(wide);
 
     // A parameter change is written at once; an empty value drops out.
     params->item(0, 1)->setText(QStringLiteral("5"));
