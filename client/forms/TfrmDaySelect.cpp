@@ -28,8 +28,11 @@ const QString TimeField = QStringLiteral("EXE_TIME");
 
 } // namespace
 
+// On top as the scheduler it is opened from: a modal dialog below that
+// window would block the program unseen.
 TfrmDaySelect::TfrmDaySelect(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmDaySelect"));
     applyFormColor(this, ThemeColor);

@@ -517,12 +517,16 @@ void tst_TfrmScheduler::daySelectShowsAndStoresTheRow()
     QList<bool> checks;
     QString time;
     QString refusalShown;
+    bool overTheEditor = false;
     int step = 0;
     QTimer driver;
     connect(&driver, &QTimer::timeout, &driver, [&] {
         if (!dialog->isVisible())
             return;
         if (step == 0) {
+            // The editor stays on top of other windows: its modal dialog must too, or it opens behind it.
+            overTheEditor = m_editor->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                            dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             for (int day = 0; day < 7; ++day) {
                 captions << dialog->lbDow()->item(day)->text();
                 checks << (dialog->lbDow()->item(day)->checkState() == Qt::Checked);
@@ -551,6 +555,7 @@ void tst_TfrmScheduler::daySelectShowsAndStoresTheRow()
     EleDB->LoadTexts();
 
     QCOMPARE(step, 2);
+    QVERIFY(overTheEditor);
     QCOMPARE(captions, TEleDB::GermanDayNames.split(QLatin1Char(',')));
     QCOMPARE(checks, (QList<bool>{true, false, true, false, false, false, false}));
     QCOMPARE(time, QStringLiteral("07:30"));
