@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
@@ -25,6 +26,11 @@ constexpr qreal MinimumMaximum = 1;
 // The category axis drops empty and repeated names: they are told apart by
 // characters that show nothing.
 constexpr QChar Invisible(0x200B);
+
+// Beyond this many bars a label each has no room under the chart: only every
+// SparseLabelStep-th is shown.
+constexpr int MostLabelledBars = 48;
+constexpr int SparseLabelStep = 12;
 
 QStringList distinct(const QStringList& labels)
 {
@@ -210,6 +216,22 @@ void StatisticChartView::showVktChart(const VktStatistic::Chart& Figures)
     c->addAxis(left, Qt::AlignLeft);
     bars->attachAxis(bottom);
     bars->attachAxis(left);
+    if (labels.size() > MostLabelledBars) {
+        // The five-minute slots of a day: every label cut to an ellipsis. The
+        // full hours stand under their first slot instead, on an axis of the
+        // same range that carries the caption.
+        bottom->setLabelsVisible(false);
+        bottom->setTitleText(QString());
+        auto* sparse = new QCategoryAxis;
+        sparse->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        sparse->setRange(-0.5, labels.size() - 0.5);
+        for (int index = 0; index < labels.size(); index += SparseLabelStep)
+            sparse->append(labels.at(index), index);
+        sparse->setTitleText(Figures.BottomCaption);
+        sparse->setLabelsAngle(-Figures.BottomLabelAngle);
+        sparse->setGridLineVisible(false);
+        c->addAxis(sparse, Qt::AlignBottom);
+    }
     c->legend()->setVisible(Figures.Legend);
 
     if (Figures.ShowMarks != VktStatistic::Chart::Marks::None && !bars->barSets().isEmpty()) {

@@ -4,6 +4,9 @@
 // the dialog that deletes calls, printing, and pictures for a person to look at.
 #include <memory>
 
+#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMessageBox>
@@ -351,6 +354,30 @@ void tst_TfrmStatistic::slaveTabsFollowTheMasterTab()
     m_window->Tab_Slave()->setCurrentIndex(2);
     QCOMPARE(m_window->VKTChart()->categories().size(), 288);
     QCOMPARE(m_window->VKTChart()->categories().at(103), QStringLiteral("08:35"));
+    // A label per slot has no room: at 90 degrees each needs a line's height,
+    // or it is cut to an ellipsis. What stands along the bottom fits it.
+    m_window->resize(900, 620);
+    m_window->show();
+    m_window->Tab_Master()->setCurrentIndex(2);
+    m_window->Tab_Slave()->setCurrentIndex(2);
+    QCOMPARE(m_window->ChartKind(), 107);
+    QChart* chart = m_window->VKTChart()->chart();
+    QTRY_VERIFY(chart->plotArea().width() > 0);
+    QVERIFY(picture(m_window.get(), QStringLiteral("drives-high-resolution")));
+    int shown = 0;
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        if (!axis->isVisible() || !axis->labelsVisible())
+            continue;
+        int labels = 0;
+        if (auto* bars = qobject_cast<QBarCategoryAxis*>(axis))
+            labels = bars->count();
+        else if (auto* hours = qobject_cast<QCategoryAxis*>(axis))
+            labels = hours->count();
+        QVERIFY2(labels * QFontMetrics(axis->labelsFont()).height() <= chart->plotArea().width(),
+                 qPrintable(QString::number(labels)));
+        shown += labels;
+    }
+    QVERIFY(shown > 0);
 }
 
 void tst_TfrmStatistic::recordingCharts_data()
