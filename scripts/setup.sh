@@ -11,6 +11,8 @@ packages=(
     qt6-charts-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libgl-dev libvulkan-dev libxkbcommon-dev libqt6opengl6-dev
     firebird3.0-server firebird3.0-utils firebird3.0-server-core libfbclient2
+    # The recorder's batch writer calls the Firebird client directly.
+    firebird-dev
     zlib1g-dev libjpeg-dev libcurl4-openssl-dev
     fonts-dejavu-core fonts-liberation2 iputils-ping procps
 )
