@@ -38,8 +38,7 @@ const QString insertCarCallSql =
 // Inserts Tdm::RowsPerBlock recording rows: six parameters a row, in the
 // order of the single insert. The parameters carry the columns' types
 // written out (the database's character set is WIN1252): declared as TYPE OF
-// COLUMN, each costs a look-up in the system tables, and the statement is
-// prepared again for every batch.
+// COLUMN, each costs a look-up in the system tables when it is prepared.
 QString insertRecordingBlockSql()
 {
     static const char* const types[] = {"INTEGER",   "INTEGER", "INTEGER",
@@ -221,14 +220,21 @@ bool Tdm::openConnections(QString* error)
         if (query.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && query.next())
             m_ownAttachments[i] = query.value(0).toLongLong();
     }
+    QSqlError attachError;
+    if (!m_writer.attach(QSqlDatabase::database(m_batchName, false), &attachError)) {
+        if (error)
+            *error = attachError.text();
+        closeConnections();
+        return false;
+    }
     return true;
 }
 
-QSqlQuery* Tdm::prepared(Prepared which, QSqlError* error)
+FbBatchWriter::Statement* Tdm::prepared(Prepared which, QSqlError* error)
 {
-    std::unique_ptr<QSqlQuery>& query = m_prepared[static_cast<int>(which)];
-    if (query)
-        return query.get();
+    FbBatchWriter::Statement*& statement = m_prepared[static_cast<int>(which)];
+    if (statement)
+        return statement;
     static const QString blockSql = insertRecordingBlockSql();
     const QString* sql = nullptr;
     switch (which) {
@@ -248,25 +254,21 @@ QSqlQuery* Tdm::prepared(Prepared which, QSqlError* error)
         sql = &insertCarCallSql;
         break;
     }
-    auto fresh = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_batchName, false));
-    if (!fresh->prepare(*sql)) {
-        *error = fresh->lastError();
-        return nullptr;
-    }
-    query = std::move(fresh);
-    return query.get();
+    statement = m_writer.prepare(*sql, error);
+    return statement;
 }
 
 void Tdm::releaseBatchStatements()
 {
-    for (std::unique_ptr<QSqlQuery>& query : m_prepared)
-        query.reset();
+    // Rolls back a batch under way; the statements go with the attachment.
+    m_writer.release();
+    for (FbBatchWriter::Statement*& statement : m_prepared)
+        statement = nullptr;
 }
 
 void Tdm::closeConnections()
 {
     releaseBatchStatements();
-    m_inTransaction = false;
     m_ownAttachments[0] = m_ownAttachments[1] = -1;
     FirebirdDatabase::close(m_batchName);
     FirebirdDatabase::close(m_singleName);
@@ -727,26 +729,26 @@ void Tdm::ScriptError(const QString& message)
 
 bool Tdm::runStatement(const QueuedStatement& statement, QSqlError* error)
 {
-    QSqlQuery* query = nullptr;
+    FbBatchWriter::Statement* query = nullptr;
     switch (statement.kind) {
     case QueuedStatement::Kind::Recording:
         query = prepared(Prepared::Recording, error);
         if (!query)
             return false;
-        query->bindValue(0, statement.port);
-        query->bindValue(1, statement.busId);
-        query->bindValue(2, statement.lli);
-        query->bindValue(3, statement.time);
-        query->bindValue(4, statement.recId);
-        query->bindValue(5, statement.text);
+        query->setInt(0, statement.port);
+        query->setInt(1, statement.busId);
+        query->setInt(2, statement.lli);
+        query->setTimestamp(3, statement.time);
+        query->setInt(4, statement.recId);
+        query->setText(5, statement.text);
         break;
     case QueuedStatement::Kind::DeleteOlder:
         query = prepared(Prepared::DeleteOlder, error);
         if (!query)
             return false;
-        query->bindValue(0, statement.port);
-        query->bindValue(1, statement.busId);
-        query->bindValue(2, statement.time);
+        query->setInt(0, statement.port);
+        query->setInt(1, statement.busId);
+        query->setTimestamp(2, statement.time);
         break;
     case QueuedStatement::Kind::LandingCall:
     case QueuedStatement::Kind::CarCall:
@@ -754,23 +756,20 @@ bool Tdm::runStatement(const QueuedStatement& statement, QSqlError* error)
             statement.kind == QueuedStatement::Kind::LandingCall ? Prepared::LandingCall : Prepared::CarCall, error);
         if (!query)
             return false;
-        query->bindValue(0, statement.port);
-        query->bindValue(1, statement.busId);
-        query->bindValue(2, statement.lli);
-        query->bindValue(3, statement.floor);
-        query->bindValue(4, statement.recId);
-        query->bindValue(5, statement.door);
-        query->bindValue(6, statement.time);
-        query->bindValue(7, statement.reset);
-        query->bindValue(8, statement.seconds);
+        query->setInt(0, statement.port);
+        query->setInt(1, statement.busId);
+        query->setInt(2, statement.lli);
+        query->setInt(3, statement.floor);
+        query->setInt(4, statement.recId);
+        query->setInt(5, statement.door);
+        query->setTimestamp(6, statement.time);
+        query->setTimestamp(7, statement.reset);
+        query->setInt(8, statement.seconds);
         if (statement.kind == QueuedStatement::Kind::LandingCall)
-            query->bindValue(9, statement.answeringLift);
+            query->setInt(9, statement.answeringLift);
         break;
     }
-    if (query->exec())
-        return true;
-    *error = query->lastError();
-    return false;
+    return m_writer.execute(query, error);
 }
 
 qsizetype Tdm::blockAt(const Batch& batch, qsizetype from) const
@@ -789,20 +788,19 @@ qsizetype Tdm::blockAt(const Batch& batch, qsizetype from) const
 bool Tdm::runBlock(const Batch& batch, qsizetype from, QSqlError* error)
 {
     QSqlError blockError;
-    if (QSqlQuery* query = prepared(Prepared::RecordingBlock, &blockError)) {
+    if (FbBatchWriter::Statement* query = prepared(Prepared::RecordingBlock, &blockError)) {
         int index = 0;
         for (qsizetype i = from; i < from + RowsPerBlock; ++i) {
             const QueuedStatement& statement = batch.statements.at(i);
-            query->bindValue(index++, statement.port);
-            query->bindValue(index++, statement.busId);
-            query->bindValue(index++, statement.lli);
-            query->bindValue(index++, statement.time);
-            query->bindValue(index++, statement.recId);
-            query->bindValue(index++, statement.text);
+            query->setInt(index++, statement.port);
+            query->setInt(index++, statement.busId);
+            query->setInt(index++, statement.lli);
+            query->setTimestamp(index++, statement.time);
+            query->setInt(index++, statement.recId);
+            query->setText(index++, statement.text);
         }
-        if (query->exec())
+        if (m_writer.execute(query, &blockError))
             return true;
-        blockError = query->lastError();
     }
     if (isConnectionError(blockError)) {
         *error = blockError;
@@ -832,7 +830,6 @@ void Tdm::writeBatches(bool yield)
     QString lost;
     bool yielded = false;
     {
-        QSqlDatabase db = QSqlDatabase::database(m_batchName, false);
         const auto yieldNow = [&] {
             if (!yield || slice.elapsed() < m_writeSliceMs)
                 return false;
@@ -842,12 +839,12 @@ void Tdm::writeBatches(bool yield)
         };
         while (m_connected && !m_batches.empty() && lost.isEmpty() && !yielded) {
             Batch& batch = m_batches.front();
-            if (!m_inTransaction) {
-                if (!db.transaction()) {
-                    lost = db.lastError().text();
+            if (!m_writer.inTransaction()) {
+                QSqlError error;
+                if (!m_writer.begin(&error)) {
+                    lost = error.text();
                     break;
                 }
-                m_inTransaction = true;
                 batch.next = 0;
             }
             while (batch.next < batch.statements.size()) {
@@ -868,12 +865,10 @@ void Tdm::writeBatches(bool yield)
             }
             if (!lost.isEmpty() || yielded)
                 break;
-            releaseBatchStatements();
-            if (!db.commit()) {
-                const QSqlError error = db.lastError();
+            QSqlError error;
+            if (!m_writer.commit(&error)) {
                 ScriptError(error.text());
-                db.rollback();
-                m_inTransaction = false;
+                m_writer.rollback();
                 if (isConnectionError(error)) {
                     lost = error.text();
                     break;
@@ -882,7 +877,6 @@ void Tdm::writeBatches(bool yield)
                 m_batches.pop_front();
                 continue;
             }
-            m_inTransaction = false;
             const int notedTotal = batch.notedTotal;
             m_batches.pop_front();
             ++m_commitCounter;
@@ -891,11 +885,8 @@ void Tdm::writeBatches(bool yield)
             if (!m_batches.empty())
                 yieldNow();
         }
-        if (!lost.isEmpty() && m_inTransaction) {
-            releaseBatchStatements();
-            db.rollback();
-            m_inTransaction = false;
-        }
+        if (!lost.isEmpty())
+            m_writer.rollback();
     }
     if (!lost.isEmpty()) {
         connectionLost(lost);

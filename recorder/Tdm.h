@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <memory>
 
 #include <QByteArrayView>
 #include <QDate>
@@ -15,7 +14,7 @@
 #include <QTimer>
 #include <QVariant>
 
-class QSqlQuery;
+#include "recorder/FbBatchWriter.h"
 
 namespace recorder {
 
@@ -52,8 +51,7 @@ public:
 
     // Recording rows that follow each other in a batch are inserted this many
     // at a time by one statement; the per-statement cost of the database
-    // client is most of the writing. More rows make the statement's
-    // preparation, once per batch, grow faster than they save.
+    // client is most of the writing. Blocks of 32 or 64 rows wrote no faster.
     static constexpr int RowsPerBlock = 16;
 
     explicit Tdm(RecorderClock* clock = nullptr, QObject* parent = nullptr);
@@ -180,14 +178,11 @@ private:
     bool openConnections(QString* error);
     void closeConnections();
     // The batch connection's statements, each prepared when a batch first
-    // needs it. Qt's QIBASE driver keeps the transaction that was open when a
-    // query was prepared and executes in it from then on: once that
-    // transaction is committed the query fails ("invalid transaction handle"),
-    // and one prepared outside a transaction commits after every execution.
-    // So they are prepared again in every batch's transaction.
+    // needs it and kept until the connection closes (see FbBatchWriter for
+    // why not through Qt's driver).
     enum class Prepared { Recording, RecordingBlock, DeleteOlder, LandingCall, CarCall };
     static constexpr int PreparedKinds = 5;
-    QSqlQuery* prepared(Prepared which, QSqlError* error);
+    FbBatchWriter::Statement* prepared(Prepared which, QSqlError* error);
     void releaseBatchStatements();
     void connectionLost(const QString& text);
     void reconnect();
@@ -205,9 +200,10 @@ private:
     static bool isConnectionError(const QSqlError& error);
 
     RecorderClock* m_clock;
-    QString m_singleName; // single statements, each in its own transaction
-    QString m_batchName;  // the batches
-    std::unique_ptr<QSqlQuery> m_prepared[PreparedKinds];
+    QString m_singleName;   // single statements, each in its own transaction
+    QString m_batchName;    // the batches
+    FbBatchWriter m_writer; // on the batch connection
+    FbBatchWriter::Statement* m_prepared[PreparedKinds] = {};
     qint64 m_ownAttachments[2] = {-1, -1};
 
     QString m_database;
@@ -227,7 +223,6 @@ private:
 
     QList<QueuedStatement> m_statementQueue;
     std::deque<Batch> m_batches;
-    bool m_inTransaction = false;
     bool m_writing = false;
     int m_writeSliceMs = 20;
 
