@@ -1,6 +1,7 @@
 #include "server/bus/KernelNoticeQueue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -13,6 +14,22 @@
 #include "shared/BusIds.h"
 
 namespace server {
+
+namespace {
+
+// What precedes a report's record bytes in a block.
+struct PackedHeader
+{
+    quint32 message;
+    quint32 length;
+    quint64 wParam;
+    quint32 recordSize;
+    quint32 unused;
+};
+
+constexpr qsizetype BlockBytes = 64 * 1024;
+
+} // namespace
 
 KernelNoticeQueue::KernelNoticeQueue(QObject* parent) : QObject(parent), m_reportTimer(new QTimer(this))
 {
@@ -58,12 +75,12 @@ bool KernelNoticeQueue::isDroppable(const KernelNotice& notice)
 void KernelNoticeQueue::push(KernelNotice notice)
 {
     std::lock_guard lock(m_mutex);
-    const qsizetype size = qsizetype(m_queue.size());
+    const qsizetype size = queued();
     if (size >= m_capacity || (size >= m_capacity / 16 && isDroppable(notice))) {
         ++m_dropped;
         return;
     }
-    m_queue.push_back(std::move(notice));
+    append(notice);
     if (m_wakePending)
         return;
     m_wakePending = true;
@@ -96,7 +113,48 @@ void KernelNoticeQueue::setBatchSize(int size)
 qsizetype KernelNoticeQueue::size() const
 {
     std::lock_guard lock(m_mutex);
-    return qsizetype(m_queue.size());
+    return queued();
+}
+
+void KernelNoticeQueue::append(const KernelNotice& notice)
+{
+    const PackedHeader header{notice.message, notice.length, quint64(notice.wParam), quint32(notice.record.size()), 0};
+    const qsizetype bytes = qsizetype(sizeof header) + notice.record.size();
+    if (m_blocks.empty() || m_blocks.back().size() + bytes > m_blocks.back().capacity()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(BlockBytes, bytes));
+    }
+    QByteArray& block = m_blocks.back();
+    block.append(reinterpret_cast<const char*>(&header), qsizetype(sizeof header));
+    block.append(notice.record);
+    ++m_count;
+}
+
+KernelNotice KernelNoticeQueue::takeFirst()
+{
+    KernelNotice notice;
+    if (!m_returned.empty()) {
+        notice = std::move(m_returned.front());
+        m_returned.pop_front();
+        return notice;
+    }
+    const QByteArray& block = m_blocks.front();
+    PackedHeader header;
+    std::memcpy(&header, block.constData() + m_readPos, sizeof header);
+    m_readPos += qsizetype(sizeof header);
+    notice.message = header.message;
+    notice.length = header.length;
+    notice.wParam = quintptr(header.wParam);
+    if (header.recordSize > 0)
+        notice.record = QByteArray(block.constData() + m_readPos, qsizetype(header.recordSize));
+    m_readPos += qsizetype(header.recordSize);
+    --m_count;
+    if (m_readPos >= block.size()) {
+        // a block read to its end goes, so a burst does not leave the queue holding its size
+        m_blocks.pop_front();
+        m_readPos = 0;
+    }
+    return notice;
 }
 
 quint64 KernelNoticeQueue::dropped() const
@@ -112,10 +170,10 @@ void KernelNoticeQueue::drain()
     std::vector<KernelNotice> batch;
     {
         std::lock_guard lock(m_mutex);
-        const auto n = std::min(m_queue.size(), size_t(m_batchSize));
-        batch.reserve(n);
-        std::move(m_queue.begin(), m_queue.begin() + qsizetype(n), std::back_inserter(batch));
-        m_queue.erase(m_queue.begin(), m_queue.begin() + qsizetype(n));
+        const qsizetype n = std::min(queued(), qsizetype(m_batchSize));
+        batch.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            batch.push_back(takeFirst());
     }
     QPointer<KernelNoticeQueue> self(this);
     QElapsedTimer clock;
@@ -130,10 +188,10 @@ void KernelNoticeQueue::drain()
     {
         std::lock_guard lock(m_mutex);
         // what the time budget left goes back to the front, in its order
-        m_queue.insert(m_queue.begin(), std::make_move_iterator(batch.begin() + qsizetype(done)),
-                       std::make_move_iterator(batch.end()));
+        m_returned.insert(m_returned.begin(), std::make_move_iterator(batch.begin() + qsizetype(done)),
+                          std::make_move_iterator(batch.end()));
         dropped = m_dropped;
-        if (m_queue.empty())
+        if (queued() == 0)
             m_wakePending = false;
         else
             QMetaObject::invokeMethod(this, &KernelNoticeQueue::drain, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include <QByteArray>
 #include <QObject>
 
 #include "server/bus/BusKernel.h"
@@ -22,6 +23,11 @@ namespace server {
 // modem and module reports are kept up to the full capacity, which is large
 // enough for the answers to a few hundred clients subscribing at once, and
 // only then dropped as well.
+//
+// At its bound the queue holds a quarter of a million reports (a hundred
+// clients subscribing to every lift of a large campus fill it): they are kept
+// packed, header and record bytes one after the other in large blocks, not as
+// one heap array per record.
 class KernelNoticeQueue : public QObject
 {
     Q_OBJECT
@@ -56,9 +62,18 @@ signals:
 private:
     void drain();
     void reportDrops();
+    // Under the lock.
+    void append(const KernelNotice& notice);
+    KernelNotice takeFirst();
+    qsizetype queued() const { return qsizetype(m_returned.size()) + m_count; }
 
     mutable std::mutex m_mutex;
-    std::deque<KernelNotice> m_queue;
+    // packed reports, oldest block first; m_readPos is where the first one unread starts
+    std::deque<QByteArray> m_blocks;
+    qsizetype m_readPos = 0;
+    qsizetype m_count = 0;
+    // what a batch's time budget left over, ahead of every packed report
+    std::deque<KernelNotice> m_returned;
     qsizetype m_capacity = DefaultCapacity;
     quint64 m_dropped = 0;
     bool m_wakePending = false;

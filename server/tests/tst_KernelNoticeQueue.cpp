@@ -17,6 +17,7 @@ private slots:
     void keepsOrderAndYieldsToTheLoop();
     void boundDropsPolledStates_data();
     void boundDropsPolledStates();
+    void reportsComeOutAsPushed();
 };
 
 namespace {
@@ -115,6 +116,54 @@ void tst_KernelNoticeQueue::boundDropsPolledStates()
         QCOMPARE(drops, (QList<QPair<quint64, quint64>>{{dropped, dropped}}));
     else
         QVERIFY(drops.isEmpty());
+}
+
+void tst_KernelNoticeQueue::reportsComeOutAsPushed()
+{
+    // Records of every size, more than one block of them, some handled so
+    // slowly that a batch is cut short while the kernel keeps adding more:
+    // each report comes out whole, once, in the order pushed.
+    KernelNoticeQueue queue;
+    queue.setBatchSize(50);
+    QList<KernelNotice> pushed;
+    auto push = [&](quint32 message, quintptr wParam, const QByteArray& record, quint32 length) {
+        KernelNotice n;
+        n.message = message;
+        n.wParam = wParam;
+        n.record = record;
+        n.length = length;
+        pushed << n;
+        queue.push(n);
+    };
+    const QList<int> sizes = {0, 1, 14, 31, 200, 70000, 3, 65536, 40};
+    for (int i = 0; i < 900; ++i) {
+        const int size = sizes[i % sizes.size()];
+        QByteArray record(size, Qt::Uninitialized);
+        for (int b = 0; b < size; ++b)
+            record[b] = char(i + b);
+        push(quint32(KNL_MSG_BUSMESSAGE + i % 3), quintptr(i) << 20, record, size ? quint32(size) : quint32(i));
+    }
+    QList<KernelNotice> received;
+    connect(&queue, &KernelNoticeQueue::noticeReceived, this, [&](const KernelNotice& n) {
+        received << n;
+        if (received.size() % 97 == 0) {
+            // slow work ends the batch; meanwhile the kernel reports on
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() <= KernelNoticeQueue::BatchBudgetMs) {
+            }
+            push(KNL_MSG_BUSMESSAGE, quintptr(received.size()), QByteArray(received.size() % 50, 'x'), 7);
+        }
+    });
+    QTRY_COMPARE(received.size(), pushed.size());
+    for (qsizetype i = 0; i < pushed.size(); ++i) {
+        QCOMPARE(received[i].message, pushed[i].message);
+        QCOMPARE(received[i].wParam, pushed[i].wParam);
+        QCOMPARE(received[i].length, pushed[i].length);
+        QCOMPARE(received[i].record, pushed[i].record);
+    }
+    QCOMPARE(queue.size(), 0);
+    QCOMPARE(queue.dropped(), quint64(0));
 }
 
 QTEST_GUILESS_MAIN(tst_KernelNoticeQueue)
