@@ -69,7 +69,7 @@ bool LineFramer::feed(QByteArrayView bytes)
             m_overflowed = true;
             break;
         }
-        m_lines.enqueue(m_pending.sliced(start, end - start));
+        m_lines.push_back(m_pending.sliced(start, end - start));
         start = end + 2;
         m_scanFrom = start;
     }
@@ -97,7 +97,11 @@ bool LineFramer::feed(QByteArrayView bytes)
 
 QByteArray LineFramer::takeLine()
 {
-    return m_lines.isEmpty() ? QByteArray() : m_lines.dequeue();
+    if (m_lines.empty())
+        return QByteArray();
+    QByteArray line = std::move(m_lines.front());
+    m_lines.pop_front();
+    return line;
 }
 
 QByteArray LineFramer::takePending()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -49,7 +51,7 @@ public:
     bool feed(QByteArrayView bytes);
     bool overflowed() const { return m_overflowed; }
 
-    bool hasLine() const { return !m_lines.isEmpty(); }
+    bool hasLine() const { return !m_lines.empty(); }
     // The oldest complete line; an empty array when there is none.
     QByteArray takeLine();
 
@@ -63,6 +65,7 @@ private:
     qsizetype m_maxLineLength;
     QByteArray m_pending;
     qsizetype m_scanFrom = 0; // where the search for the next CR LF resumes
-    QQueue<QByteArray> m_lines;
+    // a queue that gives back its memory as it is taken: one read may bring thousands of lines
+    std::deque<QByteArray> m_lines;
     bool m_overflowed = false;
 };
