@@ -5,6 +5,39 @@
 
 namespace server {
 
+namespace {
+// Taken lines ahead of the oldest one are cut off the buffer past this much.
+constexpr qsizetype RequestCompactBytes = 64 * 1024;
+} // namespace
+
+void RequestQueue::enqueue(QByteArrayView line)
+{
+    m_bytes.append(line);
+    m_lengths.push_back(line.size());
+}
+
+QByteArray RequestQueue::dequeue()
+{
+    const qsizetype length = m_lengths.front();
+    m_lengths.pop_front();
+    QByteArray line = m_bytes.sliced(m_readPos, length);
+    m_readPos += length;
+    if (m_lengths.empty()) {
+        clear();
+    } else if (m_readPos > RequestCompactBytes && m_readPos > m_bytes.size() / 2) {
+        m_bytes.remove(0, m_readPos);
+        m_readPos = 0;
+    }
+    return line;
+}
+
+void RequestQueue::clear()
+{
+    m_bytes = QByteArray();
+    m_readPos = 0;
+    m_lengths.clear();
+}
+
 TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent, qint64 maxOutput)
     : QObject(parent), m_socket(socket), m_framer(maxLineLength), m_connectTime(QDateTime::currentDateTime()),
       m_maxOutput(maxOutput > 0 ? maxOutput : DefaultMaxOutput)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <deque>
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
-#include <QQueue>
 #include <QString>
 
 #include "shared/ProtocolLine.h"
@@ -11,6 +13,27 @@
 class QTcpSocket;
 
 namespace server {
+
+// A client's received lines not yet executed, first in first out. A client
+// may send thousands at once (one subscription for every lift of a campus,
+// a hundred clients at the same moment): they are kept one after the other in
+// one buffer, not as a heap array each, and the buffer goes when the last of
+// them was taken.
+class RequestQueue
+{
+public:
+    void enqueue(QByteArrayView line);
+    // The oldest line; the queue must not be empty.
+    QByteArray dequeue();
+    qsizetype size() const { return qsizetype(m_lengths.size()); }
+    bool isEmpty() const { return m_lengths.empty(); }
+    void clear();
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_readPos = 0; // where the oldest line starts in m_bytes
+    std::deque<qsizetype> m_lengths;
+};
 
 // One accepted client connection: owns its socket, cuts the received bytes into
 // lines and keeps the lines not yet executed in its request queue.
@@ -51,7 +74,7 @@ public:
     // or before anything else is written to the client.
     void SendFramed(const QByteArray& lineWithCrLf);
 
-    QQueue<QByteArray>& requests() { return m_requests; }
+    RequestQueue& requests() { return m_requests; }
     bool hasRequests() const { return !m_requests.isEmpty(); }
 
     // Closes after the pending bytes went out.
@@ -77,7 +100,7 @@ private:
 
     QTcpSocket* m_socket;
     LineFramer m_framer;
-    QQueue<QByteArray> m_requests;
+    RequestQueue m_requests;
     QDateTime m_connectTime;
     QString m_peerAddr;
     quint16 m_peerPort = 0;

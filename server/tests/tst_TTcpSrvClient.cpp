@@ -19,6 +19,7 @@ private slots:
     void capDropsAClientThatStopsReading_data();
     void capDropsAClientThatStopsReading();
     void longLineStillGoesToAnIdleClient();
+    void requestsComeOutAsReceived();
 
 private:
     TTcpSrvClient* m_client = nullptr;
@@ -120,6 +121,43 @@ void tst_TTcpSrvClient::longLineStillGoesToAnIdleClient()
     QVERIFY(m_client->unsentBytes() > Cap);
     QCoreApplication::processEvents();
     QCOMPARE(full.count(), 0);
+}
+
+void tst_TTcpSrvClient::requestsComeOutAsReceived()
+{
+    // Bursts of lines taken in part while more arrive, long enough for the
+    // taken ones to be cut off the front of the buffer, a line far longer
+    // than the rest, empty ones and any byte: each comes out as it went in.
+    RequestQueue queue;
+    QQueue<QByteArray> expected;
+    int n = 0;
+    auto add = [&](const QByteArray& line) {
+        queue.enqueue(line);
+        expected.enqueue(line);
+    };
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 3000; ++i, ++n)
+            add(QByteArray::number(n) + (n % 7 ? " MON START" : ""));
+        add(QByteArray(200000, char('a' + round)));
+        add(QByteArray());
+        add(QByteArray("\0\xff\r", 3));
+        // the last round takes everything
+        const qsizetype take = round == 5 ? expected.size() : expected.size() / 2 + round;
+        for (qsizetype i = 0; i < take; ++i) {
+            QCOMPARE(queue.size(), expected.size());
+            QCOMPARE(queue.dequeue(), expected.dequeue());
+        }
+    }
+    QVERIFY(queue.isEmpty());
+    add("after");
+    QCOMPARE(queue.dequeue(), QByteArray("after"));
+    add("dropped");
+    queue.clear();
+    expected.clear();
+    QVERIFY(queue.isEmpty());
+    add("again");
+    QCOMPARE(queue.size(), 1);
+    QCOMPARE(queue.dequeue(), QByteArray("again"));
 }
 
 QTEST_GUILESS_MAIN(tst_TTcpSrvClient)
