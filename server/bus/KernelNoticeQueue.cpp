@@ -17,15 +17,17 @@ namespace server {
 
 namespace {
 
-// What precedes a report's record bytes in a block.
+// What precedes a report's record bytes in a block: the message and the
+// record's size, then only what most reports do not need. A bus message
+// carries no parameter and a length that is its record's size.
 struct PackedHeader
 {
     quint32 message;
-    quint32 length;
-    quint64 wParam;
-    quint32 recordSize;
-    quint32 unused;
+    quint32 recordSize; // with the flags below
 };
+constexpr quint32 HasWParam = 1u << 31;
+constexpr quint32 HasOwnLength = 1u << 30;
+constexpr quint32 RecordSizeMask = HasOwnLength - 1;
 
 constexpr qsizetype BlockBytes = 64 * 1024;
 
@@ -76,7 +78,9 @@ void KernelNoticeQueue::push(KernelNotice notice)
 {
     std::lock_guard lock(m_mutex);
     const qsizetype size = queued();
-    if (size >= m_capacity || (size >= m_capacity / 16 && isDroppable(notice))) {
+    // a record past the packed size field cannot be kept (none comes near it)
+    if (size >= m_capacity || (size >= m_capacity / 16 && isDroppable(notice)) ||
+        notice.record.size() > qsizetype(RecordSizeMask)) {
         ++m_dropped;
         return;
     }
@@ -118,14 +122,27 @@ qsizetype KernelNoticeQueue::size() const
 
 void KernelNoticeQueue::append(const KernelNotice& notice)
 {
-    const PackedHeader header{notice.message, notice.length, quint64(notice.wParam), quint32(notice.record.size()), 0};
-    const qsizetype bytes = qsizetype(sizeof header) + notice.record.size();
+    const quint64 wParam = notice.wParam;
+    PackedHeader header{notice.message, quint32(notice.record.size())};
+    qsizetype bytes = qsizetype(sizeof header) + notice.record.size();
+    if (wParam != 0) {
+        header.recordSize |= HasWParam;
+        bytes += qsizetype(sizeof wParam);
+    }
+    if (notice.length != quint32(notice.record.size())) {
+        header.recordSize |= HasOwnLength;
+        bytes += qsizetype(sizeof notice.length);
+    }
     if (m_blocks.empty() || m_blocks.back().size() + bytes > m_blocks.back().capacity()) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(BlockBytes, bytes));
     }
     QByteArray& block = m_blocks.back();
     block.append(reinterpret_cast<const char*>(&header), qsizetype(sizeof header));
+    if (header.recordSize & HasWParam)
+        block.append(reinterpret_cast<const char*>(&wParam), qsizetype(sizeof wParam));
+    if (header.recordSize & HasOwnLength)
+        block.append(reinterpret_cast<const char*>(&notice.length), qsizetype(sizeof notice.length));
     block.append(notice.record);
     ++m_count;
 }
@@ -139,15 +156,25 @@ KernelNotice KernelNoticeQueue::takeFirst()
         return notice;
     }
     const QByteArray& block = m_blocks.front();
+    auto read = [&](void* field, std::size_t size) {
+        std::memcpy(field, block.constData() + m_readPos, size);
+        m_readPos += qsizetype(size);
+    };
     PackedHeader header;
-    std::memcpy(&header, block.constData() + m_readPos, sizeof header);
-    m_readPos += qsizetype(sizeof header);
+    read(&header, sizeof header);
     notice.message = header.message;
-    notice.length = header.length;
-    notice.wParam = quintptr(header.wParam);
-    if (header.recordSize > 0)
-        notice.record = QByteArray(block.constData() + m_readPos, qsizetype(header.recordSize));
-    m_readPos += qsizetype(header.recordSize);
+    const quint32 recordSize = header.recordSize & RecordSizeMask;
+    notice.length = recordSize;
+    if (header.recordSize & HasWParam) {
+        quint64 wParam = 0;
+        read(&wParam, sizeof wParam);
+        notice.wParam = quintptr(wParam);
+    }
+    if (header.recordSize & HasOwnLength)
+        read(&notice.length, sizeof notice.length);
+    if (recordSize > 0)
+        notice.record = QByteArray(block.constData() + m_readPos, qsizetype(recordSize));
+    m_readPos += qsizetype(recordSize);
     --m_count;
     if (m_readPos >= block.size()) {
         // a block read to its end goes, so a burst does not leave the queue holding its size

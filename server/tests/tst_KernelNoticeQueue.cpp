@@ -143,6 +143,7 @@ void tst_KernelNoticeQueue::reportsComeOutAsPushed()
             record[b] = char(i + b);
         push(quint32(KNL_MSG_BUSMESSAGE + i % 3), quintptr(i) << 20, record, size ? quint32(size) : quint32(i));
     }
+    push(KNL_MSG_BUSMESSAGE, ~quintptr(0), QByteArray(5, 'z'), ~quint32(0));
     QList<KernelNotice> received;
     connect(&queue, &KernelNoticeQueue::noticeReceived, this, [&](const KernelNotice& n) {
         received << n;
