@@ -452,9 +452,16 @@ void LayeredImage::drawLayers(QPainter& painter, const QRect& rect) const
     }
 }
 
-void LayeredImage::compose(QImage& buffer) const
+void LayeredImage::ensureDrawn() const
 {
     ensureLayout();
+    // Drawing the bitmaps changes what is drawn, not what the control is.
+    const_cast<LayeredImage*>(this)->DrawPending();
+}
+
+void LayeredImage::compose(QImage& buffer) const
+{
+    ensureDrawn();
     const QSize wanted = size().expandedTo(QSize(1, 1));
     if (buffer.size() != wanted || buffer.format() != QImage::Format_ARGB32_Premultiplied)
         buffer = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
@@ -492,7 +499,7 @@ QImage LayeredImage::composedImage() const
 
 void LayeredImage::paintEvent(QPaintEvent* event)
 {
-    ensureLayout();
+    ensureDrawn();
     if (needsBuffer()) {
         compose(m_paintBuffer);
         QPainter painter(this);

@@ -203,6 +203,9 @@ protected:
     // Says that the layers were just placed for the control's current size, so
     // the next repaint need not place them again.
     void markLaidOut() const { m_laidOutSize = size(); }
+    // Runs before the control is drawn or composed: a control that leaves its
+    // bitmaps undrawn while it is not shown draws them here.
+    virtual void DrawPending() {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -235,6 +238,8 @@ private:
 
     // Composes the picture into buffer (premultiplied, the control's size).
     void compose(QImage& buffer) const;
+    // Layers placed and bitmaps drawn for the control's current size.
+    void ensureDrawn() const;
     // Background, bitmap and layers, drawn by painter over rect; layers wholly
     // outside rect are passed over.
     void drawLayers(QPainter& painter, const QRect& rect) const;

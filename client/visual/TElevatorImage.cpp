@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "client/visual/Color32.h"
@@ -1141,18 +1142,10 @@ void TElevatorImage::Resize()
     resize(sw + m_spaceLeft + m_spaceRight, qMax(2 * sw, height()));
     TMonitorImage::Resized();
 
-    // Painting the floors and the shaft fills their whole bitmaps first: a new
-    // bitmap is not cleared before, which would write all its memory twice.
-    if (bitmap().size() != size())
-        bitmap() = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-
     m_halfCabin = c / 2;
     m_shaftHeight = height() - m_spaceTop - m_spaceBottom;
     m_topY = m_spaceTop + m_margin;
     m_bottomY = height() - m_spaceBottom - m_margin - c;
-    const QSize shaftSize(sw, qMax(0, m_shaftHeight));
-    if (QImage& shaft = m_shaftLayer->bitmap(); shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32)
-        shaft = QImage(shaftSize, QImage::Format_ARGB32);
     m_shaftLayer->setLocation(QRect(m_spaceLeft, m_spaceTop, sw, qMax(0, m_shaftHeight)));
     m_cabinLayer->setBitmapSize(QSize(c, c));
     if (m_fixedFloors > 1)
@@ -1180,6 +1173,42 @@ void TElevatorImage::Resize()
     update();
 }
 
+bool TElevatorImage::drawsLater() const
+{
+    return !m_catchingUp && !isVisible();
+}
+
+void TElevatorImage::makeBitmaps()
+{
+    // Painting the floors and the shaft fills their whole bitmaps first: a new
+    // bitmap is not cleared before, which would write all its memory twice.
+    if (bitmap().size() != size())
+        bitmap() = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const QSize shaftSize(m_shaftWidth, qMax(0, m_shaftHeight));
+    if (QImage& shaft = m_shaftLayer->bitmap(); shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32)
+        shaft = QImage(shaftSize, QImage::Format_ARGB32);
+}
+
+void TElevatorImage::DrawPending()
+{
+    if (!m_shaftDeferred && !m_floorsDeferred)
+        return;
+    if (quiet() || m_drawingHeld > 0 || m_resizing)
+        return;
+    const QScopedValueRollback catchingUp(m_catchingUp, true);
+    makeBitmaps();
+    if (std::exchange(m_shaftDeferred, false))
+        PaintShaft();
+    if (std::exchange(m_floorsDeferred, false))
+        PaintFloors();
+}
+
+void TElevatorImage::showEvent(QShowEvent* event)
+{
+    TElevatorControl::showEvent(event);
+    DrawPending();
+}
+
 void TElevatorImage::PaintShaft()
 {
     if (quiet())
@@ -1188,6 +1217,12 @@ void TElevatorImage::PaintShaft()
         m_shaftAsked = true;
         return;
     }
+    if (drawsLater()) {
+        m_shaftDeferred = true;
+        return;
+    }
+    makeBitmaps();
+    m_shaftDeferred = false;
     QImage& image = m_shaftLayer->bitmap();
     if (image.isNull() || image.width() == 0 || image.height() == 0)
         return;
@@ -1211,7 +1246,8 @@ int TElevatorImage::ropeBottom() const
 void TElevatorImage::moveRope()
 {
     QImage& image = m_shaftLayer->bitmap();
-    if (quiet() || image.isNull() || image.width() == 0 || image.height() == 0)
+    // A shaft still to be drawn gets the rope where the cabin is then.
+    if (quiet() || m_shaftDeferred || image.isNull() || image.width() == 0 || image.height() == 0)
         return;
     const int bottom = ropeBottom();
     if (bottom == m_ropeBottom)
@@ -1353,6 +1389,13 @@ void TElevatorImage::PaintFloors()
         m_floorsAsked = true;
         return;
     }
+    placeButtons();
+    if (drawsLater()) {
+        m_floorsDeferred = true;
+        return;
+    }
+    makeBitmaps();
+    m_floorsDeferred = false;
     QImage& image = bitmap();
     if (image.isNull())
         return;
@@ -1381,9 +1424,7 @@ void TElevatorImage::PaintFloors()
     const QStringList namesB = FloorTextB();
     std::array<bool, ButtonColumns> columnsDrawn{};
     for (int i = 0; i < positions.size() && i < MaxFloors; ++i) {
-        bool ok = false;
-        const int position = positions[i].trimmed().toInt(&ok);
-        const int y = m_bottomY + m_halfCabin - PositionToPixel(ok ? position : 0);
+        const int y = floorRow(positions[i]);
         const bool ground = i == EGFloorIndex();
         if (i < namesA.size()) {
             if (ground) {
@@ -1414,22 +1455,39 @@ void TElevatorImage::PaintFloors()
             drawText(painter, 2, centreRow, nameA);
         if (m_floorTextOpt->ShaftCenterRight())
             drawText(painter, w - gw - 3, centreRow, nameB);
-        placeButtons(image, painter, i, y, columnsDrawn);
+        paintButtonColumns(image, painter, i, columnsDrawn);
     }
     painter.end();
     bitmapChanged();
 }
 
-void TElevatorImage::placeButtons(QImage& image, QPainter& painter, int Floor, int Y,
-                                  std::array<bool, ButtonColumns>& ColumnsDrawn)
+int TElevatorImage::floorRow(const QString& Position) const
+{
+    bool ok = false;
+    const int position = Position.trimmed().toInt(&ok);
+    return m_bottomY + m_halfCabin - PositionToPixel(ok ? position : 0);
+}
+
+void TElevatorImage::placeButtons()
 {
     const int size = zoomRow(m_zoomLevel).buttonSize;
+    const QStringList positions = RealPosFloor();
+    for (int i = 0; i < positions.size() && i < MaxFloors; ++i) {
+        const int y = floorRow(positions[i]);
+        for (int slot = 0; slot < TButtonOpt::SlotsPerFloor; ++slot) {
+            if (TButtonLayer* button = m_buttonOpt->Button(i, slot))
+                button->SetBounds(m_buttonOpt->ButtonX(TButtonOpt::ColumnOf(slot)), y - size / 2, size, size);
+        }
+    }
+}
+
+void TElevatorImage::paintButtonColumns(QImage& image, QPainter& painter, int Floor,
+                                        std::array<bool, ButtonColumns>& ColumnsDrawn)
+{
     for (int slot = 0; slot < TButtonOpt::SlotsPerFloor; ++slot) {
-        TButtonLayer* button = m_buttonOpt->Button(Floor, slot);
-        if (!button)
+        if (!m_buttonOpt->Button(Floor, slot))
             continue;
         const TButtonOpt::Column column = TButtonOpt::ColumnOf(slot);
-        button->SetBounds(m_buttonOpt->ButtonX(column), Y - size / 2, size, size);
         if (!ColumnsDrawn[size_t(column)]) {
             ColumnsDrawn[size_t(column)] = true;
             paintButtonColumn(image, painter, column);

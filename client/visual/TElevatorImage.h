@@ -284,6 +284,8 @@ public:
 
 protected:
     void Resized() override;
+    void DrawPending() override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // Each layer asks for the area it changes.
     bool ChangeRepaintsWhole() const override { return false; }
@@ -320,10 +322,16 @@ private:
     void setBaseFloorScale();
     // Locks or boxes the buttons of one door for the floors of Mask.
     void setButtonFlags(int Door, bool CarCalls, quint64 Mask, void (TButtonLayer::*Set)(bool));
-    // Puts the floor's buttons on its row Y; the first button of a column also
-    // draws the column.
-    void placeButtons(QImage& image, QPainter& painter, int Floor, int Y,
-                      std::array<bool, ButtonColumns>& ColumnsDrawn);
+    // The row of a floor line for a floor position as the list holds it.
+    int floorRow(const QString& Position) const;
+    // Puts every floor's buttons on the floor's row.
+    void placeButtons();
+    // The first button of a column, on this floor, draws the column.
+    void paintButtonColumns(QImage& image, QPainter& painter, int Floor, std::array<bool, ButtonColumns>& ColumnsDrawn);
+    // Whether the shaft and the floors wait until the picture is shown or drawn.
+    bool drawsLater() const;
+    // The picture's and the shaft's bitmaps at their current sizes.
+    void makeBitmaps();
     // The dotted guide line of a button column and its door label above and below.
     void paintButtonColumn(QImage& image, QPainter& painter, int Column);
     bool pressButton(QMouseEvent* event);
@@ -415,6 +423,11 @@ private:
     bool m_resizeAsked = false;
     bool m_shaftAsked = false;
     bool m_floorsAsked = false;
+    // A picture that is not shown is mostly still on its way to the size its
+    // view gives it: the shaft and the floors wait until it is shown or drawn.
+    bool m_shaftDeferred = false;
+    bool m_floorsDeferred = false;
+    bool m_catchingUp = false;
 };
 
 } // namespace client

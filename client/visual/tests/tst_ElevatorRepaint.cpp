@@ -158,6 +158,8 @@ private slots:
 
     void changedAreasGiveTheWholePicture_data();
     void changedAreasGiveTheWholePicture();
+    void changesWhileHiddenShowWhenShown_data() { changedAreasGiveTheWholePicture_data(); }
+    void changesWhileHiddenShowWhenShown();
     void blinkingBoxGivesTheWholePicture();
     void stripsFollowTheBackground();
 
@@ -332,6 +334,34 @@ void tst_ElevatorRepaint::changedAreasGiveTheWholePicture()
 
     const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     QVERIFY(!Screenshots::save(&picture, QStringLiteral("repaint-") + name).isEmpty());
+}
+
+void tst_ElevatorRepaint::changesWhileHiddenShowWhenShown()
+{
+    // A picture that is not shown leaves its shaft and floors undrawn until it is
+    // shown or drawn: everything changed meanwhile, its size too, must be in them.
+    QFETCH(QStringList, steps);
+    TElevatorImage& picture = *m_picture;
+    picture.hide();
+    for (const QString& step : steps)
+        run(step);
+    for (int door = 0; door < 3; ++door) {
+        for (int tick = 0; tick < 100 && picture.DoorTimerActive(door); ++tick)
+            picture.DoorTimerTick(door);
+    }
+    // A hidden control hears of its new size only when it is shown: the picture
+    // takes the width its zoom gives it before the image is made for it.
+    picture.ensureLayout();
+    Screen screen(picture);
+    const QImage hidden = screen.whole();
+
+    picture.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picture));
+    QVERIFY(screen.sync());
+    QVERIFY2(screen.image() == hidden, qPrintable(firstDifference(screen.image(), hidden)));
+    picture.Resize();
+    const QImage afresh = screen.whole();
+    QVERIFY2(hidden == afresh, qPrintable(firstDifference(hidden, afresh)));
 }
 
 void tst_ElevatorRepaint::blinkingBoxGivesTheWholePicture()
