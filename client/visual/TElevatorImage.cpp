@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include <QDataStream>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1178,12 +1179,10 @@ bool TElevatorImage::drawsLater() const
     return !m_catchingUp && !isVisible();
 }
 
-void TElevatorImage::makeBitmaps()
+void TElevatorImage::makeShaftBitmap()
 {
-    // Painting the floors and the shaft fills their whole bitmaps first: a new
-    // bitmap is not cleared before, which would write all its memory twice.
-    if (bitmap().size() != size())
-        bitmap() = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // Painting the shaft fills its whole bitmap first: a new bitmap is not
+    // cleared before, which would write all its memory twice.
     const QSize shaftSize(m_shaftWidth, qMax(0, m_shaftHeight));
     if (QImage& shaft = m_shaftLayer->bitmap(); shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32)
         shaft = QImage(shaftSize, QImage::Format_ARGB32);
@@ -1196,7 +1195,7 @@ void TElevatorImage::DrawPending()
     if (quiet() || m_drawingHeld > 0 || m_resizing)
         return;
     const QScopedValueRollback catchingUp(m_catchingUp, true);
-    makeBitmaps();
+    makeShaftBitmap();
     if (std::exchange(m_shaftDeferred, false))
         PaintShaft();
     if (std::exchange(m_floorsDeferred, false))
@@ -1221,7 +1220,7 @@ void TElevatorImage::PaintShaft()
         m_shaftDeferred = true;
         return;
     }
-    makeBitmaps();
+    makeShaftBitmap();
     m_shaftDeferred = false;
     QImage& image = m_shaftLayer->bitmap();
     if (image.isNull() || image.width() == 0 || image.height() == 0)
@@ -1394,17 +1393,30 @@ void TElevatorImage::PaintFloors()
         m_floorsDeferred = true;
         return;
     }
-    makeBitmaps();
     m_floorsDeferred = false;
-    QImage& image = bitmap();
-    if (image.isNull())
+    if (size().isEmpty())
         return;
-    image.fill(opaque(m_colorBG));
 
     const PictureFont& font = m_floorTextOpt->Font();
     QFont qfont = font.toQFont();
     if (m_floorTextOpt->RenderQuality() <= 0)
         qfont.setStyleStrategy(QFont::NoAntialias);
+    const QByteArray key = floorsKey(qfont);
+    FloorsCache& cache = floorsCache();
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+        bitmap() = *found;
+        bitmapChanged();
+        return;
+    }
+    // A drawing that no other picture shows is drawn over in its own memory;
+    // memory that another picture still shows is left to it.
+    QImage& image = bitmap();
+    const qint64 drawn = image.cacheKey();
+    cache.removeIf([drawn](const FloorsCache::iterator& it) { return it.value().cacheKey() == drawn; });
+    if (image.size() != size() || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
+        image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(opaque(m_colorBG));
+
     const QFontMetrics metrics(qfont);
     const int gw = metrics.horizontalAdvance(QStringLiteral("GW"));
     const int gh = metrics.height();
@@ -1458,7 +1470,45 @@ void TElevatorImage::PaintFloors()
         paintButtonColumns(image, painter, i, columnsDrawn);
     }
     painter.end();
+    // Only drawings that pictures still show are kept.
+    cache.removeIf([](const FloorsCache::iterator& it) { return it.value().isDetached(); });
+    cache.insert(key, image);
     bitmapChanged();
+}
+
+TElevatorImage::FloorsCache& TElevatorImage::floorsCache()
+{
+    static FloorsCache cache;
+    return cache;
+}
+
+QByteArray TElevatorImage::floorsKey(const QFont& Font) const
+{
+    // Everything the floors' drawing reads, the rows as they come out.
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    const TFloorTextOpt& text = *m_floorTextOpt;
+    out << size() << m_colorBG.argb() << Font.toString() << int(Font.styleStrategy())
+        << toQColor(text.Font().Color).rgba() << (text.RenderQuality() > 0) << text.ShaftLeft() << text.ShaftRight()
+        << text.ShaftCenterLeft() << text.ShaftCenterRight() << m_colorFloorLine.argb() << m_colorBaseFloor.argb()
+        << m_floorLineThick << m_spaceLeft << m_spaceRight << m_spaceTop << m_spaceBottom << m_margin << m_halfCabin
+        << EGFloorIndex() << zoomRow(m_zoomLevel).buttonSize << m_buttonOpt->TextDoorA() << m_buttonOpt->TextDoorB();
+    for (int column = 0; column < ButtonColumns; ++column)
+        out << m_buttonOpt->ButtonX(column);
+    const QStringList positions = RealPosFloor();
+    const QStringList namesA = FloorTextA();
+    const QStringList namesB = FloorTextB();
+    out << qint64(namesA.size());
+    for (int i = 0; i < positions.size() && i < MaxFloors; ++i) {
+        quint8 present = 0;
+        for (int slot = 0; slot < TButtonOpt::SlotsPerFloor; ++slot) {
+            if (m_buttonOpt->Button(i, slot))
+                present |= quint8(1u << slot);
+        }
+        out << floorRow(positions[i]) << (i < namesA.size() ? namesA[i].left(2) : QString())
+            << (i < namesB.size() ? namesB[i].left(2) : QString()) << present;
+    }
+    return key;
 }
 
 int TElevatorImage::floorRow(const QString& Position) const

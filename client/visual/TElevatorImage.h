@@ -5,6 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QPair>
@@ -330,8 +334,13 @@ private:
     void paintButtonColumns(QImage& image, QPainter& painter, int Floor, std::array<bool, ButtonColumns>& ColumnsDrawn);
     // Whether the shaft and the floors wait until the picture is shown or drawn.
     bool drawsLater() const;
-    // The picture's and the shaft's bitmaps at their current sizes.
-    void makeBitmaps();
+    // The shaft's bitmap at its current size.
+    void makeShaftBitmap();
+    // Pictures alike in size, look and floors draw the same floors: the drawing
+    // is shared while any picture shows it.
+    using FloorsCache = QHash<QByteArray, QImage>;
+    static FloorsCache& floorsCache();
+    QByteArray floorsKey(const QFont& Font) const;
     // The dotted guide line of a button column and its door label above and below.
     void paintButtonColumn(QImage& image, QPainter& painter, int Column);
     bool pressButton(QMouseEvent* event);

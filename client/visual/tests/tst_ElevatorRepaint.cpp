@@ -160,6 +160,8 @@ private slots:
     void changedAreasGiveTheWholePicture();
     void changesWhileHiddenShowWhenShown_data() { changedAreasGiveTheWholePicture_data(); }
     void changesWhileHiddenShowWhenShown();
+    void alikePicturesShareTheirFloors_data();
+    void alikePicturesShareTheirFloors();
     void blinkingBoxGivesTheWholePicture();
     void stripsFollowTheBackground();
 
@@ -362,6 +364,65 @@ void tst_ElevatorRepaint::changesWhileHiddenShowWhenShown()
     picture.Resize();
     const QImage afresh = screen.whole();
     QVERIFY2(hidden == afresh, qPrintable(firstDifference(hidden, afresh)));
+}
+
+void tst_ElevatorRepaint::alikePicturesShareTheirFloors_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("floor names") << QStringLiteral("names 0 A1 A2 A3 A4");
+    QTest::newRow("floor positions") << QStringLiteral("floors 0 2000 6000 9000");
+    QTest::newRow("ground floor") << QStringLiteral("eg 1");
+    QTest::newRow("background") << QStringLiteral("bg ff3060a0");
+    QTest::newRow("floor line colour") << QStringLiteral("line ff3060a0");
+    QTest::newRow("size") << QStringLiteral("size 120 500");
+    QTest::newRow("zoom") << QStringLiteral("zoom 4");
+    QTest::newRow("buttons") << QStringLiteral("buttons 3 3 0 3");
+}
+
+void tst_ElevatorRepaint::alikePicturesShareTheirFloors()
+{
+    // A picture that differs from another in one thing its floors show must
+    // not get the other's floors, whichever was drawn first.
+    QFETCH(QString, step);
+    const auto render = [](TElevatorImage& picture) {
+        QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const auto change = [this, &step](TElevatorImage& picture) {
+        const QStringList w = words(step);
+        if (w.at(0) == QLatin1String("floors"))
+            picture.SetRealPosFloor(w.mid(1));
+        else if (w.at(0) == QLatin1String("eg"))
+            picture.SetEGFloorIndex(w.at(1).toInt());
+        else if (w.at(0) == QLatin1String("bg"))
+            picture.SetColorBG(TColor32(w.at(1).toUInt(nullptr, 16)));
+        else if (w.at(0) == QLatin1String("line"))
+            picture.SetColorFloorLine(TColor32(w.at(1).toUInt(nullptr, 16)));
+        else if (w.at(0) == QLatin1String("buttons"))
+            picture.ButtonOpt()->BuildButtons(w.mid(1));
+        else
+            run(step);
+    };
+    // The changed picture alone.
+    change(*m_picture);
+    QTRY_VERIFY(m_picture->isVisible());
+    const QImage alone = render(*m_picture);
+    const qint64 aloneFloors = m_picture->bitmap().cacheKey();
+    m_picture.reset();
+
+    // An unchanged picture first, then the changed one.
+    init();
+    const std::unique_ptr<TElevatorImage> unchanged = std::move(m_picture);
+    init();
+    const std::unique_ptr<TElevatorImage> alike = std::move(m_picture);
+    QCOMPARE(alike->bitmap().cacheKey(), unchanged->bitmap().cacheKey());
+    init();
+    change(*m_picture);
+    QVERIFY(m_picture->bitmap().cacheKey() != unchanged->bitmap().cacheKey());
+    QVERIFY(m_picture->bitmap().cacheKey() != aloneFloors);
+    const QImage afterOther = render(*m_picture);
+    QVERIFY2(afterOther == alone, qPrintable(firstDifference(afterOther, alone)));
 }
 
 void tst_ElevatorRepaint::blinkingBoxGivesTheWholePicture()
