@@ -1182,9 +1182,13 @@ bool TElevatorImage::drawsLater() const
 void TElevatorImage::makeShaftBitmap()
 {
     // Painting the shaft fills its whole bitmap first: a new bitmap is not
-    // cleared before, which would write all its memory twice.
+    // cleared before, which would write all its memory twice. A drawing that
+    // no other picture shows is drawn over in its own memory.
+    QImage& shaft = m_shaftLayer->bitmap();
+    const qint64 drawn = shaft.cacheKey();
+    drawingsCache().removeIf([drawn](const DrawingsCache::iterator& it) { return it.value().cacheKey() == drawn; });
     const QSize shaftSize(m_shaftWidth, qMax(0, m_shaftHeight));
-    if (QImage& shaft = m_shaftLayer->bitmap(); shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32)
+    if (shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32 || !shaft.isDetached())
         shaft = QImage(shaftSize, QImage::Format_ARGB32);
 }
 
@@ -1195,7 +1199,6 @@ void TElevatorImage::DrawPending()
     if (quiet() || m_drawingHeld > 0 || m_resizing)
         return;
     const QScopedValueRollback catchingUp(m_catchingUp, true);
-    makeShaftBitmap();
     if (std::exchange(m_shaftDeferred, false))
         PaintShaft();
     if (std::exchange(m_floorsDeferred, false))
@@ -1220,13 +1223,22 @@ void TElevatorImage::PaintShaft()
         m_shaftDeferred = true;
         return;
     }
-    makeShaftBitmap();
     m_shaftDeferred = false;
-    QImage& image = m_shaftLayer->bitmap();
-    if (image.isNull() || image.width() == 0 || image.height() == 0)
+    if (m_shaftWidth <= 0 || m_shaftHeight <= 0) {
+        m_shaftLayer->bitmap() = QImage();
         return;
+    }
     m_ropeBottom = ropeBottom();
-    paintShaftInto(image, m_ropeBottom);
+    const QByteArray key = shaftKey(m_ropeBottom);
+    DrawingsCache& cache = sharedDrawings();
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+        m_shaftLayer->bitmap() = *found;
+    } else {
+        makeShaftBitmap();
+        QImage& image = m_shaftLayer->bitmap();
+        paintShaftInto(image, m_ropeBottom);
+        cache.insert(key, image);
+    }
     m_shaftWithoutRope = QImage();
     m_shaftWithRope = QImage();
     m_shaftLayer->bitmapChanged();
@@ -1402,7 +1414,7 @@ void TElevatorImage::PaintFloors()
     if (m_floorTextOpt->RenderQuality() <= 0)
         qfont.setStyleStrategy(QFont::NoAntialias);
     const QByteArray key = floorsKey(qfont);
-    FloorsCache& cache = floorsCache();
+    DrawingsCache& cache = sharedDrawings();
     if (const auto found = cache.constFind(key); found != cache.constEnd()) {
         bitmap() = *found;
         bitmapChanged();
@@ -1412,7 +1424,7 @@ void TElevatorImage::PaintFloors()
     // memory that another picture still shows is left to it.
     QImage& image = bitmap();
     const qint64 drawn = image.cacheKey();
-    cache.removeIf([drawn](const FloorsCache::iterator& it) { return it.value().cacheKey() == drawn; });
+    cache.removeIf([drawn](const DrawingsCache::iterator& it) { return it.value().cacheKey() == drawn; });
     if (image.size() != size() || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
         image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque(m_colorBG));
@@ -1470,16 +1482,37 @@ void TElevatorImage::PaintFloors()
         paintButtonColumns(image, painter, i, columnsDrawn);
     }
     painter.end();
-    // Only drawings that pictures still show are kept.
-    cache.removeIf([](const FloorsCache::iterator& it) { return it.value().isDetached(); });
     cache.insert(key, image);
     bitmapChanged();
 }
 
-TElevatorImage::FloorsCache& TElevatorImage::floorsCache()
+TElevatorImage::DrawingsCache& TElevatorImage::drawingsCache()
 {
-    static FloorsCache cache;
+    static DrawingsCache cache;
     return cache;
+}
+
+TElevatorImage::DrawingsCache& TElevatorImage::sharedDrawings()
+{
+    // Only drawings that pictures still show are kept.
+    DrawingsCache& cache = drawingsCache();
+    cache.removeIf([](const DrawingsCache::iterator& it) { return it.value().isDetached(); });
+    return cache;
+}
+
+QByteArray TElevatorImage::shaftKey(int RopeBottom) const
+{
+    // Everything the shaft's drawing reads; the scale as its settings, as the
+    // zones are placed with it.
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << quint8('S') << RopeBottom << m_shaftWidth << m_shaftHeight << CabinSize() << m_margin << m_halfCabin
+        << m_topY << m_bottomY << m_colorShaft.argb() << m_colorShaftEx.argb() << m_colorRope.argb() << m_colorBG.argb()
+        << m_raiseShaft << m_viewShaftEx << m_viewFloorPos << m_showAlwaysES << GrpOffs() << m_fixedFloors
+        << m_fixedSpacing << m_fixedFloorZero << m_floorFactor << m_realDeadBottom << m_realDeadTop << RealPosFloor();
+    for (const ShaftZone& zone : m_zones)
+        out << zone.pairs << zone.normal.argb() << zone.active.argb() << zone.activeIndex;
+    return key;
 }
 
 QByteArray TElevatorImage::floorsKey(const QFont& Font) const
@@ -1487,6 +1520,7 @@ QByteArray TElevatorImage::floorsKey(const QFont& Font) const
     // Everything the floors' drawing reads, the rows as they come out.
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
+    out << quint8('F');
     const TFloorTextOpt& text = *m_floorTextOpt;
     out << size() << m_colorBG.argb() << Font.toString() << int(Font.styleStrategy())
         << toQColor(text.Font().Color).rgba() << (text.RenderQuality() > 0) << text.ShaftLeft() << text.ShaftRight()

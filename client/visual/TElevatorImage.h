@@ -336,10 +336,14 @@ private:
     bool drawsLater() const;
     // The shaft's bitmap at its current size.
     void makeShaftBitmap();
-    // Pictures alike in size, look and floors draw the same floors: the drawing
-    // is shared while any picture shows it.
-    using FloorsCache = QHash<QByteArray, QImage>;
-    static FloorsCache& floorsCache();
+    // Pictures alike in size, look and floors draw the same shaft and floors:
+    // each drawing is shared while any picture shows it, under a key of
+    // everything that goes into it.
+    using DrawingsCache = QHash<QByteArray, QImage>;
+    static DrawingsCache& drawingsCache();
+    // The cache without the drawings that no picture shows any more.
+    static DrawingsCache& sharedDrawings();
+    QByteArray shaftKey(int RopeBottom) const;
     QByteArray floorsKey(const QFont& Font) const;
     // The dotted guide line of a button column and its door label above and below.
     void paintButtonColumn(QImage& image, QPainter& painter, int Column);

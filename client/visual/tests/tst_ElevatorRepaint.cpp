@@ -160,8 +160,8 @@ private slots:
     void changedAreasGiveTheWholePicture();
     void changesWhileHiddenShowWhenShown_data() { changedAreasGiveTheWholePicture_data(); }
     void changesWhileHiddenShowWhenShown();
-    void alikePicturesShareTheirFloors_data();
-    void alikePicturesShareTheirFloors();
+    void alikePicturesShareTheirDrawings_data();
+    void alikePicturesShareTheirDrawings();
     void blinkingBoxGivesTheWholePicture();
     void stripsFollowTheBackground();
 
@@ -175,14 +175,23 @@ private:
     // "zoom 4", "shaftex 1", "colour ff3060a0", "status OUT", "eaz 12",
     // "names 0 A B C D", "showmode smFixed".
     void run(const QString& step);
+    // The picture of every test, not shown yet.
+    std::unique_ptr<TElevatorImage> makePicture() const;
 };
 
 void tst_ElevatorRepaint::init()
 {
     m_cabins.reset(CabinArtwork::oneDoor(nullptr));
     m_buttons.reset(ButtonArtwork::make(nullptr));
-    m_picture = std::make_unique<TElevatorImage>();
-    TElevatorImage& picture = *m_picture;
+    m_picture = makePicture();
+    m_picture->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_picture.get()));
+}
+
+std::unique_ptr<TElevatorImage> tst_ElevatorRepaint::makePicture() const
+{
+    auto made = std::make_unique<TElevatorImage>();
+    TElevatorImage& picture = *made;
     picture.SetStyle(TElevatorStyle::stSingle);
     picture.SetRealPosFloor(words(QStringLiteral("0 3000 6000 9000")));
     picture.SetFloorText(0, words(QStringLiteral("E0 E1 E2 E3")));
@@ -213,8 +222,7 @@ void tst_ElevatorRepaint::init()
     picture.SetControlName(QStringLiteral("Lift 1"));
     picture.SetEAZText(QStringLiteral("E0"));
     picture.resize(picture.width(), 420);
-    picture.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picture));
+    return made;
 }
 
 void tst_ElevatorRepaint::cleanup()
@@ -366,7 +374,7 @@ void tst_ElevatorRepaint::changesWhileHiddenShowWhenShown()
     QVERIFY2(hidden == afresh, qPrintable(firstDifference(hidden, afresh)));
 }
 
-void tst_ElevatorRepaint::alikePicturesShareTheirFloors_data()
+void tst_ElevatorRepaint::alikePicturesShareTheirDrawings_data()
 {
     QTest::addColumn<QString>("step");
     QTest::newRow("floor names") << QStringLiteral("names 0 A1 A2 A3 A4");
@@ -377,52 +385,57 @@ void tst_ElevatorRepaint::alikePicturesShareTheirFloors_data()
     QTest::newRow("size") << QStringLiteral("size 120 500");
     QTest::newRow("zoom") << QStringLiteral("zoom 4");
     QTest::newRow("buttons") << QStringLiteral("buttons 3 3 0 3");
+    QTest::newRow("position") << QStringLiteral("pos 4500");
+    QTest::newRow("shaft colour") << QStringLiteral("colour ff3060a0");
+    QTest::newRow("zones shown") << QStringLiteral("shaftex 1");
+    QTest::newRow("common scale") << QStringLiteral("maxima 18000");
+    QTest::newRow("floor positions shown") << QStringLiteral("floorpos 1");
 }
 
-void tst_ElevatorRepaint::alikePicturesShareTheirFloors()
+void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
 {
-    // A picture that differs from another in one thing its floors show must
-    // not get the other's floors, whichever was drawn first.
+    // A picture that differs from another in one thing its shaft or floors show
+    // must not get the other's drawing.
     QFETCH(QString, step);
     const auto render = [](TElevatorImage& picture) {
         QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
         picture.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    const auto change = [this, &step](TElevatorImage& picture) {
+    // The step runs on m_picture before it is first drawn.
+    const auto changed = [&]() {
+        m_picture = makePicture();
         const QStringList w = words(step);
         if (w.at(0) == QLatin1String("floors"))
-            picture.SetRealPosFloor(w.mid(1));
+            m_picture->SetRealPosFloor(w.mid(1));
         else if (w.at(0) == QLatin1String("eg"))
-            picture.SetEGFloorIndex(w.at(1).toInt());
+            m_picture->SetEGFloorIndex(w.at(1).toInt());
         else if (w.at(0) == QLatin1String("bg"))
-            picture.SetColorBG(TColor32(w.at(1).toUInt(nullptr, 16)));
+            m_picture->SetColorBG(TColor32(w.at(1).toUInt(nullptr, 16)));
         else if (w.at(0) == QLatin1String("line"))
-            picture.SetColorFloorLine(TColor32(w.at(1).toUInt(nullptr, 16)));
+            m_picture->SetColorFloorLine(TColor32(w.at(1).toUInt(nullptr, 16)));
         else if (w.at(0) == QLatin1String("buttons"))
-            picture.ButtonOpt()->BuildButtons(w.mid(1));
+            m_picture->ButtonOpt()->BuildButtons(w.mid(1));
         else
             run(step);
+        m_picture->show();
+        return QTest::qWaitForWindowExposed(m_picture.get());
     };
-    // The changed picture alone.
-    change(*m_picture);
-    QTRY_VERIFY(m_picture->isVisible());
+    // Drawn while no other picture is there to share with.
+    m_picture.reset();
+    QVERIFY(changed());
     const QImage alone = render(*m_picture);
-    const qint64 aloneFloors = m_picture->bitmap().cacheKey();
     m_picture.reset();
 
-    // An unchanged picture first, then the changed one.
-    init();
-    const std::unique_ptr<TElevatorImage> unchanged = std::move(m_picture);
-    init();
-    const std::unique_ptr<TElevatorImage> alike = std::move(m_picture);
+    const std::unique_ptr<TElevatorImage> unchanged = makePicture();
+    unchanged->show();
+    const std::unique_ptr<TElevatorImage> alike = makePicture();
+    alike->show();
     QCOMPARE(alike->bitmap().cacheKey(), unchanged->bitmap().cacheKey());
-    init();
-    change(*m_picture);
-    QVERIFY(m_picture->bitmap().cacheKey() != unchanged->bitmap().cacheKey());
-    QVERIFY(m_picture->bitmap().cacheKey() != aloneFloors);
-    const QImage afterOther = render(*m_picture);
-    QVERIFY2(afterOther == alone, qPrintable(firstDifference(afterOther, alone)));
+    QCOMPARE(alike->ShaftLayer()->bitmap().cacheKey(), unchanged->ShaftLayer()->bitmap().cacheKey());
+    QVERIFY(changed());
+    const QImage afterOthers = render(*m_picture);
+    QVERIFY2(afterOthers == alone, qPrintable(firstDifference(afterOthers, alone)));
 }
 
 void tst_ElevatorRepaint::blinkingBoxGivesTheWholePicture()
