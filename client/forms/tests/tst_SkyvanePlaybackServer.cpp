@@ -21,6 +21,7 @@
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/visual/TElevatorImage.h"
+#include "tests/support/DayRoom.h"
 #include "tests/support/LineClient.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/RecorderProcess.h"
@@ -49,6 +50,8 @@ private:
 
 void tst_SkyvanePlaybackServer::recordedCallsPlayBack()
 {
+    // Recording and the playback of today must fall on one day.
+    QVERIFY(DayRoom::waitFor(180));
     TestDatabase database;
     QVERIFY(database.isValid());
     DemoCampusServer server;

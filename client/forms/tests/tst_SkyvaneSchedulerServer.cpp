@@ -18,6 +18,7 @@
 #include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "shared/IniFile.h"
+#include "tests/support/DayRoom.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
@@ -155,6 +156,7 @@ void tst_SkyvaneSchedulerServer::testItemReachesTheBus()
 void tst_SkyvaneSchedulerServer::dueRowIsRunByTheServer()
 {
     // Today's week day at midnight: due at the server's next look.
+    QVERIFY(DayRoom::waitFor(120));
     const int row = newAnnexRow(2, QStringLiteral("Annex on"));
     TSchedTable* actions = EleDB->q_sched1();
     actions->setData(actions->index(row, actions->FieldIndex(QStringLiteral("ISACTIV"))), Qt::Checked,
