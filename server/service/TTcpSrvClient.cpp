@@ -1,5 +1,12 @@
 #include "server/service/TTcpSrvClient.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -8,6 +15,35 @@ namespace server {
 namespace {
 // Taken lines ahead of the oldest one are cut off the buffer past this much.
 constexpr qsizetype RequestCompactBytes = 64 * 1024;
+
+// The clients whose gathered lines wait for the end of the pass. One posted
+// call writes them all: a call posted for each client woke the event loop
+// once per client and pass.
+struct GatheredClients
+{
+    std::vector<TTcpSrvClient*> clients; // null: deleted while waiting
+    bool flushPosted = false;
+};
+
+GatheredClients& gatheredClients()
+{
+    static GatheredClients gathered;
+    return gathered;
+}
+
+// Writes what the system takes at once, without waiting; returns how much.
+qsizetype sendNow(qintptr descriptor, const QByteArray& bytes)
+{
+    if (descriptor < 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return qsizetype(n);
+        if (errno != EINTR)
+            return 0;
+    }
+}
 } // namespace
 
 void RequestQueue::enqueue(QByteArrayView line)
@@ -63,6 +99,14 @@ TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObjec
     });
 }
 
+TTcpSrvClient::~TTcpSrvClient()
+{
+    if (m_flushPending) {
+        auto& clients = gatheredClients().clients;
+        std::replace(clients.begin(), clients.end(), this, static_cast<TTcpSrvClient*>(nullptr));
+    }
+}
+
 QString TTcpSrvClient::peerText() const
 {
     return m_peerAddr + QLatin1Char(':') + QString::number(m_peerPort);
@@ -116,22 +160,53 @@ void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
     if (!isConnected() || lineWithCrLf.isEmpty() || !outputRoom())
         return;
     m_gathered.append(lineWithCrLf);
-    if (m_flushPosted)
+    if (m_flushPending)
         return;
-    m_flushPosted = true;
-    QMetaObject::invokeMethod(this, &TTcpSrvClient::flushGathered, Qt::QueuedConnection);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        flushGathered();
+        return;
+    }
+    m_flushPending = true;
+    GatheredClients& gathered = gatheredClients();
+    gathered.clients.push_back(this);
+    if (gathered.flushPosted)
+        return;
+    gathered.flushPosted = true;
+    QMetaObject::invokeMethod(app, &TTcpSrvClient::flushAllGathered, Qt::QueuedConnection);
+}
+
+void TTcpSrvClient::flushAllGathered()
+{
+    GatheredClients& gathered = gatheredClients();
+    // by index: a client deleted meanwhile leaves a null in its place
+    for (std::size_t i = 0; i < gathered.clients.size(); ++i) {
+        if (TTcpSrvClient* client = gathered.clients[i]) {
+            client->m_flushPending = false;
+            client->flushGathered();
+        }
+    }
+    gathered.clients.clear();
+    gathered.flushPosted = false;
 }
 
 void TTcpSrvClient::flushGathered()
 {
-    m_flushPosted = false;
     if (m_gathered.isEmpty())
         return;
-    // what was taken before the cap was reached goes out as it would have unbatched
-    // copied, not shared with the socket's buffer, so that the capacity stays
-    // for the next pass
-    if (!m_gone && m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->write(m_gathered.constData(), m_gathered.size());
+    // What was taken before the cap was reached goes out as it would have
+    // unbatched. While the socket holds nothing of its own, the lines go to
+    // the system at once: handed to the socket, they were copied into its
+    // buffer and its write notifier was switched on and off again, which
+    // woke the event loop twice for every client in every pass. What the
+    // system does not take, and every failure, the socket's own write gets,
+    // and later lines queue behind it there.
+    if (!m_gone && m_socket->state() == QAbstractSocket::ConnectedState) {
+        const qsizetype sent = m_socket->bytesToWrite() == 0 ? sendNow(m_socket->socketDescriptor(), m_gathered) : 0;
+        if (sent < m_gathered.size())
+            m_socket->write(m_gathered.constData() + sent, m_gathered.size() - sent);
+    }
+    // kept, not shared with the socket's buffer, so that the capacity stays for the next pass
     m_gathered.resize(0);
 }
 

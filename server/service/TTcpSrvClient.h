@@ -52,6 +52,7 @@ public:
 
     // maxOutput: unsent bytes allowed; 0 or less means the default
     TTcpSrvClient(QTcpSocket* socket, qsizetype maxLineLength, QObject* parent, qint64 maxOutput = 0);
+    ~TTcpSrvClient() override;
 
     QString peerAddr() const { return m_peerAddr; }
     quint16 peerPort() const { return m_peerPort; }
@@ -70,8 +71,9 @@ public:
     void SendLine(QByteArrayView text);
     // Writes lines already framed (each ending in CR LF). The lines of many bus
     // messages reach a client within one pass of the event loop: they are
-    // gathered and handed to the socket in one write when the pass is over,
-    // or before anything else is written to the client.
+    // gathered and handed to the system in one write when the pass is over,
+    // or before anything else is written to the client. Clients live on the
+    // thread of the application object, which runs the writes of all of them.
     void SendFramed(const QByteArray& lineWithCrLf);
 
     RequestQueue& requests() { return m_requests; }
@@ -97,6 +99,8 @@ private:
     bool outputRoom();
     // The gathered lines to the socket.
     void flushGathered();
+    // flushGathered for every client that gathered lines in this pass.
+    static void flushAllGathered();
 
     QTcpSocket* m_socket;
     LineFramer m_framer;
@@ -108,7 +112,7 @@ private:
     bool m_gone = false;
     bool m_outputFull = false;
     QByteArray m_gathered;
-    bool m_flushPosted = false;
+    bool m_flushPending = false; // among the clients that flushAllGathered writes
 };
 
 } // namespace server

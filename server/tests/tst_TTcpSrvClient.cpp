@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include <QTcpServer>
 #include <QtTest>
 
@@ -19,9 +21,16 @@ private slots:
     void capDropsAClientThatStopsReading_data();
     void capDropsAClientThatStopsReading();
     void longLineStillGoesToAnIdleClient();
+    void linesKeepTheirOrderWhenTheSystemIsFull();
+    void aClientGoneBeforeThePassEndsTakesNothingAlong();
     void requestsComeOutAsReceived();
 
 private:
+    // A client with a peer that reads only when told to.
+    TTcpSrvClient* connectClient(qint64 cap, int* peer);
+    // Reads from peer while the event loop runs, until bytes came or the wait ends.
+    QByteArray readAll(int peer, qsizetype bytes);
+
     TTcpSrvClient* m_client = nullptr;
     int m_peer = -1;
     QTcpServer m_server;
@@ -50,20 +59,45 @@ void send(TTcpSrvClient* client, Method method, const QByteArray& text)
 
 } // namespace
 
-void tst_TTcpSrvClient::init()
+TTcpSrvClient* tst_TTcpSrvClient::connectClient(qint64 cap, int* peer)
 {
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-    m_peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    *peer = ::socket(AF_INET, SOCK_STREAM, 0);
     // a small receive window, so the server's side fills quickly
     int small = 4096;
-    ::setsockopt(m_peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ::setsockopt(*peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(m_server.serverPort());
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(m_peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    QVERIFY(m_server.waitForNewConnection(5000));
-    m_client = new TTcpSrvClient(m_server.nextPendingConnection(), 1024, nullptr, Cap);
+    if (::connect(*peer, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 || !m_server.waitForNewConnection(5000))
+        return nullptr;
+    return new TTcpSrvClient(m_server.nextPendingConnection(), 1024, nullptr, cap);
+}
+
+QByteArray tst_TTcpSrvClient::readAll(int peer, qsizetype bytes)
+{
+    QByteArray received;
+    char chunk[65536];
+    const bool complete = QTest::qWaitFor(
+        [&] {
+            for (;;) {
+                const ssize_t n = ::recv(peer, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n <= 0)
+                    break;
+                received.append(chunk, qsizetype(n));
+            }
+            return received.size() >= bytes;
+        },
+        10000);
+    Q_UNUSED(complete) // the caller compares what came
+    return received;
+}
+
+void tst_TTcpSrvClient::init()
+{
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+    m_client = connectClient(Cap, &m_peer);
+    QVERIFY(m_client);
     QVERIFY(m_client->isConnected());
     QCOMPARE(m_client->maxOutput(), Cap);
 }
@@ -121,6 +155,68 @@ void tst_TTcpSrvClient::longLineStillGoesToAnIdleClient()
     QVERIFY(m_client->unsentBytes() > Cap);
     QCoreApplication::processEvents();
     QCOMPARE(full.count(), 0);
+}
+
+void tst_TTcpSrvClient::linesKeepTheirOrderWhenTheSystemIsFull()
+{
+    // Gathered lines go to the system at once while the socket holds nothing
+    // of its own. Against a peer that does not read, the system soon takes
+    // only part of them: the rest, and every later line, must queue behind
+    // what waits, whichever way it is sent.
+    int peer = -1;
+    std::unique_ptr<TTcpSrvClient> client(connectClient(64 * 1024 * 1024, &peer));
+    QVERIFY(client);
+    QByteArray expected;
+    const QByteArray filler(200, 'f');
+    bool queued = false;
+    int n = 0;
+    for (int pass = 0; pass < 400 || !queued; ++pass) {
+        QVERIFY2(pass < 20000, "the system never stopped taking lines");
+        for (int i = 0; i < 10; ++i, ++n) {
+            const QByteArray line = QByteArray::number(n) + ' ' + filler + "\r\n";
+            if (n % 37 == 0)
+                client->SendStr(line);
+            else if (n % 41 == 0)
+                client->SendLine(line.chopped(2));
+            else
+                client->SendFramed(line);
+            expected += line;
+        }
+        QCoreApplication::processEvents();
+        queued = queued || client->unsentBytes() > 0;
+    }
+    QVERIFY(client->isConnected());
+    const QByteArray received = readAll(peer, expected.size());
+    QCOMPARE(received.size(), expected.size());
+    QVERIFY(received == expected);
+    ::close(peer);
+}
+
+void tst_TTcpSrvClient::aClientGoneBeforeThePassEndsTakesNothingAlong()
+{
+    // Clients gathered in one pass are written together at its end; one
+    // deleted before then must not be written, nor keep the others' lines back.
+    int peers[3] = {-1, -1, -1};
+    TTcpSrvClient* clients[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        clients[i] = connectClient(Cap, &peers[i]);
+        QVERIFY(clients[i]);
+        clients[i]->SendFramed("1 MON ALIVE\r\n");
+    }
+    delete clients[1];
+    clients[1] = nullptr;
+    clients[0]->SendFramed("2 MON ALIVE\r\n");
+    QCoreApplication::processEvents();
+    QCOMPARE(readAll(peers[0], 26), QByteArray("1 MON ALIVE\r\n2 MON ALIVE\r\n"));
+    QCOMPARE(readAll(peers[2], 13), QByteArray("1 MON ALIVE\r\n"));
+    // the next pass starts afresh
+    clients[2]->SendFramed("3 MON ALIVE\r\n");
+    QCoreApplication::processEvents();
+    QCOMPARE(readAll(peers[2], 13), QByteArray("3 MON ALIVE\r\n"));
+    for (int i = 0; i < 3; ++i) {
+        delete clients[i];
+        ::close(peers[i]);
+    }
 }
 
 void tst_TTcpSrvClient::requestsComeOutAsReceived()
