@@ -185,10 +185,9 @@ void TBasicMonItem::WriteLine(const QByteArray& lines)
 
 void TBasicMonItem::WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines)
 {
-    if (!client || !client->isConnected())
-        return;
     // one write for all lines of a delivery
-    client->SendFramed(lines);
+    if (!client || !client->SendFramed(lines))
+        return;
     if (!window || !window->TrafficLogWanted())
         return;
     qsizetype start = 0;

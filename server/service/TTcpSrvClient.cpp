@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <QCoreApplication>
@@ -124,9 +125,14 @@ qint64 TTcpSrvClient::unsentBytes() const
 
 bool TTcpSrvClient::outputRoom()
 {
+    return outputRoom(unsentBytes());
+}
+
+bool TTcpSrvClient::outputRoom(qint64 unsent)
+{
     // Measured before the write, so that one line larger than the cap (a file
     // in hex) still goes to a client that keeps up.
-    if (unsentBytes() <= m_maxOutput)
+    if (unsent <= m_maxOutput)
         return true;
     m_outputFull = true;
     QMetaObject::invokeMethod(
@@ -155,25 +161,41 @@ void TTcpSrvClient::SendLine(QByteArrayView text)
     m_socket->write("\r\n", 2);
 }
 
-void TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
+bool TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
 {
-    if (!isConnected() || lineWithCrLf.isEmpty() || !outputRoom())
-        return;
-    m_gathered.append(lineWithCrLf);
+    if (m_gone || m_outputFull)
+        return false;
+    // A hundred clients get the lines of every bus message: the socket is
+    // asked once for each gathering, not for every line. While lines are
+    // gathered nothing else is written to the socket (any other write, a
+    // close and an abort end the gathering first), so it stays connected
+    // unless it tells so, and a socket that held nothing still holds nothing.
+    if (m_gathered.isEmpty()) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        m_socketHeldBytes = m_socket->bytesToWrite() > 0;
+    }
+    const qsizetype size = lineWithCrLf.size();
+    if (size == 0 || !outputRoom((m_socketHeldBytes ? m_socket->bytesToWrite() : 0) + m_gathered.size()))
+        return true;
+    const qsizetype at = m_gathered.size();
+    m_gathered.resize(at + size);
+    std::memcpy(m_gathered.data() + at, lineWithCrLf.constData(), size_t(size));
     if (m_flushPending)
-        return;
+        return true;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         flushGathered();
-        return;
+        return true;
     }
     m_flushPending = true;
     GatheredClients& gathered = gatheredClients();
     gathered.clients.push_back(this);
     if (gathered.flushPosted)
-        return;
+        return true;
     gathered.flushPosted = true;
     QMetaObject::invokeMethod(app, &TTcpSrvClient::flushAllGathered, Qt::QueuedConnection);
+    return true;
 }
 
 void TTcpSrvClient::flushAllGathered()

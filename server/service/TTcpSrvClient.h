@@ -74,7 +74,9 @@ public:
     // gathered and handed to the system in one write when the pass is over,
     // or before anything else is written to the client. Clients live on the
     // thread of the application object, which runs the writes of all of them.
-    void SendFramed(const QByteArray& lineWithCrLf);
+    // False when the client was not connected; a line refused at the cap
+    // still counts as sent to a connected client.
+    bool SendFramed(const QByteArray& lineWithCrLf);
 
     RequestQueue& requests() { return m_requests; }
     bool hasRequests() const { return !m_requests.isEmpty(); }
@@ -97,6 +99,7 @@ private:
     void readLines();
     // Whether the unsent bytes are within the cap; the first refusal marks the client full.
     bool outputRoom();
+    bool outputRoom(qint64 unsent);
     // The gathered lines to the socket.
     void flushGathered();
     // flushGathered for every client that gathered lines in this pass.
@@ -112,7 +115,8 @@ private:
     bool m_gone = false;
     bool m_outputFull = false;
     QByteArray m_gathered;
-    bool m_flushPending = false; // among the clients that flushAllGathered writes
+    bool m_flushPending = false;    // among the clients that flushAllGathered writes
+    bool m_socketHeldBytes = false; // when the gathering began
 };
 
 } // namespace server

@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include <QTcpServer>
@@ -23,12 +24,15 @@ private slots:
     void longLineStillGoesToAnIdleClient();
     void linesKeepTheirOrderWhenTheSystemIsFull();
     void aClientGoneBeforeThePassEndsTakesNothingAlong();
+    void nothingIsGatheredOnceTheClientEnds_data();
+    void nothingIsGatheredOnceTheClientEnds();
     void requestsComeOutAsReceived();
 
 private:
     // A client with a peer that reads only when told to.
     TTcpSrvClient* connectClient(qint64 cap, int* peer);
-    // Reads from peer while the event loop runs, until bytes came or the wait ends.
+    // Reads from peer while the event loop runs, until bytes came, the
+    // connection ended or the wait is over.
     QByteArray readAll(int peer, qsizetype bytes);
 
     TTcpSrvClient* m_client = nullptr;
@@ -77,16 +81,18 @@ TTcpSrvClient* tst_TTcpSrvClient::connectClient(qint64 cap, int* peer)
 QByteArray tst_TTcpSrvClient::readAll(int peer, qsizetype bytes)
 {
     QByteArray received;
+    bool ended = false;
     char chunk[65536];
     const bool complete = QTest::qWaitFor(
         [&] {
             for (;;) {
                 const ssize_t n = ::recv(peer, chunk, sizeof chunk, MSG_DONTWAIT);
+                ended = ended || n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
                 if (n <= 0)
                     break;
                 received.append(chunk, qsizetype(n));
             }
-            return received.size() >= bytes;
+            return ended || received.size() >= bytes;
         },
         10000);
     Q_UNUSED(complete) // the caller compares what came
@@ -217,6 +223,29 @@ void tst_TTcpSrvClient::aClientGoneBeforeThePassEndsTakesNothingAlong()
         delete clients[i];
         ::close(peers[i]);
     }
+}
+
+void tst_TTcpSrvClient::nothingIsGatheredOnceTheClientEnds_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::newRow("close") << false;
+    QTest::newRow("abort") << true;
+}
+
+void tst_TTcpSrvClient::nothingIsGatheredOnceTheClientEnds()
+{
+    // The socket is asked whether it is connected when a gathering begins:
+    // an end in the middle of one must end it too.
+    QFETCH(bool, abort);
+    m_client->SendFramed("1 MON ALIVE\r\n");
+    if (abort)
+        m_client->abort();
+    else
+        m_client->close();
+    QVERIFY(!m_client->SendFramed("2 MON ALIVE\r\n"));
+    QCOMPARE(m_client->unsentBytes(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(readAll(m_peer, 1000), abort ? QByteArray() : QByteArray("1 MON ALIVE\r\n"));
 }
 
 void tst_TTcpSrvClient::requestsComeOutAsReceived()
