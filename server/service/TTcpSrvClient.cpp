@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include <QCoreApplication>
@@ -33,12 +32,12 @@ GatheredClients& gatheredClients()
 }
 
 // Writes what the system takes at once, without waiting; returns how much.
-qsizetype sendNow(qintptr descriptor, const QByteArray& bytes)
+qsizetype sendNow(qintptr descriptor, const char* bytes, qsizetype size)
 {
     if (descriptor < 0)
         return 0;
     for (;;) {
-        const ssize_t n = ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(int(descriptor), bytes, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0)
             return qsizetype(n);
         if (errno != EINTR)
@@ -120,7 +119,7 @@ bool TTcpSrvClient::isConnected() const
 
 qint64 TTcpSrvClient::unsentBytes() const
 {
-    return m_socket->bytesToWrite() + m_gathered.size();
+    return m_socket->bytesToWrite() + qint64(m_gathered.size());
 }
 
 bool TTcpSrvClient::outputRoom()
@@ -170,17 +169,15 @@ bool TTcpSrvClient::SendFramed(const QByteArray& lineWithCrLf)
     // gathered nothing else is written to the socket (any other write, a
     // close and an abort end the gathering first), so it stays connected
     // unless it tells so, and a socket that held nothing still holds nothing.
-    if (m_gathered.isEmpty()) {
+    if (m_gathered.empty()) {
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             return false;
         m_socketHeldBytes = m_socket->bytesToWrite() > 0;
     }
     const qsizetype size = lineWithCrLf.size();
-    if (size == 0 || !outputRoom((m_socketHeldBytes ? m_socket->bytesToWrite() : 0) + m_gathered.size()))
+    if (size == 0 || !outputRoom((m_socketHeldBytes ? m_socket->bytesToWrite() : 0) + qint64(m_gathered.size())))
         return true;
-    const qsizetype at = m_gathered.size();
-    m_gathered.resize(at + size);
-    std::memcpy(m_gathered.data() + at, lineWithCrLf.constData(), size_t(size));
+    m_gathered.append(lineWithCrLf.constData(), size_t(size));
     if (m_flushPending)
         return true;
     QCoreApplication* app = QCoreApplication::instance();
@@ -214,7 +211,7 @@ void TTcpSrvClient::flushAllGathered()
 
 void TTcpSrvClient::flushGathered()
 {
-    if (m_gathered.isEmpty())
+    if (m_gathered.empty())
         return;
     // What was taken before the cap was reached goes out as it would have
     // unbatched. While the socket holds nothing of its own, the lines go to
@@ -224,12 +221,14 @@ void TTcpSrvClient::flushGathered()
     // system does not take, and every failure, the socket's own write gets,
     // and later lines queue behind it there.
     if (!m_gone && m_socket->state() == QAbstractSocket::ConnectedState) {
-        const qsizetype sent = m_socket->bytesToWrite() == 0 ? sendNow(m_socket->socketDescriptor(), m_gathered) : 0;
-        if (sent < m_gathered.size())
-            m_socket->write(m_gathered.constData() + sent, m_gathered.size() - sent);
+        const qsizetype size = qsizetype(m_gathered.size());
+        const qsizetype sent =
+            m_socket->bytesToWrite() == 0 ? sendNow(m_socket->socketDescriptor(), m_gathered.data(), size) : 0;
+        if (sent < size)
+            m_socket->write(m_gathered.data() + sent, size - sent);
     }
-    // kept, not shared with the socket's buffer, so that the capacity stays for the next pass
-    m_gathered.resize(0);
+    // the capacity stays for the next pass
+    m_gathered.clear();
 }
 
 void TTcpSrvClient::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -114,7 +115,9 @@ private:
     qint64 m_maxOutput;
     bool m_gone = false;
     bool m_outputFull = false;
-    QByteArray m_gathered;
+    // Not a QByteArray: its size and capacity sit here, so that adding lines
+    // touches no header of its own, once per client for every bus message.
+    std::string m_gathered;
     bool m_flushPending = false;    // among the clients that flushAllGathered writes
     bool m_socketHeldBytes = false; // when the gathering began
 };
