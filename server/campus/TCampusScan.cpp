@@ -819,16 +819,23 @@ bool TCampusScan::HandleBrief(QByteArrayView record)
     if (sum != oldSum || node->StatusText.isEmpty())
         node->StatusText = CampusDecoders::systemStateText(sum);
 
-    const QDateTime now = QDateTime::currentDateTime();
+    // Every lift reports its brief several times a second, and the local time
+    // costs a look at the time zone file: it is read only for what is stored.
+    QDateTime stamp;
+    auto now = [&stamp] {
+        if (!stamp.isValid())
+            stamp = QDateTime::currentDateTime();
+        return stamp;
+    };
     if (node->Status != oldStatus) {
         if (ServerDatabase* db = ConnectedDatabase()) {
             const int code = node->Status | StatusEventFlag;
             const QString data = QStringLiteral("00") + hex2(node->Floor) + QStringLiteral("0000");
-            node->EventText = CampusDecoders::eventTextTime(now) + u' ' + QString::number(code) +
+            node->EventText = CampusDecoders::eventTextTime(now()) + u' ' + QString::number(code) +
                               QStringLiteral(" 00") + hex2(node->Floor) + QStringLiteral("0000");
-            db->StoreEvent(node->Lli, code, now, data, m_options.smtpEnabled, nullptr);
+            db->StoreEvent(node->Lli, code, now(), data, m_options.smtpEnabled, nullptr);
             if (m_liftLog.wanted())
-                WriteLiftLog(*node, 0, now, code, node->Floor, 0, 0, 0);
+                WriteLiftLog(*node, 0, now(), code, node->Floor, 0, 0, 0);
         }
     }
     if (sum != oldSum || node->Dir != oldDir || node->Floor != oldFloor)
@@ -837,10 +844,10 @@ bool TCampusScan::HandleBrief(QByteArrayView record)
     if (node->EmergencyCall && !oldEmergency && !ignored && m_options.emergencyCall) {
         const QString floorHex = hex2(node->Floor);
         node->EventText =
-            CampusDecoders::eventTextTimeLong(now) + QStringLiteral(" 2048 00") + floorHex + QStringLiteral("0000");
+            CampusDecoders::eventTextTimeLong(now()) + QStringLiteral(" 2048 00") + floorHex + QStringLiteral("0000");
         if (ServerDatabase* db = ConnectedDatabase())
-            db->StoreEvent(node->Lli, EmergencyCallEvent, now, QStringLiteral("00") + floorHex + QStringLiteral("0000"),
-                           m_options.smtpEnabled, nullptr);
+            db->StoreEvent(node->Lli, EmergencyCallEvent, now(),
+                           QStringLiteral("00") + floorHex + QStringLiteral("0000"), m_options.smtpEnabled, nullptr);
         SendToBriefClients(campusLine(ProtocolWords::Event) + ' ' + bytes(node->NeuronId) + ' ' +
                            QByteArray::number(node->Lli) + ' ' + bytes(node->EventText));
     }
