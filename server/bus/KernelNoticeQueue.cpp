@@ -194,7 +194,12 @@ void KernelNoticeQueue::drain()
 {
     // A call posted while this one runs is delivered only in the next pass of
     // the event loop; that is what lets the sockets and timers run in between.
+    // The batch's array is kept from pass to pass: freeing and taking it
+    // again, some ten kilobytes, made the allocator tidy its free lists every
+    // pass. A drain within a notice's handling (the loop run while the kernel
+    // closes) finds no kept array and takes one of its own.
     std::vector<KernelNotice> batch;
+    batch.swap(m_spareBatch);
     {
         std::lock_guard lock(m_mutex);
         const qsizetype n = std::min(queued(), qsizetype(m_batchSize));
@@ -217,6 +222,9 @@ void KernelNoticeQueue::drain()
         // what the time budget left goes back to the front, in its order
         m_returned.insert(m_returned.begin(), std::make_move_iterator(batch.begin() + qsizetype(done)),
                           std::make_move_iterator(batch.end()));
+        batch.clear();
+        if (batch.capacity() > m_spareBatch.capacity())
+            m_spareBatch.swap(batch);
         dropped = m_dropped;
         if (queued() == 0)
             m_wakePending = false;

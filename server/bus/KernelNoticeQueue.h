@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include <QByteArray>
 #include <QObject>
@@ -79,6 +80,8 @@ private:
     bool m_wakePending = false;
 
     int m_batchSize = DefaultBatchSize;
+    std::vector<KernelNotice> m_spareBatch; // main thread
+
     quint64 m_reported = 0;
     QTimer* m_reportTimer;
 };
