@@ -185,10 +185,15 @@ void TBasicMonItem::WriteLine(const QByteArray& lines)
 
 void TBasicMonItem::WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines)
 {
+    WriteLines(client, window, lines, window && window->TrafficLogWanted());
+}
+
+void TBasicMonItem::WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines, bool logTraffic)
+{
     // one write for all lines of a delivery
     if (!client || !client->SendFramed(lines))
         return;
-    if (!window || !window->TrafficLogWanted())
+    if (!window || !logTraffic)
         return;
     qsizetype start = 0;
     while (start < lines.size()) {

@@ -81,6 +81,9 @@ public:
     // Finished lines to a client as an item sends them, each line copied to
     // the window's traffic log; nothing when the client is not connected.
     static void WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines);
+    // The same for a sender of many clients, which asks the window once
+    // whether it wants the traffic log.
+    static void WriteLines(TTcpSrvClient* client, TTcpDaemon* window, const QByteArray& lines, bool logTraffic);
 
 protected:
     TBasicMonItem(const TBasicMonItem& other) = default;

@@ -453,10 +453,10 @@ void TSrvMonList::StopPolling(const QString& lliText)
     }
 }
 
-void TSrvMonList::WriteStateLines(const MonSubscriber& subscriber, const QByteArray& lines)
+void TSrvMonList::WriteStateLines(const MonSubscriber& subscriber, const QByteArray& lines, bool logTraffic)
 {
     if (!lines.isEmpty())
-        TBasicMonItem::WriteLines(subscriber.client.data(), m_daemon, lines);
+        TBasicMonItem::WriteLines(subscriber.client.data(), m_daemon, lines, logTraffic);
 }
 
 void TSrvMonList::ForEachItem(const QString& lliText, const Delivery& deliver, const ServerLog& log)
@@ -475,6 +475,8 @@ void TSrvMonList::ForEachItem(const QString& lliText, const Delivery& deliver, c
         deliver(*item, [&state](const QString& text) { state->log << text; });
         state->lines = item->TakeLines();
     }
+    // asked once, not for each of a hundred subscribers
+    const bool logTraffic = m_daemon && m_daemon->TrafficLogWanted();
     // by index: a delivery adds no subscribers, but keep the walk safe anyway
     auto& subscribers = entry->subscribers;
     for (std::size_t i = 0; i < subscribers.size(); ++i) {
@@ -483,7 +485,7 @@ void TSrvMonList::ForEachItem(const QString& lliText, const Delivery& deliver, c
         if (state.shared) {
             for (const QString& text : std::as_const(state.log))
                 log(text);
-            WriteStateLines(subscriber, state.lines);
+            WriteStateLines(subscriber, state.lines, logTraffic);
         } else {
             MonItemTarget& item = *state.item;
             item.BeginLines();
@@ -603,9 +605,10 @@ void TSrvMonList::CheckAlive(int timeout)
         if (!anySilent)
             continue;
         known.callMaskSlots = 0;
+        const bool logTraffic = m_daemon->TrafficLogWanted();
         for (const MonSubscriber& subscriber : entry->subscribers) {
             if (subscriber.state->silent)
-                WriteStateLines(subscriber, subscriber.state->lines);
+                WriteStateLines(subscriber, subscriber.state->lines, logTraffic);
         }
         for (const auto& state : entry->states) {
             state->lines.clear();

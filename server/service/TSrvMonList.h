@@ -185,8 +185,8 @@ protected:
     void SendRefreshMessage(int lli);
     void StartJob(int lli, int job, int mode, QByteArrayView payload = {});
     void LogServer(const QString& text);
-    // Lines of a state to one of its holders.
-    void WriteStateLines(const MonSubscriber& subscriber, const QByteArray& lines);
+    // Lines of a state to one of its holders; logTraffic: whether the traffic log wants them.
+    void WriteStateLines(const MonSubscriber& subscriber, const QByteArray& lines, bool logTraffic);
 
     int m_kind;
     TCampusScan* m_campus;
