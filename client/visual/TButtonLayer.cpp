@@ -1,5 +1,6 @@
 #include "client/visual/TButtonLayer.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace client {
@@ -51,6 +52,38 @@ void applyMask(QImage& image, const QImage& mask, QRgb colour)
     }
 }
 
+// Everything a button's drawing is made of. The artwork and masks by their
+// images' keys: a list that gets new artwork gives new keys.
+struct DrawingKey
+{
+    qint64 artwork = 0;
+    qint64 locked = 0;
+    qint64 box = 0;
+    QSize size;
+
+    bool operator==(const DrawingKey&) const = default;
+};
+
+size_t qHash(const DrawingKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.artwork, key.locked, key.box, key.size.width(), key.size.height());
+}
+
+struct Drawing
+{
+    QImage bitmap;
+    QImage drawn;
+};
+
+// The buttons of all pictures show a handful of drawings: each is made once
+// and shared while any button shows it. Drawing each button on its own
+// bitmap gave every one of them a paint engine of its own to keep.
+QHash<DrawingKey, Drawing>& drawings()
+{
+    static QHash<DrawingKey, Drawing> cache;
+    return cache;
+}
+
 } // namespace
 
 TButtonLayer::TButtonLayer(LayeredImage* owner, TButtonType Type, TBitmap32List* Bitmaps, int Floor, int Door)
@@ -89,29 +122,43 @@ void TButtonLayer::SetBounds(int Left, int Top, int Width, int Height)
     // its drawing.
     if (bitmap().size() == size && !bitmap().isNull())
         return;
-    setBitmapSize(size);
     Redraw();
 }
 
 void TButtonLayer::Redraw()
 {
-    QImage& target = bitmap();
-    if (target.isNull())
+    const QSize size = currentPlace().size();
+    if (size.isEmpty()) {
+        if (!bitmap().isNull())
+            setBitmap(QImage(), QImage());
         return;
-    target.fill(Qt::transparent);
-    const QImage artwork = m_bitmaps ? m_bitmaps->bitmap(m_active ? m_activeIndex : m_normalIndex) : QImage();
-    // Missing artwork leaves the button cleared, not half drawn.
-    if (!artwork.isNull()) {
-        QImage copy = artwork.convertToFormat(QImage::Format_ARGB32);
-        if (!m_buttonEnabled)
-            applyMask(copy, m_bitmaps->bitmap(LockedMaskIndex), LockedStroke);
-        if (m_boxed)
-            applyMask(copy, m_bitmaps->bitmap(BoxMaskIndex), BoxFrame);
-        QPainter painter(&target);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target.rect(), copy);
     }
-    changed();
+    const QImage artwork = m_bitmaps ? m_bitmaps->bitmap(m_active ? m_activeIndex : m_normalIndex) : QImage();
+    const QImage locked = !artwork.isNull() && !m_buttonEnabled ? m_bitmaps->bitmap(LockedMaskIndex) : QImage();
+    const QImage box = !artwork.isNull() && m_boxed ? m_bitmaps->bitmap(BoxMaskIndex) : QImage();
+    const DrawingKey key{artwork.cacheKey(), locked.cacheKey(), box.cacheKey(), size};
+    QHash<DrawingKey, Drawing>& cache = drawings();
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        // Drawings that no button shows any more go before a new one comes.
+        cache.removeIf([](const QHash<DrawingKey, Drawing>::iterator& it) { return it.value().bitmap.isDetached(); });
+        QImage target(size, QImage::Format_ARGB32);
+        target.fill(Qt::transparent);
+        // Missing artwork leaves the button cleared, not half drawn.
+        if (!artwork.isNull()) {
+            QImage copy = artwork.convertToFormat(QImage::Format_ARGB32);
+            applyMask(copy, locked, LockedStroke);
+            applyMask(copy, box, BoxFrame);
+            QPainter painter(&target);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target.rect(), copy);
+        }
+        QImage converted;
+        qint64 convertedKey = -1;
+        const QImage drawn = LayeredImage::drawable(target, converted, convertedKey);
+        found = cache.insert(key, Drawing{target, drawn});
+    }
+    setBitmap(found->bitmap, found->drawn);
 }
 
 } // namespace client

@@ -14,6 +14,7 @@
 #include "client/visual/CabinArtwork.h"
 #include "client/visual/Color32.h"
 #include "client/visual/TBitmap32List.h"
+#include "client/visual/TButtonLayer.h"
 #include "client/visual/TButtonOpt.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorImage.h"
@@ -390,12 +391,13 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings_data()
     QTest::newRow("zones shown") << QStringLiteral("shaftex 1");
     QTest::newRow("common scale") << QStringLiteral("maxima 18000");
     QTest::newRow("floor positions shown") << QStringLiteral("floorpos 1");
+    QTest::newRow("lit call") << QStringLiteral("call 2 1 car 1");
 }
 
 void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
 {
-    // A picture that differs from another in one thing its shaft or floors show
-    // must not get the other's drawing.
+    // A picture that differs from another in one thing its shaft, floors or
+    // buttons show must not get the other's drawing.
     QFETCH(QString, step);
     const auto render = [](TElevatorImage& picture) {
         QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
@@ -433,6 +435,10 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
     alike->show();
     QCOMPARE(alike->bitmap().cacheKey(), unchanged->bitmap().cacheKey());
     QCOMPARE(alike->ShaftLayer()->bitmap().cacheKey(), unchanged->ShaftLayer()->bitmap().cacheKey());
+    for (const TButtonType kind : {TButtonType::btIDR, TButtonType::btADRUp}) {
+        QCOMPARE(alike->ButtonLayer(1, 0, kind)->bitmap().cacheKey(),
+                 unchanged->ButtonLayer(1, 0, kind)->bitmap().cacheKey());
+    }
     QVERIFY(changed());
     const QImage afterOthers = render(*m_picture);
     QVERIFY2(afterOthers == alone, qPrintable(firstDifference(afterOthers, alone)));
