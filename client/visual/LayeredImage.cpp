@@ -87,8 +87,10 @@ void BitmapLayer::setBitmapSize(const QSize& size)
 {
     // A layer is sized again at every resize of its picture, mostly to the size
     // it has: the memory it holds is cleared rather than given back and taken anew.
+    // A bitmap shared with other layers is left to them: clearing it would
+    // copy it first.
     const QSize wanted = size.expandedTo(QSize(0, 0));
-    if (m_bitmap.size() != wanted || m_bitmap.format() != QImage::Format_ARGB32)
+    if (m_bitmap.size() != wanted || m_bitmap.format() != QImage::Format_ARGB32 || !m_bitmap.isDetached())
         m_bitmap = QImage(wanted, QImage::Format_ARGB32);
     m_bitmap.fill(Qt::transparent);
     changed();
