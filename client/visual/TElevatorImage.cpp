@@ -997,18 +997,25 @@ TColor32 TElevatorImage::ZoneActiveColor(int Kind) const
 
 bool TElevatorImage::floorPositions(QList<int>& positions) const
 {
-    positions.clear();
+    // Every floor row asks for the scale; the list is read only when it changed.
     const QStringList floors = RealPosFloor();
-    for (int i = 0; i < floors.size() && i < MaxFloors; ++i) {
-        bool ok = false;
-        const int position = floors[i].trimmed().toInt(&ok);
-        if (!ok) {
-            positions.clear();
-            return false;
+    if (floors != m_positionsRead) {
+        m_positionsRead = floors;
+        m_positions.clear();
+        m_positionsNumeric = true;
+        for (int i = 0; i < floors.size() && i < MaxFloors; ++i) {
+            bool ok = false;
+            const int position = floors[i].trimmed().toInt(&ok);
+            if (!ok) {
+                m_positions.clear();
+                m_positionsNumeric = false;
+                break;
+            }
+            m_positions.append(position);
         }
-        positions.append(position);
     }
-    return true;
+    positions = m_positions;
+    return m_positionsNumeric;
 }
 
 int TElevatorImage::floorPosition(int index) const

@@ -415,6 +415,11 @@ private:
     int m_halfCabin = 0;
     double m_fixedSpacing = 0;
     int m_offset = 0;
+    // The floor positions as read from RealPosFloor last, and whether all were
+    // numbers.
+    mutable QStringList m_positionsRead;
+    mutable QList<int> m_positions;
+    mutable bool m_positionsNumeric = true;
     // The lowest rope row the shaft layer shows, and the shaft without the rope
     // and with it down to the bottom, made when the cabin first moves after the
     // shaft was painted; a moving cabin takes the rows between from them.
