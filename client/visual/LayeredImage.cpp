@@ -112,7 +112,7 @@ void BitmapLayer::patchBitmap(const QRect& area, const std::function<void(QImage
     draw(m_bitmap);
     const QRect patched = area.intersected(m_bitmap.rect());
     if (ownMemory) {
-        bool kept = m_drawn.constBits() == m_bitmap.constBits();
+        bool kept = true;
         for (int y = patched.top(); y <= patched.bottom() && kept; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(m_bitmap.constScanLine(y));
             for (int x = patched.left(); x <= patched.right(); ++x) {
@@ -122,6 +122,12 @@ void BitmapLayer::patchBitmap(const QRect& area, const std::function<void(QImage
                 }
             }
         }
+        // A bitmap shared with other layers took a copy of its own to draw on:
+        // the copy is opaque wherever the shared one was, so only the patch
+        // needs looking at.
+        if (kept && m_drawn.constBits() != m_bitmap.constBits() && m_drawn.size() == m_bitmap.size())
+            m_drawn = QImage(m_bitmap.constBits(), m_bitmap.width(), m_bitmap.height(), m_bitmap.bytesPerLine(),
+                             QImage::Format_RGB32);
         m_drawnKey = kept ? m_bitmap.cacheKey() : -1;
     } else if (converted && m_bitmap.format() == QImage::Format_ARGB32 && m_drawn.size() == m_bitmap.size()) {
         // Carries the patch over into the converted copy rather than converting

@@ -1193,7 +1193,8 @@ void TElevatorImage::makeShaftBitmap()
     // no other picture shows is drawn over in its own memory.
     QImage& shaft = m_shaftLayer->bitmap();
     const qint64 drawn = shaft.cacheKey();
-    drawingsCache().removeIf([drawn](const DrawingsCache::iterator& it) { return it.value().cacheKey() == drawn; });
+    drawingsCache().removeIf(
+        [drawn](const DrawingsCache::iterator& it) { return it.value().bitmap.cacheKey() == drawn; });
     const QSize shaftSize(m_shaftWidth, qMax(0, m_shaftHeight));
     if (shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32 || !shaft.isDetached())
         shaft = QImage(shaftSize, QImage::Format_ARGB32);
@@ -1238,17 +1239,17 @@ void TElevatorImage::PaintShaft()
     m_ropeBottom = ropeBottom();
     const QByteArray key = shaftKey(m_ropeBottom);
     DrawingsCache& cache = sharedDrawings();
-    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
-        m_shaftLayer->bitmap() = *found;
-    } else {
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
         makeShaftBitmap();
         QImage& image = m_shaftLayer->bitmap();
         paintShaftInto(image, m_ropeBottom);
-        cache.insert(key, image);
+        found = cache.insert(key, drawingOf(image));
     }
+    const Drawing shaft = *found;
+    m_shaftLayer->setBitmap(shaft.bitmap, shaft.drawn);
     m_shaftWithoutRope = QImage();
     m_shaftWithRope = QImage();
-    m_shaftLayer->bitmapChanged();
 }
 
 int TElevatorImage::ropeX() const
@@ -1423,7 +1424,7 @@ void TElevatorImage::PaintFloors()
     const QByteArray key = floorsKey(qfont);
     DrawingsCache& cache = sharedDrawings();
     if (const auto found = cache.constFind(key); found != cache.constEnd()) {
-        bitmap() = *found;
+        bitmap() = found->bitmap;
         bitmapChanged();
         return;
     }
@@ -1431,7 +1432,7 @@ void TElevatorImage::PaintFloors()
     // memory that another picture still shows is left to it.
     QImage& image = bitmap();
     const qint64 drawn = image.cacheKey();
-    cache.removeIf([drawn](const DrawingsCache::iterator& it) { return it.value().cacheKey() == drawn; });
+    cache.removeIf([drawn](const DrawingsCache::iterator& it) { return it.value().bitmap.cacheKey() == drawn; });
     if (image.size() != size() || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
         image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque(m_colorBG));
@@ -1489,7 +1490,7 @@ void TElevatorImage::PaintFloors()
         paintButtonColumns(image, painter, i, columnsDrawn);
     }
     painter.end();
-    cache.insert(key, image);
+    cache.insert(key, Drawing{image, QImage()});
     bitmapChanged();
 }
 
@@ -1503,8 +1504,19 @@ TElevatorImage::DrawingsCache& TElevatorImage::sharedDrawings()
 {
     // Only drawings that pictures still show are kept.
     DrawingsCache& cache = drawingsCache();
-    cache.removeIf([](const DrawingsCache::iterator& it) { return it.value().isDetached(); });
+    cache.removeIf([](const DrawingsCache::iterator& it) { return it.value().bitmap.isDetached(); });
     return cache;
+}
+
+TElevatorImage::Drawing TElevatorImage::drawingOf(const QImage& Bitmap)
+{
+    // Whether a shaft is opaque is found once for every picture that shows it.
+    QImage converted;
+    qint64 convertedKey = -1;
+    const QImage drawn = LayeredImage::drawable(Bitmap, converted, convertedKey);
+    // A bitmap drawn as it is needs no second reference, which would keep it
+    // in the cache for ever.
+    return Drawing{Bitmap, drawn.cacheKey() == Bitmap.cacheKey() ? QImage() : drawn};
 }
 
 QByteArray TElevatorImage::shaftKey(int RopeBottom) const

@@ -339,10 +339,17 @@ private:
     // Pictures alike in size, look and floors draw the same shaft and floors:
     // each drawing is shared while any picture shows it, under a key of
     // everything that goes into it.
-    using DrawingsCache = QHash<QByteArray, QImage>;
+    // A drawing keeps the form it is drawn in, so that is made once for all.
+    struct Drawing
+    {
+        QImage bitmap;
+        QImage drawn;
+    };
+    using DrawingsCache = QHash<QByteArray, Drawing>;
     static DrawingsCache& drawingsCache();
     // The cache without the drawings that no picture shows any more.
     static DrawingsCache& sharedDrawings();
+    static Drawing drawingOf(const QImage& Bitmap);
     QByteArray shaftKey(int RopeBottom) const;
     QByteArray floorsKey(const QFont& Font) const;
     // The dotted guide line of a button column and its door label above and below.
