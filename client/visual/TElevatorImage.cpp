@@ -1252,6 +1252,19 @@ void TElevatorImage::PaintShaft()
     m_shaftWithRope = QImage();
 }
 
+TElevatorImage::Drawing TElevatorImage::sharedShaft(int RopeBottom)
+{
+    const QByteArray key = shaftKey(RopeBottom);
+    DrawingsCache& cache = sharedDrawings();
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        QImage image(QSize(m_shaftWidth, qMax(0, m_shaftHeight)), QImage::Format_ARGB32);
+        paintShaftInto(image, RopeBottom);
+        found = cache.insert(key, drawingOf(image));
+    }
+    return *found;
+}
+
 int TElevatorImage::ropeX() const
 {
     return (CabinSize() + 1) / 2 + 1;
@@ -1274,10 +1287,13 @@ void TElevatorImage::moveRope()
     // Whatever is drawn over the rope (hatching, texts) is drawn over both, so
     // each pixel of the column is the one or the other.
     if (m_shaftWithoutRope.size() != image.size() || m_shaftWithRope.size() != image.size()) {
-        m_shaftWithoutRope = QImage(image.size(), image.format());
-        paintShaftInto(m_shaftWithoutRope, 0);
-        m_shaftWithRope = QImage(image.size(), image.format());
-        paintShaftInto(m_shaftWithRope, image.height());
+        m_shaftWithoutRope = sharedShaft(0).bitmap;
+        m_shaftWithRope = sharedShaft(image.height()).bitmap;
+        // A shaft of another size is drawn again whole.
+        if (m_shaftWithoutRope.size() != image.size() || m_shaftWithRope.size() != image.size()) {
+            PaintShaft();
+            return;
+        }
     }
     const int x = ropeX();
     const int first = qMax(1, qMin(bottom, m_ropeBottom) + 1);

@@ -351,6 +351,8 @@ private:
     static DrawingsCache& sharedDrawings();
     static Drawing drawingOf(const QImage& Bitmap);
     QByteArray shaftKey(int RopeBottom) const;
+    // The shaft with the rope down to row RopeBottom, as alike pictures share it.
+    Drawing sharedShaft(int RopeBottom);
     QByteArray floorsKey(const QFont& Font) const;
     // The dotted guide line of a button column and its door label above and below.
     void paintButtonColumn(QImage& image, QPainter& painter, int Column);
@@ -428,7 +430,7 @@ private:
     mutable QList<int> m_positions;
     mutable bool m_positionsNumeric = true;
     // The lowest rope row the shaft layer shows, and the shaft without the rope
-    // and with it down to the bottom, made when the cabin first moves after the
+    // and with it down to the bottom, taken when the cabin first moves after the
     // shaft was painted; a moving cabin takes the rows between from them.
     int m_ropeBottom = 0;
     QImage m_shaftWithoutRope;

@@ -404,7 +404,9 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
         picture.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    // The step runs on m_picture before it is first drawn.
+    // The step runs on m_picture before it is first drawn; then its cabin
+    // moves, which draws the rope from the shafts with and without it.
+    const auto travel = [](TElevatorImage& picture) { picture.SetRealPos(picture.RealPos() + 1500); };
     const auto changed = [&]() {
         m_picture = makePicture();
         const QStringList w = words(step);
@@ -421,7 +423,10 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
         else
             run(step);
         m_picture->show();
-        return QTest::qWaitForWindowExposed(m_picture.get());
+        if (!QTest::qWaitForWindowExposed(m_picture.get()))
+            return false;
+        travel(*m_picture);
+        return true;
     };
     // Drawn while no other picture is there to share with.
     m_picture.reset();
@@ -439,6 +444,8 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
         QCOMPARE(alike->ButtonLayer(1, 0, kind)->bitmap().cacheKey(),
                  unchanged->ButtonLayer(1, 0, kind)->bitmap().cacheKey());
     }
+    travel(*unchanged);
+    travel(*alike);
     QVERIFY(changed());
     const QImage afterOthers = render(*m_picture);
     QVERIFY2(afterOthers == alone, qPrintable(firstDifference(afterOthers, alone)));
