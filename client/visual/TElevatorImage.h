@@ -95,6 +95,8 @@ public:
     void SetEGFloorIndex(int Value) override;
     void SetFloorText(int Index, const QStringList& List) override;
     std::optional<TColor32> ParentColorBG() const override { return m_colorBG; }
+    // Until Loaded(), whose resize draws them once.
+    bool StripsWait() const override { return m_loading; }
 
     // --- Text strips
     void SetStatus(TColor32 BackColor, TColor FontColor, const QString& Text) override;

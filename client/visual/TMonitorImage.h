@@ -117,6 +117,9 @@ public:
     // The background a text strip that uses its parent's colour takes; none here,
     // so such a strip keeps its own colour.
     virtual std::optional<TColor32> ParentColorBG() const { return std::nullopt; }
+    // Whether its text strips leave their drawing for later: a picture being
+    // made or loaded sets them one property at a time.
+    virtual bool StripsWait() const { return false; }
 
     // --- Inherited published properties
     TAlign Align() const { return m_align; }

@@ -185,18 +185,21 @@ void TTextLayer::Place()
 {
     const int top = m_top < 0 ? owner()->height() + m_top : m_top;
     setLocation(QRect(m_left, top, m_width, m_height));
-    const bool resized = bitmap().size() != QSize(m_width, m_height);
-    if (resized)
-        setBitmapSize(QSize(m_width, m_height));
     // Its picture places it at every resize; what it shows changes only with
     // its size and with the picture's background.
-    if (resized || !upToDate())
+    if (bitmap().size() != QSize(m_width, m_height) || !upToDate())
         Redraw();
 }
 
 bool TTextLayer::upToDate() const
 {
     return m_drawnBackground && *m_drawnBackground == background();
+}
+
+bool TTextLayer::waits() const
+{
+    const auto* picture = dynamic_cast<const TMonitorImage*>(owner());
+    return picture && picture->StripsWait();
 }
 
 TColor32 TTextLayer::background() const
@@ -212,6 +215,13 @@ TColor32 TTextLayer::background() const
 
 void TTextLayer::Redraw()
 {
+    if (waits()) {
+        m_drawnBackground.reset();
+        changed();
+        return;
+    }
+    if (bitmap().size() != QSize(m_width, m_height))
+        setBitmapSize(QSize(m_width, m_height));
     QImage& image = bitmap();
     const TColor32 background = this->background();
     m_drawnBackground = background;

@@ -77,6 +77,8 @@ private:
     TColor32 background() const;
     // Drawn before, with the background it takes now.
     bool upToDate() const;
+    // Whether its picture wants its drawing left for later.
+    bool waits() const;
     // The font the text is measured and drawn with at Font's size.
     QFont drawingFont(const PictureFont& font) const;
 

@@ -165,6 +165,7 @@ private slots:
     void alikePicturesShareTheirDrawings();
     void blinkingBoxGivesTheWholePicture();
     void stripsFollowTheBackground();
+    void loadedPictureDrawsItsStrips();
 
 private:
     std::unique_ptr<TCabinBitmapList> m_cabins;
@@ -495,6 +496,28 @@ void tst_ElevatorRepaint::stripsFollowTheBackground()
     make(made, 0xFF30A050u);
     const QImage expected = made.composedImage();
     QVERIFY2(changed.composedImage() == expected, qPrintable(firstDifference(changed.composedImage(), expected)));
+}
+
+void tst_ElevatorRepaint::loadedPictureDrawsItsStrips()
+{
+    // A picture being loaded leaves its strips undrawn until it is complete:
+    // each must then show what was set, placed by the resize or not.
+    TElevatorImage picture;
+    picture.BeginLoad();
+    picture.SetStyle(TElevatorStyle::stSingle);
+    picture.TxtLayerName()->SetAutoWidth(false);
+    picture.TxtLayerName()->SetBounds(2, 0, 50, 20);
+    picture.SetControlName(QStringLiteral("Lift 1"));
+    picture.SetEAZText(QStringLiteral("E3"));
+    picture.SetStatus(0xFFFF0000u, clYellow, QStringLiteral("OUT"));
+    picture.SetSikState(TSikStates(0x05));
+    picture.Loaded(TElevatorImage::LoadOrigin::View);
+    const QImage loaded = picture.composedImage();
+    for (TTextLayer* strip :
+         {picture.TxtLayerName(), picture.TxtLayerEAZ(), picture.TxtLayerStatus(), picture.TxtLayerSHK()})
+        strip->Redraw();
+    const QImage redrawn = picture.composedImage();
+    QVERIFY2(loaded == redrawn, qPrintable(firstDifference(loaded, redrawn)));
 }
 
 QTEST_MAIN(tst_ElevatorRepaint)
