@@ -1,5 +1,6 @@
 #include "client/visual/TTextLayer.h"
 
+#include <QDataStream>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -61,6 +62,38 @@ bool gridFittedAt(const QFont& font, int pixelSize)
             return range.gridFit;
     }
     return true;
+}
+
+struct StripDrawing
+{
+    QImage bitmap;
+    QImage drawn;
+    // The point size the text came out at; none without text.
+    std::optional<int> fontSize;
+};
+
+// Strips of alike pictures show alike drawings (a status, the safety circuit,
+// a floor): each is made once and shared while any strip shows it.
+QHash<QByteArray, StripDrawing>& stripDrawings()
+{
+    static QHash<QByteArray, StripDrawing> cache;
+    return cache;
+}
+
+// Strips are drawn on one bitmap per size, which keeps the paint engine that
+// drawing on it makes; each drawing is a copy of it, without an engine.
+QImage& canvasOf(const QSize& size)
+{
+    static QHash<quint64, QImage> canvases;
+    const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
+    auto it = canvases.find(key);
+    if (it == canvases.end()) {
+        // Pictures come in a few sizes; a view with many leaves a few behind.
+        if (canvases.size() >= 16)
+            canvases.clear();
+        it = canvases.insert(key, QImage(size, QImage::Format_ARGB32));
+    }
+    return *it;
 }
 
 } // namespace
@@ -220,15 +253,50 @@ void TTextLayer::Redraw()
         changed();
         return;
     }
-    if (bitmap().size() != QSize(m_width, m_height))
-        setBitmapSize(QSize(m_width, m_height));
-    QImage& image = bitmap();
     const TColor32 background = this->background();
     m_drawnBackground = background;
-    if (image.isNull() || image.width() == 0 || image.height() == 0) {
-        changed();
+    const QSize size(m_width, m_height);
+    if (size.isEmpty()) {
+        if (bitmap().isNull())
+            changed();
+        else
+            setBitmap(QImage(), QImage());
         return;
     }
+    const QByteArray key = drawingKey(background);
+    QHash<QByteArray, StripDrawing>& cache = stripDrawings();
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        // Drawings that no strip shows any more go before a new one comes.
+        cache.removeIf(
+            [](const QHash<QByteArray, StripDrawing>::iterator& it) { return it.value().bitmap.isDetached(); });
+        QImage& canvas = canvasOf(size);
+        const std::optional<int> fontSize = drawOn(canvas, background);
+        const QImage drawing = canvas.copy();
+        QImage converted;
+        qint64 convertedKey = -1;
+        const QImage drawn = LayeredImage::drawable(drawing, converted, convertedKey);
+        found = cache.insert(
+            key, StripDrawing{drawing, drawn.cacheKey() == drawing.cacheKey() ? QImage() : drawn, fontSize});
+    }
+    if (found->fontSize)
+        m_drawnFontSize = *found->fontSize;
+    setBitmap(found->bitmap, found->drawn);
+}
+
+QByteArray TTextLayer::drawingKey(TColor32 background) const
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << m_width << m_height << background.argb() << m_textOffset << m_textLength << m_txtBGColor.argb()
+        << m_raiseRect << m_text << m_font.Name << m_font.Height << toQColor(m_font.Color).rgba() << m_font.Style
+        << m_font.Charset << m_renderQuality << m_autoFontSize << m_centerText;
+    return key;
+}
+
+std::optional<int> TTextLayer::drawOn(QImage& image, TColor32 background) const
+{
+    std::optional<int> fontSize;
     const int length = m_textLength > 0 ? m_textLength : m_width - m_textOffset;
 
     image.fill(background.argb());
@@ -272,7 +340,7 @@ void TTextLayer::Redraw()
                     break;
             }
         }
-        m_drawnFontSize = font.Size();
+        fontSize = font.Size();
         const QFontMetrics metrics(qfont);
         const int row = qMax(1, (m_height - metrics.height()) / 2) + 1;
         const int column =
@@ -292,7 +360,7 @@ void TTextLayer::Redraw()
         painter.drawText(at, rest);
     }
     painter.end();
-    changed();
+    return fontSize;
 }
 
 QFont TTextLayer::drawingFont(const PictureFont& font) const

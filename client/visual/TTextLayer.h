@@ -79,6 +79,11 @@ private:
     bool upToDate() const;
     // Whether its picture wants its drawing left for later.
     bool waits() const;
+    // Everything a drawing of the strip is made of.
+    QByteArray drawingKey(TColor32 background) const;
+    // Draws the strip on image (its size); the point size the text came out
+    // at, none without text.
+    std::optional<int> drawOn(QImage& image, TColor32 background) const;
     // The font the text is measured and drawn with at Font's size.
     QFont drawingFont(const PictureFont& font) const;
 

@@ -4,6 +4,7 @@
 // asked for into a kept image, which must then equal the whole picture drawn
 // afresh, and once more after every layer was made again from the state.
 
+#include <array>
 #include <memory>
 
 #include <QPaintEvent>
@@ -393,12 +394,14 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings_data()
     QTest::newRow("common scale") << QStringLiteral("maxima 18000");
     QTest::newRow("floor positions shown") << QStringLiteral("floorpos 1");
     QTest::newRow("lit call") << QStringLiteral("call 2 1 car 1");
+    QTest::newRow("status") << QStringLiteral("status OUT");
+    QTest::newRow("indicator") << QStringLiteral("eaz 12");
 }
 
 void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
 {
-    // A picture that differs from another in one thing its shaft, floors or
-    // buttons show must not get the other's drawing.
+    // A picture that differs from another in one thing its shaft, floors,
+    // buttons or strips show must not get the other's drawing.
     QFETCH(QString, step);
     const auto render = [](TElevatorImage& picture) {
         QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
@@ -441,6 +444,11 @@ void tst_ElevatorRepaint::alikePicturesShareTheirDrawings()
     alike->show();
     QCOMPARE(alike->bitmap().cacheKey(), unchanged->bitmap().cacheKey());
     QCOMPARE(alike->ShaftLayer()->bitmap().cacheKey(), unchanged->ShaftLayer()->bitmap().cacheKey());
+    const auto strips = [](const TElevatorImage& picture) {
+        return std::array{picture.TxtLayerStatus(), picture.TxtLayerEAZ(), picture.TxtLayerSHK()};
+    };
+    for (size_t i = 0; i < strips(*alike).size(); ++i)
+        QCOMPARE(strips(*alike)[i]->bitmap().cacheKey(), strips(*unchanged)[i]->bitmap().cacheKey());
     for (const TButtonType kind : {TButtonType::btIDR, TButtonType::btADRUp}) {
         QCOMPARE(alike->ButtonLayer(1, 0, kind)->bitmap().cacheKey(),
                  unchanged->ButtonLayer(1, 0, kind)->bitmap().cacheKey());
