@@ -13,6 +13,8 @@
 // A loopback relay between a client and a server: the client connects to the
 // tap, the tap to the server, bytes pass unchanged both ways, and the lines each
 // side sent are kept for the test to read. Closing either side closes the other.
+// Towards the client the bytes pass a line at a time, so that a line a test
+// adds never lands inside a line of the server's.
 class LineTap : public QObject
 {
 public:
@@ -58,6 +60,7 @@ private:
         ++accepted;
         auto* server = new QTcpSocket(client);
         auto pending = std::make_shared<QByteArray>();
+        auto unfinished = std::make_shared<QByteArray>(); // from the server, after its last line end
         auto clientLines = std::make_shared<LineFramer>();
         auto serverLines = std::make_shared<LineFramer>();
         const QPointer<QTcpSocket> serverSide(server);
@@ -82,9 +85,18 @@ private:
         QObject::connect(server, &QTcpSocket::readyRead, this, [=, this] {
             const QByteArray bytes = server->readAll();
             keep(*serverLines, bytes, fromServer);
-            client->write(bytes);
+            unfinished->append(bytes);
+            const qsizetype end = unfinished->lastIndexOf('\n') + 1;
+            if (end > 0) {
+                client->write(unfinished->constData(), end);
+                unfinished->remove(0, end);
+            }
         });
-        QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        QObject::connect(server, &QTcpSocket::disconnected, client, [client, unfinished] {
+            client->write(*unfinished);
+            unfinished->clear();
+            client->disconnectFromHost();
+        });
         QObject::connect(client, &QTcpSocket::disconnected, client, [this, client, serverSide] {
             if (serverSide && serverSide->state() == QAbstractSocket::ConnectedState)
                 ++closedByClient;
