@@ -78,6 +78,16 @@ struct FbBatchWriter::Statement::Data
 
     XSQLVAR& slot(int index) { return sqlda->sqlvar[index]; }
     bool valid(int index) const { return index >= 0 && index < static_cast<int>(parameters.size()); }
+    // Points the slot at a value of ours; every type is sent as nullable.
+    void bind(int index, short type, short subtype, short length, void* value)
+    {
+        XSQLVAR& var = slot(index);
+        var.sqltype = static_cast<ISC_SHORT>(type | 1);
+        var.sqlsubtype = subtype;
+        var.sqlscale = 0;
+        var.sqllen = length;
+        var.sqldata = static_cast<ISC_SCHAR*>(value);
+    }
 };
 
 FbBatchWriter::Statement::Statement(std::unique_ptr<Data> data) : m_data(std::move(data)) {}
@@ -94,14 +104,9 @@ void FbBatchWriter::Statement::setInt(int index, int value)
     if (!m_data->valid(index))
         return;
     Data::Parameter& parameter = m_data->parameters[index];
-    XSQLVAR& slot = m_data->slot(index);
     parameter.indicator = 0;
     parameter.integer = value;
-    slot.sqltype = SQL_LONG | 1;
-    slot.sqlsubtype = 0;
-    slot.sqlscale = 0;
-    slot.sqllen = sizeof(ISC_LONG);
-    slot.sqldata = reinterpret_cast<ISC_SCHAR*>(&parameter.integer);
+    m_data->bind(index, SQL_LONG, 0, sizeof(ISC_LONG), &parameter.integer);
 }
 
 void FbBatchWriter::Statement::setTimestamp(int index, const QDateTime& value)
@@ -109,7 +114,6 @@ void FbBatchWriter::Statement::setTimestamp(int index, const QDateTime& value)
     if (!m_data->valid(index))
         return;
     Data::Parameter& parameter = m_data->parameters[index];
-    XSQLVAR& slot = m_data->slot(index);
     // The wall-clock fields as they are, whatever the time's zone: the rows
     // have always been written so.
     static const QDate baseDate(1858, 11, 17);
@@ -118,11 +122,7 @@ void FbBatchWriter::Statement::setTimestamp(int index, const QDateTime& value)
         parameter.timestamp.timestamp_date = static_cast<ISC_DATE>(baseDate.daysTo(value.date()));
         parameter.timestamp.timestamp_time = static_cast<ISC_TIME>(value.time().msecsSinceStartOfDay()) * 10;
     }
-    slot.sqltype = SQL_TIMESTAMP | 1;
-    slot.sqlsubtype = 0;
-    slot.sqlscale = 0;
-    slot.sqllen = sizeof(ISC_TIMESTAMP);
-    slot.sqldata = reinterpret_cast<ISC_SCHAR*>(&parameter.timestamp);
+    m_data->bind(index, SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), &parameter.timestamp);
 }
 
 void FbBatchWriter::Statement::setText(int index, const QString& value)
@@ -130,7 +130,6 @@ void FbBatchWriter::Statement::setText(int index, const QString& value)
     if (!m_data->valid(index))
         return;
     Data::Parameter& parameter = m_data->parameters[index];
-    XSQLVAR& slot = m_data->slot(index);
     const QByteArray bytes = value.toUtf8();
     // Longer than the client takes is longer than any column: the database
     // refuses the shortened text.
@@ -139,11 +138,7 @@ void FbBatchWriter::Statement::setText(int index, const QString& value)
     parameter.varying.resize(sizeof(ISC_SHORT) + length);
     std::memcpy(parameter.varying.data(), &length, sizeof length);
     std::memcpy(parameter.varying.data() + sizeof length, bytes.constData(), length);
-    slot.sqltype = SQL_VARYING | 1;
-    slot.sqlsubtype = CharacterSetUtf8;
-    slot.sqlscale = 0;
-    slot.sqllen = length;
-    slot.sqldata = parameter.varying.data();
+    m_data->bind(index, SQL_VARYING, CharacterSetUtf8, length, parameter.varying.data());
 }
 
 FbBatchWriter::FbBatchWriter() : m_handles(std::make_unique<Handles>()) {}
@@ -261,11 +256,8 @@ FbBatchWriter::Statement* FbBatchWriter::prepare(const QString& sql, QSqlError* 
         data->parameters.resize(count);
         for (int i = 0; i < count; ++i) {
             // NULL until bound.
-            XSQLVAR& slot = data->slot(i);
-            slot.sqltype = SQL_LONG | 1;
-            slot.sqllen = sizeof(ISC_LONG);
-            slot.sqldata = reinterpret_cast<ISC_SCHAR*>(&data->parameters[i].integer);
-            slot.sqlind = &data->parameters[i].indicator;
+            data->bind(i, SQL_LONG, 0, sizeof(ISC_LONG), &data->parameters[i].integer);
+            data->slot(i).sqlind = &data->parameters[i].indicator;
         }
         return true;
     };

@@ -45,6 +45,13 @@ private:
             writer.release();
             FirebirdDatabase::close(name);
         }
+        // Opened, a transaction begun and the insert prepared; null on failure.
+        FbBatchWriter::Statement* openForInserts(QSqlError* error)
+        {
+            if (!open() || !writer.begin(error))
+                return nullptr;
+            return writer.prepare(insertSql, error);
+        }
         bool insert(FbBatchWriter::Statement* statement, int lli, const QDateTime& time, const QString& text,
                     QSqlError* error)
         {
@@ -99,10 +106,8 @@ void tst_FbBatchWriter::valuesArriveAsBound()
     QFETCH(bool, accepted);
 
     Fixture f;
-    QVERIFY(f.open());
     QSqlError error;
-    QVERIFY(f.writer.begin(&error));
-    FbBatchWriter::Statement* statement = f.writer.prepare(insertSql, &error);
+    FbBatchWriter::Statement* statement = f.openForInserts(&error);
     QVERIFY2(statement, qPrintable(error.text()));
     QCOMPARE(statement->parameterCount(), 6);
     QCOMPARE(f.insert(statement, lli, time, text, &error), accepted);
@@ -130,10 +135,8 @@ void tst_FbBatchWriter::statementOutlivesItsTransaction()
     // Qt's driver loses a prepared query with the transaction it was prepared
     // in; a batch after the first must still write.
     Fixture f;
-    QVERIFY(f.open());
     QSqlError error;
-    QVERIFY(f.writer.begin(&error));
-    FbBatchWriter::Statement* statement = f.writer.prepare(insertSql, &error);
+    FbBatchWriter::Statement* statement = f.openForInserts(&error);
     QVERIFY2(statement, qPrintable(error.text()));
     const QDateTime time(QDate(2024, 3, 2), QTime(10, 0));
     QVERIFY(f.insert(statement, 1, time, QStringLiteral("first batch"), &error));
