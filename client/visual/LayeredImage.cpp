@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "client/visual/Color32.h"
+#include "client/visual/SharedDrawings.h"
 
 namespace client {
 
@@ -518,6 +519,14 @@ void LayeredImage::paintEvent(QPaintEvent* event)
     m_paintBuffer = QImage();
     QPainter painter(this);
     drawLayers(painter, event->rect());
+}
+
+SharedDrawing SharedDrawing::of(const QImage& bitmap)
+{
+    QImage converted;
+    qint64 convertedKey = -1;
+    const QImage drawn = LayeredImage::drawable(bitmap, converted, convertedKey);
+    return SharedDrawing{bitmap, drawn.cacheKey() == bitmap.cacheKey() ? QImage() : drawn};
 }
 
 } // namespace client

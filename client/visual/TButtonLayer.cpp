@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include "client/visual/SharedDrawings.h"
+
 namespace client {
 
 namespace {
@@ -69,19 +71,13 @@ size_t qHash(const DrawingKey& key, size_t seed = 0)
     return qHashMulti(seed, key.artwork, key.locked, key.box, key.size.width(), key.size.height());
 }
 
-struct Drawing
-{
-    QImage bitmap;
-    QImage drawn;
-};
-
 // The buttons of all pictures show a handful of drawings: each is made once
 // and shared while any button shows it. Drawing each button on its own
 // bitmap gave every one of them a paint engine of its own to keep.
-QHash<DrawingKey, Drawing>& drawings()
+SharedDrawings<DrawingKey>& drawings()
 {
-    static QHash<DrawingKey, Drawing> cache;
-    return cache;
+    static SharedDrawings<DrawingKey> drawings;
+    return drawings;
 }
 
 } // namespace
@@ -137,11 +133,9 @@ void TButtonLayer::Redraw()
     const QImage locked = !artwork.isNull() && !m_buttonEnabled ? m_bitmaps->bitmap(LockedMaskIndex) : QImage();
     const QImage box = !artwork.isNull() && m_boxed ? m_bitmaps->bitmap(BoxMaskIndex) : QImage();
     const DrawingKey key{artwork.cacheKey(), locked.cacheKey(), box.cacheKey(), size};
-    QHash<DrawingKey, Drawing>& cache = drawings();
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
-        // Drawings that no button shows any more go before a new one comes.
-        cache.removeIf([](const QHash<DrawingKey, Drawing>::iterator& it) { return it.value().bitmap.isDetached(); });
+    SharedDrawings<DrawingKey>& cache = drawings();
+    const SharedDrawing* found = cache.find(key);
+    if (!found) {
         QImage target(size, QImage::Format_ARGB32);
         target.fill(Qt::transparent);
         // Missing artwork leaves the button cleared, not half drawn.
@@ -153,10 +147,7 @@ void TButtonLayer::Redraw()
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(target.rect(), copy);
         }
-        QImage converted;
-        qint64 convertedKey = -1;
-        const QImage drawn = LayeredImage::drawable(target, converted, convertedKey);
-        found = cache.insert(key, Drawing{target, drawn});
+        found = &cache.insert(key, SharedDrawing::of(target));
     }
     setBitmap(found->bitmap, found->drawn);
 }

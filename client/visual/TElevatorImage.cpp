@@ -1192,9 +1192,7 @@ void TElevatorImage::makeShaftBitmap()
     // cleared before, which would write all its memory twice. A drawing that
     // no other picture shows is drawn over in its own memory.
     QImage& shaft = m_shaftLayer->bitmap();
-    const qint64 drawn = shaft.cacheKey();
-    drawingsCache().removeIf(
-        [drawn](const DrawingsCache::iterator& it) { return it.value().bitmap.cacheKey() == drawn; });
+    sharedDrawings().release(shaft);
     const QSize shaftSize(m_shaftWidth, qMax(0, m_shaftHeight));
     if (shaft.size() != shaftSize || shaft.format() != QImage::Format_ARGB32 || !shaft.isDetached())
         shaft = QImage(shaftSize, QImage::Format_ARGB32);
@@ -1238,31 +1236,28 @@ void TElevatorImage::PaintShaft()
     }
     m_ropeBottom = ropeBottom();
     const QByteArray key = shaftKey(m_ropeBottom);
-    DrawingsCache& cache = sharedDrawings();
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
+    SharedDrawings<QByteArray>& cache = sharedDrawings();
+    const SharedDrawing* shaft = cache.find(key);
+    if (!shaft) {
         makeShaftBitmap();
         QImage& image = m_shaftLayer->bitmap();
         paintShaftInto(image, m_ropeBottom);
-        found = cache.insert(key, drawingOf(image));
+        shaft = &cache.insert(key, SharedDrawing::of(image));
     }
-    const Drawing shaft = *found;
-    m_shaftLayer->setBitmap(shaft.bitmap, shaft.drawn);
+    m_shaftLayer->setBitmap(shaft->bitmap, shaft->drawn);
     m_shaftWithoutRope = QImage();
     m_shaftWithRope = QImage();
 }
 
-TElevatorImage::Drawing TElevatorImage::sharedShaft(int RopeBottom)
+SharedDrawing TElevatorImage::sharedShaft(int RopeBottom)
 {
     const QByteArray key = shaftKey(RopeBottom);
-    DrawingsCache& cache = sharedDrawings();
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
-        QImage image(QSize(m_shaftWidth, qMax(0, m_shaftHeight)), QImage::Format_ARGB32);
-        paintShaftInto(image, RopeBottom);
-        found = cache.insert(key, drawingOf(image));
-    }
-    return *found;
+    SharedDrawings<QByteArray>& cache = sharedDrawings();
+    if (const SharedDrawing* found = cache.find(key))
+        return *found;
+    QImage image(QSize(m_shaftWidth, qMax(0, m_shaftHeight)), QImage::Format_ARGB32);
+    paintShaftInto(image, RopeBottom);
+    return cache.insert(key, SharedDrawing::of(image));
 }
 
 int TElevatorImage::ropeX() const
@@ -1438,8 +1433,8 @@ void TElevatorImage::PaintFloors()
     if (m_floorTextOpt->RenderQuality() <= 0)
         qfont.setStyleStrategy(QFont::NoAntialias);
     const QByteArray key = floorsKey(qfont);
-    DrawingsCache& cache = sharedDrawings();
-    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+    SharedDrawings<QByteArray>& cache = sharedDrawings();
+    if (const SharedDrawing* found = cache.find(key)) {
         bitmap() = found->bitmap;
         bitmapChanged();
         return;
@@ -1447,8 +1442,7 @@ void TElevatorImage::PaintFloors()
     // A drawing that no other picture shows is drawn over in its own memory;
     // memory that another picture still shows is left to it.
     QImage& image = bitmap();
-    const qint64 drawn = image.cacheKey();
-    cache.removeIf([drawn](const DrawingsCache::iterator& it) { return it.value().bitmap.cacheKey() == drawn; });
+    cache.release(image);
     if (image.size() != size() || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
         image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque(m_colorBG));
@@ -1506,33 +1500,14 @@ void TElevatorImage::PaintFloors()
         paintButtonColumns(image, painter, i, columnsDrawn);
     }
     painter.end();
-    cache.insert(key, Drawing{image, QImage()});
+    cache.insert(key, SharedDrawing{image, QImage()});
     bitmapChanged();
 }
 
-TElevatorImage::DrawingsCache& TElevatorImage::drawingsCache()
+SharedDrawings<QByteArray>& TElevatorImage::sharedDrawings()
 {
-    static DrawingsCache cache;
-    return cache;
-}
-
-TElevatorImage::DrawingsCache& TElevatorImage::sharedDrawings()
-{
-    // Only drawings that pictures still show are kept.
-    DrawingsCache& cache = drawingsCache();
-    cache.removeIf([](const DrawingsCache::iterator& it) { return it.value().bitmap.isDetached(); });
-    return cache;
-}
-
-TElevatorImage::Drawing TElevatorImage::drawingOf(const QImage& Bitmap)
-{
-    // Whether a shaft is opaque is found once for every picture that shows it.
-    QImage converted;
-    qint64 convertedKey = -1;
-    const QImage drawn = LayeredImage::drawable(Bitmap, converted, convertedKey);
-    // A bitmap drawn as it is needs no second reference, which would keep it
-    // in the cache for ever.
-    return Drawing{Bitmap, drawn.cacheKey() == Bitmap.cacheKey() ? QImage() : drawn};
+    static SharedDrawings<QByteArray> drawings;
+    return drawings;
 }
 
 QByteArray TElevatorImage::shaftKey(int RopeBottom) const

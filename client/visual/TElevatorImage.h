@@ -15,6 +15,7 @@
 #include <QRect>
 
 #include "client/core/MonitorPictureDetails.h"
+#include "client/visual/SharedDrawings.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TElevatorControl.h"
 #include "client/visual/Veil.h"
@@ -341,20 +342,10 @@ private:
     // Pictures alike in size, look and floors draw the same shaft and floors:
     // each drawing is shared while any picture shows it, under a key of
     // everything that goes into it.
-    // A drawing keeps the form it is drawn in, so that is made once for all.
-    struct Drawing
-    {
-        QImage bitmap;
-        QImage drawn;
-    };
-    using DrawingsCache = QHash<QByteArray, Drawing>;
-    static DrawingsCache& drawingsCache();
-    // The cache without the drawings that no picture shows any more.
-    static DrawingsCache& sharedDrawings();
-    static Drawing drawingOf(const QImage& Bitmap);
+    static SharedDrawings<QByteArray>& sharedDrawings();
     QByteArray shaftKey(int RopeBottom) const;
     // The shaft with the rope down to row RopeBottom, as alike pictures share it.
-    Drawing sharedShaft(int RopeBottom);
+    SharedDrawing sharedShaft(int RopeBottom);
     QByteArray floorsKey(const QFont& Font) const;
     // The dotted guide line of a button column and its door label above and below.
     void paintButtonColumn(QImage& image, QPainter& painter, int Column);

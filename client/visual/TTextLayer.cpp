@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "client/visual/Color32.h"
+#include "client/visual/SharedDrawings.h"
 #include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TMonitorImage.h"
 
@@ -64,20 +65,18 @@ bool gridFittedAt(const QFont& font, int pixelSize)
     return true;
 }
 
-struct StripDrawing
+struct StripDrawing : SharedDrawing
 {
-    QImage bitmap;
-    QImage drawn;
     // The point size the text came out at; none without text.
     std::optional<int> fontSize;
 };
 
 // Strips of alike pictures show alike drawings (a status, the safety circuit,
 // a floor): each is made once and shared while any strip shows it.
-QHash<QByteArray, StripDrawing>& stripDrawings()
+SharedDrawings<QByteArray, StripDrawing>& stripDrawings()
 {
-    static QHash<QByteArray, StripDrawing> cache;
-    return cache;
+    static SharedDrawings<QByteArray, StripDrawing> drawings;
+    return drawings;
 }
 
 // Strips are drawn on one bitmap per size, which keeps the paint engine that
@@ -264,20 +263,12 @@ void TTextLayer::Redraw()
         return;
     }
     const QByteArray key = drawingKey(background);
-    QHash<QByteArray, StripDrawing>& cache = stripDrawings();
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
-        // Drawings that no strip shows any more go before a new one comes.
-        cache.removeIf(
-            [](const QHash<QByteArray, StripDrawing>::iterator& it) { return it.value().bitmap.isDetached(); });
+    SharedDrawings<QByteArray, StripDrawing>& cache = stripDrawings();
+    const StripDrawing* found = cache.find(key);
+    if (!found) {
         QImage& canvas = canvasOf(size);
         const std::optional<int> fontSize = drawOn(canvas, background);
-        const QImage drawing = canvas.copy();
-        QImage converted;
-        qint64 convertedKey = -1;
-        const QImage drawn = LayeredImage::drawable(drawing, converted, convertedKey);
-        found = cache.insert(
-            key, StripDrawing{drawing, drawn.cacheKey() == drawing.cacheKey() ? QImage() : drawn, fontSize});
+        found = &cache.insert(key, StripDrawing{SharedDrawing::of(canvas.copy()), fontSize});
     }
     if (found->fontSize)
         m_drawnFontSize = *found->fontSize;
