@@ -10,7 +10,7 @@ const QString PortGet = QStringLiteral("PORT_GET");
 const QString PortPut = QStringLiteral("PORT_PUT");
 const QString Default = QStringLiteral("DEFAULT");
 const QString UdpEnabled = QStringLiteral("UDP_ENABLED");
-const QString UdpLoytec = QStringLiteral("UDP_LOYTEC");
+const QString UdpQuenta = QStringLiteral("UDP_QUENTA");
 const QString TcpEnabled = QStringLiteral("TCP_ENABLED");
 const QString KobMapping = QStringLiteral("KOB_MAPPING");
 const QString Repeat = QStringLiteral("REPEAT");
@@ -103,9 +103,9 @@ bool BuscoreSettings::udpEnabled() const
     return m_ini.readBool(Default, UdpEnabled, false);
 }
 
-bool BuscoreSettings::udpLoytec() const
+bool BuscoreSettings::udpQuenta() const
 {
-    return m_ini.readBool(Default, UdpLoytec, false);
+    return m_ini.readBool(Default, UdpQuenta, false);
 }
 
 bool BuscoreSettings::tcpEnabled() const
@@ -118,9 +118,9 @@ void BuscoreSettings::setUdpEnabled(bool enabled)
     m_ini.writeBool(Default, UdpEnabled, enabled);
 }
 
-void BuscoreSettings::setUdpLoytec(bool enabled)
+void BuscoreSettings::setUdpQuenta(bool enabled)
 {
-    m_ini.writeBool(Default, UdpLoytec, enabled);
+    m_ini.writeBool(Default, UdpQuenta, enabled);
 }
 
 void BuscoreSettings::setTcpEnabled(bool enabled)

@@ -40,10 +40,10 @@ public:
 
     // [DEFAULT]: the bus interfaces the kernel uses besides its own line.
     bool udpEnabled() const;
-    bool udpLoytec() const;
+    bool udpQuenta() const;
     bool tcpEnabled() const;
     void setUdpEnabled(bool enabled);
-    void setUdpLoytec(bool enabled);
+    void setUdpQuenta(bool enabled);
     void setTcpEnabled(bool enabled);
 
     // [KOB_MAPPING]: the network address of each bus coupler, by its number.

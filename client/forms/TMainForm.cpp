@@ -550,7 +550,7 @@ void TMainForm::buildEscalatorMenu(const SkyvaneSettings& settings)
             break;
         QAction* item = m_escalatorMenu->addAction(caption);
         item->setData(n);
-        connect(item, &QAction::triggered, this, &TMainForm::TBXItemSchindlerEscClick);
+        connect(item, &QAction::triggered, this, &TMainForm::TBXItemOrvaneEscClick);
     }
 }
 

@@ -283,7 +283,7 @@ public slots:
     void TBXItem37Click();
     void cbVIPModeChange();
     // The escalator menu.
-    void TBXItemSchindlerEscClick();
+    void TBXItemOrvaneEscClick();
     void TBXItem43Click();
     // The monitoring toolbar.
     void TBXItemKeypadClick();

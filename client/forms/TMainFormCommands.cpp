@@ -505,7 +505,7 @@ void TMainForm::startControllerEditor(int Lli)
         qCWarning(lcClientStartup).noquote() << "the controller editor could not be started:" << program;
 }
 
-void TMainForm::TBXItemSchindlerEscClick()
+void TMainForm::TBXItemOrvaneEscClick()
 {
     auto* item = qobject_cast<QAction*>(sender());
     if (!item || !m_monitor || !m_menuPicture)

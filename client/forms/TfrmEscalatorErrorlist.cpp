@@ -58,7 +58,7 @@ TfrmEscalatorErrorlist::TfrmEscalatorErrorlist(MonitorSource Monitor, QWidget* p
       m_monitor(std::move(Monitor))
 {
     setObjectName(QStringLiteral("frmEscalatorErrorlist"));
-    setWindowTitle(tr("Schindler Escalator"));
+    setWindowTitle(tr("Orvane Escalator"));
     applyFormColor(this, ThemeColor);
 
     // Read-only: the boxes show the escalator's state, a click changes nothing.

@@ -150,7 +150,7 @@ QByteArray genericBlock(const Scenario::Lift& lift, int index)
     if (index == 10) {
         QByteArray d(32, '\0');
         Record::putU8(d, 0, lift.genericType);
-        Record::putU8(d, 1, lift.eurolift ? 1 : 0);
+        Record::putU8(d, 1, lift.orvaneOne ? 1 : 0);
         Record::putU8(d, 6, (lift.doors >= 2 ? 0x10 : 0) | (lift.doors >= 1 ? 0x01 : 0));
         return d;
     }

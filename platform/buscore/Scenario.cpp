@@ -452,7 +452,7 @@ bool load(const QString& path, Campus* campus, QString* error)
             lift.generic = true;
             if (!readCommon(r, &lift, 10) || !readDrive(r, &lift) ||
                 !r.integer(QStringLiteral("TYPE"), 2, 1, 3, &lift.genericType) ||
-                !r.boolean(QStringLiteral("EUROLIFT"), false, &lift.eurolift) ||
+                !r.boolean(QStringLiteral("ORVANE_ONE"), false, &lift.orvaneOne) ||
                 !readFloors(r, MaxGenericFloors, &lift.floors))
                 return false;
             lift.neuronId = QByteArray(6, '\0');

@@ -50,7 +50,7 @@ struct Lift : Common
     int offset = 0;       // index of the lift's floor 0 among the group floors
     bool generic = false; // behind a generic lift interface
     int genericType = 2;  // 1 KST, 2 GENERIC, 3 OTHER
-    bool eurolift = false;
+    bool orvaneOne = false;
     QList<Floor> floors;
     int doors = 1;
     int speed = 1600; // mm/s

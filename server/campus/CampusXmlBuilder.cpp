@@ -228,7 +228,7 @@ void addForeignLift(TXMLTag* root, const QMap<int, QByteArray>& blocks, int lli,
                    : b10.at(0) == 2 ? QStringLiteral("GENERIC")
                                     : QStringLiteral("OTHER");
     if (b10.at(1) == 1)
-        type += QStringLiteral(" (SCHINDLER-EUROLIFT)");
+        type += QStringLiteral(" (ORVANE-ONE)");
     message(QStringLiteral("Foreignlift Data received. Type=") + type);
 
     const int kob = (lli >> 8) & 0xFF;
@@ -271,7 +271,7 @@ void addEscalator(TXMLTag* root, QByteArrayView data, int lli, const Message& me
     const int generic = d.at(21);
     message(QStringLiteral("Escalator Data received. Generictype=") + (generic == 0 ? QStringLiteral("Any-Escalator")
                                                                        : generic == 1
-                                                                           ? QStringLiteral("Schindler-Escalator")
+                                                                           ? QStringLiteral("Orvane-Escalator")
                                                                            : QString::number(generic)));
 }
 

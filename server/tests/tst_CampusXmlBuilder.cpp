@@ -79,7 +79,7 @@ QByteArray sidFile(int koFloor)
     return withHeader(s);
 }
 
-// The blocks 10.. of a generic interface: a Schindler Eurolift KST with doors on
+// The blocks 10.. of a generic interface: an Orvane-One KST with doors on
 // both sides, koFloor + 1 floors whose blocks exist up to the interface's last.
 QMap<int, QByteArray> foreignBlocks(int koFloor)
 {
@@ -317,8 +317,8 @@ void tst_CampusXmlBuilder::foreignLift()
     QStringList names;
     for (const auto& a : s->attributes)
         names << a.name + '=' + a.value;
-    QCOMPARE(names, (QStringList{"FOREIGNTYPE=KST (SCHINDLER-EUROLIFT)", "KOB=3", "VKT-Nr=0", "DoorCount=2",
-                                 "KOFloor=47", "Anlage-Text=Car park", "Auftrag-Text=GEN-7", "FriendlyName=F.LIFT-3"}));
+    QCOMPARE(names, (QStringList{"FOREIGNTYPE=KST (ORVANE-ONE)", "KOB=3", "VKT-Nr=0", "DoorCount=2", "KOFloor=47",
+                                 "Anlage-Text=Car park", "Auftrag-Text=GEN-7", "FriendlyName=F.LIFT-3"}));
     QCOMPARE(count(*s, QStringLiteral("FLOOR")), 48);
     const CampusXmlElement* f1 = child(*s, QStringLiteral("FLOOR"), 1);
     QCOMPARE(f1->attribute(QStringLiteral("RufeProg")), QStringLiteral("3"));
@@ -327,7 +327,7 @@ void tst_CampusXmlBuilder::foreignLift()
     const CampusXmlElement* f47 = child(*s, QStringLiteral("FLOOR"), 47);
     QCOMPARE(f47->attribute(QStringLiteral("EAZText")), QStringLiteral("47"));
     QCOMPARE(f47->attribute(QStringLiteral("RelPos")), QStringLiteral("141000"));
-    QCOMPARE(m_messages.first(), QStringLiteral("Foreignlift Data received. Type=KST (SCHINDLER-EUROLIFT)"));
+    QCOMPARE(m_messages.first(), QStringLiteral("Foreignlift Data received. Type=KST (ORVANE-ONE)"));
     QCOMPARE(m_messages.size(), 2); // and the floor limit
 }
 
@@ -339,7 +339,7 @@ void tst_CampusXmlBuilder::foreignLiftMissingAndShortBlocks_data()
     QTest::addColumn<QStringList>("lift");
     QTest::addColumn<QStringList>("floors"); // EAZText RelPos RufeProg DoorProg
 
-    const QStringList lift{"FOREIGNTYPE=KST (SCHINDLER-EUROLIFT)", "DoorCount=2", "KOFloor=2", "Anlage-Text=Car park",
+    const QStringList lift{"FOREIGNTYPE=KST (ORVANE-ONE)", "DoorCount=2", "KOFloor=2", "Anlage-Text=Car park",
                            "Auftrag-Text=GEN-7"};
     const QStringList floors{"00 0 2 1", "01 3000 2 1", "02 6000 2 1"};
     const auto with = [](QStringList list, int at, const QString& value) {
@@ -412,7 +412,7 @@ void tst_CampusXmlBuilder::escalator()
         names << a.name + '=' + a.value;
     QCOMPARE(names, (QStringList{"KOB=4", "Anlage-Text=Mall Up", "Auftrag-Text=ESC-0001", "TYP=7", "GENERICTYP=1",
                                  "FriendlyName=ESC-4"}));
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Escalator Data received. Generictype=Schindler-Escalator")});
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Escalator Data received. Generictype=Orvane-Escalator")});
 }
 
 void tst_CampusXmlBuilder::friendlyNames_data()

@@ -96,8 +96,8 @@ void OptionsPage::buildUi()
     generalGrid->addWidget(m_opt.cbScanAlways, row++, 0, 1, 2);
     m_opt.cbStartIoModul = new QCheckBox(QStringLiteral("Start ZarnServer-IOModul Service"), general);
     generalGrid->addWidget(m_opt.cbStartIoModul, row++, 0, 1, 2);
-    m_opt.cbLoytec = new QCheckBox(QStringLiteral("allow Loytec-USB Device "), general);
-    generalGrid->addWidget(m_opt.cbLoytec, row++, 0, 1, 2);
+    m_opt.cbQuenta = new QCheckBox(QStringLiteral("allow Quenta-USB Device "), general);
+    generalGrid->addWidget(m_opt.cbQuenta, row++, 0, 1, 2);
     m_opt.cbEtherKobs = new QCheckBox(QStringLiteral("allow Ethernet-Kobs"), general);
     generalGrid->addWidget(m_opt.cbEtherKobs, row++, 0, 1, 2);
     generalLayout->addLayout(generalGrid);
@@ -444,7 +444,7 @@ void OptionsPage::Load_BuscoreValues()
     if (!QFileInfo::exists(path))
         return;
     const BuscoreSettings buscore(path);
-    m_opt.cbLoytec->setChecked(buscore.udpEnabled() && buscore.udpLoytec());
+    m_opt.cbQuenta->setChecked(buscore.udpEnabled() && buscore.udpQuenta());
     m_opt.cbEtherKobs->setChecked(buscore.tcpEnabled());
     for (int kob = 1; kob <= BuscoreSettings::KobCount; ++kob)
         m_opt.sgEtherMap->item(kob - 1, 1)->setText(buscore.kobMapping(kob));
@@ -459,8 +459,8 @@ void OptionsPage::Save_BuscoreValues()
     if (!QFileInfo::exists(path))
         return;
     BuscoreSettings buscore(path);
-    buscore.setUdpEnabled(m_opt.cbLoytec->isChecked());
-    buscore.setUdpLoytec(m_opt.cbLoytec->isChecked());
+    buscore.setUdpEnabled(m_opt.cbQuenta->isChecked());
+    buscore.setUdpQuenta(m_opt.cbQuenta->isChecked());
     buscore.setTcpEnabled(m_opt.cbEtherKobs->isChecked());
     for (int kob = 1; kob <= BuscoreSettings::KobCount; ++kob)
         buscore.setKobMapping(kob, m_opt.sgEtherMap->item(kob - 1, 1)->text());

@@ -44,7 +44,7 @@ public:
         QCheckBox* cbSchedModemEnable = nullptr;
         QCheckBox* cbScanAlways = nullptr;
         QCheckBox* cbStartIoModul = nullptr;
-        QCheckBox* cbLoytec = nullptr;
+        QCheckBox* cbQuenta = nullptr;
         QCheckBox* cbEtherKobs = nullptr;
         QCheckBox* cbSmtpEnabled = nullptr;
         QLineEdit* edSmtpServer = nullptr;

@@ -62,7 +62,7 @@ void TfrmPortDialog::BitBtn1Click()
             buscore.setTcpEnabled(true);
         } else {
             buscore.setUdpEnabled(true);
-            buscore.setUdpLoytec(true);
+            buscore.setUdpQuenta(true);
         }
         buscore.save();
     }

@@ -23,7 +23,7 @@ const QByteArray Sample =
     "      <FLOOR Nr=\"1\" EAZText=\"01\" RelPos=\"3200\" RufeProg=\"0\" DoorProg=\"3\" />\r\n"
     "    </GROUPLIFT>\r\n"
     "  </GROUP>\r\n"
-    "  <SINGLELIFT FOREIGNTYPE=\"KST (SCHINDLER-EUROLIFT)\" KOB=\"5\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" "
+    "  <SINGLELIFT FOREIGNTYPE=\"KST (ORVANE-ONE)\" KOB=\"5\" VKT-Nr=\"0\" DoorCount=\"1\" KOFloor=\"0\" "
     "Anlage-Text=\"\" Auftrag-Text=\"\" FriendlyName=\"F.LIFT-5\">\r\n"
     "    <FLOOR Nr=\"0\" EAZText=\"00\" RelPos=\"0\" RufeProg=\"0\" DoorProg=\"1\" />\r\n"
     "  </SINGLELIFT>\r\n"
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(lift.children.size(), 2);
 
         const CampusXmlElement& single = campus.children[1];
-        QCOMPARE(single.attribute(u"FOREIGNTYPE"), QStringLiteral("KST (SCHINDLER-EUROLIFT)"));
+        QCOMPARE(single.attribute(u"FOREIGNTYPE"), QStringLiteral("KST (ORVANE-ONE)"));
         QVERIFY(single.hasAttribute(u"Anlage-Text"));
         QCOMPARE(single.attribute(u"Anlage-Text", QStringLiteral("def")), QString());
         QVERIFY(!single.hasAttribute(u"NeuronId"));

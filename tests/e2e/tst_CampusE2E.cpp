@@ -194,7 +194,7 @@ void tst_CampusE2E::scanWritesTheDemoCampus()
                  "Request KOB_DATAGET on LLI 0300",
                  "Foreignlift Data received. Type=GENERIC",
                  "Request KOB_DATAGET on LLI 0400",
-                 "Escalator Data received. Generictype=Schindler-Escalator",
+                 "Escalator Data received. Generictype=Orvane-Escalator",
                  "Campus-Scan completed",
              }));
     QCOMPARE(client.lines.last().left(16), QStringLiteral("FILE CAMPUS.XML "));

@@ -472,8 +472,8 @@ void tst_MainFormCommands::itemsOpenTheirWindows_data()
     QTest::newRow("Destination Call") << "destination call" << all << "frmDestCallDlg" << 272
                                       << "Destination-Call Dialog" << QByteArray("272 CALLDEST 5 B 0 A 15 0") << "";
     QTest::newRow("escalator Errorlist") << "escalator errorlist" << all << "frmEscalatorErrorlist" << 1024
-                                         << "Schindler Escalator"
-                                         << QByteArray("DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024") << "";
+                                         << "Orvane Escalator" << QByteArray("DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024")
+                                         << "";
     QTest::newRow("double-click on an overview box")
         << "double-click" << all << "frmDiagnose" << 257 << "Lift-Details  [Lift 1]" << QByteArray("257 MON REFRESH")
         << "TBXItemLiftStatus";
