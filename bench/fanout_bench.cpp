@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -133,6 +134,18 @@ public:
     std::atomic<qint64> bytes = 0;
     std::atomic<bool> subscribed = false; // MQTT: SUBACK seen
 
+    // Lines (the receiver lives on the main thread): which of the six call
+    // masks of each lift arrived while the check is on.
+    void setCallCheck(bool on) { m_checkCalls = on; }
+    // Lifts of lliIds whose six first call masks did not all arrive.
+    int liftsMissingCallMasks(const QList<int>& lliIds) const
+    {
+        int missing = 0;
+        for (int lli : lliIds)
+            missing += m_callMasks.value(lli) != AllCallMasks;
+        return missing;
+    }
+
     explicit Receiver(Kind kind) : m_kind(kind)
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { read(); });
@@ -145,6 +158,8 @@ private:
         bytes += data.size();
         if (m_kind == Kind::Lines) {
             messages += data.count('\n');
+            if (m_checkCalls)
+                noteCallMasks(data);
             return;
         }
         m_pending += data;
@@ -178,8 +193,29 @@ private:
         m_pending.remove(0, at);
     }
 
+    // "<lli> MON CALLI <floor> A|B ..." and "<lli> MON CALLA <floor> A|B UP|DOWN ...": one bit per mask
+    void noteCallMasks(const QByteArray& data)
+    {
+        m_pending += data;
+        const qsizetype end = m_pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        for (const QByteArray& line : QByteArrayView(m_pending).first(end).toByteArray().split('\n')) {
+            const QList<QByteArray> w = line.trimmed().split(' ');
+            if (w.size() < 6 || w[1] != "MON" || (w[2] != "CALLI" && w[2] != "CALLA"))
+                continue;
+            const int door = w[4] == "B" ? 1 : 0;
+            const int slot = w[2] == "CALLI" ? door : (w[5] == "UP" ? 2 : 4) + door;
+            m_callMasks[w[0].toInt()] |= quint8(1u << slot);
+        }
+        m_pending.remove(0, end + 1);
+    }
+
+    static constexpr quint8 AllCallMasks = 0x3F;
     Kind m_kind;
     QByteArray m_pending;
+    bool m_checkCalls = false;
+    QHash<int, quint8> m_callMasks;
 };
 
 // Threads with an event loop each, for the broker's clients.
@@ -282,6 +318,8 @@ struct Result
     bool settled = true;
     double droppedPerSecond = -1; // bus messages, in the measured window; -1: the server did not say
     int droppedClients = 0;
+    int clientsMissingCalls = 0; // clients short of a lift's first call masks after the warm-up
+    int liftsMissingCalls = 0;   // over all clients
 };
 
 // The server's count of dropped bus messages, from its statistics report
@@ -397,9 +435,19 @@ Result runServer(const Options& o, double speed, int clientCount)
     QByteArray subscribe;
     for (int lli : o.campus.liftIds())
         subscribe += QByteArray::number(lli) + " MON START\r\n";
-    for (auto& client : clients)
+    for (auto& client : clients) {
+        client->setCallCheck(true);
         client->socket.write(subscribe);
+    }
     r.warmupSeconds = warmUp(o, clients, &r.settled);
+    // every subscription asked the bus for the lift's call masks: each
+    // client holds all six of every lift by now, unless the answers were lost
+    for (auto& client : clients) {
+        client->setCallCheck(false);
+        const int missing = client->liftsMissingCallMasks(o.campus.liftIds());
+        r.clientsMissingCalls += missing > 0;
+        r.liftsMissingCalls += missing;
+    }
 
     const qint64 droppedBefore = droppedSoFar(control, logFile);
     const qint64 linesBefore = total(clients, &Receiver::messages);
@@ -653,8 +701,9 @@ int main(int argc, char* argv[])
                     .c_str());
     std::printf("broker: %s\n",
                 o.broker.isEmpty() ? "not run (mosquitto not found or --no-broker)" : qPrintable(o.broker));
-    std::printf("%6s %7s %12s %8s %10s %9s %9s %9s %8s %9s %8s %9s", "speed", "clients", "lines/s", "B/line",
-                "CPU s/1M", "idle s/s", "after s/s", "peak MiB", "warm-up", "drop/s", "cl.drop", "bench s/s");
+    std::printf("%6s %7s %12s %8s %10s %9s %9s %9s %8s %9s %8s %9s %11s", "speed", "clients", "lines/s", "B/line",
+                "CPU s/1M", "idle s/s", "after s/s", "peak MiB", "warm-up", "drop/s", "cl.drop", "bench s/s",
+                "first calls");
     if (!o.broker.isEmpty())
         std::printf(" %12s %10s %9s %8s %9s %9s", "broker msg/s", "CPU s/1M", "peak MiB", "ratio", "CPU ratio",
                     "bench s/s");
@@ -663,9 +712,13 @@ int main(int argc, char* argv[])
     for (double s : std::as_const(o.speeds)) {
         for (int count : std::as_const(o.clientCounts)) {
             const Result r = runServer(o, s, count);
-            std::printf("%6.1f %7d %12.0f %8.1f %10.3f %9.3f %9.3f %9.1f %7.0fs%s %9.0f %8d %9.2f", s, r.clients,
+            std::printf("%6.1f %7d %12.0f %8.1f %10.3f %9.3f %9.3f %9.1f %7.0fs%s %9.0f %8d %9.2f %11s", s, r.clients,
                         r.linesPerSecond, r.bytesPerLine, r.cpuPerMillion, r.idleCpu, r.afterCpu, r.peakMiB,
-                        r.warmupSeconds, r.settled ? " " : "!", r.droppedPerSecond, r.droppedClients, r.benchCpu);
+                        r.warmupSeconds, r.settled ? " " : "!", r.droppedPerSecond, r.droppedClients, r.benchCpu,
+                        r.clientsMissingCalls == 0 ? "all"
+                                                   : qPrintable(QStringLiteral("%1 short").arg(r.clientsMissingCalls)));
+            if (r.clientsMissingCalls > 0)
+                std::printf(" (%d lifts in all)", r.liftsMissingCalls);
             if (!o.broker.isEmpty() && r.linesPerSecond > 0) {
                 const BrokerResult b = runBroker(o, count, r.linesPerSecond / count, int(qRound(r.bytesPerLine)));
                 std::printf(" %12.0f %10.3f %9.1f %7.1fx %8.0fx %9.2f", b.messagesPerSecond, b.cpuPerMillion, b.peakMiB,
@@ -683,6 +736,8 @@ int main(int argc, char* argv[])
                 "drop/s: bus messages the server dropped (overload) in the measured window; cl.drop: clients "
                 "dropped at their output cap\n"
                 "warm-up ending in '!': the rate had not settled within --warmup-max\n"
+                "first calls: whether every client held the first six call masks of every lift it subscribed to "
+                "by the end of the warm-up ('all'), or how many clients were short of some\n"
                 "bench s/s: CPU s/s of the benchmark's busiest thread in the measured window (near 1: the benchmark, "
                 "not the side measured, sets the pace)\n",
                 o.afterSeconds);
