@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the demo installation: ZarnServer on
 # port 2000 over the simulated campus, with an embedded database, ZarnRecorder
-# beside it, and the Skyvane client on the demo project. Ctrl-C ends them all.
+# beside it, and the Skyvane client on the demo project. Ctrl-C or closing
+# Skyvane ends them all; a server that ends on its own can be started again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -32,13 +33,13 @@ fi
 # The alarm plays its sound from the settings folder; the build wrote it into
 # the program folder, where the settings dialog lists the sounds to choose.
 [ -f "$client/alarm.wav" ] || cp build/bin/alarm.wav "$client/alarm.wav"
-# Sets key=value in the [GENERAL] section of an INI file (names without regard
-# to case, as the programs read them) and keeps the rest, the line ends and the
+# Sets key=value in a section of an INI file (names without regard to case,
+# as the programs read them) and keeps the rest, the line ends and the
 # owner-only mode as they are.
-set_general() {
-    local file=$1 key=$2 value=$3 tmp
+set_key() {
+    local file=$1 section=$2 key=$3 value=$4 tmp
     tmp=$(mktemp "$file.XXXXXX")
-    awk -v key="$key" -v value="$value" '
+    awk -v section="$section" -v key="$key" -v value="$value" '
         {
             line = $0
             eol = ""
@@ -46,10 +47,10 @@ set_general() {
             trimmed = line
             gsub(/^[ \t]+|[ \t]+$/, "", trimmed)
             if (substr(trimmed, 1, 1) == "[") {
-                if (general && !done) { print key "=" value crlf; done = 1 }
-                general = toupper(trimmed) == "[GENERAL]"
-                seen = seen || general
-            } else if (general && !done && index(trimmed, "=") > 1) {
+                if (inside && !done) { print key "=" value crlf; done = 1 }
+                inside = toupper(trimmed) == "[" toupper(section) "]"
+                seen = seen || inside
+            } else if (inside && !done && index(trimmed, "=") > 1) {
                 name = substr(trimmed, 1, index(trimmed, "=") - 1)
                 sub(/[ \t]+$/, "", name)
                 if (toupper(name) == toupper(key)) { print key "=" value eol; done = 1; next }
@@ -58,23 +59,50 @@ set_general() {
         }
         END {
             if (done) exit
-            if (!seen) print "[GENERAL]" crlf
+            if (!seen) print "[" section "]" crlf
             print key "=" value crlf
         }' "$file" >"$tmp"
     mv "$tmp" "$file"
 }
+# Sets key=value only when the section has no such key: settings made by an
+# older run get what the demo shows since, and a value the operator chose is
+# kept.
+add_key() {
+    local file=$1 section=$2 key=$3 value=$4
+    awk -v section="$section" -v key="$key" '
+        {
+            trimmed = $0
+            gsub(/\r$/, "", trimmed)
+            gsub(/^[ \t]+|[ \t]+$/, "", trimmed)
+            if (substr(trimmed, 1, 1) == "[") {
+                inside = toupper(trimmed) == "[" toupper(section) "]"
+            } else if (inside && index(trimmed, "=") > 1) {
+                name = substr(trimmed, 1, index(trimmed, "=") - 1)
+                sub(/[ \t]+$/, "", name)
+                if (toupper(name) == toupper(key)) found = 1
+            }
+        }
+        END { exit !found }' "$file" || set_key "$file" "$section" "$key" "$value"
+}
 # Skyvane opens the project named on its command line only with
-# LOADLASTPROJECT set, and starts without the log-in dialog only with
-# LoginMode 0. "Close Project" empties LASTPROJECT and the settings dialog
-# writes both keys: they are set on every run, and the project is named.
-set_general "$client/Skyvane.ini" LOADLASTPROJECT 1
-set_general "$client/Skyvane.ini" LoginMode 0
-# Settings made by an older run get the destination calls and the escalator
-# menu too; a choice the operator made since is kept.
-grep -qi '^[[:space:]]*UseDestCall[[:space:]]*=' "$client/Skyvane.ini" ||
-    set_general "$client/Skyvane.ini" UseDestCall 1
+# LOADLASTPROJECT set, and "Close Project" empties LASTPROJECT: it is set on
+# every run, and the project is named. LoginMode 0 (no log-in dialog) comes
+# with the demo's settings; a log-in the operator configured since is kept.
+set_key "$client/Skyvane.ini" GENERAL LOADLASTPROJECT 1
+# The demo offers destination calls, sounds the alarm, shows the notice of a
+# critical failure and keeps the critical events until they are deleted.
+add_key "$client/Skyvane.ini" GENERAL UseDestCall 1
+add_key "$client/Skyvane.ini" GENERAL AlarmSoundInit 1
+add_key "$client/Skyvane.ini" GENERAL AlarmDialog 1
+add_key "$client/Skyvane.ini" GENERAL AutoDeleteCritEvents 0
 grep -qi '^\[MENU_ESCALATOR_TYP1\]' "$client/Skyvane.ini" ||
     sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | sed '1s/^/\n/' >>"$client/Skyvane.ini"
+# The playback's event names and search filters; its filter dialog rewrites
+# one of them, so a copy the operator has is kept.
+[ -f "$client/VktRecording.ini" ] || cp demo/VktRecording.ini "$client/VktRecording.ini"
+# The server's scheduler runs the timed actions every SCHED_RES seconds (0 is
+# off); settings made by an older run get it too.
+add_key "$settings/ZarnServer.ini" DEFAULT SCHED_RES 10
 [ -f "$project/project.dat" ] || sed "s|@DB@|$database|" demo/project.dat >"$project/project.dat"
 # The names of the lifts in the tree and on the pictures; the project manager
 # writes into it, so a copy the project already has is kept.
@@ -140,9 +168,30 @@ if [ ! -f "$project/campus.xml" ]; then
 fi
 
 build/bin/Skyvane "$(basename "$project")" &
-pids+=($!)
+skyvane=$!
+pids+=($skyvane)
 echo "Skyvane shows the demo project (settings in $client)."
 if [ "$display" -eq 0 ]; then
     echo "No display: Skyvane runs offscreen, without a window. To see it, run with DISPLAY set (DISPLAY=:0 bash scripts/run.sh)."
 fi
-wait -n "${pids[@]}"
+# Closing Skyvane ends the demo. A server that ends on its own leaves Skyvane
+# (its pictures veiled until the server is back) and the recorder running,
+# both connect again by themselves: the operator starts the server again, in
+# another terminal, with the command shown.
+restart="cd $(printf %q "$top") && COMMON_APPDATA=$(printf %q "$COMMON_APPDATA") build/bin/ZarnServer PORT_2000"
+while :; do
+    wait -n "${pids[@]}" || true
+    kill -0 "$skyvane" 2>/dev/null || exit 0
+    if [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null; then
+        echo "ZarnServer ended (its output: $serverlog). Skyvane and ZarnRecorder keep running; start the server again with:" >&2
+        echo "    $restart" >&2
+        server=
+        alive=()
+        for pid in "${pids[@]}"; do
+            ! kill -0 "$pid" 2>/dev/null || alive+=("$pid")
+        done
+        pids=("${alive[@]}")
+    else
+        exit 1
+    fi
+done
