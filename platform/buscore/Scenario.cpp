@@ -1,5 +1,6 @@
 #include "platform/buscore/Scenario.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ struct Reader
     QString section;
     QString folder;
     QString* error;
+    QDate startDay; // relative error days count from here
 
     bool fail(const QString& text) const
     {
@@ -127,25 +129,34 @@ bool readNeuronId(const Reader& r, QByteArray* out)
 
 bool readError(const Reader& r, const QString& key, const QString& text, ErrorEntry* out)
 {
-    // "dd.mm hh:mm:ss[.zzz] <number> <8 hex digits>"
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{1,2})\\.(\\d{1,2})\\s+(\\d{1,2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,3}))?\\s+(\\d+)\\s+([0-9A-Fa-f]{8})$"));
+    // "dd.mm hh:mm:ss[.zzz] <number> <8 hex digits>", or with "-n" in place of
+    // "dd.mm": n days before the start day ("0" the start day itself).
+    static const QRegularExpression form(
+        QStringLiteral("^(?:(\\d{1,2})\\.(\\d{1,2})|(-\\d{1,4}|0))\\s+(\\d{1,2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,3}))?"
+                       "\\s+(\\d+)\\s+([0-9A-Fa-f]{8})$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
-        return r.fail(QStringLiteral("%1=%2 is not \"dd.mm hh:mm:ss.zzz number data\"").arg(key, text));
-    const int day = m.captured(1).toInt();
-    const int month = m.captured(2).toInt();
-    const int hour = m.captured(3).toInt();
-    const int minute = m.captured(4).toInt();
-    const int second = m.captured(5).toInt();
-    const int ms = m.captured(6).isEmpty() ? 0 : m.captured(6).leftJustified(3, QLatin1Char('0')).toInt();
-    const int number = m.captured(7).toInt();
+        return r.fail(QStringLiteral("%1=%2 is not \"dd.mm hh:mm:ss.zzz number data\" or \"-days hh:mm:ss.zzz number "
+                                     "data\"")
+                          .arg(key, text));
+    int day = m.captured(1).toInt();
+    int month = m.captured(2).toInt();
+    if (m.capturedLength(3) > 0) {
+        const QDate date = r.startDay.addDays(m.captured(3).toInt());
+        day = date.day();
+        month = date.month();
+    }
+    const int hour = m.captured(4).toInt();
+    const int minute = m.captured(5).toInt();
+    const int second = m.captured(6).toInt();
+    const int ms = m.captured(7).isEmpty() ? 0 : m.captured(7).leftJustified(3, QLatin1Char('0')).toInt();
+    const int number = m.captured(8).toInt();
     if (day < 1 || day > 31 || month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59 || number > 65535)
         return r.fail(QStringLiteral("%1=%2 holds a value out of range").arg(key, text));
     out->dateWord = quint16(month << 8 | day);
     out->msOfDay = quint32(((hour * 60 + minute) * 60 + second) * 1000 + ms);
     out->number = quint16(number);
-    out->data = QByteArray::fromHex(m.captured(8).toLatin1());
+    out->data = QByteArray::fromHex(m.captured(9).toLatin1());
     return true;
 }
 
@@ -307,9 +318,12 @@ bool load(const QString& path, Campus* campus, QString* error)
     Campus result;
     result.path = path;
     const QString folder = QFileInfo(path).absolutePath();
+    // A scenario may date its errors relative to the day the campus starts, so
+    // they stay recent whenever it runs.
+    const QDate startDay = QDate::currentDate();
 
     {
-        const Reader r{ini, QStringLiteral("CAMPUS"), folder, error};
+        const Reader r{ini, QStringLiteral("CAMPUS"), folder, error, startDay};
         double cycle = 0;
         QList<int> events;
         if (!r.real(QStringLiteral("CYCLE"), 5, &cycle) ||
@@ -341,7 +355,7 @@ bool load(const QString& path, Campus* campus, QString* error)
         const QStringList words = section.simplified().toUpper().split(QLatin1Char(' '));
         if (words.first() != QLatin1String("GROUP"))
             continue;
-        const Reader r{ini, section, folder, error};
+        const Reader r{ini, section, folder, error, startDay};
         bool ok = false;
         const int kob = words.value(1).toInt(&ok);
         if (words.size() != 2 || !ok || kob < 0 || kob > 255)
@@ -371,7 +385,7 @@ bool load(const QString& path, Campus* campus, QString* error)
     for (const QString& section : sections) {
         const QStringList words = section.simplified().toUpper().split(QLatin1Char(' '));
         const QString& kind = words.first();
-        const Reader r{ini, section, folder, error};
+        const Reader r{ini, section, folder, error, startDay};
         bool ok = false;
         const int kob = words.value(1).toInt(&ok);
         if (kind == QLatin1String("CAMPUS") || kind == QLatin1String("GROUP"))

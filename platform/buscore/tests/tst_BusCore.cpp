@@ -336,6 +336,8 @@ void tst_BusCore::badScenarioDoesNotOpen_data()
     QTest::newRow("unknown section") << QStringLiteral("[ELEVATOR 2]\r\nFLOORS=2\r\n");
     QTest::newRow("bad error entry") << QStringLiteral(
         "[LIFT 2 A]\r\nFLOORS=2\r\nERROR1=32.01 10:00:00 5 00000000\r\n");
+    QTest::newRow("error days after the start")
+        << QStringLiteral("[LIFT 2 A]\r\nFLOORS=2\r\nERROR1=+3 10:00:00 5 00000000\r\n");
 }
 
 void tst_BusCore::badScenarioDoesNotOpen()
@@ -788,8 +790,17 @@ void tst_BusCore::errorFile_data()
     QTest::addColumn<quint32>("newestMs");
     QTest::addColumn<QByteArray>("newestData");
 
-    QTest::newRow("demo lift A") << QString() << 256 << 4 << 3 << 6 << quint16(0x0303) << quint32(40805400)
+    // Days before the start day name dates relative to the day the campus starts.
+    const auto daysAgo = [](int days) {
+        const QDate d = QDate::currentDate().addDays(-days);
+        return quint16(d.month() << 8 | d.day());
+    };
+    QTest::newRow("demo lift A") << QString() << 256 << 4 << 3 << 6 << daysAgo(3) << quint32(40805400)
                                  << QByteArray::fromHex("00080000");
+    QTest::newRow("days before the start")
+        << QStringLiteral("[CAMPUS]\r\n[LIFT 2 A]\r\nFLOORS=3\r\nERROR1=-40 08:00:00 7 00000001\r\nERROR2=0 09:30:00.5 "
+                          "8 0000000A\r\n")
+        << 512 << 2 << 1 << 8 << daysAgo(0) << quint32(34200500) << QByteArray::fromHex("0000000A");
     QString many = QStringLiteral("[CAMPUS]\r\n[LIFT 2 A]\r\nFLOORS=3\r\n");
     for (int i = 1; i <= 130; ++i)
         many += QStringLiteral("ERROR%1=05.06 10:00:%2.500 %3 0A0B0C%4\r\n")
