@@ -35,7 +35,7 @@ object MainElevatorBox: TElevatorScrollBox
     TxtLayerName.Font.Style = [fsBold]
     TxtLayerName.Left = 0
     TxtLayerName.Top = 0
-    TxtLayerName.Width = 40
+    TxtLayerName.Width = 100
     TxtLayerName.Height = 20
     TxtLayerName.Text = 'Tower North A'
     TxtLayerName.RaiseRect = 0
@@ -48,7 +48,7 @@ object MainElevatorBox: TElevatorScrollBox
     Angle = 0
     ShowHint = True
     TransparentColor = 16777214
-    width = 40
+    width = 100
     height = 62
     LiftID = 272
     LiftType = ltGroupController
@@ -109,7 +109,7 @@ object MainElevatorBox: TElevatorScrollBox
     BorderWidth = 1
   end
   object TMiniElevatorImage
-    Left = 54
+    Left = 118
     Top = 34
     EnableDrag = True
     ControlName = 'Tower North B'
@@ -127,7 +127,7 @@ object MainElevatorBox: TElevatorScrollBox
     TxtLayerName.Font.Style = [fsBold]
     TxtLayerName.Left = 0
     TxtLayerName.Top = 0
-    TxtLayerName.Width = 40
+    TxtLayerName.Width = 100
     TxtLayerName.Height = 20
     TxtLayerName.Text = 'Tower North B'
     TxtLayerName.RaiseRect = 0
@@ -140,7 +140,7 @@ object MainElevatorBox: TElevatorScrollBox
     Angle = 0
     ShowHint = True
     TransparentColor = 16777214
-    width = 40
+    width = 100
     height = 62
     LiftID = 257
     LiftType = ltGroupLift
@@ -201,7 +201,7 @@ object MainElevatorBox: TElevatorScrollBox
     BorderWidth = 1
   end
   object TMiniElevatorImage
-    Left = 96
+    Left = 224
     Top = 34
     EnableDrag = True
     ControlName = 'Tower North C'
@@ -219,7 +219,7 @@ object MainElevatorBox: TElevatorScrollBox
     TxtLayerName.Font.Style = [fsBold]
     TxtLayerName.Left = 0
     TxtLayerName.Top = 0
-    TxtLayerName.Width = 40
+    TxtLayerName.Width = 100
     TxtLayerName.Height = 20
     TxtLayerName.Text = 'Tower North C'
     TxtLayerName.RaiseRect = 0
@@ -232,7 +232,7 @@ object MainElevatorBox: TElevatorScrollBox
     Angle = 0
     ShowHint = True
     TransparentColor = 16777214
-    width = 40
+    width = 100
     height = 62
     LiftID = 258
     LiftType = ltGroupLift
@@ -293,7 +293,7 @@ object MainElevatorBox: TElevatorScrollBox
     BorderWidth = 1
   end
   object TMiniElevatorImage
-    Left = 138
+    Left = 330
     Top = 34
     EnableDrag = True
     ControlName = 'Tower North D'
@@ -311,7 +311,7 @@ object MainElevatorBox: TElevatorScrollBox
     TxtLayerName.Font.Style = [fsBold]
     TxtLayerName.Left = 0
     TxtLayerName.Top = 0
-    TxtLayerName.Width = 40
+    TxtLayerName.Width = 100
     TxtLayerName.Height = 20
     TxtLayerName.Text = 'Tower North D'
     TxtLayerName.RaiseRect = 0
@@ -324,7 +324,7 @@ object MainElevatorBox: TElevatorScrollBox
     Angle = 0
     ShowHint = True
     TransparentColor = 16777214
-    width = 40
+    width = 100
     height = 62
     LiftID = 259
     LiftType = ltGroupLift
@@ -385,7 +385,7 @@ object MainElevatorBox: TElevatorScrollBox
     BorderWidth = 1
   end
   object TMiniElevatorImage
-    Left = 204
+    Left = 460
     Top = 34
     EnableDrag = True
     ControlName = 'Annex South'
@@ -403,7 +403,7 @@ object MainElevatorBox: TElevatorScrollBox
     TxtLayerName.Font.Style = [fsBold]
     TxtLayerName.Left = 0
     TxtLayerName.Top = 0
-    TxtLayerName.Width = 40
+    TxtLayerName.Width = 100
     TxtLayerName.Height = 20
     TxtLayerName.Text = 'Annex South'
     TxtLayerName.RaiseRect = 0
@@ -416,7 +416,7 @@ object MainElevatorBox: TElevatorScrollBox
     Angle = 0
     ShowHint = True
     TransparentColor = 16777214
-    width = 40
+    width = 100
     height = 62
     LiftID = 512
     LiftType = ltSingleLift
@@ -465,7 +465,7 @@ object MainElevatorBox: TElevatorScrollBox
     BorderWidth = 1
   end
   object TMiniElevatorImage
-    Left = 246
+    Left = 566
     Top = 34
     EnableDrag = True
     ControlName = 'Car park'
@@ -483,7 +483,7 @@ object MainElevatorBox: TElevatorScrollBox
     TxtLayerName.Font.Style = [fsBold]
     TxtLayerName.Left = 0
     TxtLayerName.Top = 0
-    TxtLayerName.Width = 40
+    TxtLayerName.Width = 100
     TxtLayerName.Height = 20
     TxtLayerName.Text = 'Car park'
     TxtLayerName.RaiseRect = 0
@@ -496,7 +496,7 @@ object MainElevatorBox: TElevatorScrollBox
     Angle = 0
     ShowHint = True
     TransparentColor = 16777214
-    width = 40
+    width = 100
     height = 62
     LiftID = 768
     LiftType = ltSingleLift
@@ -539,7 +539,7 @@ object MainElevatorBox: TElevatorScrollBox
     BorderWidth = 1
   end
   object TMiniEscalatorImage
-    Left = 312
+    Left = 696
     Top = 34
     EnableDrag = True
     ControlName = 'Mall Up'

@@ -2,6 +2,7 @@
 // from demo/, campus.xml as the real ZarnServer writes it on the stand-in bus's
 // demo campus), read by the client's own project tree: what the operator sees
 // in the tree and on the pictures when the demo starts.
+#include <algorithm>
 #include <memory>
 
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TMiniEscalatorBitmapList.h"
 #include "client/visual/TMiniEscalatorImage.h"
+#include "client/visual/TTextLayer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerProcess.h"
 
@@ -213,10 +215,23 @@ void tst_DemoProjectE2E::opensOnTheCampusOverview()
         view.resize(1000, 660);
         view.SetNameLabelText(QStringLiteral("Campus Overview"));
         view.SetDDInsertMode(TDDInsertMode::ddInsertMiniEleImage);
+        // The boxes as wide as the escalator's, so the plant names fit: at the
+        // default width of 40 the group's four boxes all read "Tower North".
+        constexpr int Box = 100;
+        constexpr int Step = Box + 6;
         view.InsertNode(&tree, tree.FindGroupNode(272), 12, 34);
-        view.InsertNode(&tree, tree.FindLiftNode(512), 12 + 4 * 42 + 24, 34);
-        view.InsertNode(&tree, tree.FindLiftNode(768), 12 + 5 * 42 + 24, 34);
-        view.AddMiniEscalatorImage(&tree, tree.FindLiftNode(1024), 12 + 6 * 42 + 48, 34, 0, 0);
+        view.InsertNode(&tree, tree.FindLiftNode(512), 12 + 4 * Step + 24, 34);
+        view.InsertNode(&tree, tree.FindLiftNode(768), 12 + 5 * Step + 24, 34);
+        QList<TMiniElevatorImage*> lifts;
+        for (QObject* child : view.ClientWidget()->children())
+            if (auto* box = qobject_cast<TMiniElevatorImage*>(child))
+                lifts << box;
+        std::sort(lifts.begin(), lifts.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (int i = 0; i < lifts.size(); ++i) {
+            lifts[i]->move(12 + i * Step + (i >= 4 ? 24 : 0), 34);
+            lifts[i]->resize(Box, lifts[i]->height());
+        }
+        view.AddMiniEscalatorImage(&tree, tree.FindLiftNode(1024), 12 + 6 * Step + 48, 34, 0, 1);
         TElevatorScrollBox* towers = view.AddSubBox(12, 156);
         towers->resize(470, 490);
         towers->SetNameLabelText(TElevatorTree::NodeText(tree.FindGroupNode(272)));
@@ -256,6 +271,14 @@ void tst_DemoProjectE2E::opensOnTheCampusOverview()
         }
     }
     QCOMPARE(boxes.keys(), (QList<int>{257, 258, 259, 272, 512, 768, 1024}));
+    // Every box shows its whole name: the strip cuts a name at its width.
+    for (const TMonitorImage* box : view->ClientWidget()->findChildren<TMonitorImage*>(Qt::FindDirectChildrenOnly)) {
+        const TTextLayer* strip = box->TxtLayerName();
+        const int needed = QFontMetrics(strip->Font().toQFont()).horizontalAdvance(box->ControlName()) + 2;
+        QVERIFY2(
+            needed <= strip->Width() && strip->Width() <= box->width(),
+            qPrintable(QStringLiteral("%1: %2 of %3 pixels").arg(box->ControlName()).arg(needed).arg(strip->Width())));
+    }
     // The escalator's box opens the escalator menu: the view keeps the type
     // it was saved with, as the campus description does not refresh it.
     QCOMPARE(genericTyp, 1);
