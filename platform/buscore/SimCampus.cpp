@@ -378,6 +378,10 @@ bool SimCampus::sendMessage(quint16 lli, int mode, const QByteArray& b)
                 lift->functionMessage(b);
         } else if (group) {
             group->functionMessage(b);
+        } else if (node->escalator) {
+            const int bits = Record::u8(b, 6);
+            if (bits == 0 || (bits & 1))
+                node->escalator->functionMessage(b);
         }
         break;
     case BusMessageId::SpecialMode:

@@ -5,6 +5,7 @@
 #include "platform/buscore/Record.h"
 #include "platform/buscore/SimBus.h"
 #include "platform/buscore/SimRandom.h"
+#include "shared/BusIds.h"
 
 namespace buscore {
 
@@ -60,6 +61,8 @@ void SimEscalator::advance(int ms)
         }
         return;
     }
+    if (m_remoteOff) // stands still: it neither runs up minutes nor fails
+        return;
     m_runMs += ms;
     if (m_bus->random().perHour(m_config.failRate, ms)) {
         m_failed = true;
@@ -75,7 +78,7 @@ QByteArray SimEscalator::state() const
     int b0 = 0;
     if (m_failed)
         b0 |= 0x01;
-    else
+    else if (!m_remoteOff)
         b0 |= 0x02 | (m_config.up ? 0x04 : 0);
     Record::putU8(s, 0, b0);
     // Byte 1: safety inputs, one bit per contact, cleared while that contact is open.
@@ -86,15 +89,25 @@ QByteArray SimEscalator::state() const
     }
     // Byte 2: outputs: motor, up contactor, down contactor, brake released, light, fault lamp.
     int out = 0x10;
-    if (!m_failed)
-        out |= 0x01 | (m_config.up ? 0x02 : 0x04) | 0x08;
-    else
+    if (m_failed)
         out |= 0x20;
+    else if (!m_remoteOff)
+        out |= 0x01 | (m_config.up ? 0x02 : 0x04) | 0x08;
     Record::putU8(s, 2, out);
     Record::putU32(s, 3, quint32(m_runMs / 60000)); // operating minutes
     Record::putU16(s, 7, m_starts);
     Record::putU8(s, 9, m_failure);
     return s;
+}
+
+void SimEscalator::functionMessage(const QByteArray& buffer)
+{
+    if (Record::u8(buffer, 7) != BusFunction::RemoteOff)
+        return;
+    const bool off = Record::u8(buffer, 8) == 1;
+    if (m_remoteOff && !off && !m_failed)
+        m_starts++;
+    m_remoteOff = off;
 }
 
 QByteArray SimEscalator::readRegisters(const QByteArray& buffer)
@@ -127,6 +140,8 @@ quint16 SimEscalator::operatingData() const
 {
     if (m_failed)
         return RemoteMode;
+    if (m_remoteOff)
+        return ReadyToStart | RemoteMode;
     return ReadyToStart | ContinuousOperation | AutomaticOperation | (m_config.up ? DirectionUp : DirectionDown) |
            RemoteMode | DeltaOperation;
 }

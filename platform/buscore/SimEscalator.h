@@ -9,7 +9,8 @@ namespace buscore {
 class SimBus;
 
 // A simulated escalator: it runs in its direction, fails now and then and runs
-// again once repaired. Its state is the 16-byte word the escalator reports.
+// again once repaired; a remote off (function message) stops it until released.
+// Its state is the 16-byte word the escalator reports.
 //
 // Its controller holds registers that a RegisterRead message asks for, three at
 // a time: 40001..40018 the error bits of the current failure, 40021 the
@@ -31,6 +32,9 @@ public:
 
     void advance(int ms);
     QByteArray state() const;
+    // A function message (the whole buffer): remote off stops the escalator and
+    // its release starts it again.
+    void functionMessage(const QByteArray& buffer);
     // The state word that answers a RegisterRead message (the whole buffer).
     QByteArray readRegisters(const QByteArray& buffer);
     quint16 registerValue(quint16 number) const;
@@ -42,6 +46,7 @@ private:
     Scenario::Escalator m_config;
     SimBus* m_bus;
     bool m_failed = false;
+    bool m_remoteOff = false;
     qint64 m_repairAt = 0;
     int m_failure = 0; // code of the last failure, 0 none
     qint64 m_runMs = 0;

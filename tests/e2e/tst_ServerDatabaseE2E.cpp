@@ -190,6 +190,7 @@ private slots:
     void fileTransfer();
     void configurationAndBusy();
     void escalatorRegisters();
+    void escalatorRemoteOff();
 
 private:
     std::unique_ptr<DbServer> m_server;
@@ -520,6 +521,26 @@ void tst_ServerDatabaseE2E::escalatorRegisters()
     QCOMPARE(client.starting(io), expected);
     QVERIFY(m_server->journal().contains(
         QStringLiteral("knl_SendZarnMessage lli=1024 mode=0 buffer=540100000000009C55000000 length=12")));
+}
+
+// The demo's escalator menu sends action items 1 and 2 of the database (remote
+// off on and off) with the escalator's id: the escalator stops, and runs again.
+void tst_ServerDatabaseE2E::escalatorRemoteOff()
+{
+    m_server = std::make_unique<DbServer>();
+    m_server->setupScenario({}, QStringLiteral("[CAMPUS]\nCYCLE=2\n[ESCALATOR 4]\nGENERICTYP=1\nDIRECTION=UP\n"), 4);
+    QVERIFY(m_server->start());
+    LineClient client;
+    QVERIFY(client.connectTo(m_server->port));
+    client.send("1024 MON ESCALATOR START\r\n");
+    const QString running = QStringLiteral("1024 MON ESCALATOR OK DRIVE UP");
+    QTRY_COMPARE_WITH_TIMEOUT(client.count(running), 1, 60000);
+    client.send("DOACTION 1 0 1024\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(client.count(QStringLiteral("1024 MON ESCALATOR OK STOP")), 1, 30000);
+    QVERIFY(m_server->journal().contains(
+        QStringLiteral("knl_SendZarnMessage lli=1024 mode=0 buffer=510100000000010701000000000000000000 length=18")));
+    client.send("DOACTION 2 0 1024\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(client.count(running), 2, 30000);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerDatabaseE2E)

@@ -188,6 +188,7 @@ private slots:
     void escalatorRegisters_data();
     void escalatorRegisters();
     void escalatorKeepsRegisterReply();
+    void escalatorRemoteOff();
     void modemDial_data();
     void modemDial();
     void modemCancelAndReach();
@@ -1042,6 +1043,28 @@ void tst_BusCore::escalatorKeepsRegisterReply()
     QTRY_VERIFY_WITH_TIMEOUT((answer = registerReport(m_receiver, 1280, 0)) >= 0, Timeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver.bus(103, 1280, 370).size() > answer + 1, Timeout);
     QCOMPARE(m_receiver.bus(103, 1280, 370).at(answer + 1).b(16), quint8(0x1B));
+}
+
+// Remote off (function 7, as action items 1 and 2 send it) stops the escalator
+// until it is released: its state shows it standing, OK, with the motor off.
+void tst_BusCore::escalatorRemoteOff()
+{
+    openKernel(writeScenario(QString::fromLatin1(RegisterScenario)));
+    startJob(1280, 103);
+    const auto lastState = [this] {
+        const QList<Notice> reports = m_receiver.bus(103, 1280, 370);
+        return reports.isEmpty() ? -1 : int(reports.last().b(14));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastState(), 0x02, Timeout); // driving down
+    sendMessage(1280, message(337, QByteArray::fromHex("010701"), 18));
+    QTRY_COMPARE_WITH_TIMEOUT(lastState(), 0x00, Timeout);
+    QCOMPARE(int(m_receiver.bus(103, 1280, 370).last().b(16)), 0x10); // the light alone
+    sendMessage(1280, message(340, QByteArray::fromHex("9c5500000000"), 12));
+    QTRY_VERIFY_WITH_TIMEOUT(registerReport(m_receiver, 1280, 0) >= 0, Timeout);
+    const Notice report = m_receiver.bus(103, 1280, 370).at(registerReport(m_receiver, 1280, 0));
+    QCOMPARE(report.record.mid(16, 4).toHex(), QByteArray("9c550402")); // ready to start, remote mode
+    sendMessage(1280, message(337, QByteArray::fromHex("010700"), 18));
+    QTRY_COMPARE_WITH_TIMEOUT(lastState(), 0x02, Timeout);
 }
 
 void tst_BusCore::modemDial_data()
