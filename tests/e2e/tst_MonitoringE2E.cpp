@@ -68,6 +68,9 @@ private slots:
     void silentLift();
     void destinationCallOfASingleLift_data();
     void destinationCallOfASingleLift();
+    void parkFloorsOfGroupsOnly();
+    void goParking_data();
+    void goParking();
 
 private:
     bool startAndWait();
@@ -353,6 +356,60 @@ void tst_MonitoringE2E::destinationCallOfASingleLift()
         QCOMPARE(client->starting(answer).first(), answer + QStringLiteral("0 0"));
     // one more line would have come before the group's
     QCOMPARE(client->starting(answer).size(), destMemory ? 2 : 1);
+}
+
+// Park floors are group data: only a group controller's subscription polls
+// them (job 36, message 312), and the client subscribes a single lift's
+// picture with "MON START" alone, so a single lift reports none.
+void tst_MonitoringE2E::parkFloorsOfGroupsOnly()
+{
+    QVERIFY(startAndWait());
+    auto client = connectClient();
+    QVERIFY(client);
+    client->send("512 MON START\r\n272 MON GROUP START\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(client->lines, QStringLiteral("272 MON PARKFLOORS")).isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(client->lines, QStringLiteral("512 MON FLOOR")).isEmpty(), Wait);
+    QVERIFY(valuesOf(client->lines, QStringLiteral("512 MON PARKFLOORS")).isEmpty());
+    QVERIFY(journalHas(QStringLiteral("knl_StartZarnJob"), {"lli=272", "jobNumber=36"}));
+    QVERIFY(!journalHas(QStringLiteral("knl_StartZarnJob"), {"lli=512", "jobNumber=36"}));
+}
+
+void tst_MonitoringE2E::goParking_data()
+{
+    QTest::addColumn<int>("lli"); // the picture's lift id, which "Go parking in this floor" sends
+    QTest::addColumn<int>("floorCount");
+    QTest::newRow("group lift A (the group's first picture)") << 272 << 12;
+    QTest::newRow("group lift C") << 258 << 12;
+    QTest::newRow("single lift") << 512 << 8;
+}
+
+// "Go parking in this floor" sends "<picture id> GOPARKING <floor>": the lift
+// drives to that floor and stays there. No passengers and no faults here, so
+// nothing else moves it.
+void tst_MonitoringE2E::goParking()
+{
+    QFETCH(int, lli);
+    QFETCH(int, floorCount);
+    const QString scenario = m_server->settingsFolder() + QStringLiteral("/quiet.ini");
+    QVERIFY(ServerProcess::writeDemoScenario(scenario, {{"TRAFFIC=90", "TRAFFIC=0"},
+                                                        {"TRAFFIC=30", "TRAFFIC=0"},
+                                                        {"FAULTRATE=0.3", "FAULTRATE=0"},
+                                                        {"FAULTRATE=0.2", "FAULTRATE=0"},
+                                                        {"EMERGENCYRATE=0.1", "EMERGENCYRATE=0"}}));
+    m_server->writeSimulation(20, scenario);
+    QVERIFY(startAndWait());
+    auto client = connectClient();
+    QVERIFY(client);
+    const int lift = lli & 0xFF0F;
+    const QString floorWord = QStringLiteral("%1 MON FLOOR").arg(lift);
+    client->send(QStringLiteral("%1 MON START\r\n").arg(lift).toLatin1());
+    QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(client->lines, floorWord).isEmpty(), Wait);
+    const int from = valuesOf(client->lines, floorWord).last().toInt();
+    const int target = from == floorCount - 2 ? 1 : floorCount - 2;
+    const qsizetype mark = client->lines.size();
+    client->send(QStringLiteral("%1 GOPARKING %2\r\n").arg(lli).arg(target).toLatin1());
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(client->lines.mid(mark), floorWord).contains(QString::number(target)), Wait);
+    QVERIFY(journalHas(QStringLiteral("knl_SendZarnMessage"), {QStringLiteral("lli=%1").arg(lift)}));
 }
 
 QTEST_GUILESS_MAIN(tst_MonitoringE2E)
