@@ -13,6 +13,8 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/database/TRecordTable.h"
 #include "client/core/database/TSchedTable.h"
+#include "client/core/recording/PlaybackFilters.h"
+#include "shared/IniFile.h"
 #include "shared/Win1252.h"
 #include "tests/support/TestDatabase.h"
 
@@ -625,6 +627,47 @@ private Q_SLOTS:
                                                                 ? QString::fromUtf8("Fehlereinträge")
                                                                 : QStringLiteral("Error entries"));
         }
+    }
+
+    // The demo's file names the events as the built-in list does, and its
+    // filters, keyed 0, 1, 2, ... in file order, find what their names say.
+    void demoRecordingSettings()
+    {
+        const auto pairs = [](const TNamedIdList& list) {
+            QStringList out;
+            for (const TNamedId& entry : list)
+                out << QString::number(entry.Id) + QLatin1Char('=') + entry.Name;
+            return out;
+        };
+        const QStringList builtInNames = pairs(m_db->RecEventNames());
+        const QStringList builtInDescriptions = pairs(m_db->RecEventDescriptions());
+        QVERIFY(QDir().mkpath(SkyvaneSettings::folder()));
+        QVERIFY(QFile::copy(QStringLiteral(DEMO_VKTRECORDING_INI), vktRecordingIni()));
+        const TEleDB db;
+        QCOMPARE(pairs(db.RecEventNames()), builtInNames);
+        QCOMPARE(pairs(db.RecEventDescriptions()), builtInDescriptions);
+
+        const IniFile ini(vktRecordingIni());
+        for (const char* section : {PlaybackFilters::PreFilterSection, PlaybackFilters::SearchFilterSection}) {
+            const QStringList keys = ini.keys(QString::fromLatin1(section));
+            QVERIFY(keys.size() >= 2);
+            for (int i = 0; i < keys.size(); ++i)
+                QCOMPARE(keys.at(i), QString::number(i));
+        }
+        const QString search = QString::fromLatin1(PlaybackFilters::SearchFilterSection);
+        const QStringList names = PlaybackFilters::ReadFilterNames(ini, search, QStringLiteral("en"));
+        QCOMPARE(PlaybackFilters::ReadFilterNames(ini, search, QStringLiteral("de")).size(), names.size());
+        const int failuresAndDoors = int(names.indexOf(QStringLiteral("Failures and door states")));
+        QVERIFY(failuresAndDoors > 1);
+        const QStringList lines = PlaybackFilters::ReadFilterLines(ini, search, failuresAndDoors);
+        const auto finds = [&](const QString& event) {
+            return TEleDB::MatchFilterLines(
+                lines, [&](const QString& field) { return field == QLatin1String("REC_EXT2") ? event : QString(); });
+        };
+        for (const char* event : {"EV_DOOR_STATE", "EV_POL_HDLR", "EV_ERROR", "EV_ERRORP"})
+            QVERIFY2(finds(QString::fromLatin1(event)), event);
+        for (const char* event : {"EV_POSVEL", "EV_STATS", "EV_ERRORCLR", "EV_MSG_LON_IN"})
+            QVERIFY2(!finds(QString::fromLatin1(event)), event);
     }
 
     // The password goes to the database only: neither the log nor the error text
