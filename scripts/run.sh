@@ -177,8 +177,13 @@ fi
 # Closing Skyvane ends the demo. A server that ends on its own leaves Skyvane
 # (its pictures veiled until the server is back) and the recorder running,
 # both connect again by themselves: the operator starts the server again, in
-# another terminal, with the command shown.
-restart="cd $(printf %q "$top") && COMMON_APPDATA=$(printf %q "$COMMON_APPDATA") build/bin/ZarnServer PORT_2000"
+# another terminal, with the command shown: it carries the settings folder and
+# the display the server ran on, as the server has a window of its own.
+restart="cd $(printf %q "$top") &&"
+for name in COMMON_APPDATA DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; do
+    [ -z "${!name:-}" ] || restart+=" $name=$(printf %q "${!name}")"
+done
+restart+=" build/bin/ZarnServer PORT_2000"
 while :; do
     wait -n "${pids[@]}" || true
     kill -0 "$skyvane" 2>/dev/null || exit 0
