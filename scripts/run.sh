@@ -95,6 +95,11 @@ add_key "$client/Skyvane.ini" GENERAL UseDestCall 1
 add_key "$client/Skyvane.ini" GENERAL AlarmSoundInit 1
 add_key "$client/Skyvane.ini" GENERAL AlarmDialog 1
 add_key "$client/Skyvane.ini" GENERAL AutoDeleteCritEvents 0
+# An older demo's escalator menu read registers, whose answers no window shows;
+# its two entries, as the demo wrote them, give way to the remote off.
+sed -i -e 's/^1=Read Operating Data;24 ,\$9C,\$55\(\r\?\)$/1=Stop (Remote off on);1 0\1/' \
+    -e 's/^2=Read Error Registers 1-3;24 \$9C,\$41,\$9C,\$42,\$9C,\$43\(\r\?\)$/2=Run again (Remote off off);2 0\1/' \
+    "$client/Skyvane.ini"
 grep -qi '^\[MENU_ESCALATOR_TYP1\]' "$client/Skyvane.ini" ||
     sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | sed '1s/^/\n/' >>"$client/Skyvane.ini"
 # The playback's event names and search filters; its filter dialog rewrites
