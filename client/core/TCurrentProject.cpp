@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
 
 #include "client/core/ClientConvert.h"
 #include "client/core/SkyvaneSettings.h"
@@ -76,6 +80,34 @@ QString TCurrentProject::DatabaseName(const QString& ProjectConnection, const QS
     return ServerHost + QLatin1Char(':') + DbName;
 }
 
+QString TCurrentProject::LocalDbConnection(const QString& DbName, const QString& ServerHost)
+{
+    const QString name = DbName.trimmed();
+    const std::optional<FirebirdTarget> target = FirebirdDatabase::parseSetting(name);
+    if (!target || !target->isEmbedded() || !QFileInfo(target->path).isFile())
+        return QString();
+    return IsThisMachine(ServerHost) ? name : QString();
+}
+
+QString TCurrentProject::NewProjectDbConnection(const QString& ServerHost) const
+{
+    return m_ui ? LocalDbConnection(m_ui->DbName(), ServerHost) : QString();
+}
+
+bool TCurrentProject::IsThisMachine(const QString& Host)
+{
+    const QString host = Host.trimmed();
+    if (host.isEmpty())
+        return false;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    if (address.isNull())
+        return false;
+    return address.isLoopback() || QNetworkInterface::allAddresses().contains(address);
+}
+
 TCurrentProject::ServerSettings TCurrentProject::readServerSettings(const QString& projectFile)
 {
     const IniFile ini(projectFile);
@@ -127,6 +159,7 @@ TMonitorModul* TCurrentProject::OpenFromTree(const AbstractProjectTree* Tree)
 
     m_ready = false;
     m_isOpen = opening;
+    m_dbError.clear();
     if (!m_isOpen) {
         close();
         showClosedPanels();
@@ -144,11 +177,8 @@ TMonitorModul* TCurrentProject::OpenFromTree(const AbstractProjectTree* Tree)
     SplitModemPort(settings.portText, m_port);
     createConnection(settings.portText, demoPort, settings.autoReconnect);
 
-    if (m_ui && !m_ui->DbName().isEmpty()) {
-        QString error;
-        if (!ConnectDatabase(&error))
-            qCWarning(lcClientDb) << "the project works without its database:" << error;
-    }
+    if (m_ui && !m_ui->DbName().isEmpty() && !ConnectDatabase())
+        qCWarning(lcClientDb) << "the project works without its database:" << m_dbError;
 
     UpdateModemToolbar(m_viaModem, false, m_dialNumber);
     UpdateStatusPanel(false, m_host, m_port);
@@ -163,6 +193,7 @@ TMonitorModul* TCurrentProject::OpenFolder(const QString& Folder)
 
     m_ready = false;
     m_isOpen = true;
+    m_dbError.clear();
     const QString folder = withSlash(Folder);
     const QString projectFile = folder + ProjectFileName;
     const ServerSettings settings = readServerSettings(projectFile);
@@ -182,7 +213,8 @@ TMonitorModul* TCurrentProject::OpenFolder(const QString& Folder)
 
 bool TCurrentProject::ConnectDatabase(QString* error)
 {
-    const auto fail = [error](const QString& text) {
+    const auto fail = [this, error](const QString& text) {
+        m_dbError = text;
         if (error)
             *error = text;
         return false;
@@ -195,12 +227,13 @@ bool TCurrentProject::ConnectDatabase(QString* error)
     const QString name = DatabaseName(m_dbConnection, m_ui->DbName().trimmed(), m_host);
     QString text;
     if (!db->Connect(m_ui->DbProtocol(), name, m_ui->DbUser(), m_ui->DbPassword(), &text))
-        return fail(text);
+        return fail(name + QStringLiteral(": ") + text);
     int port = 0;
     if (!ClientConvert::tryStrToInt(m_port, port))
         return fail(QStringLiteral("The project port \"%1\" is not a number").arg(m_port));
     db->SetBus(port, m_dialNumber);
     db->LoadTexts();
+    m_dbError.clear();
     return true;
 }
 

@@ -108,6 +108,10 @@ public:
     QStringList& ViewLlis() { return m_viewLlis; }
     // Why the last opening failed; '' after one that worked.
     QString LastError() const { return m_lastError; }
+    // Why the open project's database could not be opened when the project was
+    // opened; '' when it opened or no database is set. A reconnect of the server
+    // line leaves it as it is.
+    QString DbError() const { return m_dbError; }
 
     TProjectEvent OnConnectedChanged;
     TProjectEvent OnDialRequest;
@@ -124,7 +128,8 @@ public:
     TMonitorModul* OpenFolder(const QString& Folder);
     // Connects the database module (created when missing) for the open project by
     // the one rule of DatabaseName, sets its bus and loads its texts. False when
-    // there is no database setting or the connection failed.
+    // there is no database setting or the connection failed; the reason is then
+    // DbError() as well.
     bool ConnectDatabase(QString* error = nullptr);
 
     // With ShowVars set in the open project's project.dat and the action-variable
@@ -149,6 +154,15 @@ public:
     // set; else the client's DB when it names a server; else the DB path on the
     // project's server host.
     static QString DatabaseName(const QString& ProjectConnection, const QString& DbName, const QString& ServerHost);
+    // The DB-CONNECTION a new project gets: DbName when it is a plain path to a
+    // file of this machine and ServerHost is this machine, so the project opens
+    // that file instead of asking a database server on the host for it; '' (the
+    // project follows the client's setting) otherwise.
+    static QString LocalDbConnection(const QString& DbName, const QString& ServerHost);
+    // LocalDbConnection of the client's database setting.
+    QString NewProjectDbConnection(const QString& ServerHost) const;
+    // Host names this machine: a loopback or own address, "localhost" or the host name.
+    static bool IsThisMachine(const QString& Host);
 
 private:
     struct ServerSettings
@@ -176,6 +190,7 @@ private:
     QString m_host;
     QString m_port;
     QString m_dbConnection;
+    QString m_dbError;
     TMonitorModul* m_monitorModul = nullptr;
     QStringList m_viewLlis;
     QString m_lastError;

@@ -428,6 +428,7 @@ private:
     void fillActionVarList(const IniFile& Project);
     void restoreProjectHandlers();
     void connectNewProjectDatabase();
+    void reportDatabaseFailure();
     void openNewProjectRecording(AbstractNewProjectDialog& Dialog);
     void removeCancelledProject();
 

@@ -62,6 +62,7 @@ bool TMainForm::LoadProject(const QString& Folder)
     ActionManagerUpdate();
     storeLastProject(Folder);
     fillActionVarList(project);
+    reportDatabaseFailure();
     return true;
 }
 
@@ -296,9 +297,27 @@ void TMainForm::connectNewProjectDatabase()
     if (m_dbName.isEmpty())
         return;
     QString error;
-    // A project without its database still runs; the reason is in the log.
-    if (!m_project->ConnectDatabase(&error))
+    // A project without its database still runs.
+    if (!m_project->ConnectDatabase(&error)) {
         qCWarning(lcClientStartup) << "the new project works without its database:" << error;
+        reportDatabaseFailure();
+    }
+}
+
+void TMainForm::reportDatabaseFailure()
+{
+    const QString error = m_project->DbError();
+    if (error.isEmpty())
+        return;
+    // Told once as the project opens: the database is tried only then, never
+    // again on a reconnect of the server line.
+    hideWait();
+    if (m_splash)
+        m_splash->hide();
+    ShowErrorBox(tr("The database of the project \"%1\" cannot be opened: the error list and the statistics are "
+                    "not available.")
+                     .arg(m_project->ProjectName()) +
+                 QStringLiteral("\r\n\r\n") + error);
 }
 
 void TMainForm::openNewProjectRecording(AbstractNewProjectDialog& Dialog)

@@ -322,7 +322,11 @@ bool TfrmNewProject::WriteProjectDat(int AutoReconnect)
     ini.writeString(Server, QStringLiteral("HOST"), m_host);
     ini.writeString(Server, QStringLiteral("PORT"), m_port);
     ini.writeInteger(Server, QStringLiteral("AUTORECONNECT"), AutoReconnect);
-    ini.writeString(Server, QStringLiteral("DB-CONNECTION"), QString());
+    // With the server and the database file both on this machine, the project
+    // opens the file itself: left empty, the file would be asked of a database
+    // server on the host, which need not run.
+    ini.writeString(Server, QStringLiteral("DB-CONNECTION"),
+                    m_project ? m_project->NewProjectDbConnection(m_host) : QString());
     QString error;
     if (ini.save(&error))
         return true;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QTemporaryDir>
 
 #include "client/core/SkyvaneSettings.h"
@@ -202,6 +203,42 @@ private Q_SLOTS:
         QCOMPARE(TCurrentProject::DatabaseName(projectConnection, dbName, QStringLiteral("10.0.0.5")), name);
     }
 
+    // The database setting a new project writes into its project.dat.
+    void localDbConnection_data()
+    {
+        QTest::addColumn<QString>("dbName");
+        QTest::addColumn<QString>("serverHost");
+        QTest::addColumn<bool>("taken");
+        // Filled in by the test: a file of this machine.
+        const QString file = QStringLiteral("<file>");
+        QTest::newRow("file, server on loopback") << file << "127.0.0.1" << true;
+        QTest::newRow("file, server on localhost") << file << "LocalHost" << true;
+        QTest::newRow("file, server on IPv6 loopback") << file << "::1" << true;
+        QTest::newRow("file, server by this machine's name") << file << QHostInfo::localHostName() << true;
+        QTest::newRow("file, blanks around the setting") << " " + file + " "
+                                                         << "127.0.0.1" << true;
+        QTest::newRow("file, server elsewhere") << file << "192.0.2.7" << false;
+        QTest::newRow("file, server by another name") << file << "dbhost.example" << false;
+        QTest::newRow("file, no server host") << file << "" << false;
+        QTest::newRow("setting names a database server") << "localhost:" + file << "127.0.0.1" << false;
+        QTest::newRow("no such file") << "/nowhere/ele.fdb"
+                                      << "127.0.0.1" << false;
+        QTest::newRow("a folder") << "<folder>"
+                                  << "127.0.0.1" << false;
+        QTest::newRow("no setting") << ""
+                                    << "127.0.0.1" << false;
+    }
+    void localDbConnection()
+    {
+        QFETCH(QString, dbName);
+        QFETCH(QString, serverHost);
+        QFETCH(bool, taken);
+        const QString file = m_dir->filePath(QStringLiteral("ele.fdb"));
+        QFile(file).open(QIODevice::WriteOnly);
+        dbName.replace(QLatin1String("<file>"), file).replace(QLatin1String("<folder>"), m_dir->path());
+        QCOMPARE(TCurrentProject::LocalDbConnection(dbName, serverHost), taken ? dbName.trimmed() : QString());
+    }
+
     void languageIsTheCode()
     {
         writeSettings(QStringLiteral("3000"), QStringLiteral("de"));
@@ -378,6 +415,7 @@ private Q_SLOTS:
         QVERIFY(project->OpenFromTree(&tree));
         QVERIFY(EleDB);
         QVERIFY(EleDB->Connected());
+        QCOMPARE(project->DbError(), QString());
         QCOMPARE(EleDB->Port(), m_server->port());
         QCOMPARE(EleDB->BusId(), 777);
         QCOMPARE(EleDB->GetEventName(1024), QStringLiteral("Normal")); // texts loaded
@@ -396,7 +434,13 @@ private Q_SLOTS:
         QVERIFY(project->OpenFromTree(&tree));
         QVERIFY(project->IsOpen());
         QVERIFY(EleDB && !EleDB->Connected());
+        // Kept for the main window to tell, also once the line is up.
+        QVERIFY(project->DbError().contains(QLatin1String("either.fdb")));
         QTRY_VERIFY(project->Ready());
+        QVERIFY(!project->DbError().isEmpty());
+        // Closing forgets it.
+        project->OpenFromTree(nullptr);
+        QCOMPARE(project->DbError(), QString());
     }
 
     void noDatabaseSettingNoModule()

@@ -10,12 +10,15 @@
 #include <QPlainTextEdit>
 
 #include "client/core/connection/TMonitorModul.h"
+#include "client/core/database/TEleDB.h"
 #include "client/forms/TfrmNewProject.h"
+#include "client/forms/tests/MessageBoxes.h"
 #include "client/views/TElevatorTree.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TestDatabase.h"
 
 #include "SkyvaneFixture.h"
 
@@ -87,6 +90,8 @@ private slots:
     void listedServerMakesTheProject();
     void unlistedServerWaits();
     void modemServerDialsFirst();
+    void newProjectOpensItsDatabase_data();
+    void newProjectOpensItsDatabase();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
@@ -238,6 +243,45 @@ void tst_NewProjectServer::modemServerDialsFirst()
              QStringLiteral("0049 89 123456789"));
     QCOMPARE(project.readString(QStringLiteral("SERVER"), QStringLiteral("PORT")), port);
     QVERIFY(started.program->MainForm()->ElevatorTree()->FindGroupNode(272));
+}
+
+void tst_NewProjectServer::newProjectOpensItsDatabase_data()
+{
+    QTest::addColumn<bool>("fileHere"); // the client's DB names a database file of this machine
+    QTest::newRow("database file of this machine") << true;
+    QTest::newRow("no such file") << false;
+}
+
+// Before, the new project's DB-CONNECTION stayed empty, so the client asked a
+// database server on the project's host for the file, failed, and said so only
+// in the log.
+void tst_NewProjectServer::newProjectOpensItsDatabase()
+{
+    QFETCH(bool, fileHere);
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    const QString db = fileHere ? database.path() : database.folder() + QStringLiteral("/missing.fdb");
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet, QStringLiteral("DB=") + db}, serverList(tap.portText()));
+    MessageBoxes boxes;
+    StartedProgram started({QStringLiteral("Stocked"), QStringLiteral("127.0.0.1"), tap.portText()});
+    TMainForm* form = started.program->MainForm();
+    QTRY_VERIFY_WITH_TIMEOUT(form->Started(), ScanTimeoutMs);
+    QVERIFY2(form->Project()->IsOpen(), qPrintable(started.log().join(u'|')));
+
+    const IniFile project(ProjectFolders::folderOf(QStringLiteral("Stocked")) + QStringLiteral("project.dat"));
+    QCOMPARE(project.readString(QStringLiteral("SERVER"), QStringLiteral("DB-CONNECTION")), fileHere ? db : QString());
+    QCOMPARE(EleDB && EleDB->Connected(), fileHere);
+    if (fileHere) {
+        QCOMPARE(boxes.texts, QStringList());
+        return;
+    }
+    // The operator is told, once, naming the database the project asked for.
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QLatin1String("127.0.0.1:") + db), qPrintable(boxes.texts.at(0)));
+    QVERIFY(boxes.texts.at(0).contains(QLatin1String("\"Stocked\"")));
 }
 
 QTEST_MAIN(tst_NewProjectServer)

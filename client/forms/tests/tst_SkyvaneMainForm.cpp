@@ -1,6 +1,7 @@
-// The main window without a server: what it reads at start, the rights it
-// shows, the project it opens from a project folder, the view of the focused
-// node, the new-project flow and what its close writes.
+// The main window without a server (a line server where the line must come
+// back): what it reads at start, the rights it shows, the project it opens from
+// a project folder, the view of the focused node, the new-project flow and what
+// its close writes.
 #include <stdexcept>
 
 #include <QAction>
@@ -36,6 +37,7 @@
 #include "client/views/TElevatorTree.h"
 #include "client/visual/TElevatorImage.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -134,6 +136,7 @@ private slots:
     void waitNoticeGoesWhenLoadingFails();
     void brokenProjectIsReported_data();
     void brokenProjectIsReported();
+    void unopenedDatabaseIsToldOncePerOpening();
     void olderProjectIsImported();
     void nestedFolderIsNoLastProject();
     void actionVarList_data();
@@ -520,6 +523,41 @@ void tst_SkyvaneMainForm::brokenProjectIsReported()
     QVERIFY(!form->Project()->IsOpen());
     QVERIFY(!form->Monitor());
     QCOMPARE(SkyvaneSettings().lastProject(), QStringLiteral("Tower"));
+}
+
+// Before, a database that could not be opened was told only in the log. The
+// box comes as the project opens; the line coming back tries no database, and
+// says nothing.
+void tst_SkyvaneMainForm::unopenedDatabaseIsToldOncePerOpening()
+{
+    LineServer server;
+    QVERIFY(server.listen());
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet, QStringLiteral("DB=/nowhere/ele.fdb")});
+    const QString folder = fixture.writeProject(
+        QStringLiteral("Tower"),
+        "[GENERAL]\r\nProjectName=Tower\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=" +
+            server.portText().toLatin1() + "\r\nAUTORECONNECT=1\r\nDB-CONNECTION=/nowhere/tower.fdb\r\n",
+        CampusXml);
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    MessageBoxes boxes;
+    QVERIFY(form->LoadProject(folder));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QLatin1String("\"Tower\"")), qPrintable(boxes.texts.at(0)));
+    QVERIFY(boxes.texts.at(0).contains(QLatin1String("/nowhere/tower.fdb")));
+    QVERIFY(form->Project()->IsOpen());
+
+    QTRY_VERIFY(form->Project()->Ready() && server.hasClient());
+    server.dropClient();
+    QTRY_VERIFY(!form->Project()->Ready());
+    QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready() && server.connections == 2, 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts.size(), 1);
+
+    // Opened again, the project tries its database again and tells again.
+    QVERIFY(form->LoadProject(folder));
+    QCOMPARE(boxes.texts.size(), 2);
 }
 
 void tst_SkyvaneMainForm::olderProjectIsImported()
