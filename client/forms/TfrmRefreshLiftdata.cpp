@@ -62,9 +62,14 @@ bool TfrmRefreshLiftdata::Execute()
 {
     const int result = exec();
     stopCloseTimer();
-    // A reply that did not become campus.xml is of no further use.
-    if (!m_incomingFile.isEmpty())
+    if (!m_incomingFile.isEmpty()) {
+        // A reply still to come would otherwise be written after the dialog is gone.
+        TCurrentProject* project = m_projectSource ? m_projectSource() : nullptr;
+        if (TMonitorModul* monitor = project ? project->MonitorModul() : nullptr)
+            monitor->CancelCampusXml(m_incomingFile);
+        // A reply that did not become campus.xml is of no further use.
         QFile::remove(m_incomingFile);
+    }
     return result == QDialog::Accepted;
 }
 

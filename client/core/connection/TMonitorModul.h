@@ -208,6 +208,9 @@ public:
     bool Refresh(int Lli);
     bool StartRecvBrief();
     bool RequestCampusXml(const QString& FileName, bool Invalidate);
+    // Withdraws the request for FileName while its reply has not come: a reply
+    // arriving later is dropped, not written. A request for another file stays.
+    void CancelCampusXml(const QString& FileName);
 
     // Lift commands. Door 0 = A, 1 = B. PlaceCall Kind: 0 car call, 1 up, 2 down, 3 stop.
     bool PlaceCall(AbstractMonitorImage* Image, int Floor, int Door, int Kind);

@@ -301,6 +301,12 @@ bool TMonitorModul::RequestCampusXml(const QString& FileName, bool Invalidate)
     return sent;
 }
 
+void TMonitorModul::CancelCampusXml(const QString& FileName)
+{
+    if (!FileName.isEmpty() && m_campusXmlFile == FileName)
+        m_campusXmlFile.clear();
+}
+
 // --- Lift commands ----------------------------------------------------------
 
 bool TMonitorModul::PlaceCall(AbstractMonitorImage* Image, int Floor, int Door, int Kind)
