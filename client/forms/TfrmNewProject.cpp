@@ -1,5 +1,7 @@
 #include "client/forms/TfrmNewProject.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -188,7 +190,12 @@ bool TfrmNewProject::Execute(TCurrentProject* Project)
     m_project = Project;
     const int result = exec();
     stopCloseTimer();
-    return result == QDialog::Accepted;
+    if (result == QDialog::Accepted)
+        return true;
+    if (TMonitorModul* monitor = m_project ? m_project->MonitorModul() : nullptr)
+        monitor->CancelCampusXml(m_projectFolder + CampusFile);
+    dropMadeFolder();
+    return false;
 }
 
 // --- Show and activation ------------------------------------------------------------
@@ -197,6 +204,7 @@ void TfrmNewProject::FormShow()
 {
     m_recordingFile.clear();
     m_controllerNr = 0;
+    m_madeFolder.clear();
     m_pnlVktConfigfile->setVisible(projectType() == RecordingType);
 }
 
@@ -269,6 +277,7 @@ void TfrmNewProject::showError(const QString& Text)
 
 bool TfrmNewProject::CheckInput(bool AskOverwrite)
 {
+    m_madeFolder.clear();
     m_projectName = m_edProjectName->text().trimmed();
     m_dialNumber = m_edRufnummer->text().trimmed();
     if (m_projectName.isEmpty()) {
@@ -293,8 +302,10 @@ bool TfrmNewProject::CheckInput(bool AskOverwrite)
         return false;
     }
     if (!QFileInfo::exists(m_projectFolder)) {
-        if (QDir().mkpath(m_projectFolder))
+        if (QDir().mkpath(m_projectFolder)) {
+            m_madeFolder = m_projectFolder;
             return true;
+        }
         showError(tr("Projectname invalid!") + CrLf + tr("cannot create %1").arg(m_projectFolder));
         return false;
     }
@@ -343,6 +354,7 @@ void TfrmNewProject::btnOKClick()
     m_btnOK->setEnabled(false);
     m_logMemo->clear();
     if (!WriteProjectDat(60)) {
+        dropMadeFolder();
         m_btnOK->setEnabled(true);
         return;
     }
@@ -403,6 +415,9 @@ void TfrmNewProject::btnCreateFromQrxClick()
     if (!m_project || !CheckInput(false))
         return;
     m_logMemo->clear();
+    // A folder made for an attempt that stops here goes again, so that it is
+    // not left empty and unlisted, and the name is free for the next try.
+    auto dropFolder = qScopeGuard([this] { dropMadeFolder(); });
     const QString file = OpenQrx ? OpenQrx(this) : QString();
     if (file.isEmpty())
         return;
@@ -423,6 +438,7 @@ void TfrmNewProject::btnCreateFromQrxClick()
         AddLog(QStringLiteral("Failure, ") + campus + QStringLiteral(" doesnt exist."));
         return;
     }
+    dropFolder.dismiss();
     const QString recording = takeRecording(file);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -433,6 +449,17 @@ void TfrmNewProject::btnCreateFromQrxClick()
     m_recordingFile = recording;
     m_controllerNr = config.ControllerNr();
     startCloseTimer(1);
+}
+
+void TfrmNewProject::dropMadeFolder()
+{
+    const QString folder = std::exchange(m_madeFolder, QString());
+    if (folder.isEmpty())
+        return;
+    // Only the files this dialog writes: anything else keeps the folder.
+    for (const QString& name : {ProjectFile, CampusFile, InitRecording})
+        QFile::remove(folder + name);
+    QDir().rmdir(folder);
 }
 
 QString TfrmNewProject::takeRecording(const QString& File)

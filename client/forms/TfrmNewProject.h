@@ -85,6 +85,9 @@ private:
     // The controller file as the project's recording, when it carries one; ''
     // when it does not or the copy failed.
     QString takeRecording(const QString& File);
+    // Takes back the folder the last check made, with what this dialog wrote
+    // into it, when the attempt that made it did not become a project.
+    void dropMadeFolder();
 
     QPointer<TCurrentProject> m_project;
     QString m_projectName;
@@ -94,6 +97,8 @@ private:
     QString m_port;
     int m_serverIndex = 0;
     QString m_projectFolder;
+    // ProjectFolder when the last CheckInput created it, else ''.
+    QString m_madeFolder;
     QString m_serverName;
     QString m_recordingFile;
     int m_controllerNr = 0;

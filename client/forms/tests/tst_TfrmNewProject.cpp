@@ -91,6 +91,8 @@ private slots:
     void visibleDebuggerGetsTheServerLog();
     void controllerFile_data();
     void controllerFile();
+    void stoppedControllerFileLeavesNoFolder_data();
+    void stoppedControllerFileLeavesNoFolder();
 
 private:
     // Starts the client and opens the dialog through the main window's
@@ -398,6 +400,79 @@ void tst_TfrmNewProject::controllerFile()
     } else {
         QCOMPARE(opened.size(), 0);
     }
+}
+
+void tst_TfrmNewProject::stoppedControllerFileLeavesNoFolder_data()
+{
+    QTest::addColumn<QByteArray>("file"); // what the open dialog gives: none when empty
+    QTest::addColumn<bool>("existing");   // the project folder was there before
+    QTest::newRow("open dialog cancelled") << QByteArray() << false;
+    QTest::newRow("refused file") << QByteArray("no configuration") << false;
+    QTest::newRow("refused file, existing project") << QByteArray("no configuration") << true;
+}
+
+// Before, the folder the check made for the attempt stayed behind, empty and
+// not listed, and the next try with the name asked to overwrite it.
+void tst_TfrmNewProject::stoppedControllerFileLeavesNoFolder()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, existing);
+    LineServer server;
+    QVERIFY(server.listen());
+    SkyvaneFixture fixture;
+    fixture.writeSettings({Quiet}, serverList({{QStringLiteral("Plant"), server.portText()}}));
+    const QString folder = ProjectFolders::folderOf(QStringLiteral("Lift"));
+    if (existing) {
+        fixture.writeProject(QStringLiteral("Lift"), "[GENERAL]\r\nProjectName=Lift\r\n");
+        SkyvaneFixture::write(folder + QStringLiteral("keep.txt"), "kept");
+    }
+    QTemporaryDir source;
+    const QString path = source.filePath(QStringLiteral("VKT02.BIN"));
+    if (!file.isEmpty())
+        SkyvaneFixture::write(path, file);
+    MessageBoxes boxes(QMessageBox::No);
+    bool goneAtOnce = false;
+    QString log;
+    QVERIFY(runDialog(fixture, [&](TfrmNewProject* dialog) {
+        dialog->OpenQrx = [&](QWidget*) { return file.isEmpty() ? QString() : path; };
+        dialog->edProjectName()->setText(QStringLiteral("Lift"));
+        dialog->RGProjectTyp()->button(3)->click();
+        dialog->btnCreateFromQrx()->click();
+        log = dialog->LogMemo()->toPlainText();
+        // Gone already: a second try in the same dialog finds the name free.
+        goneAtOnce = QDir(folder).exists() == existing;
+        dialog->btnCancelClick();
+    }));
+    QVERIFY(goneAtOnce);
+    QCOMPARE(log.contains(QLatin1String("Failure, INVALID VKT-Configfile")), !file.isEmpty());
+    QCOMPARE(QDir(folder).exists(), existing);
+    if (existing) {
+        QCOMPARE(SkyvaneFixture::read(folder + QStringLiteral("keep.txt")), QByteArray("kept"));
+        QVERIFY(QFile::exists(folder + QStringLiteral("project.dat")));
+        return;
+    }
+    QCOMPARE(QDir(ProjectFolders::dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+    // The next "New Project" with the name makes the project without a question.
+    TMainForm* form = fixture.program()->MainForm();
+    TfrmNewProject* dialog = fixture.program()->frmNewProject();
+    QTimer::singleShot(0, dialog, [&] {
+        QVERIFY(QTest::qWaitFor([dialog] { return dialog->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->btnCancelClick();
+        });
+        dialog->edProjectName()->setText(QStringLiteral("Lift"));
+        dialog->RGProjectTyp()->button(0)->click();
+        dialog->btnOK()->click();
+        QTRY_VERIFY(server.lines.contains("CAMPUS INVALIDATEXML"));
+    });
+    form->actProjectNewExecute();
+    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY(server.lines.contains("CAMPUS INVALIDATEXML"));
+    // Cancelled while waiting for the campus: that folder goes as well.
+    QVERIFY(!QDir(folder).exists());
 }
 
 QTEST_MAIN(tst_TfrmNewProject)
