@@ -18,6 +18,7 @@
 #include "client/core/recording/VktRecordingNames.h"
 #include "client/core/recording/TVktRecSnapshot.h"
 #include "shared/ControllerFileBlock.h"
+#include "shared/ReadRegularFile.h"
 #include "shared/Win1252.h"
 #include "shared/TextAndFileTools.h"
 
@@ -39,13 +40,15 @@ QString tr(const char* text)
     return QCoreApplication::translate("VktRecording", text);
 }
 
+// Recordings are looked at by name in the project folder, where anything may
+// stand in their place: only a regular file of a controller's size is read.
 bool readWholeFile(const QString& fileName, QByteArray& content)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    content = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    QString error;
+    if (readRegularFile(fileName, MaxRecordingFileSize, &content, &error))
+        return true;
+    qCWarning(lcRecording).noquote() << "cannot read" << fileName << ":" << error;
+    return false;
 }
 
 quint32 le32(QByteArrayView data, qsizetype at)

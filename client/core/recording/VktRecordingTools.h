@@ -22,6 +22,10 @@ class TVktRecSnapshot;
 // Percent done, 0..100; may be empty.
 using TRecordingProgress = std::function<void(int percent)>;
 
+// The largest recording file read: a controller's whole file arrives in one
+// protocol line, so a real one is far smaller.
+constexpr qint64 MaxRecordingFileSize = 16 * 1024 * 1024;
+
 // File offset of the recording block's header, -1 when there is none or the file cannot be read.
 int FindRecordingBlock(const QString& fileName);
 bool IsVktRecordingFile(const QString& fileName);

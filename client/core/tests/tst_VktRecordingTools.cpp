@@ -4,6 +4,7 @@
 #include "client/core/recording/IRecordingChart.h"
 #include "client/core/recording/IRecordingNotice.h"
 #include "client/core/tests/VktRecordingBuilder.h"
+#include "tests/support/HostileFiles.h"
 #include "client/core/recording/TVktRecSnapshot.h"
 #include "client/core/recording/VktRecordingTools.h"
 
@@ -113,6 +114,8 @@ private slots:
     void damagedFileIsRefused();
     void goldenConversion();
     void chartAndText();
+    void onlyARegularFileIsRead_data();
+    void onlyARegularFileIsRead();
 };
 
 void tst_VktRecordingTools::initTestCase()
@@ -593,4 +596,31 @@ void tst_VktRecordingTools::chartAndText()
 }
 
 QTEST_GUILESS_MAIN(tst_VktRecordingTools)
+// A recording is looked up by name in the project folder: whatever stands
+// there in its place is no recording, as an unreadable file is not, and
+// nothing waits on it or reads it without end.
+void tst_VktRecordingTools::onlyARegularFileIsRead_data()
+{
+    HostileFiles::addRows();
+}
+
+void tst_VktRecordingTools::onlyARegularFileIsRead()
+{
+    QFETCH(HostileFiles::Kind, kind);
+    const QString rec = m_dir.filePath(QStringLiteral("rec_0200_010101_100000.bin"));
+    QVERIFY(HostileFiles::make(rec, kind, MaxRecordingFileSize));
+    QCOMPARE(FindRecordingBlock(rec), -1);
+    QVERIFY(!IsVktRecordingFile(rec));
+    QCOMPARE(GetRecordingStart(rec), QDateTime());
+    QString error = QStringLiteral("stale");
+    QCOMPARE(ReadRecordingData(rec, &error), QByteArray());
+    QCOMPARE(error, QString());
+
+    Notices shown;
+    const QString csv = csvPath();
+    QVERIFY(!ConvertRecordingToCsv(rec, csv, 1, {}, {}, {}, {}, &shown));
+    QVERIFY(shown.shown.isEmpty());
+    QVERIFY(!QFile::exists(csv));
+}
+
 #include "tst_VktRecordingTools.moc"

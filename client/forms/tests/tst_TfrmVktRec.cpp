@@ -31,6 +31,7 @@
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
+#include "client/core/recording/VktRecordingTools.h"
 #include "client/core/tests/VktRecordingBuilder.h"
 #include "client/forms/SkyvaneProgram.h"
 #include "client/forms/TMainForm.h"
@@ -42,6 +43,7 @@
 #include "client/forms/tests/ParsedMarks.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
@@ -110,6 +112,7 @@ private slots:
     void nothingSentWithoutALift();
     void toolbarItemShowsTheWindow();
     void fileListAndDelete();
+    void fileListLeavesOutWhatIsNoFile();
     void floorNameAt_data();
     void floorNameAt();
     void detailDrawsTheCurve();
@@ -561,6 +564,25 @@ void tst_TfrmVktRec::fileListAndDelete()
 }
 
 // --- The detail window --------------------------------------------------------------
+
+// Whatever stands in a recording's place in the project folder is left out of
+// the list, and nothing waits on it or reads it without end.
+void tst_TfrmVktRec::fileListLeavesOutWhatIsNoFile()
+{
+    QVERIFY(startProgram());
+    QVERIFY(writeFile(projectFile(QStringLiteral("rec_0200_010101_100000.bin")), unwrapped(driveRecords()).block()));
+    const QList<QPair<QString, HostileFiles::Kind>> hostile{
+        {QStringLiteral("rec_0200_010101_110000.bin"), HostileFiles::Kind::FifoLink},
+        {QStringLiteral("rec_0200_010101_120000.bin"), HostileFiles::Kind::Fifo},
+        {QStringLiteral("rec_0200_010101_130000.bin"), HostileFiles::Kind::Device},
+        {QStringLiteral("rec_0200_010101_140000.bin"), HostileFiles::Kind::OverCap},
+    };
+    for (const auto& [name, kind] : hostile)
+        QVERIFY(HostileFiles::make(projectFile(name), kind, MaxRecordingFileSize));
+    QVERIFY(showFor(512));
+    QCOMPARE(window()->Files().size(), 1);
+    QCOMPARE(QFileInfo(window()->Files().first()).fileName(), QStringLiteral("rec_0200_010101_100000.bin"));
+}
 
 void tst_TfrmVktRec::floorNameAt_data()
 {
