@@ -1,9 +1,8 @@
 #include "client/core/database/TRecordTable.h"
 
-#include <QFile>
-
 #include "client/core/ClientConvert.h"
 #include "client/core/database/TEleDB.h"
+#include "shared/ReadRegularFile.h"
 #include "shared/Win1252.h"
 
 namespace client {
@@ -15,16 +14,26 @@ constexpr int FieldCount = 6;
 // REC_TS, LLI, REC_TXT, REC_EXT, REC_EXT2 of a recording text file.
 constexpr int FileFieldCount = 5;
 
+// One record of a recording text file and the line of the file it starts on.
+struct TextRecord
+{
+    QStringList Fields;
+    int Line = 0;
+};
+
 // Splits a recording text file into records of fields. A field in double quotes
 // may hold commas, line breaks and doubled quotes; a record ends at a line break
-// outside quotes; a comma behind the last field adds no field.
-QList<QStringList> splitRecords(const QString& text)
+// outside quotes; a comma behind the last field adds no field. CR LF, LF and a
+// lone CR each end a line.
+QList<TextRecord> splitRecords(const QString& text)
 {
-    QList<QStringList> records;
+    QList<TextRecord> records;
     QStringList fields;
     QString field;
     bool inQuotes = false;
     bool fieldStarted = false;
+    int line = 1;
+    int recordLine = 0;
     const auto endField = [&] {
         fields.append(field);
         field.clear();
@@ -34,11 +43,18 @@ QList<QStringList> splitRecords(const QString& text)
         if (fieldStarted)
             endField();
         if (!fields.isEmpty())
-            records.append(fields);
+            records.append({fields, recordLine});
         fields.clear();
+        recordLine = 0;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        if (!lineBreak && recordLine == 0)
+            recordLine = line;
+        if (c == QLatin1Char('\n') ||
+            (c == QLatin1Char('\r') && (i + 1 >= text.size() || text.at(i + 1) != QLatin1Char('\n'))))
+            ++line;
         if (inQuotes) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
@@ -58,7 +74,7 @@ QList<QStringList> splitRecords(const QString& text)
         } else if (c == QLatin1Char(',')) {
             fieldStarted = true;
             endField();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        } else if (lineBreak) {
             endRecord();
         } else {
             field += c;
@@ -177,18 +193,20 @@ void TRecordTable::appendRows(QList<TRecordRow> rows)
 
 bool TRecordTable::LoadFromFile(const QString& FileName, QString* error)
 {
-    Clear();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The rows are read aside: a file that fails leaves the rows loaded before.
+    QByteArray bytes;
+    QString readError;
+    if (!readRegularFile(FileName, MaxFileSize, &bytes, &readError)) {
         if (error)
-            *error = file.errorString();
+            *error = readError;
         return false;
     }
-    const QList<QStringList> records = splitRecords(Win1252::toUnicode(file.readAll()));
+    const QList<TextRecord> records = splitRecords(Win1252::toUnicode(bytes));
+    bytes.clear();
     QList<TRecordRow> rows;
     rows.reserve(records.size());
-    for (qsizetype n = 0; n < records.size(); ++n) {
-        QStringList fields = records.at(n);
+    for (const TextRecord& record : records) {
+        QStringList fields = record.Fields;
         while (fields.size() < FileFieldCount)
             fields.append(QString());
         TRecordRow row;
@@ -196,7 +214,8 @@ bool TRecordTable::LoadFromFile(const QString& FileName, QString* error)
         // The lift id is a required number: a file whose rows do not have one is no recording list.
         if (!ClientConvert::tryStrToInt(fields.at(LLI).trimmed(), row.Lli)) {
             if (error)
-                *error = QStringLiteral("Row %1: the lift id \"%2\" is not a number").arg(n + 1).arg(fields.at(LLI));
+                *error =
+                    QStringLiteral("Line %1: the lift id \"%2\" is not a number").arg(record.Line).arg(fields.at(LLI));
             return false;
         }
         row.RecTxt = fields.at(REC_TXT);
@@ -204,6 +223,7 @@ bool TRecordTable::LoadFromFile(const QString& FileName, QString* error)
         row.RecExt2 = fields.at(REC_EXT2);
         rows.append(std::move(row));
     }
+    Clear();
     appendRows(std::move(rows));
     return true;
 }

@@ -63,10 +63,16 @@ public:
     void Append(TRecordRow Row);
     void Append(QList<TRecordRow> Rows);
 
-    // Empties the table and loads a recording text file: one row per line, fields
+    // The largest recording text file taken: far beyond a day's rows of a campus,
+    // and still within what the table can hold in memory.
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+
+    // Replaces the rows by those of a recording text file: one row per line, fields
     // in double quotes separated by commas, in the order REC_TS, LLI, REC_TXT,
     // REC_EXT, REC_EXT2 (missing fields stay empty, a comma behind the last field
-    // is allowed). Windows-1252 text. On failure the table stays empty.
+    // is allowed). Windows-1252 text. Only a regular file up to MaxFileSize is
+    // read. On failure the rows stay as they were and error says why, with the
+    // line of a refused row.
     bool LoadFromFile(const QString& FileName, QString* error = nullptr);
     // Empties the table and loads every row of Source that Source's record filter
     // accepts.

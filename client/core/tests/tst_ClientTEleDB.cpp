@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "client/core/recording/PlaybackFilters.h"
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace client;
@@ -60,6 +62,13 @@ QStringList column(const QSqlQueryModel& model, int column)
     for (int row = 0; row < model.rowCount(); ++row)
         values.append(model.data(model.index(row, column)).toString());
     return values;
+}
+
+void writeText(const QString& path, const QByteArray& content)
+{
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(content), content.size());
 }
 
 QtMessageHandler g_previousHandler = nullptr;
@@ -418,17 +427,62 @@ private Q_SLOTS:
         QCOMPARE(list->RecordCount(), 0);
     }
 
+    // A row without a lift id refuses the file, named by the line it starts on;
+    // the rows loaded before stay.
+    void loadRefusesARowWithoutLiftId_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = "\"05.03.24 10:00:01.005\",\"257\",\"MON POSMM 1\"\r\n";
+        const QByteArray bad = "\"05.03.24 10:00:02.000\",\"x\",\"MON\"\r\n";
+        QTest::newRow("second line") << good + bad << "Line 2: the lift id \"x\" is not a number";
+        QTest::newRow("behind a text over two lines")
+            << "\"05.03.24 10:00:01.005\",\"257\",\"MON\r\nPOSMM\"\r\n" + bad << "Line 3:";
+        QTest::newRow("behind empty lines") << "\"05.03.24 10:00:01.005\",\"257\",\"M\"\n\n\n" + bad << "Line 4:";
+        QTest::newRow("lone CR ends a line")
+            << QByteArray("\"05.03.24 10:00:01.005\",\"257\",\"M\"\r\r\"05.03.24 10:00:02.000\",\"\",\"M\"")
+            << "Line 3: the lift id \"\" is not a number";
+    }
+
     void loadRefusesARowWithoutLiftId()
     {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        TRecordTable* table = m_db->kbm_file();
+        const QString before = m_database->folder() + QStringLiteral("/before.txt");
+        writeText(before, "\"05.03.24 09:00:00.000\",\"258\",\"MON FLOOR 1\"\r\n"
+                          "\"05.03.24 09:00:01.000\",\"258\",\"MON FLOOR 2\"\r\n");
+        QVERIFY(table->LoadFromFile(before));
+        QSignalSpy resets(table, &QAbstractItemModel::modelReset);
+
         const QString file = m_database->folder() + QStringLiteral("/bad.txt");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("\"05.03.24 10:00:01.005\",\"257\",\"MON POSMM 1\"\r\n\"05.03.24 10:00:02.000\",\"x\",\"MON\"\r\n");
-        out.close();
+        writeText(file, content);
         QString error;
-        QVERIFY(!m_db->kbm_file()->LoadFromFile(file, &error));
-        QVERIFY(error.contains(QLatin1String("Row 2")));
-        QCOMPARE(m_db->kbm_file()->RecordCount(), 0);
+        QVERIFY(!table->LoadFromFile(file, &error));
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
+        QCOMPARE(recordingTexts(*table), QStringList({"258 MON FLOOR 1", "258 MON FLOOR 2"}));
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // Only a regular file within the cap is read; anything else is refused as
+    // an unreadable file is, and the rows loaded before stay.
+    void loadReadsOnlyARegularFile_data() { HostileFiles::addRows(); }
+
+    void loadReadsOnlyARegularFile()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, reason);
+        TRecordTable* table = m_db->kbm_file();
+        const QString before = m_database->folder() + QStringLiteral("/before.txt");
+        writeText(before, "\"05.03.24 09:00:00.000\",\"258\",\"MON FLOOR 1\"\r\n");
+        QVERIFY(table->LoadFromFile(before));
+
+        const QString file = m_database->folder() + QStringLiteral("/hostile.txt");
+        QVERIFY(HostileFiles::make(file, kind, TRecordTable::MaxFileSize));
+        QString error;
+        QVERIFY(!table->LoadFromFile(file, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(recordingTexts(*table), QStringList({"258 MON FLOOR 1"}));
     }
 
     void calculatedFields_data()
