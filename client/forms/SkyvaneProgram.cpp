@@ -267,7 +267,8 @@ void SkyvaneProgram::makeVktRecording()
     connect(detail, &TfrmVktRecDetail::playbackRequested, main, [main, recording, playback](const QString& file) {
         recording->hide();
         QAction* item = main->TBXItemRecording();
-        if (!item->isChecked()) {
+        const bool entered = !item->isChecked();
+        if (entered) {
             item->setChecked(true);
             main->TBXItemRecordingClick();
         }
@@ -276,7 +277,12 @@ void SkyvaneProgram::makeVktRecording()
             return;
         playback->show();
         playback->raise();
-        playback->LoadTextFile(file);
+        // A file that does not load (the playback window says why) leaves the
+        // operator where he was, not in a playback he entered only for it.
+        if (!playback->LoadTextFile(file) && entered && item->isChecked()) {
+            item->setChecked(false);
+            main->TBXItemRecordingClick();
+        }
     });
 }
 

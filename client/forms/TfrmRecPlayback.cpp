@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ClientGlobals.h"
+#include "client/core/ClientUi.h"
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TEleDB.h"
@@ -602,12 +604,15 @@ bool TfrmRecPlayback::LoadTextFile(const QString& FileName)
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     TRecordTable* file = EleDB->kbm_file();
     TRecordTable* list = EleDB->kbm_recordinglist();
-    file->SetFiltered(false);
     QString error;
     if (!file->LoadFromFile(FileName, &error)) {
+        // The file shown before stays loaded and says so on its bar.
         qCWarning(lcClientDb) << "cannot load" << FileName << ":" << error;
+        if (ClientUi* ui = clientUi())
+            ui->ShowErrorBox(tr("Cannot load %1:\n%2").arg(QDir::toNativeSeparators(FileName), error));
         return false;
     }
+    file->SetFiltered(false);
     m_fileName = FileName;
     // Rows of a converted controller recording carry their own REC_EXT and REC_EXT2.
     const bool converted =

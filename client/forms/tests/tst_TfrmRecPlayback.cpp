@@ -27,12 +27,14 @@
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/core/recording/TVktRecSnapshot.h"
 #include "client/core/recording/VktRecordingTools.h"
+#include "client/core/tests/FakeClientUi.h"
 #include "client/core/tests/VktRecordingBuilder.h"
 #include "client/forms/TfrmRecDateRange.h"
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmRecPlaybackFilter.h"
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -344,6 +346,44 @@ private Q_SLOTS:
         QCOMPARE(m_window->Engine()->RecordCount(), 2);
         emit m_window->TBXcomboPreFilter()->activated(0);
         QCOMPARE(EleDB->kbm_recordinglist()->RecordCount(), 3);
+    }
+
+    // A file that does not load says why in the standard error box, with the
+    // line of a refused row; the file shown before stays with its rows, so its
+    // pre-filter still finds them.
+    void failedLoadKeepsTheShownFile_data()
+    {
+        QTest::addColumn<QString>("content"); // empty: a link to a FIFO
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("lift id not a number") << "\"10.03.26 08:00:00.000\",\"257\",\"MON FLOOR 1\"\r\n"
+                                                 "\"10.03.26 08:00:01.000\",\"25x\",\"MON FLOOR 2\"\r\n"
+                                              << "Line 2: the lift id \"25x\" is not a number";
+        QTest::newRow("link to a FIFO") << QString() << "Not a regular file";
+    }
+
+    void failedLoadKeepsTheShownFile()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, reason);
+        FakeClientUi ui;
+        const QString shown = m_appData.filePath("converted.txt");
+        writeFile(shown, convertedFile());
+        QVERIFY(m_window->LoadTextFile(shown));
+
+        const QString path = m_appData.filePath("refused.txt");
+        if (content.isEmpty())
+            QVERIFY(HostileFiles::make(path, HostileFiles::Kind::FifoLink, 0));
+        else
+            writeFile(path, content);
+        QVERIFY(!m_window->LoadTextFile(path));
+        QCOMPARE(ui.errorBoxes.size(), 1);
+        QVERIFY2(ui.errorBoxes.first().contains(path) && ui.errorBoxes.first().contains(reason),
+                 qPrintable(ui.errorBoxes.first()));
+        QCOMPARE(m_window->TBXLabelRecordingfile()->text(), QStringLiteral("converted.txt"));
+        QCOMPARE(EleDB->kbm_file()->RecordCount(), 5);
+        QCOMPARE(m_window->Engine()->RecordCount(), 5);
+        emit m_window->TBXcomboPreFilter()->activated(1);
+        QCOMPARE(m_window->Engine()->RecordCount(), 5);
     }
 
     // "Save to File" writes the day's rows; "Live" feeds them while it runs;

@@ -118,6 +118,7 @@ private slots:
     void detailDrawsTheCurve();
     void converterHandsOverToPlayback();
     void failedConversionSaysSo();
+    void convertedFileThatDoesNotLoadLeavesPlayback();
     void followsLanguageAndTheme();
 
 private:
@@ -732,6 +733,23 @@ void tst_TfrmVktRec::failedConversionSaysSo()
         QLatin1String(" Please Check: VKT-Recordingfile invalid? Write-access in Output-Folder?")));
     QVERIFY(d->isVisible());
     QVERIFY(!m_form->TBXItemRecording()->isChecked());
+}
+
+// A converted file that the playback cannot load says why, and the playback
+// entered only for it is left again.
+void tst_TfrmVktRec::convertedFileThatDoesNotLoadLeavesPlayback()
+{
+    QVERIFY(startProgram(true));
+    QTRY_VERIFY(EleDB && EleDB->Connected());
+    const QString txt = projectFile(QStringLiteral("rec_0100_010101_100000.txt"));
+    QVERIFY(writeFile(txt, "\"10.03.26 08:00:00.000\",\"513\",\"MON FLOOR 1\"\r\n"
+                           "\"10.03.26 08:00:01.000\",\"\",\"MON FLOOR 2\"\r\n"));
+    MessageBoxes boxes;
+    emit detail()->playbackRequested(txt);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QLatin1String("Line 2:")), qPrintable(boxes.texts.first()));
+    QVERIFY(!m_form->TBXItemRecording()->isChecked());
+    QVERIFY(!m_fixture->program()->frmRecPlayback()->isVisible());
 }
 
 void tst_TfrmVktRec::followsLanguageAndTheme()

@@ -1470,6 +1470,12 @@
 <context>
     <name>client::TfrmRecPlayback</name>
     <message>
+        <source>Cannot load %1:
+%2</source>
+        <translation>%1 kann nicht geladen werden:
+%2</translation>
+    </message>
+    <message>
         <source>Detail-Grid Recording</source>
         <translation>Detail-Grid Aufzeichnung</translation>
     </message>
