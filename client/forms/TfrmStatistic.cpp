@@ -307,6 +307,7 @@ void TfrmStatistic::SelectNode(TTreeNodeData* Node, bool Force)
 void TfrmStatistic::ForgetLift()
 {
     m_currentLli = -1;
+    m_landingGroup = -1;
     m_liftName.clear();
     dropStatisticFile();
     updateControllerItems();
@@ -341,6 +342,8 @@ void TfrmStatistic::ShowForNode(TTreeNodeData* Node, bool Force)
     }
 
     const int id = TElevatorTree::NodeLLI(Node);
+    // The recorder keeps the landing calls of a group under the group's id.
+    m_landingGroup = Node->Kind == TNodeKind::nkGroupLift ? (id & 0xFF00) | GroupBit : -1;
     Force = Force || id != m_currentLli;
     // The file shown belongs to the lift it was read from.
     if (id != m_currentLli) {
@@ -412,7 +415,8 @@ void TfrmStatistic::fillRecordingChart()
     // A statement the database refuses is logged by the module; what was
     // filled before it is drawn.
     if (EleDB && EleDB->Connected())
-        EleDB->FillCallStatistic(m_chartKind, m_currentLli, figures, from, to, m_treeFloorCount, m_floorNames);
+        EleDB->FillCallStatistic(m_chartKind, m_currentLli, figures, from, to, m_treeFloorCount, m_floorNames, nullptr,
+                                 m_landingGroup);
     const bool pairs = m_chartKind <= 3;
     view->showCallChart(figures, pairs ? QStringList{tr("Landingcalls Up"), tr("Landingcalls Down"), tr("Landingcalls")}
                                        : QStringList{title});

@@ -166,6 +166,8 @@ private:
     TfrmStatisticDelete* m_deleteDialog = nullptr;
 
     int m_currentLli = -1;
+    // The group whose landing calls a group lift shows; -1 for other nodes.
+    int m_landingGroup = -1;
     QString m_liftName;
     // Floors of the node as the project tree counts them: the database's floors.
     int m_treeFloorCount = 0;

@@ -230,8 +230,11 @@ public:
     // FromDate invalid: no date range (else from midnight of FromDate up to
     // ToDate). FloorNames: the names of floors 0..63. A statement the database
     // refuses ends the fill with false; what was filled before stays.
+    // LandingGroup: the group of a group lift, whose landing calls (kinds 1..5)
+    // count for the lift too; -1 for none.
     bool FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDateTime& FromDate, const QDateTime& ToDate,
-                           int FloorCount, const QStringList& FloorNames, QString* error = nullptr);
+                           int FloorCount, const QStringList& FloorNames, QString* error = nullptr,
+                           int LandingGroup = -1);
     // Deletes the bus's calls of the chosen kinds; UpTo valid: only those set on or
     // before that day.
     void DeleteCalls(bool CarCalls, bool LandingCalls, const QDate& UpTo);

@@ -50,6 +50,10 @@ struct StatementRunner
 };
 
 const QString Keys = QStringLiteral("PORT=? AND BUSID=? AND LLI=?");
+// A group lift's landing calls: those of its own and those the recorder keeps
+// under its group's id.
+const QString LiftAndGroupKeys = QStringLiteral("PORT=? AND BUSID=? AND (LLI=? OR LLI=?)");
+constexpr int LastLandingKind = 5;
 
 // Whole seconds of an average the database gives.
 double wholeSeconds(const QVariant& value)
@@ -60,7 +64,7 @@ double wholeSeconds(const QVariant& value)
 } // namespace
 
 bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDateTime& FromDate, const QDateTime& ToDate,
-                               int FloorCount, const QStringList& FloorNames, QString* error)
+                               int FloorCount, const QStringList& FloorNames, QString* error, int LandingGroup)
 {
     if (Kind < 1 || Kind > 7) {
         ++Chart.Redraws;
@@ -73,7 +77,11 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
     runner.db = database();
     runner.trace = m_trace;
     runner.error = error;
+    const bool withGroup = Kind <= LastLandingKind && LandingGroup >= 0 && LandingGroup != Lli;
+    const QString& keys = withGroup ? LiftAndGroupKeys : Keys;
     runner.keys = {m_port, m_busId, Lli};
+    if (withGroup)
+        runner.keys.append(LandingGroup);
     if (FromDate.isValid()) {
         // From midnight of the first day up to the very moment of ToDate.
         runner.dateCondition = QStringLiteral("call_set>=? AND call_set<=? AND ");
@@ -114,14 +122,14 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
     case 1:
         prepareFloorAxis();
         ok = runner.run(QStringLiteral("SELECT COUNT(*) as CALL_COUNT, CALL_FLOOR, CALL_TYPE FROM CALLLIST WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 2 GROUP BY CALL_FLOOR,CALL_TYPE ORDER BY "
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 2 GROUP BY CALL_FLOOR,CALL_TYPE ORDER BY "
                                               "CALL_FLOOR,CALL_TYPE"),
                         [&](const QSqlQuery& q) {
                             const int floor = q.value(1).toInt();
                             addPoint(q.value(2).toInt() - 1, floor, q.value(0).toDouble(), floorName(floor));
                         }) &&
              runner.run(QStringLiteral("SELECT COUNT(*) as CALL_COUNT, CALL_FLOOR FROM CALLLIST WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALL_FLOOR ORDER BY CALL_FLOOR"),
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALL_FLOOR ORDER BY CALL_FLOOR"),
                         [&](const QSqlQuery& q) {
                             const int floor = q.value(1).toInt();
                             const double count = q.value(0).toDouble();
@@ -133,13 +141,13 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
         timeAxis(3);
         ok = runner.run(
                  QStringLiteral("SELECT COUNT(*) as CALL_COUNT, CALL_TYPE,CALLHOUR_SET FROM CALLLIST_HOUR WHERE "),
-                 Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 2 GROUP BY CALLHOUR_SET,CALL_TYPE ORDER BY "
+                 keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 2 GROUP BY CALLHOUR_SET,CALL_TYPE ORDER BY "
                                        "CALLHOUR_SET,CALL_TYPE"),
                  [&](const QSqlQuery& q) {
                      addPoint(q.value(1).toInt() - 1, q.value(2).toInt(), q.value(0).toDouble(), QString());
                  }) &&
              runner.run(QStringLiteral("SELECT COUNT(*) as CALL_COUNT, CALLHOUR_SET FROM CALLLIST_HOUR WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALLHOUR_SET ORDER BY "
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALLHOUR_SET ORDER BY "
                                               "CALLHOUR_SET"),
                         [&](const QSqlQuery& q) {
                             const double count = q.value(0).toDouble();
@@ -151,7 +159,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
         prepareFloorAxis();
         ok = runner.run(QStringLiteral("SELECT CALL_FLOOR, CALL_TYPE,AVG(CALL_TIME) as AVG_CALLTIME, MIN(CALL_TIME) as "
                                        "MIN_CALLTIME, MAX(CALL_TIME) as MAX_CALLTIME FROM CALLLIST WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 2 GROUP BY CALL_FLOOR,CALL_TYPE ORDER BY "
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 2 GROUP BY CALL_FLOOR,CALL_TYPE ORDER BY "
                                               "CALL_FLOOR,CALL_TYPE"),
                         [&](const QSqlQuery& q) {
                             const int floor = q.value(0).toInt();
@@ -161,7 +169,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
                         }) &&
              runner.run(QStringLiteral("SELECT CALL_FLOOR, AVG(CALL_TIME) as AVG_CALLTIME, MIN(CALL_TIME) as "
                                        "MIN_CALLTIME, MAX(CALL_TIME) as MAX_CALLTIME FROM CALLLIST WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALL_FLOOR ORDER BY CALL_FLOOR"),
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALL_FLOOR ORDER BY CALL_FLOOR"),
                         [&](const QSqlQuery& q) {
                             const int floor = q.value(0).toInt();
                             addPoint(2, floor, wholeSeconds(q.value(1)), floorName(floor));
@@ -171,7 +179,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
         timeAxis(1);
         ok = runner.run(QStringLiteral("SELECT AVG(CALL_TIME) as AVG_CALLTIME,CALLHOUR_SET, CALLMIN_SET FROM "
                                        "CALLLIST_HOUR WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALLHOUR_SET,CALLMIN_SET ORDER "
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALLHOUR_SET,CALLMIN_SET ORDER "
                                               "BY CALLHOUR_SET,CALLMIN_SET"),
                         [&](const QSqlQuery& q) {
                             const double average = wholeSeconds(q.value(0));
@@ -188,7 +196,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
         QList<double> counts(MaxControllers, 0);
         int highest = -1;
         ok = runner.run(QStringLiteral("SELECT CALL_VKT, COUNT(*) as CALL_COUNT FROM CALLLIST WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALL_VKT ORDER BY CALL_VKT"),
+                        keys + QStringLiteral(" AND CALL_TYPE BETWEEN 1 AND 3 GROUP BY CALL_VKT ORDER BY CALL_VKT"),
                         [&](const QSqlQuery& q) {
                             if (q.value(0).isNull())
                                 return;
@@ -211,7 +219,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
         QList<double> counts(MaxFloors, 0);
         int highest = -1;
         ok = runner.run(QStringLiteral("SELECT COUNT(*) as CALL_COUNT, CALL_FLOOR, CALL_TYPE FROM CALLLIST WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE=4 GROUP BY CALL_FLOOR,CALL_TYPE ORDER BY "
+                        keys + QStringLiteral(" AND CALL_TYPE=4 GROUP BY CALL_FLOOR,CALL_TYPE ORDER BY "
                                               "CALL_FLOOR,CALL_TYPE"),
                         [&](const QSqlQuery& q) {
                             const int floor = q.value(1).toInt();
@@ -229,7 +237,7 @@ bool TEleDB::FillCallStatistic(int Kind, int Lli, TCallChart& Chart, const QDate
     case 7:
         timeAxis(1);
         ok = runner.run(QStringLiteral("SELECT COUNT(*) as CALL_COUNT,CALLHOUR_SET FROM CALLLIST_HOUR WHERE "),
-                        Keys + QStringLiteral(" AND CALL_TYPE=4 GROUP BY CALLHOUR_SET ORDER BY CALLHOUR_SET"),
+                        keys + QStringLiteral(" AND CALL_TYPE=4 GROUP BY CALLHOUR_SET ORDER BY CALLHOUR_SET"),
                         [&](const QSqlQuery& q) {
                             const double count = q.value(0).toDouble();
                             addPoint(0, q.value(1).toInt(), count, QString());

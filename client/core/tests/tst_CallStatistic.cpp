@@ -188,6 +188,39 @@ private Q_SLOTS:
         QCOMPARE(points(chart.Series[0]), QStringList({"8:2:", "10:1:"}));
     }
 
+    // A group lift's landing calls are kept under its group's id when the group
+    // had them open, else under its own: it shows both. Its car calls stay its own.
+    void groupLiftTakesItsGroupsLandingCalls_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("1 per floor") << 1 << 2 << QStringList({"0:2:F0", "1:1:F1", "2:3:F2", "3:1:F3"});
+        QTest::newRow("2 per hour") << 2 << 2 << QStringList({"7:1:", "8:2:", "9:3:", "12:1:"});
+        QTest::newRow("5 per answering lift") << 5 << 0 << QStringList({"0:4:VKT-A", "1:0:VKT-B", "2:3:VKT-C"});
+        QTest::newRow("6 car calls") << 6 << 0 << QStringList({"0:0:F0", "1:1:F1", "2:0:F2", "3:2:F3"});
+    }
+
+    void groupLiftTakesItsGroupsLandingCalls()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, series);
+        QFETCH(QStringList, values);
+        // A call the lift itself had open: the recorder names no answering lift.
+        QVERIFY(rows().call(Port, 0, Lift, 1, Up, at(1, 7, 0), 5, 0));
+        // Another group's lift answering the same floor counts for neither.
+        QVERIFY(rows().call(Port, 0, 0x0201, 1, Up, at(1, 7, 0), 5, 0));
+        TCallChart chart;
+        QVERIFY(m_db->FillCallStatistic(kind, Lift, chart, QDateTime(), QDateTime(), 4, floorNames(), nullptr, Group));
+        QCOMPARE(valuePoints(chart.Series[series]), values);
+        if (kind == 6)
+            return;
+        // Without its group the lift has only its own.
+        TCallChart own;
+        QVERIFY(m_db->FillCallStatistic(kind, Lift, own, QDateTime(), QDateTime(), 4, floorNames()));
+        QCOMPARE(valuePoints(own.Series[series]).size(), 1);
+    }
+
     // From midnight of the first day up to the moment of the last.
     void dateRange()
     {

@@ -402,6 +402,13 @@ void tst_TfrmStatistic::recordingCharts_data()
     QTest::newRow("6 car calls per floor")
         << 6 << 256 << false << QStringList({" E", " 1", " 2", " 3"}) << QList<QList<qreal>>{{0, 1, 0, 2}};
     QTest::newRow("7 car calls per hour") << 7 << 256 << false << QStringList() << QList<QList<qreal>>{{2, 1}};
+    // The recorder keeps a group's landing calls under the group's id: its lifts show them.
+    QTest::newRow("1 landing calls of a group lift")
+        << 1 << 256 << false << floors << QList<QList<qreal>>{{2, 0, 1, 0}, {0, 0, 1, 0}, {2, 0, 2, 0}};
+    QTest::newRow("4 waiting per time of a group lift")
+        << 4 << 256 << false << QStringList() << QList<QList<qreal>>{{10, 21, 30, 40}};
+    QTest::newRow("5 per answering lift of a group lift")
+        << 5 << 256 << false << QStringList({"VKT-A", "VKT-B", "VKT-C"}) << QList<QList<qreal>>{{2, 0, 2}};
     // 2 March alone: "To:" counts its whole day, up to the call at 23:30.
     QTest::newRow("1 with the range of one day")
         << 1 << Group << true << floors << QList<QList<qreal>>{{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
