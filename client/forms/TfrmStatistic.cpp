@@ -438,15 +438,18 @@ void TfrmStatistic::GetCurrentStatistic()
 
 void TfrmStatistic::ShowVKTStatistic()
 {
-    if (m_chartKind < VktStatistic::FirstKind) {
+    // A reply may come while the recording-based page is shown: its chart kind is
+    // that page's and stays so; the controller chart takes the kind of its tabs.
+    int kind = m_chartKind;
+    if (kind < VktStatistic::FirstKind) {
         const QList<SlaveTab>& slaves = slaveTabs().value(m_tabMaster->currentIndex());
-        m_chartKind = slaves.value(qMax(0, m_tabSlave->currentIndex())).Kind;
+        kind = slaves.value(qMax(0, m_tabSlave->currentIndex())).Kind;
     }
     QStringList states;
     for (int state = 0; state < VktStatistic::SystemStateCount; ++state)
         states.append(LiftModeTxt[state].Text);
-    m_vktChart->showVktChart(VktStatistic::makeChart(m_chartKind, m_statisticData, m_topFloor, m_liftFloorNames, states,
-                                                     m_liftName, m_readTime));
+    m_vktChart->showVktChart(
+        VktStatistic::makeChart(kind, m_statisticData, m_topFloor, m_liftFloorNames, states, m_liftName, m_readTime));
 }
 
 void TfrmStatistic::StatisticReceived(QObject* Sender, const QString& Status, const QByteArray& Data)

@@ -126,6 +126,7 @@ private slots:
     void deleteDialog();
     void printAndPictures();
     void followsTheLanguage();
+    void lateReplyKeepsTheRecordingPageKind();
 
 private:
     // The chart lays itself out, and lets the items of the chart drawn before
@@ -588,4 +589,41 @@ void tst_TfrmStatistic::followsTheLanguage()
 }
 
 QTEST_MAIN(tst_TfrmStatistic)
+// A controller reply that comes while the recording-based page is shown is
+// drawn into the controller chart with that chart's kind; the page shown keeps
+// its own, so the next refresh draws it with its title.
+void tst_TfrmStatistic::lateReplyKeepsTheRecordingPageKind()
+{
+    TfrmStatistic::DownloadDone reply;
+    m_window->SetStartDownload([&](int, int, const TfrmStatistic::DownloadDone& callback, const QString&) {
+        reply = callback;
+        return true;
+    });
+    const EleDbRows db(EleDB->ConnectionName());
+    QVERIFY(db.call(Port, 0, 256, 1, CarCall, at(1, 8, 0), 12));
+    QByteArray file = StsBuilder::file(3);
+    StsBuilder::hourly(file, 1, Up, 8, 4);
+    showVktKind(1, 0);
+    m_window->RefreshStatistic(256, true);
+    m_window->ReadItem()->trigger();
+    QVERIFY(reply);
+
+    m_window->PageControl()->setCurrentIndex(0);
+    m_window->RecordingTabs()->setCurrentIndex(5);
+    QCOMPARE(m_window->ChartKind(), 6);
+    reply(nullptr, QStringLiteral("FILE"), file);
+    QCOMPARE(m_window->ChartKind(), 6);
+    QCOMPARE(m_window->VKTChart()->title(), QStringLiteral("Landing Calls over Floors"));
+    QCOMPARE(drawn(), QList<qreal>({0, 4, 0, 0}));
+
+    StatisticChartView* chart = m_window->RecordingChart(6);
+    m_window->TBXItemRefreshClick();
+    QCOMPARE(m_window->CurrentChart(), chart);
+    QCOMPARE(chart->title(), QStringLiteral("Car-Calls / Floors"));
+    QCOMPARE(chart->values(), (QList<QList<qreal>>{{0, 1}}));
+    m_window->DateRange()->toggle();
+    QCOMPARE(chart->title(), QStringLiteral("Car-Calls / Floors"));
+    QVERIFY2(chart->subTitle().startsWith(QStringLiteral("Lift : Tower A [")), qPrintable(chart->subTitle()));
+}
+
 #include "tst_TfrmStatistic.moc"
