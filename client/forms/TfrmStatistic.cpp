@@ -21,12 +21,14 @@
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TEleDB.h"
+#include "client/core/recording/VktStatistic.h"
 #include "client/forms/FormTools.h"
 #include "client/forms/StatisticChartView.h"
 #include "client/forms/TfrmStatisticDelete.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/visual/Color32.h"
+#include "shared/ReadRegularFile.h"
 
 namespace client {
 
@@ -538,10 +540,11 @@ void TfrmStatistic::TBXItemOpenClick()
 
 bool TfrmStatistic::OpenFromFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The open dialog lets the operator pick a FIFO or a device as well.
+    QByteArray bytes;
+    if (!readRegularFile(FileName, VktStatistic::MaxFileSize, &bytes, nullptr))
         return false;
-    StatisticReceived(this, FileStatus, file.readAll());
+    StatisticReceived(this, FileStatus, bytes);
     return true;
 }
 

@@ -21,6 +21,9 @@ constexpr int FloorRecordSize = 776;
 // The floor tables hold floors 0..63: a file beyond that would overrun them.
 constexpr int MaxTopFloor = 63;
 constexpr int DataSize = GeneralSize + (MaxTopFloor + 1) * FloorRecordSize;
+// The largest statistic file read: many times a full one, which holds the
+// headers and DataSize bytes.
+constexpr qint64 MaxFileSize = 1024 * 1024;
 constexpr int SlotCount = 288;
 constexpr int SystemStateCount = 16;
 

@@ -23,11 +23,13 @@
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/tests/EleDbFixture.h"
+#include "client/core/recording/VktStatistic.h"
 #include "client/core/tests/StsBuilder.h"
 #include "client/forms/StatisticChartView.h"
 #include "client/forms/TfrmStatistic.h"
 #include "client/forms/TfrmStatisticDelete.h"
 #include "client/views/TElevatorTree.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -127,6 +129,8 @@ private slots:
     void printAndPictures();
     void followsTheLanguage();
     void lateReplyKeepsTheRecordingPageKind();
+    void openFromFileReadsOnlyARegularFile_data();
+    void openFromFileReadsOnlyARegularFile();
 
 private:
     // The chart lays itself out, and lets the items of the chart drawn before
@@ -624,6 +628,31 @@ void tst_TfrmStatistic::lateReplyKeepsTheRecordingPageKind()
     m_window->DateRange()->toggle();
     QCOMPARE(chart->title(), QStringLiteral("Car-Calls / Floors"));
     QVERIFY2(chart->subTitle().startsWith(QStringLiteral("Lift : Tower A [")), qPrintable(chart->subTitle()));
+}
+
+// "Open from File" reads only a regular file of a statistic's size; anything
+// else changes nothing, as an unreadable file does.
+void tst_TfrmStatistic::openFromFileReadsOnlyARegularFile_data()
+{
+    HostileFiles::addRows();
+}
+
+void tst_TfrmStatistic::openFromFileReadsOnlyARegularFile()
+{
+    QFETCH(HostileFiles::Kind, kind);
+    m_window->RefreshStatistic(512, true);
+    showVktKind(0, 0);
+    QByteArray file = StsBuilder::file(2);
+    StsBuilder::hourly(file, 1, 0, 8, 5);
+    m_window->StatisticReceived(nullptr, QStringLiteral("FILE"), file);
+    const QDateTime read = m_window->ReadTime();
+
+    const QString path = m_folder.filePath(QStringLiteral("hostile.sts"));
+    QVERIFY(HostileFiles::make(path, kind, VktStatistic::MaxFileSize));
+    QVERIFY(!m_window->OpenFromFile(path));
+    QCOMPARE(drawn(), QList<qreal>({0, 5, 0}));
+    QCOMPARE(m_window->ReadTime(), read);
+    QVERIFY(m_window->SaveItem()->isEnabled());
 }
 
 #include "tst_TfrmStatistic.moc"
