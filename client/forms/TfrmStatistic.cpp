@@ -5,12 +5,12 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -527,8 +527,9 @@ bool TfrmStatistic::SaveToFile(const QString& FileName)
 {
     if (m_rawStatistic.isEmpty())
         return false;
-    QFile file(FileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(m_rawStatistic) == m_rawStatistic.size();
+    // Written aside and put in place at the end: a failed save keeps the old file whole.
+    QSaveFile file(FileName);
+    return file.open(QIODevice::WriteOnly) && file.write(m_rawStatistic) == m_rawStatistic.size() && file.commit();
 }
 
 void TfrmStatistic::TBXItemOpenClick()

@@ -4,6 +4,8 @@
 // the dialog that deletes calls, printing, and pictures for a person to look at.
 #include <memory>
 
+#include <unistd.h>
+
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
 #include <QChart>
@@ -131,6 +133,7 @@ private slots:
     void lateReplyKeepsTheRecordingPageKind();
     void openFromFileReadsOnlyARegularFile_data();
     void openFromFileReadsOnlyARegularFile();
+    void saveReplacesTheFileWhole();
 
 private:
     // The chart lays itself out, and lets the items of the chart drawn before
@@ -653,6 +656,35 @@ void tst_TfrmStatistic::openFromFileReadsOnlyARegularFile()
     QCOMPARE(drawn(), QList<qreal>({0, 5, 0}));
     QCOMPARE(m_window->ReadTime(), read);
     QVERIFY(m_window->SaveItem()->isEnabled());
+}
+
+// "Save to File" puts a whole new file in place of the old one and never
+// writes into the old one, so a save cut short leaves it as it was.
+void tst_TfrmStatistic::saveReplacesTheFileWhole()
+{
+    m_window->RefreshStatistic(512, true);
+    QByteArray file = StsBuilder::file(2);
+    StsBuilder::hourly(file, 1, 0, 8, 5);
+    m_window->StatisticReceived(nullptr, QStringLiteral("FILE"), file);
+
+    const QString target = m_folder.filePath(QStringLiteral("kept.sts"));
+    const QString other = m_folder.filePath(QStringLiteral("kept-link.sts"));
+    QFile::remove(target);
+    QFile::remove(other);
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old statistic");
+    }
+    // A second name of the old file shows whether its bytes were written into.
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    QVERIFY(m_window->SaveToFile(target));
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), file);
+    QFile old(other);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old statistic"));
 }
 
 #include "tst_TfrmStatistic.moc"
