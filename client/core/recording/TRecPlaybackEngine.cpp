@@ -44,6 +44,20 @@ private:
 
 const QLatin1String VktRecWord("MSG_VKTREC");
 
+// The recorder keeps an escalator's running state only as the campus line
+// "CAMPUS ESCALATOR <id> OK|FAIL DRIVE UP|DOWN" or "... STOP"; live, its
+// picture takes the same state from "<id> MON ESCALATOR <state>". Empty for
+// any other line.
+QString escalatorPictureLine(const QString& campusLine)
+{
+    const QStringList words = campusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 4 || words.at(1) != QLatin1String("ESCALATOR"))
+        return {};
+    if (words.at(3) != QLatin1String("OK") && words.at(3) != QLatin1String("FAIL"))
+        return {};
+    return words.at(2) + QLatin1String(" MON ESCALATOR ") + words.mid(3).join(QLatin1Char(' '));
+}
+
 } // namespace
 
 std::unique_ptr<PlaybackTimer> makePreciseTimer(QObject* parent)
@@ -192,6 +206,8 @@ void TRecPlaybackEngine::RecordChanged()
         }
         if (!text.isEmpty() && text.left(6) == QLatin1String("CAMPUS")) {
             feed(text);
+            if (const QString picture = escalatorPictureLine(text); !picture.isEmpty())
+                feed(picture);
         } else if (text.contains(QLatin1String("MSG_BRIEF"))) {
             // The recorder's own brief rows drive no picture.
         } else if (!m_realTime &&

@@ -244,6 +244,34 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), QStringLiteral("257 MON CALLI 23 A ON"));
     }
 
+    // The recording holds an escalator's running state only in its campus line:
+    // that line goes to the parser as recorded and, as the live subscription's
+    // line would, to the escalator's picture. Other campus lines stay as they are.
+    void escalatorStateReachesItsPicture_data()
+    {
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QStringList>("fed");
+        QTest::newRow("running up") << "CAMPUS ESCALATOR 1024 OK DRIVE UP"
+                                    << QStringList{"CAMPUS ESCALATOR 1024 OK DRIVE UP",
+                                                   "1024 MON ESCALATOR OK DRIVE UP"};
+        QTest::newRow("failed and stopped")
+            << "CAMPUS ESCALATOR 1024 FAIL STOP"
+            << QStringList{"CAMPUS ESCALATOR 1024 FAIL STOP", "1024 MON ESCALATOR FAIL STOP"};
+        QTest::newRow("no state") << "CAMPUS ESCALATOR 1024" << QStringList{"CAMPUS ESCALATOR 1024"};
+        QTest::newRow("a lift's brief") << "CAMPUS BRIEF 0100A3C4D510 256 0 2 1"
+                                        << QStringList{"CAMPUS BRIEF 0100A3C4D510 256 0 2 1"};
+    }
+
+    void escalatorStateReachesItsPicture()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(QStringList, fed);
+        startEngine({row("10.03.26 08:00:00.000", 257, "MON FLOOR 1"), row("10.03.26 08:00:01.000", 1024, recorded)});
+        m_fed.clear();
+        m_engine->ds_recordinglist()->Last();
+        QCOMPARE(fedLines(), fed);
+    }
+
     // A damaged state text is logged; the row's own lines and the rows behind it
     // are still fed.
     void damagedStateTextIsSkipped()
