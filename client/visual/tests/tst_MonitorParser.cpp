@@ -10,6 +10,8 @@
 #include "client/core/tests/LogCatcher.h"
 #include "client/core/connection/TMonitorParser.h"
 #include "client/core/connection/TStatusTxt.h"
+#include "client/core/database/TRecordTable.h"
+#include "client/core/recording/TRecPlaybackEngine.h"
 #include "tests/support/LineServer.h"
 
 using namespace client;
@@ -37,6 +39,7 @@ private slots:
     void aliveAfterNotAliveAsksForAllValues();
     void notAliveKeptOnlyForLiftsWithPictures();
     void playbackWorksLinesAndSendsNothing();
+    void recordedEscalatorStateReachesItsPicture();
 
 private:
     void process(const QStringList& lines);
@@ -613,6 +616,28 @@ void tst_MonitorParser::playbackWorksLinesAndSendsNothing()
     QVERIFY(m_link->SendLine("CAMPUS STOP_RECV_BRIEF\r\n"));
     QTRY_VERIFY(m_server->lines.contains("CAMPUS STOP_RECV_BRIEF"));
     QVERIFY(!m_server->lines.contains("513 MON REFRESH"));
+}
+
+// A recording keeps an escalator's state only in its campus line; played back,
+// it moves the large picture as the live subscription's line does.
+void tst_MonitorParser::recordedEscalatorStateReachesItsPicture()
+{
+    m_link->SetPlayback(true);
+    TRecordTable table(true, false);
+    table.Append(
+        {TRecordRow{QStringLiteral("10.03.26 08:00:00.000"), {}, 12, QStringLiteral("MON FLOOR 1")},
+         TRecordRow{
+             QStringLiteral("10.03.26 08:00:01.000"), {}, 768, QStringLiteral("CAMPUS ESCALATOR 768 OK DRIVE UP")}});
+    TRecPlaybackEngine engine;
+    engine.SetFeed([this](const QByteArray& line) { m_link->ProcessLine(line); });
+    engine.BeginPlayback();
+    engine.AttachRecordList(&table);
+    pictureLog().clear();
+    engine.ds_recordinglist()->Last();
+    QVERIFY2(pictureLog().contains(QStringLiteral("E768.SetEscalatorStatus(esOK)")),
+             qPrintable(pictureLog().join('|')));
+    QVERIFY2(pictureLog().contains(QStringLiteral("E768.SetEscalatorDrive(edUp)")), qPrintable(pictureLog().join('|')));
+    engine.EndPlayback();
 }
 
 QTEST_MAIN(tst_MonitorParser)
