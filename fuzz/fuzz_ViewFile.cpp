@@ -1,6 +1,6 @@
 // The reader of custom view files: each input as a view file read into a view
 // with the main window's artwork lists, every picture class made and filled,
-// then written back as text.
+// shown and drawn offscreen, then written back as text.
 #include <vector>
 
 #include <QApplication>
@@ -51,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TElevatorScrollBox view;
     QString error;
     LoadViewFile(&view, file, false, &error);
+    // Shown and drawn once, as the main window shows the view it has read, at
+    // the size of a screen: the main window's layout decides the view's own size.
+    view.resize(1280, 800);
+    view.show();
+    view.grab();
+    view.hide();
     ViewFileText(&view);
     return 0;
 }

@@ -145,14 +145,53 @@ bool setsVisibleFalse(const ComponentNode& node)
     return false;
 }
 
+bool isPlaceOrSize(const QString& name)
+{
+    static const QStringList names{QStringLiteral("Left"),
+                                   QStringLiteral("Top"),
+                                   QStringLiteral("Width"),
+                                   QStringLiteral("Height"),
+                                   QStringLiteral("Constraints.MinWidth"),
+                                   QStringLiteral("Constraints.MinHeight")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// The node without the places and sizes beyond MaxViewCoordinate, each told:
+// a picture of such a size would take the memory and the time of its drawing.
+ComponentNode withinBounds(const ComponentNode& node, const QString& where, QStringList& problems)
+{
+    ComponentNode bounded = node;
+    bounded.children.clear();
+    bounded.properties.clear();
+    for (const auto& property : node.properties) {
+        const PropertyValue& value = property.second;
+        if (value.type == PropertyValue::Type::Integer && isPlaceOrSize(property.first) &&
+            (value.integer > MaxViewCoordinate || value.integer < -MaxViewCoordinate)) {
+            problems.append(QStringLiteral("%1: %2 = %3 lies beyond %4 and is ignored")
+                                .arg(where, property.first)
+                                .arg(value.integer)
+                                .arg(MaxViewCoordinate));
+            continue;
+        }
+        bounded.properties.append(property);
+    }
+    return bounded;
+}
+
 // Gives node's properties to object; names the object lacks and values that do
 // not suit are left out and told.
 void applyAll(Persistent& object, const ComponentNode& node, const QString& where, QStringList& problems)
 {
     QStringList errors;
-    ComponentText::applyProperties(object, node, &errors);
+    ComponentText::applyProperties(object, withinBounds(node, where, problems), &errors);
     for (const QString& error : errors)
         problems.append(where + QStringLiteral(": ") + error);
+}
+
+// The object a problem is found in: its name and class, or its class alone.
+QString objectText(const ComponentNode& node)
+{
+    return node.name.isEmpty() ? node.className : node.name + QStringLiteral(": ") + node.className;
 }
 
 // Fills box from node: its properties, then its children in file order. A
@@ -161,7 +200,7 @@ void applyAll(Persistent& object, const ComponentNode& node, const QString& wher
 bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
 {
     box->SetUpdating(true);
-    applyAll(*box, node, node.className, problems);
+    applyAll(*box, node, objectText(node), problems);
     bool ok = true;
     for (const ComponentNode& child : node.children) {
         const ViewClass* info = findClass(child.className);
@@ -180,7 +219,7 @@ bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& pr
             TMonitorImage* picture = info->make(box);
             made = picture;
             info->beginLoad(picture);
-            applyAll(*picture, child, child.className, problems);
+            applyAll(*picture, child, objectText(child), problems);
             info->loaded(picture);
         }
         if (isIdentifier(child.name))

@@ -27,6 +27,10 @@ struct ViewHandlers
 // text form of components. Only the view classes are made from a file and only
 // their published properties are set; a file is read only up to this size.
 constexpr qint64 MaxViewFileBytes = 16 * 1024 * 1024;
+// Places and sizes of views and pictures read from a file lie within
+// -MaxViewCoordinate to MaxViewCoordinate, well beyond any screen; a value
+// beyond is ignored and told, the property keeping what it has.
+constexpr int MaxViewCoordinate = 16384;
 
 // Reads a view file into Container: its properties, and its nested views and
 // pictures as new children. False when the file does not exist, and when it

@@ -593,6 +593,17 @@ void tst_ViewFiles::badViewFiles_data()
     QByteArray huge = golden;
     huge.insert(golden.indexOf("\n") + 1, "  BackBitmap.Data = {" + bmp.toHex().toUpper() + "}\n");
     QTest::newRow("embedded picture too large") << huge << true << "invalid value for BackBitmap.Data" << 5;
+    // Sizes and places no screen has: each is ignored and told, the rest of the view loads.
+    QByteArray hugePicture = golden;
+    hugePicture.replace("    width = 146\r\n    height = 458", "    width = 2147483647\r\n    height = 2147483647");
+    QTest::newRow("picture of 2147483647 squared")
+        << hugePicture << true << "TElevatorImage: width = 2147483647 lies beyond 16384" << 5;
+    QByteArray farView = golden;
+    farView.replace("    Left = 420\r\n    Top = 40\r\n    Width = 440",
+                    "    Left = 420\r\n    Top = -16385\r\n    Width = 1000000");
+    farView.replace("      width = 40\r\n", "      width = 40\r\n      Constraints.MinHeight = 99999\r\n");
+    QTest::newRow("nested view and box beyond")
+        << farView << true << "TElevatorScrollBox: Top = -16385 lies beyond 16384" << 5;
     QTest::newRow("list in a list") << QByteArray("object V: TElevatorScrollBox\n  X.Strings = ((('a')))\nend\n")
                                     << false << "list inside a list" << 0;
     QTest::newRow("no view") << QByteArray("object L: TElevatorImage\nend\n") << false << "no view" << 0;
@@ -619,6 +630,22 @@ void tst_ViewFiles::badViewFiles()
     QCOMPARE(ui.errorBoxes.size(), loads ? 0 : 1);
     QCOMPARE(box.ClientWidget()->findChildren<TMonitorImage*>().size(), pictures);
     QCOMPARE(readAll(file), text);
+    // Nothing read lies beyond the bound, and the view shows and draws as read.
+    for (QWidget* control : box.ClientWidget()->findChildren<QWidget*>()) {
+        const QRect place = control->geometry();
+        QVERIFY2(qAbs(place.left()) <= MaxViewCoordinate && qAbs(place.top()) <= MaxViewCoordinate &&
+                     place.width() <= MaxViewCoordinate && place.height() <= MaxViewCoordinate,
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                .arg(QString::fromLatin1(control->metaObject()->className()))
+                                .arg(place.left())
+                                .arg(place.top())
+                                .arg(place.width())
+                                .arg(place.height())));
+    }
+    box.resize(900, 480);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(!box.grab().isNull());
 }
 
 QTEST_MAIN(tst_ViewFiles)
