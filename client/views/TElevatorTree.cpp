@@ -11,6 +11,7 @@
 #include <QMimeData>
 
 #include "client/core/ClientConvert.h"
+#include "client/core/ClientUi.h"
 #include "client/views/LegacyImport.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTreeModel.h"
@@ -755,12 +756,16 @@ bool hasViewFile(const TTreeNodeData* node)
     return node && node->Kind == TNodeKind::nkCustomView && node->View && QFileInfo(node->View->FileName).isFile();
 }
 
+// A change the project file did not take is not made: the tree would show
+// what a reopened project no longer holds.
 bool saveProjectFile(const IniFile& ini)
 {
     QString error;
     if (ini.save(&error))
         return true;
     qCWarning(lcClientProject) << "cannot write" << ini.path() << ":" << error;
+    if (ClientUi* ui = clientUi())
+        ui->ShowErrorBox(QStringLiteral("%1 cannot be written: %2").arg(ini.path(), error));
     return false;
 }
 
@@ -799,7 +804,8 @@ void TElevatorTree::installCustomViewHandling()
             return;
         IniFile ini(viewProjectFile(node));
         ini.writeString(section, ViewNameKey, name);
-        saveProjectFile(ini);
+        if (!saveProjectFile(ini))
+            return;
         node->View->Name = name;
         tree->Model()->NodeChanged(node);
     };
@@ -826,7 +832,8 @@ TTreeNodeData* TElevatorTree::NewCustomView()
     const QString section = QStringLiteral("CustomView%1").arg(n);
     const QString name = UnnamedView + QLatin1Char(' ') + QString::number(n);
     ini.writeString(section, ViewNameKey, name);
-    saveProjectFile(ini);
+    if (!saveProjectFile(ini))
+        return nullptr;
     TTreeNodeData* view = m_model->AddNode(viewRoot, TNodeKind::nkCustomView);
     view->View = std::make_unique<TViewData>();
     view->View->Name = name;
@@ -849,7 +856,8 @@ bool TElevatorTree::DeleteCustomView(TTreeNodeData* Node)
         return false;
     IniFile ini(viewProjectFile(Node));
     ini.eraseSection(section);
-    saveProjectFile(ini);
+    if (!saveProjectFile(ini))
+        return false;
     if (QFileInfo::exists(Node->View->FileName) && !QFile::remove(Node->View->FileName))
         qCWarning(lcClientProject) << "cannot delete" << Node->View->FileName;
     m_model->RemoveNode(Node);

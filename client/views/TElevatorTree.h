@@ -100,20 +100,22 @@ public:
     //
     // A new view node "unbenannt <n>" under the view root, its section written
     // at once, its file at the first save; null without a project node or a
-    // view root.
+    // view root, and when project.dat cannot be written (told in the error box).
     TTreeNodeData* NewCustomView();
     // Writes Container into the view's file; false for other nodes and when
     // the file cannot be written.
     bool SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node);
     // Removes the view's section, its file and its node; false for a node of
-    // another kind. Node is gone afterwards.
+    // another kind, and when project.dat cannot be written (told in the error
+    // box; node and file stay). Node is gone after true.
     bool DeleteCustomView(TTreeNodeData* Node);
     // Rebuilds a custom view's file for the campus now loaded; false for other
     // nodes, views without a file and when nothing was refreshed.
     bool RefreshCustomView(TTreeNodeData* Node, const TViewUpdateProgress& Progress);
     std::function<bool(TElevatorTree* Tree, TTreeNodeData* Node)> CustomViewRefresher;
     // The in-place edit of a custom view's text ends here: writes the new name
-    // into its section.
+    // into its section; the node keeps its name when project.dat cannot be
+    // written (told in the error box).
     void RenameCustomView(TTreeNodeData* Node, const QString& NewName);
     std::function<void(TElevatorTree* Tree, TTreeNodeData* Node, const QString& NewName)> CustomViewRenamer;
     // Fills Container with a custom view's pictures; a view without its file

@@ -175,6 +175,7 @@ private slots:
     void writtenReadAndWrittenAgain();
     void handlersComeFromTheShownView();
     void viewsOfTheProject();
+    void unwritableProjectFileChangesNothing();
     void backgroundByFile();
     void newCampusRewritesEveryView();
     void refreshKeepsTheButtonColumns_data();
@@ -350,6 +351,42 @@ void tst_ViewFiles::viewsOfTheProject()
     // Without a view root there is nothing to add to.
     TElevatorTree empty;
     QCOMPARE(empty.NewCustomView(), nullptr);
+}
+
+// project.dat taken by something no write replaces (a folder: root writes
+// everywhere else): each change is refused in the error box, and the tree and
+// the files stay as they were.
+void tst_ViewFiles::unwritableProjectFileChangesNothing()
+{
+    Project project;
+    QVERIFY(project.open());
+    TElevatorTree& tree = project.tree;
+    TTreeNodeData* lobby = nodeNamed(tree, QStringLiteral("Lobby"));
+    QVERIFY(lobby);
+    TElevatorScrollBox box;
+    project.arrange(box);
+    QVERIFY(tree.SaveCustomView(&box, lobby));
+    const QString lobbyFile = lobby->View->FileName;
+    const qsizetype nodes = tree.Model()->AllNodes().size();
+    QVERIFY(QFile::remove(project.path("project.dat")));
+    QVERIFY(QDir(project.dir.path()).mkdir(QStringLiteral("project.dat")));
+    FakeClientUi ui;
+    WarningLog log;
+
+    QCOMPARE(tree.NewCustomView(), nullptr);
+    QCOMPARE(ui.errorBoxes.size(), 1);
+    QVERIFY(ui.errorBoxes.last().contains(QLatin1String("project.dat")));
+    QCOMPARE(tree.Model()->AllNodes().size(), nodes);
+
+    tree.RenameCustomView(lobby, QStringLiteral("Hall"));
+    QCOMPARE(ui.errorBoxes.size(), 2);
+    QCOMPARE(TElevatorTree::NodeText(lobby), QStringLiteral("Lobby"));
+
+    QVERIFY(!tree.DeleteCustomView(lobby));
+    QCOMPARE(ui.errorBoxes.size(), 3);
+    QCOMPARE(nodeNamed(tree, QStringLiteral("Lobby")), lobby);
+    QVERIFY(QFile::exists(lobbyFile));
+    QCOMPARE(tree.Model()->AllNodes().size(), nodes);
 }
 
 void tst_ViewFiles::backgroundByFile()
