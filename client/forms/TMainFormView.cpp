@@ -157,8 +157,8 @@ void TMainForm::ResetViewBox(TElevatorScrollBox* Container)
     font.Color = clWhite;
     Container->SetNameLabelFont(font);
     Container->SetNameLabelVisible(true);
-    Container->setFrameShape(QFrame::Box);
-    Container->setLineWidth(1);
+    // Through the property, so that the view settings and a saved view read the border it shows.
+    Container->SetBorderStyle(TBorderStyle::bsSingle);
     m_floorPos->setChecked(false);
     emit viewReset();
 }

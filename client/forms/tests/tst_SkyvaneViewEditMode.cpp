@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QToolBar>
 #include <QtTest>
@@ -506,6 +507,7 @@ void tst_SkyvaneViewEditMode::configureOpensTheViewSettings()
     TElevatorScrollBox* container = nullptr;
     TMonitorImage* calling = nullptr;
     TColor32 shownColor;
+    bool borderTicked = false;
     const auto closeDialog = [&] {
         return QTest::qWaitFor([&] {
             auto* dialog = qobject_cast<TfrmElevatorConfigDialog*>(QApplication::activeModalWidget());
@@ -514,6 +516,7 @@ void tst_SkyvaneViewEditMode::configureOpensTheViewSettings()
             container = dialog->CallingContainer();
             calling = dialog->CallingPicture();
             shownColor = lift257->TxtLayerName()->Color();
+            borderTicked = dialog->CBContBorder->isChecked();
             dialog->reject();
             return true;
         });
@@ -529,12 +532,14 @@ void tst_SkyvaneViewEditMode::configureOpensTheViewSettings()
     QCOMPARE(m_form->EditTarget(), lift257);
     QCOMPARE(lift257->TxtLayerName()->Color(), TColor32(0xFFFF0000u));
 
-    // The view itself: its own dialog without a calling picture.
+    // The view itself: its own dialog without a calling picture, reading the border the view shows.
     QTest::mouseClick(view()->NameLabel(), Qt::LeftButton);
     QTimer::singleShot(0, [&] { QVERIFY(closeDialog()); });
     configure->trigger();
     QCOMPARE(container, view());
     QVERIFY(!calling);
+    QVERIFY(view()->frameShape() != QFrame::NoFrame);
+    QVERIFY(borderTicked);
     QCOMPARE(m_form->EditTarget(), view());
 }
 
