@@ -626,7 +626,7 @@ void TMainForm::applyRights()
     // The hidden menu keeps the editor's item reachable by shortcut: the right decides it.
     updateViewEditorActions();
     if (m_editMode && !HasRight(UserRight::Settings))
-        actViewEditorLeaveExecute();
+        EndEditMode();
 }
 
 // --- FormShow -------------------------------------------------------------------

@@ -352,6 +352,10 @@ public:
     TSizeControlInsp* SizeControlInsp() const { return m_sizeControlInsp; }
     QToolBar* TBXToolbar3() const { return m_viewEditorToolbar; }
     void SetEditMode(bool Value);
+    // Ends the mode without a question: the project closes, or a log-in took the right.
+    void EndEditMode();
+    // The node the shown arrangement was built from or last saved into; null when none.
+    TTreeNodeData* ViewSource() const { return m_viewSource; }
     void SetEditTarget(QWidget* Target);
     // The container and every view nested in it, at any depth.
     void SetInsertMode(TElevatorScrollBox* Container, TDDInsertMode Mode);
@@ -486,6 +490,15 @@ private:
     void stopPictures(TElevatorScrollBox* Container);
     QMessageBox::StandardButton editorMessage(QMessageBox::Icon Icon, const QString& Text,
                                               QMessageBox::StandardButtons Buttons);
+    // Save View: true when the arrangement went into a view's file.
+    bool saveEditedView();
+    // True when the focused node is no other custom view than the arrangement's own, or the
+    // operator agreed to Question (%1 the arrangement's view, %2 the focused one).
+    bool confirmOtherView(TTreeNodeData* Focused, const QString& Question);
+    QString viewSourceName() const;
+    QString arrangementSignature() const;
+    bool viewEdited() const;
+    void markViewSaved();
 
     // Components
     QWidget* m_pnlMainLeft = nullptr;
@@ -652,6 +665,11 @@ private:
     quint32 m_savedLabelColor = 0;
     // The tree's focus moved while the editor held the view: the next choice builds it anew.
     bool m_viewStale = false;
+    // Where the shown arrangement comes from: the node it was built from, or the view it was saved into.
+    TTreeNodeData* m_viewSource = nullptr;
+    // The arrangement as last saved or as the mode found it, and whether a view's settings changed since.
+    QString m_savedArrangement;
+    bool m_viewStyled = false;
 };
 
 } // namespace client

@@ -157,6 +157,9 @@ void TMainForm::CloseProject(bool HideMonitorToolbar)
     }
     m_monitor = m_project->OpenFromTree(nullptr);
 
+    // The next project builds its view through the tree's focus, which the editor holds.
+    if (m_editMode)
+        EndEditMode();
     m_previousNode = nullptr;
     {
         // The nodes go: nothing may look at them as the focus leaves.

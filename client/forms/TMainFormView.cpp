@@ -67,6 +67,7 @@ void TMainForm::rebuildView(TTreeNodeData* Node)
     clearView();
     if (Node && Node->Kind == TNodeKind::nkGroupLift)
         Node = m_elevatorTree->NodeParent(Node);
+    m_viewSource = Node;
     if (!Node)
         return;
     switch (Node->Kind) {
@@ -135,6 +136,7 @@ void TMainForm::clearView()
 {
     // Dropped before its picture goes, and its colour given back.
     SetEditTarget(nullptr);
+    m_viewSource = nullptr;
     m_mainElevatorBox->ClearSubBoxes();
     m_mainElevatorBox->ClearImages();
     ResetViewBox(m_mainElevatorBox);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TSizeControlInsp.h"
+#include "client/views/ViewFiles.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TEscalatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
@@ -62,6 +64,50 @@ TTextLayer* nameLayerOf(QWidget* widget)
 template <typename T> QList<T*> directChildren(TElevatorScrollBox* container)
 {
     return container->ClientWidget()->findChildren<T*>(Qt::FindDirectChildrenOnly);
+}
+
+// The place and size the operator gives: an aligned control's place and the
+// length across its side follow its view, which the name strip and the
+// window's size change.
+QString placeOf(const QWidget* widget, TAlign align)
+{
+    const QRect place = widget->geometry();
+    switch (align) {
+    case TAlign::alNone:
+    case TAlign::alCustom:
+        return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+    case TAlign::alLeft:
+    case TAlign::alRight:
+        return QStringLiteral("align %1 w%2").arg(int(align)).arg(place.width());
+    case TAlign::alTop:
+    case TAlign::alBottom:
+        return QStringLiteral("align %1 h%2").arg(int(align)).arg(place.height());
+    case TAlign::alClient:
+        break;
+    }
+    return QStringLiteral("align %1").arg(int(align));
+}
+
+// What the operator arranges: the pictures and views with their places and
+// sizes, nested views within. Live states are left out, as they change on
+// their own.
+void describeArrangement(TElevatorScrollBox* container, QString& out)
+{
+    out += QLatin1Char('[');
+    for (QObject* child : container->ClientWidget()->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        auto* picture = qobject_cast<TMonitorImage*>(widget);
+        auto* nested = qobject_cast<TElevatorScrollBox*>(widget);
+        if (!picture && !nested)
+            continue;
+        out += QStringLiteral("%1 %2 %3 %4;")
+                   .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                        placeOf(widget, picture ? picture->Align() : nested->Align()))
+                   .arg(widget->isHidden() ? 0 : 1);
+        if (nested)
+            describeArrangement(nested, out);
+    }
+    out += QLatin1Char(']');
 }
 
 } // namespace
@@ -125,6 +171,12 @@ void TMainForm::createViewEditor()
         updateViewEditorActions();
     });
 
+    // The press that starts a drag focuses the dragged node: while arranging, the
+    // focus goes back to the view being edited, which "Save View" targets.
+    connect(m_elevatorTree, &TElevatorTree::dragDropped, this, [this](TTreeNodeData* before) {
+        if (m_editMode && before)
+            m_elevatorTree->SetFocusedNode(before);
+    });
     connect(m_actViewEditorMode, &QAction::triggered, this, &TMainForm::actViewEditorModeExecute);
     connect(m_actViewEditorLeave, &QAction::triggered, this, &TMainForm::actViewEditorLeaveExecute);
     // The handler toggles the check itself, as it does when the editor calls it.
@@ -267,16 +319,70 @@ void TMainForm::actViewEditorModeExecute()
     m_actViewEditorEleImage->setChecked(true);
     SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
     ShowEditLabels(m_mainElevatorBox, m_editMode);
+    // As the mode shows it: the name strips it shows move the aligned pictures.
+    if (m_editMode)
+        markViewSaved();
 }
 
 void TMainForm::actViewEditorLeaveExecute()
 {
-    // Leaving needs no right: a log-in without it ends the mode this way.
+    bool discard = false;
+    if (m_editMode && viewEdited()) {
+        const QMessageBox::StandardButton answer =
+            editorMessage(QMessageBox::Question, ViewEditor::tr("The View has been changed. Save it ?"),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // A save that was refused or failed keeps the mode, so that nothing is lost.
+        if (answer == QMessageBox::Yes) {
+            if (!saveEditedView())
+                return;
+        } else if (answer == QMessageBox::No) {
+            discard = true;
+        } else {
+            return;
+        }
+    }
+    EndEditMode();
+    if (discard) {
+        TTreeNodeData* node = m_elevatorTree->FocusedNode();
+        rebuildView(node);
+        fillViewLlis(node);
+    }
+}
+
+void TMainForm::EndEditMode()
+{
+    // Needs no right: a log-in without it ends the mode this way.
     m_actViewEditorMode->setChecked(false);
     SetEditMode(false);
     m_actViewEditorEleImage->setChecked(true);
     SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
     ShowEditLabels(m_mainElevatorBox, false);
+}
+
+QString TMainForm::arrangementSignature() const
+{
+    QString signature;
+    describeArrangement(m_mainElevatorBox, signature);
+    return signature;
+}
+
+bool TMainForm::viewEdited() const
+{
+    return m_viewStyled || arrangementSignature() != m_savedArrangement;
+}
+
+void TMainForm::markViewSaved()
+{
+    m_savedArrangement = arrangementSignature();
+    m_viewStyled = false;
+}
+
+bool TMainForm::confirmOtherView(TTreeNodeData* Focused, const QString& Question)
+{
+    if (!Focused || Focused->Kind != TNodeKind::nkCustomView || Focused == m_viewSource)
+        return true;
+    const QString text = Question.arg(viewSourceName(), TElevatorTree::NodeText(Focused));
+    return editorMessage(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TMainForm::ActionDummyExecute()
@@ -336,27 +442,46 @@ void TMainForm::actViewEditorSizingExecute()
 
 void TMainForm::actViewEditorSaveExecute()
 {
+    saveEditedView();
+}
+
+QString TMainForm::viewSourceName() const
+{
+    return m_viewSource ? TElevatorTree::NodeText(m_viewSource) : ViewEditor::tr("a deleted View");
+}
+
+bool TMainForm::saveEditedView()
+{
     if (!m_editMode || !HasRight(UserRight::Settings))
-        return;
+        return false;
+    TTreeNodeData* node = m_elevatorTree->FocusedNode();
+    // The focus alone decides where the view goes; a click on another view while
+    // arranging must not replace that view's file unasked.
+    if (!confirmOtherView(node, ViewEditor::tr("The View shown comes from \"%1\".\n"
+                                               "Save it into the custom View \"%2\" and replace what that holds ?")))
+        return false;
     // Saved in its own colour, not in the red that marks it.
     const QPointer<QWidget> target = m_editTarget;
     SetEditTarget(nullptr);
-    TTreeNodeData* node = m_elevatorTree->FocusedNode();
-    bool saved = true;
-    if (node && node->Kind == TNodeKind::nkCustomView) {
-        saved = m_elevatorTree->SaveCustomView(m_mainElevatorBox, node);
-    } else if (node && node->Kind == TNodeKind::nkViewRoot) {
-        if (TTreeNodeData* view = m_elevatorTree->NewCustomView())
-            saved = m_elevatorTree->SaveCustomView(m_mainElevatorBox, view);
-    } else {
+    TTreeNodeData* into = nullptr;
+    if (node && node->Kind == TNodeKind::nkCustomView)
+        into = node;
+    else if (node && node->Kind == TNodeKind::nkViewRoot)
+        into = m_elevatorTree->NewCustomView();
+    else
         editorMessage(QMessageBox::Information, ViewEditor::tr("Cannot Save View to this selected Node"),
                       QMessageBox::Ok);
-    }
+    const bool saved = into && m_elevatorTree->SaveCustomView(m_mainElevatorBox, into);
     // A view file that could not be written must not pass for saved.
-    if (!saved)
+    if (into && !saved)
         editorMessage(QMessageBox::Warning, ViewEditor::tr("The View could not be saved."), QMessageBox::Ok);
+    if (saved) {
+        m_viewSource = into;
+        markViewSaved();
+    }
     if (target)
         SetEditTarget(target);
+    return saved;
 }
 
 void TMainForm::actViewEditorConfigDlgExecute()
@@ -366,6 +491,12 @@ void TMainForm::actViewEditorConfigDlgExecute()
     // The dialog styles the target in its own colour, which must not become the red.
     const QPointer<QWidget> target = m_editTarget;
     SetEditTarget(nullptr);
+    // The dialog applies every change at once and has no cancel: what it changed is told by the view's text.
+    const QString before = ViewFileText(m_mainElevatorBox);
+    const auto compare = qScopeGuard([this, &before] {
+        if (ViewFileText(m_mainElevatorBox) != before)
+            m_viewStyled = true;
+    });
     if (auto* box = qobject_cast<TElevatorScrollBox*>(target.data())) {
         box->ShowConfigDialog(nullptr);
     } else if (auto* picture = qobject_cast<TMonitorImage*>(target.data())) {
@@ -404,19 +535,34 @@ void TMainForm::actViewEditorTrashExecute()
         if (TElevatorScrollBox* container = containerOf(box))
             container->DeleteControl(box);
     } else {
-        if (editorMessage(QMessageBox::Warning, ViewEditor::tr(" Really delete the whole View ?"),
-                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        TTreeNodeData* node = m_elevatorTree->FocusedNode();
+        const bool deletesView = node && node->Kind == TNodeKind::nkCustomView;
+        // The focused view goes, whichever the arrangement came from: the question names it.
+        QString question = ViewEditor::tr(" Really delete the whole View ?");
+        if (deletesView) {
+            question +=
+                QStringLiteral("\n\n") +
+                ViewEditor::tr("The custom View \"%1\" is deleted with its file.").arg(TElevatorTree::NodeText(node));
+            if (node != m_viewSource)
+                question +=
+                    QLatin1Char('\n') + ViewEditor::tr("The View shown comes from \"%1\".").arg(viewSourceName());
+        }
+        if (editorMessage(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         SetEditTarget(nullptr);
         stopPictures(m_mainElevatorBox);
         m_mainElevatorBox->ClearSubBoxes();
         m_mainElevatorBox->ClearImages();
         ResetViewBox(m_mainElevatorBox);
-        TTreeNodeData* node = m_elevatorTree->FocusedNode();
         // The node goes with its view; nothing may keep it as the one before.
-        if (node && node->Kind == TNodeKind::nkCustomView && node == m_previousNode)
+        if (deletesView && node == m_previousNode)
             m_previousNode = nullptr;
-        m_elevatorTree->DeleteCustomView(node);
+        if (deletesView && m_elevatorTree->DeleteCustomView(node)) {
+            if (node == m_viewSource)
+                m_viewSource = nullptr;
+            // Nothing is left to save of a view that is gone.
+            markViewSaved();
+        }
     }
     updateViewEditorActions();
 }

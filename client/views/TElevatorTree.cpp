@@ -927,6 +927,12 @@ void TElevatorTree::currentChanged(const QModelIndex& current, const QModelIndex
         emit focusChanged(node, before);
 }
 
+void TElevatorTree::mousePressEvent(QMouseEvent* event)
+{
+    m_focusBeforePress = FocusedNode();
+    QTreeView::mousePressEvent(event);
+}
+
 void TElevatorTree::startDrag(Qt::DropActions supportedActions)
 {
     // A drop takes the focused node (the container asks FocusedNode), and the
@@ -935,9 +941,11 @@ void TElevatorTree::startDrag(Qt::DropActions supportedActions)
     QMimeData* mime = current.isValid() ? m_model->mimeData({current}) : nullptr;
     if (!mime)
         return;
+    TTreeNodeData* before = m_focusBeforePress;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->exec(supportedActions, Qt::CopyAction);
+    if (drag->exec(supportedActions, Qt::CopyAction) != Qt::IgnoreAction)
+        emit dragDropped(before);
 }
 
 } // namespace client

@@ -146,9 +146,13 @@ public:
 signals:
     // The focused node changed; either may be null.
     void focusChanged(client::TTreeNodeData* node, client::TTreeNodeData* previous);
+    // A node dragged from the tree was dropped; before is the node focused
+    // before the press that started the drag (the press focused the dragged one).
+    void dragDropped(client::TTreeNodeData* before);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
@@ -158,6 +162,7 @@ private:
 
     TElevatorTreeModel* m_model = nullptr;
     int m_loadState = Cleared;
+    TTreeNodeData* m_focusBeforePress = nullptr;
 };
 
 } // namespace client

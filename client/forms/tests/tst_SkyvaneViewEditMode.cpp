@@ -42,6 +42,9 @@ private slots:
     void deleteStopsWhatGoes();
     void rightsGuardTheMode();
     void configureOpensTheViewSettings();
+    void anotherViewIsChangedOnlyWhenAsked();
+    void quitAsksOnlyTheOperator();
+    void dragFromTheTreeKeepsTheEditedView();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -50,6 +53,11 @@ private:
     TElevatorScrollBox* view() const { return m_form->MainElevatorBox(); }
     TElevatorImage* picture(int lli) const;
     TTreeNodeData* nodeOfKind(TNodeKind kind) const;
+    TTreeNodeData* customView(const QString& name) const;
+    int nestedViews() const
+    {
+        return int(view()->ClientWidget()->findChildren<TElevatorScrollBox*>(Qt::FindDirectChildrenOnly).size());
+    }
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
     bool journalHas(const QString& words) const { return m_server->journal().contains(words); }
     void clickName(TMonitorImage* picture) const;
@@ -126,6 +134,15 @@ TTreeNodeData* tst_SkyvaneViewEditMode::nodeOfKind(TNodeKind kind) const
 {
     for (TTreeNodeData* node : m_form->ElevatorTree()->Model()->AllNodes()) {
         if (node->Kind == kind)
+            return node;
+    }
+    return nullptr;
+}
+
+TTreeNodeData* tst_SkyvaneViewEditMode::customView(const QString& name) const
+{
+    for (TTreeNodeData* node : m_form->ElevatorTree()->Model()->AllNodes()) {
+        if (node->Kind == TNodeKind::nkCustomView && TElevatorTree::NodeText(node) == name)
             return node;
     }
     return nullptr;
@@ -288,21 +305,23 @@ void tst_SkyvaneViewEditMode::targetsLabelsAndSizing()
     QCOMPARE(picture(257), lift257.data());
     shoot(m_form->TBXToolbar3(), QStringLiteral("view-editor-4-toolbar"));
 
-    // Leaving: the names follow their pictures again, and the next node builds the view,
-    // also one of the group whose node was chosen while the editor held the view.
+    // Leaving after changes asks; No discards them: the focused group's view is built anew,
+    // and the next node of that group keeps it.
     tree->SetFocusedNode(tree->FindGroupNode(272));
+    m_answer = QMessageBox::No;
     action("actViewEditorLeave")->trigger();
+    QCOMPARE(m_messages.last(), QStringLiteral("The View has been changed. Save it ?"));
     QVERIFY(!m_form->EditMode());
     QVERIFY(!mode->isChecked());
     QVERIFY(!m_form->TBXToolbar3()->isVisible());
-    QVERIFY(!view()->NameLabel()->isVisible());
-    QVERIFY(!lift258->TxtLayerName()->Visible());
-    QVERIFY(lift257->TxtLayerName()->Visible());
-    QCOMPARE(lift257->TxtLayerName()->Color(), own257);
-    tree->SetFocusedNode(tree->FindLiftNode(258));
     QTRY_VERIFY(lift257.isNull());
-    QCOMPARE(view()->NameLabelText(), QStringLiteral("Group View"));
+    QTRY_VERIFY(picture(257));
+    QCOMPARE(picture(257)->TxtLayerName()->Color(), own257);
     QVERIFY(view()->ClientWidget()->findChildren<TElevatorScrollBox*>().isEmpty());
+    lift257 = picture(257);
+    tree->SetFocusedNode(tree->FindLiftNode(258));
+    QCOMPARE(picture(257), lift257.data());
+    QCOMPARE(view()->NameLabelText(), QStringLiteral("Group View"));
 }
 
 void tst_SkyvaneViewEditMode::savesCustomViews()
@@ -446,7 +465,8 @@ void tst_SkyvaneViewEditMode::deleteStopsWhatGoes()
     QVERIFY(QFileInfo::exists(file));
     m_answer = QMessageBox::No;
     trash->trigger();
-    QCOMPARE(m_messages, QStringList{QStringLiteral(" Really delete the whole View ?")});
+    QCOMPARE(m_messages, QStringList{QStringLiteral(" Really delete the whole View ?\n\n"
+                                                    "The custom View \"unbenannt 1\" is deleted with its file.")});
     QVERIFY(lift258);
     QVERIFY(QFileInfo::exists(file));
     QCOMPARE(sent("258 MON STOP", beforeMini), -1);
@@ -541,6 +561,216 @@ void tst_SkyvaneViewEditMode::configureOpensTheViewSettings()
     QVERIFY(view()->frameShape() != QFrame::NoFrame);
     QVERIFY(borderTicked);
     QCOMPARE(m_form->EditTarget(), view());
+}
+
+// Arranging view "unbenannt 2" while "unbenannt 1" is focused in the tree:
+// Save and the whole-view Delete name both views and change nothing on No.
+void tst_SkyvaneViewEditMode::anotherViewIsChangedOnlyWhenAsked()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    action("actViewEditorMode")->trigger();
+    QAction* save = action("actViewEditorSave");
+    QAction* trash = action("actViewEditorTrash");
+
+    // Two views: the group as it is, and the group with a nested view.
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    save->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    save->trigger();
+    QVERIFY(m_messages.isEmpty());
+    const QString file1 = m_folder + QStringLiteral("CustomView1.dfm");
+    const QString file2 = m_folder + QStringLiteral("CustomView2.dfm");
+    const QByteArray first = SkyvaneFixture::read(file1);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(SkyvaneFixture::read(file2) != first);
+
+    // The view saved last is the arrangement's own: no question.
+    TTreeNodeData* view1 = customView(QStringLiteral("unbenannt 1"));
+    TTreeNodeData* view2 = customView(QStringLiteral("unbenannt 2"));
+    QVERIFY(view1 && view2);
+    tree->SetFocusedNode(view2);
+    save->trigger();
+    QVERIFY(m_messages.isEmpty());
+
+    // Another view focused: No leaves its file as it was.
+    tree->SetFocusedNode(view1);
+    m_answer = QMessageBox::No;
+    save->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(QLatin1String("\"unbenannt 2\"")) &&
+                 m_messages[0].contains(QLatin1String("\"unbenannt 1\"")),
+             qPrintable(m_messages[0]));
+    QCOMPARE(SkyvaneFixture::read(file1), first);
+
+    // Yes writes it, and it becomes the arrangement's own.
+    m_answer = QMessageBox::Yes;
+    save->trigger();
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(SkyvaneFixture::read(file1), SkyvaneFixture::read(file2));
+    save->trigger();
+    QCOMPARE(m_messages.size(), 2);
+
+    // The whole-view delete names the view that goes and the one shown; No keeps both.
+    tree->SetFocusedNode(view2);
+    QTest::mouseClick(view()->NameLabel(), Qt::LeftButton);
+    QCOMPARE(m_form->EditTarget(), view());
+    m_answer = QMessageBox::No;
+    trash->trigger();
+    QCOMPARE(m_messages.size(), 3);
+    QVERIFY2(m_messages[2].startsWith(QLatin1String(" Really delete the whole View ?")) &&
+                 m_messages[2].contains(QLatin1String("\"unbenannt 2\" is deleted")) &&
+                 m_messages[2].contains(QLatin1String("comes from \"unbenannt 1\"")),
+             qPrintable(m_messages[2]));
+    QCOMPARE(nestedViews(), 1);
+    QVERIFY(QFileInfo::exists(file2));
+    m_answer = QMessageBox::Yes;
+    trash->trigger();
+    QVERIFY(!QFileInfo::exists(file2));
+    QVERIFY(!customView(QStringLiteral("unbenannt 2")));
+    QVERIFY(QFileInfo::exists(file1));
+    QCOMPARE(customView(QStringLiteral("unbenannt 1")), view1);
+    shoot(m_form, QStringLiteral("view-editor-6-other-view-deleted"));
+}
+
+// "Quit View Edit-Mode" asks after changes; a closing project and a log-in
+// without the right end the mode without a question, and the next project
+// shows its view.
+void tst_SkyvaneViewEditMode::quitAsksOnlyTheOperator()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    QAction* mode = action("actViewEditorMode");
+    QAction* leave = action("actViewEditorLeave");
+    const QString question = QStringLiteral("The View has been changed. Save it ?");
+
+    // Nothing changed: no question; the names follow their pictures again.
+    picture(258)->SetNameVisible(false);
+    view()->SetNameLabelVisible(false);
+    mode->trigger();
+    QVERIFY(picture(258)->TxtLayerName()->Visible());
+    leave->trigger();
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!view()->NameLabel()->isVisible());
+    QVERIFY(!picture(258)->TxtLayerName()->Visible());
+    QVERIFY(picture(257)->TxtLayerName()->Visible());
+    view()->SetNameLabelVisible(true);
+
+    // Cancel stays; No leaves and shows the focused node's view as it is stored.
+    mode->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    QCOMPARE(nestedViews(), 1);
+    m_answer = QMessageBox::Cancel;
+    leave->trigger();
+    QCOMPARE(m_messages, QStringList{question});
+    QVERIFY(m_form->EditMode());
+    QVERIFY(m_form->TBXToolbar3()->isVisible());
+    m_answer = QMessageBox::No;
+    leave->trigger();
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(!m_form->EditMode());
+    QCOMPARE(nestedViews(), 0);
+    QTRY_VERIFY(picture(257));
+    QVERIFY(!nodeOfKind(TNodeKind::nkCustomView));
+
+    // Yes saves as "Save View": into a new view on the view root.
+    mode->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    m_answer = QMessageBox::Yes;
+    leave->trigger();
+    QCOMPARE(m_messages.size(), 3);
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(QFileInfo::exists(m_folder + QStringLiteral("CustomView1.dfm")));
+    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    QVERIFY(custom);
+
+    // A refused save (a lift node) keeps the mode.
+    mode->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 60));
+    tree->SetFocusedNode(tree->FindLiftNode(512));
+    leave->trigger();
+    QCOMPARE(m_messages.mid(3), (QStringList{question, QStringLiteral("Cannot Save View to this selected Node")}));
+    QVERIFY(m_form->EditMode());
+
+    // A log-in without the right: no question.
+    const quint32 rights = Rights;
+    const auto restore = qScopeGuard([rights] {
+        Rights = rights;
+        ApplyRights();
+    });
+    Rights = RightsMask & ~quint32(UserRight::Settings);
+    ApplyRights();
+    QVERIFY(!m_form->EditMode());
+    QCOMPARE(m_messages.size(), 5);
+    Rights = rights;
+    ApplyRights();
+
+    // The project closes: no question, and the project opened next shows its view.
+    tree->SetFocusedNode(custom);
+    QTRY_COMPARE(nestedViews(), 1);
+    mode->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 60));
+    m_form->CloseProject(false);
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(!m_form->TBXToolbar3()->isVisible());
+    QCOMPARE(m_messages.size(), 5);
+    QVERIFY(m_form->LoadProject(m_folder));
+    QTRY_VERIFY(!view()->ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
+    QVERIFY(!view()->NameLabelText().isEmpty());
+    shoot(m_form, QStringLiteral("view-editor-7-reopened-after-the-mode"));
+}
+
+// A lift dragged from the tree into the view being edited: the press that
+// starts the drag focuses the lift, the drop inserts it, and the focus goes
+// back to the view, which "Save View" writes. (The offscreen platform ends a
+// drag at once: the drop and the tree's report of it are played here.)
+void tst_SkyvaneViewEditMode::dragFromTheTreeKeepsTheEditedView()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    action("actViewEditorMode")->trigger();
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    action("actViewEditorSave")->trigger();
+    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    QVERIFY(custom);
+    tree->SetFocusedNode(custom);
+    QVERIFY(!picture(512));
+
+    TTreeNodeData* lift = tree->FindLiftNode(512);
+    tree->scrollTo(tree->Model()->IndexOf(lift));
+    const QPoint from = tree->visualRect(tree->Model()->IndexOf(lift)).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+    QCOMPARE(tree->FocusedNode(), lift);
+    view()->DragDrop(tree, 700, 100);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, from);
+    QVERIFY(picture(512));
+    emit tree->dragDropped(custom);
+    QCOMPARE(tree->FocusedNode(), custom);
+    QVERIFY(picture(512));
+    action("actViewEditorSave")->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    QVERIFY(SkyvaneFixture::read(m_folder + QStringLiteral("CustomView1.dfm")).contains("LiftID = 512"));
+
+    // Outside the mode a drop moves nothing: the focus builds the views there.
+    action("actViewEditorLeave")->trigger();
+    tree->SetFocusedNode(lift);
+    emit tree->dragDropped(custom);
+    QCOMPARE(tree->FocusedNode(), lift);
+    shoot(m_form, QStringLiteral("view-editor-8-dragged-in"));
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)
