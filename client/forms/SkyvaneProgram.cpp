@@ -174,6 +174,10 @@ void SkyvaneProgram::makeFileTransfer()
     windows.frmFileTransferStart = m_fileTransfer;
     setMonitorWindows(windows);
     main->MonitorWindowsChanged();
+    TfrmFileTransfer* files = m_fileTransfer;
+    // A reply can only come over the link it was asked on.
+    connect(main, &TMainForm::connectionLost, files, &TfrmFileTransfer::ConnectionLost);
+    connect(main, &TMainForm::projectClosed, files, &TfrmFileTransfer::ConnectionLost);
 }
 
 void SkyvaneProgram::makeErrorList()

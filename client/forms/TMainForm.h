@@ -385,6 +385,9 @@ signals:
     // details and statistics windows reload for the focused node, the keypad
     // window starts its monitoring again.
     void monitoringStarted(client::TTreeNodeData* FocusedNode);
+    // The connection is not ready (any more): what waits for a reply of the
+    // server waits in vain.
+    void connectionLost();
     // A new project came with a controller recording file for lift Lli.
     void controllerRecordingOpened(const QString& FileName, int Lli);
     // The About window's hidden request for the server debugger.

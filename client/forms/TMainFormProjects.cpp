@@ -185,6 +185,8 @@ void TMainForm::CloseProject(bool HideMonitorToolbar)
 void TMainForm::ProjectConnectedChanged(TCurrentProject* Sender)
 {
     TMonitorModul* monitor = Sender->MonitorModul();
+    if (!Sender->Ready())
+        emit connectionLost();
     if (!Sender->Ready() || !monitor)
         return;
     if (Sender->Port() == Sender->DemoPort()) {

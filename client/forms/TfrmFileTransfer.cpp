@@ -290,8 +290,22 @@ void TfrmFileTransfer::ShowFor(int Lli, const QString& Name, int ItemIndex)
     raise();
 }
 
+bool TfrmFileTransfer::TransferPending() const
+{
+    // A failure's callback waits a second: a new caller must not take its place.
+    return m_pending != Pending::None || m_onDoneTimer->isActive();
+}
+
 bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name)
 {
+    // The server runs one transfer at a time and would refuse this one, and the
+    // running transfer's reply would then find nothing waiting for it.
+    if (TransferPending())
+        return false;
+    // Nothing could go out: the window need not come up only to go again.
+    const TMonitorModul* link = connection();
+    if (!link || !link->State().testFlag(TMonitorState::msReady))
+        return false;
     if (Lli < 0) {
         hide();
         return false;
@@ -342,6 +356,35 @@ void TfrmFileTransfer::showFailure(const QString& Text)
     m_progressBar->hide();
     m_panel1->show();
     updateButtons();
+}
+
+void TfrmFileTransfer::endTransfer(const QString& Status, const QString& Arg, bool Failed)
+{
+    m_pending = Pending::None;
+    m_pendingFile.clear();
+    m_panel1->show();
+    m_progressBar->hide();
+    m_download->setEnabled(true);
+    m_rgTransfer->setEnabled(true);
+    m_quit->setEnabled(true);
+    updateButtons();
+    if (m_forCaller) {
+        m_doneStatus = Status;
+        m_doneData = Failed ? QString() : Arg;
+        m_onDoneTimer->start(Failed ? FailureDoneMs : FileDoneMs);
+    }
+}
+
+void TfrmFileTransfer::ConnectionLost()
+{
+    if (m_pending == Pending::None)
+        return;
+    // Whatever the server did with the transfer, its answer went with the link:
+    // the user may retry once it is back, and a caller hears of the failure.
+    qCWarning(lcClientNet) << "file transfer of" << m_pendingLli << "failed: the connection to the server was lost";
+    showStatus(tr("Filetransfer Error") + QStringLiteral(": ") + tr("the connection to the server was lost"), Red,
+               White);
+    endTransfer(QLatin1String(W::Error), QString(), true);
 }
 
 void TfrmFileTransfer::dropCallback()
@@ -482,8 +525,6 @@ void TfrmFileTransfer::SetTransferStatus(const QString& Status, const QString& A
     }
     const QString target = m_pendingFile;
     const quint16 kind = m_pendingKind;
-    m_pending = Pending::None;
-    m_pendingFile.clear();
     bool saved = false;
     if (file && !m_forCaller) {
         QString error;
@@ -497,15 +538,7 @@ void TfrmFileTransfer::SetTransferStatus(const QString& Status, const QString& A
         else
             showStatus(tr("Filetransfer Error") + QStringLiteral(": ") + error, Red, White);
     }
-    m_panel1->show();
-    m_progressBar->hide();
-    m_download->setEnabled(true);
-    updateButtons();
-    if (m_forCaller) {
-        m_doneStatus = Status;
-        m_doneData = failed ? QString() : Arg;
-        m_onDoneTimer->start(failed ? FailureDoneMs : FileDoneMs);
-    }
+    endTransfer(Status, Arg, failed);
     if (saved && kind == KindVktConfig)
         offerControllerEditor(target);
 }
@@ -558,6 +591,12 @@ void TfrmFileTransfer::offerControllerEditor(const QString& FileName)
 
 void TfrmFileTransfer::closeEvent(QCloseEvent* event)
 {
+    // A caller's transfer ends for the window with its caller: nobody waits for
+    // its reply, and the next caller may ask.
+    if (m_forCaller && m_pending != Pending::None) {
+        m_pending = Pending::None;
+        m_pendingFile.clear();
+    }
     dropCallback();
     QWidget::closeEvent(event);
 }

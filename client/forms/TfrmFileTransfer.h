@@ -56,8 +56,13 @@ public:
     void ShowFor(int Lli, const QString& Name, int ItemIndex);
     // Downloads item ItemIndex of the controller's kinds for the caller. False,
     // with the window hidden and nothing sent, when the controller has no such
-    // item, the item has no download, or the request could not be sent.
+    // item, the item has no download, or the request could not be sent. False,
+    // with the window, its lift and the running transfer left as they are, while
+    // a transfer is pending or the server is not reached.
     bool StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name);
+    // The link to the server went: the reply of the pending transfer cannot come
+    // any more, so the transfer ends as a failed one.
+    void ConnectionLost();
 
     // --- Fields
     int Lli() const { return m_lli; }
@@ -66,6 +71,8 @@ public:
     QString DoneStatus() const { return m_doneStatus; }
     QString DoneData() const { return m_doneData; }
     bool HasCallback() const { return bool(m_onDone); }
+    // A transfer waits for the server's reply, or its caller for the result.
+    bool TransferPending() const;
 
     // --- Handlers
     void TBXItemDownloadClick();
@@ -114,6 +121,9 @@ private:
     void showStatus(const QString& Text, const char* Background, const char* Foreground);
     // A refused or failed step that sent nothing.
     void showFailure(const QString& Text);
+    // The pending transfer ended with Status: buttons back, and the caller's
+    // callback due with Arg, or with nothing after a failure.
+    void endTransfer(const QString& Status, const QString& Arg, bool Failed);
     void dropCallback();
     // Why the file must not go to the controller as this kind; '' when it may.
     QString uploadRefusal(const Kind& kind, const QString& FileName) const;

@@ -493,16 +493,28 @@ void TfrmStatistic::TBXItemReadClick()
 {
     if (!showsLift() || !m_startDownload)
         return;
+    // Without a link nothing can be read: say so rather than flash the file window.
+    const TMonitorModul* monitor = m_monitor ? m_monitor() : nullptr;
+    if (m_monitor && (!monitor || !monitor->State().testFlag(TMonitorState::msReady))) {
+        QMessageBox::information(this, windowTitle(),
+                                 tr("No connection to the server: the statistic cannot be read from the VKT now."));
+        return;
+    }
     // The reply may come after another lift was chosen: it belongs to the one asked.
     const int requested = m_currentLli;
     QPointer<TfrmStatistic> self(this);
-    m_startDownload(
+    // Connected, for a lift: the file window refuses only while another transfer runs.
+    const bool started = m_startDownload(
         m_currentLli, StatisticItem,
         [self, requested](QObject* sender, const QString& status, const QByteArray& data) {
             if (self && self->m_currentLli == requested)
                 self->StatisticReceived(sender, status, data);
         },
         m_liftName);
+    if (!started)
+        QMessageBox::information(
+            this, windowTitle(),
+            tr("The Filetransfer window is busy with another transfer. Please retry when it is done."));
 }
 
 void TfrmStatistic::TBXItemClearClick()

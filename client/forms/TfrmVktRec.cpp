@@ -303,6 +303,10 @@ void TfrmVktRec::btnStopClick()
 
 void TfrmVktRec::btnGetFileClick()
 {
+    // This window's own fetch is under way: its answer brings the file and,
+    // in the automatic cycle, the next recording.
+    if (m_downloading)
+        return;
     if (m_currentLli < 0 || !m_startDownload) {
         endCycle();
         return;
@@ -312,9 +316,11 @@ void TfrmVktRec::btnGetFileClick()
         m_currentLli, RecordingItem,
         [this](QObject* sender, const QString& status, const QByteArray& data) { OnVKTFileGet(sender, status, data); },
         m_liftName);
-    // No download, no answer: the cycle would wait for ever.
+    // Refused (another transfer runs, or the server is not reached): an
+    // automatic fetch stays due, and the next status poll that finds the
+    // recording stopped asks again.
     if (!m_downloading)
-        endCycle();
+        m_fetchPending = false;
 }
 
 void TfrmVktRec::Timer1Timer()

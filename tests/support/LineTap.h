@@ -92,6 +92,12 @@ private:
                 unfinished->remove(0, end);
             }
         });
+        // A server that is not there: the client must not take the tap for it.
+        QObject::connect(server, &QTcpSocket::errorOccurred, client, [client, serverSide] {
+            if (serverSide && serverSide->state() != QAbstractSocket::ConnectedState &&
+                client->state() == QAbstractSocket::ConnectedState)
+                client->disconnectFromHost();
+        });
         QObject::connect(server, &QTcpSocket::disconnected, client, [client, unfinished] {
             client->write(*unfinished);
             unfinished->clear();

@@ -2,16 +2,20 @@
 // test process on a project of the demo campus, the real ZarnServer with the
 // stand-in bus behind it, and a relay between them that shows the lines both
 // ways. A lift's configuration goes down into a file and back up, a transfer
-// of another client makes the window's wait, and a group controller's
-// configuration comes down.
+// of another client makes the window's wait, a group controller's
+// configuration comes down, and a download and an upload cut by the server's
+// end fail and go through once it is back.
+#include <csignal>
 #include <memory>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,6 +52,7 @@ private slots:
 
     void configurationDownAndUpWhileAnotherClientWaits();
     void groupConfigurationComesDown();
+    void lostLinkEndsTheTransferAndARetryWorks();
 
 private:
     // Starts the program on a project of the demo campus behind the relay.
@@ -55,6 +60,11 @@ private:
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
     // Waits for the window's status line to show a text that starts with text.
     bool statusShows(const QString& text, int timeoutMs = 60000) const;
+    // Kills the server once the window's transfer is under way; true when the
+    // transfer then ends as failed.
+    bool killDuringTransfer();
+    // Starts the server again and waits until the program hears from it.
+    bool restartServer();
 
     std::unique_ptr<DemoCampusServer> m_server;
     std::unique_ptr<LineTap> m_tap;
@@ -92,10 +102,14 @@ void tst_SkyvaneFileTransferServer::cleanupTestCase()
 
 bool tst_SkyvaneFileTransferServer::startProgram()
 {
-    m_fixture->writeDemoProject(m_campusXml,
-                                {.port = m_tap->port(),
-                                 .settings = {QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700")},
-                                 .general = {}});
+    const QString folder = m_fixture->writeDemoProject(
+        m_campusXml, {.port = m_tap->port(),
+                      .settings = {QStringLiteral("SCREEN_WIDTH=1000"), QStringLiteral("SCREEN_HEIGHT=700"),
+                                   QStringLiteral("ShowZarnServerConnectError=0")},
+                      .general = {}});
+    // A lost link comes back within a second; [SERVER] is the file's last section.
+    const QString projectFile = QDir(folder).filePath(QStringLiteral("project.dat"));
+    SkyvaneFixture::write(projectFile, SkyvaneFixture::read(projectFile) + "AUTORECONNECT=1\r\n");
     TMainForm* form = m_fixture->start();
     if (!form || !QTest::qWaitFor([form] { return form->Project()->Ready(); }, 20000))
         return false;
@@ -174,6 +188,63 @@ void tst_SkyvaneFileTransferServer::groupConfigurationComesDown()
     QTRY_VERIFY(sent("272 FILEGET 4113 0 0", before) >= 0);
     QVERIFY(statusShows(QStringLiteral("Success, file saved to ") + config));
     QCOMPARE(kindAt(SkyvaneFixture::read(config), 0), std::optional<quint16>(ControllerFileBlocks::KindGroupConfig));
+}
+
+bool tst_SkyvaneFileTransferServer::killDuringTransfer()
+{
+    // Under way: the server reports progress.
+    if (!QTest::qWaitFor([this] { return m_window->ProgressBar()->value() > 0; }, 30000))
+        return false;
+    if (!m_server->sendSignal(SIGKILL) || m_server->waitForExit(10000) == -1)
+        return false;
+    return statusShows(QStringLiteral("Filetransfer Error: the connection to the server was lost"), 20000) &&
+           !m_window->TransferPending();
+}
+
+bool tst_SkyvaneFileTransferServer::restartServer()
+{
+    if (!m_server->startWithCampus(60000))
+        return false;
+    // Only a live link to the server brings its lines.
+    const qsizetype heard = m_tap->fromServer.size();
+    return QTest::qWaitFor(
+        [this, heard] {
+            return m_fixture->program()->MainForm()->Project()->Ready() && m_tap->fromServer.size() > heard;
+        },
+        30000);
+}
+
+void tst_SkyvaneFileTransferServer::lostLinkEndsTheTransferAndARetryWorks()
+{
+    const QString config = m_files.filePath(QStringLiteral("lost.qrx"));
+    m_window->ShowFor(512, QStringLiteral("Annex"), 0);
+    DialogAnswers answers(QMessageBox::Yes);
+
+    // The server goes while the configuration comes down: nothing is written.
+    answers.files << config;
+    m_window->TBXItemDownload()->trigger();
+    QVERIFY(killDuringTransfer());
+    QVERIFY(!QFile::exists(config));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->TBXItemDownload()->isEnabled());
+    QVERIFY(!Screenshots::save(m_window, QStringLiteral("filetransfer-server-lost")).isEmpty());
+
+    // Back again, the same download goes through.
+    QVERIFY(restartServer());
+    answers.files << config;
+    m_window->TBXItemDownload()->trigger();
+    QVERIFY(statusShows(QStringLiteral("Success, file saved to ") + config));
+    QCOMPARE(SkyvaneFixture::read(config).size(), TfrmFileTransfer::ConfigFileSize);
+
+    // The server goes while the file goes up; the retry is told it arrived.
+    answers.files << config;
+    m_window->TBXItemUpload()->trigger();
+    QVERIFY(killDuringTransfer());
+    QVERIFY(m_window->TBXItemUpload()->isEnabled());
+    QVERIFY(restartServer());
+    answers.files << config;
+    m_window->TBXItemUpload()->trigger();
+    QVERIFY(statusShows(QStringLiteral("Success, file uploaded")));
 }
 
 QTEST_MAIN(tst_SkyvaneFileTransferServer)

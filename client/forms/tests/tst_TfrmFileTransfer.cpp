@@ -19,6 +19,8 @@
 
 #include "client/core/ClientGlobals.h"
 #include "client/forms/TfrmFileTransfer.h"
+#include "client/forms/TfrmStatistic.h"
+#include "client/views/TElevatorTree.h"
 #include "client/forms/tests/DialogAnswers.h"
 #include "client/forms/tests/ParsedMarks.h"
 #include "client/forms/tests/SkyvaneFixture.h"
@@ -101,6 +103,11 @@ private slots:
     void callerGetsTheFileAndNoFileIsWritten();
     void callerGetsAFailureLater();
     void closingDropsTheCallback();
+    void startDownloadLeavesARunningTransferAlone_data();
+    void startDownloadLeavesARunningTransferAlone();
+    void lostLinkEndsTheTransfer_data();
+    void lostLinkEndsTheTransfer();
+    void readStatisticSaysWhyNothingHappens();
     void configurationOpensInTheControllerEditor();
     void windowsKeepEachOthersEntries();
     void followsLanguageAndTheme();
@@ -552,10 +559,11 @@ void tst_TfrmFileTransfer::closingDropsTheCallback()
     QTRY_VERIFY(!files->OnDoneTimer()->isActive());
     QCOMPARE(calls, 1);
 
-    // A second caller takes the place of one still waiting.
+    // A second caller is refused while the first one waits.
     QVERIFY(files->StartDownload(512, 1, count, QStringLiteral("Annex")));
-    QVERIFY(files->StartDownload(512, 2, count, QStringLiteral("Annex")));
-    QCOMPARE(dropped.size(), 2);
+    QVERIFY(!files->StartDownload(512, 2, count, QStringLiteral("Annex")));
+    QCOMPARE(dropped.size(), 1);
+    QVERIFY(files->HasCallback());
 
     // So does the user's own download, once it is asked for: a dialog given up keeps the caller.
     files->ShowFor(512, QStringLiteral("Annex"), 1);
@@ -564,11 +572,204 @@ void tst_TfrmFileTransfer::closingDropsTheCallback()
     QVERIFY(files->HasCallback());
     answers.files << tempFile(QStringLiteral("user.dat"));
     files->TBXItemDownload()->trigger();
-    QCOMPARE(dropped.size(), 3);
+    QCOMPARE(dropped.size(), 2);
     QVERIFY(!files->ForCaller());
     QVERIFY(reply("512 FILE 4098 0 0 0102"));
     QCOMPARE(SkyvaneFixture::read(tempFile(QStringLiteral("user.dat"))), QByteArray("\x01\x02"));
     QCOMPARE(calls, 1);
+}
+
+// --- One transfer at a time, and the link it runs on ----------------------------------------
+
+namespace {
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+QByteArrayList containing(const QByteArrayList& lines, const QByteArray& part)
+{
+    QByteArrayList found;
+    for (const QByteArray& line : lines) {
+        if (line.contains(part))
+            found << line;
+    }
+    return found;
+}
+
+} // namespace
+
+void tst_TfrmFileTransfer::startDownloadLeavesARunningTransferAlone_data()
+{
+    // "download" and "upload": the user's own; "caller": another window's.
+    QTest::addColumn<QString>("running");
+    QTest::newRow("the user's download") << "download";
+    QTest::newRow("the user's upload") << "upload";
+    QTest::newRow("another window's download") << "caller";
+}
+
+void tst_TfrmFileTransfer::startDownloadLeavesARunningTransferAlone()
+{
+    QFETCH(QString, running);
+    QVERIFY(startProgram());
+    TfrmFileTransfer* files = window();
+    QSignalSpy dropped(files, &TfrmFileTransfer::callbackDropped);
+    QList<CallbackCall> first;
+    int second = 0;
+    const QString target = tempFile(QStringLiteral("annex.qrx"));
+    DialogAnswers answers(QMessageBox::Yes);
+    files->ShowFor(512, QStringLiteral("Annex"), 0);
+    if (running == QLatin1String("download")) {
+        answers.files << target;
+        files->TBXItemDownload()->trigger();
+    } else if (running == QLatin1String("upload")) {
+        answers.files << tempFile(QStringLiteral("upload.qrx"), vktConfig());
+        files->TBXItemUpload()->trigger();
+    } else {
+        QVERIFY(files->StartDownload(
+            512, 1,
+            [&](QObject* sender, const QString& status, const QByteArray& data) {
+                first << CallbackCall{sender, status, data};
+            },
+            QStringLiteral("Annex")));
+    }
+    QVERIFY(syncLines());
+    QVERIFY(files->TransferPending());
+
+    // The statistics window asks for lift 257 meanwhile: refused, nothing sent, nothing changed.
+    const qsizetype before = m_server->lines.size();
+    const QString title = files->windowTitle();
+    QVERIFY(!files->StartDownload(
+        257, 2, [&](QObject*, const QString&, const QByteArray&) { ++second; }, QStringLiteral("Tower B")));
+    QVERIFY(syncLines());
+    QCOMPARE(containing(m_server->lines.mid(before), "FILEGET").size(), 1);
+    QVERIFY(files->isVisible());
+    QCOMPARE(files->Lli(), 512);
+    QCOMPARE(files->windowTitle(), title);
+    QVERIFY(!files->TBXItemDownload()->isEnabled());
+    QCOMPARE(dropped.size(), 0);
+
+    // The running transfer still gets its answer.
+    if (running == QLatin1String("download")) {
+        QVERIFY(reply("512 FILE VKTCFG 0102"));
+        QCOMPARE(SkyvaneFixture::read(target), QByteArray("\x01\x02"));
+        QCOMPARE(files->Panel1()->text(), QStringLiteral("Success, file saved to ") + target);
+    } else if (running == QLatin1String("upload")) {
+        QVERIFY(reply("FILESTATUS UPLOADDONE"));
+        QCOMPARE(files->Panel1()->text(), QStringLiteral("Success, file uploaded"));
+    } else {
+        QVERIFY(reply("512 FILE 4098 0 0 0A0B"));
+        QTRY_COMPARE(first.size(), 1);
+        QCOMPARE(first[0].status, QStringLiteral("FILE"));
+        QCOMPARE(first[0].data, QByteArray("\x0A\x0B"));
+    }
+    QCOMPARE(second, 0);
+    QVERIFY(!files->TransferPending());
+}
+
+void tst_TfrmFileTransfer::lostLinkEndsTheTransfer_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::newRow("the user's download") << "download";
+    QTest::newRow("the user's upload") << "upload";
+    QTest::newRow("another window's download") << "caller";
+}
+
+void tst_TfrmFileTransfer::lostLinkEndsTheTransfer()
+{
+    QFETCH(QString, running);
+    QVERIFY(startProgram({QStringLiteral("ShowZarnServerConnectError=0")}));
+    TfrmFileTransfer* files = window();
+    QList<CallbackCall> calls;
+    const QString target = tempFile(QStringLiteral("annex.qrx"));
+    DialogAnswers answers(QMessageBox::Yes);
+    files->ShowFor(512, QStringLiteral("Annex"), 0);
+    if (running == QLatin1String("download")) {
+        answers.files << target;
+        files->TBXItemDownload()->trigger();
+    } else if (running == QLatin1String("upload")) {
+        answers.files << tempFile(QStringLiteral("upload.qrx"), vktConfig());
+        files->TBXItemUpload()->trigger();
+    } else {
+        QVERIFY(files->StartDownload(
+            512, 1,
+            [&](QObject* sender, const QString& status, const QByteArray& data) {
+                calls << CallbackCall{sender, status, data};
+            },
+            QStringLiteral("Annex")));
+    }
+    QVERIFY(syncLines());
+    QVERIFY(reply("FILESTATUS PROGRESS 30"));
+
+    m_server->dropClient();
+    QTRY_VERIFY(!m_form->Project()->Ready());
+    QTRY_VERIFY(files->Panel1()->isVisible());
+    QCOMPARE(files->Panel1()->text(), QStringLiteral("Filetransfer Error: the connection to the server was lost"));
+    QVERIFY(files->Panel1()->styleSheet().contains(QLatin1String("background-color: #FF0000")));
+    QVERIFY(!files->ProgressBar()->isVisible());
+    QVERIFY(!files->TransferPending() || files->OnDoneTimer()->isActive());
+    QVERIFY(!QFile::exists(target));
+    if (running == QLatin1String("caller")) {
+        // As after any failure: the caller hears of it a second later, with nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, 5000);
+        QCOMPARE(calls[0].status, QStringLiteral("ERROR"));
+        QVERIFY(calls[0].data.isEmpty());
+        QVERIFY(!files->isVisible());
+    } else {
+        QVERIFY(files->isVisible());
+        QVERIFY(files->TBXItemDownload()->isEnabled());
+        QVERIFY(files->TBXItemUpload()->isEnabled());
+        QVERIFY(files->TBXItemQuit()->isEnabled());
+        QVERIFY(!Screenshots::save(files, QStringLiteral("filetransfer-link-lost-") + running).isEmpty());
+    }
+    QVERIFY(!files->TransferPending());
+}
+
+void tst_TfrmFileTransfer::readStatisticSaysWhyNothingHappens()
+{
+    QVERIFY(startProgram({QStringLiteral("ShowZarnServerConnectError=0")}));
+    TfrmFileTransfer* files = window();
+    TfrmStatistic* statistic = m_fixture->program()->frmStatistic();
+    statistic->SelectNode(m_form->ElevatorTree()->FindLiftNode(512), false);
+    QCOMPARE(statistic->CurrentLLI(), 512);
+
+    // The user downloads a configuration: the statistic waits for the file window.
+    DialogAnswers answers(QMessageBox::Yes);
+    files->ShowFor(512, QStringLiteral("Annex"), 0);
+    answers.files << tempFile(QStringLiteral("annex.qrx"));
+    files->TBXItemDownload()->trigger();
+    QVERIFY(syncLines());
+    statistic->TBXItemReadClick();
+    QVERIFY(syncLines());
+    QCOMPARE(received("512 FILEGET 4103 0 0"), -1);
+    QCOMPARE(answers.texts.filter(QStringLiteral("busy")).size(), 1);
+    QVERIFY(files->isVisible());
+    QVERIFY(files->TransferPending());
+    QVERIFY(reply("512 FILE VKTCFG 0102"));
+    files->TBXItemQuitClick();
+
+    // Without a connection it says so, and the file window stays away.
+    ShowCounter shows(files);
+    m_server->dropClient();
+    QTRY_VERIFY(!m_form->Project()->Ready());
+    const qsizetype asked = answers.texts.size();
+    statistic->TBXItemReadClick();
+    QCOMPARE(answers.texts.size(), asked + 1);
+    QVERIFY2(answers.texts.last().contains(QLatin1String("No connection to the server")),
+             qPrintable(answers.texts.last()));
+    QCOMPARE(shows.shown, 0);
+    QVERIFY(!files->isVisible());
 }
 
 // --- The controller editor -----------------------------------------------------------------

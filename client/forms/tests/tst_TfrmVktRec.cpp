@@ -39,6 +39,7 @@
 #include "client/forms/TfrmRecPlayback.h"
 #include "client/forms/TfrmVktRec.h"
 #include "client/forms/TfrmVktRecDetail.h"
+#include "client/forms/tests/DialogAnswers.h"
 #include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/ParsedMarks.h"
 #include "client/forms/tests/SkyvaneFixture.h"
@@ -108,6 +109,8 @@ private slots:
     void failedFetchEndsTheCycle_data();
     void failedFetchEndsTheCycle();
     void droppedCallbackEndsTheCycle();
+    void fetchWaitsForABusyFileWindow();
+    void manualGetFileKeepsTheAutomaticRestart();
     void fileKeepsTheLiftOfTheRequest();
     void nothingSentWithoutALift();
     void toolbarItemShowsTheWindow();
@@ -446,6 +449,75 @@ void tst_TfrmVktRec::droppedCallbackEndsTheCycle()
     QVERIFY(syncLines());
     QCOMPARE(count("512 REC STOP", before), 1);
     QVERIFY2(count("512 FILEGET 4098 0 0", before) == 1, m_server->lines.mid(before).join('\n').constData());
+}
+
+void tst_TfrmVktRec::fetchWaitsForABusyFileWindow()
+{
+    QVERIFY(startProgram());
+    QVERIFY(showFor(512));
+    TfrmVktRec* rec = window();
+    rec->Timer1()->stop();
+    rec->cbDriveCurve()->setChecked(true);
+    rec->cbAuto80()->setChecked(true);
+    // The user downloads lift 256's configuration in the file window.
+    TfrmFileTransfer* files = m_fixture->program()->frmFileTransfer();
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("tower.qrx"));
+    files->ShowFor(256, QStringLiteral("Tower A"), 0);
+    DialogAnswers answers(QMessageBox::Yes);
+    answers.files << config;
+    files->TBXItemDownload()->trigger();
+    QVERIFY(syncLines());
+    QCOMPARE(count("256 FILEGET VKTCFG"), 1);
+
+    // The recording is stopped at 90 %: its fetch waits, and the user's download goes on.
+    const qsizetype before = m_server->lines.size();
+    QVERIFY(reply("512 MON RECSTATUS 1 90 0 32768 0"));
+    QVERIFY(reply("512 MON RECSTATUS 2 90 0 32768 0"));
+    QVERIFY(syncLines());
+    QCOMPARE(count("512 REC STOP", before), 1);
+    QCOMPARE(count("512 FILEGET 4098 0 0", before), 0);
+    QVERIFY(rec->AutoStopped());
+    QVERIFY(!rec->FetchPending());
+    QVERIFY(files->isVisible());
+    QCOMPARE(files->Lli(), 256);
+    QVERIFY(reply("256 FILE VKTCFG 0102"));
+    QCOMPARE(SkyvaneFixture::read(config), QByteArray("\x01\x02"));
+
+    // The next status poll finds it stopped and fetches; the file starts the next recording.
+    const qsizetype polled = m_server->lines.size();
+    rec->Timer1Timer();
+    QTRY_COMPARE(count("512 REC STATUS", polled), 1);
+    QVERIFY(reply("512 MON RECSTATUS 2 90 0 32768 0"));
+    QVERIFY(syncLines());
+    QCOMPARE(count("512 FILEGET 4098 0 0", before), 1);
+    QVERIFY(rec->FetchPending());
+    QVERIFY(reply("512 FILE 4098 0 0 " + unwrapped(driveRecords()).block().toHex()));
+    QTRY_COMPARE(rec->Files().size(), 1);
+    QTRY_COMPARE(count("512 REC START 32768", before), 1);
+}
+
+void tst_TfrmVktRec::manualGetFileKeepsTheAutomaticRestart()
+{
+    QVERIFY(startProgram());
+    QVERIFY(showFor(512));
+    TfrmVktRec* rec = window();
+    rec->Timer1()->stop();
+    rec->cbDriveCurve()->setChecked(true);
+    rec->cbAuto80()->setChecked(true);
+    const qsizetype before = m_server->lines.size();
+    QVERIFY(reply("512 MON RECSTATUS 1 90 0 32768 0"));
+    QVERIFY(reply("512 MON RECSTATUS 2 90 0 32768 0"));
+    QVERIFY(rec->FetchPending());
+    // The user clicks "Get File" while the automatic fetch runs.
+    rec->btnGetFile()->click();
+    QVERIFY(syncLines());
+    QCOMPARE(count("512 FILEGET 4098 0 0", before), 1);
+    QVERIFY(rec->AutoStopped());
+    QVERIFY(rec->FetchPending());
+    QVERIFY(reply("512 FILE 4098 0 0 " + unwrapped(driveRecords()).block().toHex()));
+    QTRY_COMPARE(rec->Files().size(), 1);
+    QTRY_COMPARE(count("512 REC START 32768", before), 1);
 }
 
 void tst_TfrmVktRec::fileKeepsTheLiftOfTheRequest()

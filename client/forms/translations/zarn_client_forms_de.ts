@@ -1179,6 +1179,14 @@
         <translation>VKT-Statistik wirklich löschen ?</translation>
     </message>
     <message>
+        <source>No connection to the server: the statistic cannot be read from the VKT now.</source>
+        <translation>Keine Verbindung zum Server: die Statistik kann jetzt nicht aus der VKT gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The Filetransfer window is busy with another transfer. Please retry when it is done.</source>
+        <translation>Das Dateitransfer-Fenster ist mit einem anderen Transfer belegt. Bitte erneut versuchen, wenn er beendet ist.</translation>
+    </message>
+    <message>
         <source>Cannot write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
@@ -1251,6 +1259,10 @@
     <message>
         <source>Filetransfer Error</source>
         <translation>Fehler beim Dateitransfer</translation>
+    </message>
+    <message>
+        <source>the connection to the server was lost</source>
+        <translation>die Verbindung zum Server ist verloren</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2</source>
