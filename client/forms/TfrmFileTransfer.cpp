@@ -425,9 +425,9 @@ void TfrmFileTransfer::TBXItemDownloadClick()
     showTransferring();
 }
 
-QString TfrmFileTransfer::uploadRefusal(const Kind& kind, const QString& FileName) const
+QString TfrmFileTransfer::uploadRefusal(const Kind& kind, const QString& FileName, QByteArray* Bytes) const
 {
-    QByteArray bytes;
+    QByteArray& bytes = *Bytes;
     QString error;
     if (!readRegularFile(FileName, MaxUploadSize, &bytes, &error))
         return tr("%1 cannot be read: %2").arg(FileName, error);
@@ -463,7 +463,8 @@ void TfrmFileTransfer::TBXItemUploadClick()
     if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty())
         return;
     const QString file = m_openDialog->selectedFiles().constFirst();
-    if (const QString refusal = uploadRefusal(*kind, file); !refusal.isEmpty()) {
+    QByteArray bytes;
+    if (const QString refusal = uploadRefusal(*kind, file, &bytes); !refusal.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), refusal);
         return;
     }
@@ -476,8 +477,9 @@ void TfrmFileTransfer::TBXItemUploadClick()
     dropCallback();
     m_forCaller = false;
     TMonitorModul* monitor = connection();
-    if (!monitor || !monitor->FilePut(m_lli, QLatin1String(kind->upload.name), QLatin1String(kind->upload.p1),
-                                      QLatin1String(kind->upload.p2), file)) {
+    // The file may have changed while the question stood: what was checked goes.
+    if (!monitor || !monitor->FilePutData(m_lli, QLatin1String(kind->upload.name), QLatin1String(kind->upload.p1),
+                                          QLatin1String(kind->upload.p2), bytes)) {
         showFailure(tr("Filetransfer Error"));
         return;
     }

@@ -126,7 +126,8 @@ private:
     void endTransfer(const QString& Status, const QString& Arg, bool Failed);
     void dropCallback();
     // Why the file must not go to the controller as this kind; '' when it may.
-    QString uploadRefusal(const Kind& kind, const QString& FileName) const;
+    // Bytes gets the file as it was checked: that is what goes to the controller.
+    QString uploadRefusal(const Kind& kind, const QString& FileName, QByteArray* Bytes) const;
     void offerControllerEditor(const QString& FileName);
 
     MonitorSource m_monitor;

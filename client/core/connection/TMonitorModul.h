@@ -235,6 +235,8 @@ public:
     bool FileGet(int Lli, const QString& Name, const QString& P1, const QString& P2);
     // False, and nothing sent, when FileName cannot be read.
     bool FilePut(int Lli, const QString& Name, const QString& P1, const QString& P2, const QString& FileName);
+    // The same with the file's bytes as the caller read and checked them.
+    bool FilePutData(int Lli, const QString& Name, const QString& P1, const QString& P2, const QByteArray& Data);
     bool ReadEscalatorErrors(int Lli, quint16 FirstRegister);
     bool ReadEscalatorOpData(int Lli);
     bool DoAction(const QString& Text);

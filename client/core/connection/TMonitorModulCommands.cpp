@@ -8,6 +8,7 @@
 #include "client/core/ClientLog.h"
 #include "client/core/ClientGlobals.h"
 #include "shared/ProtocolWords.h"
+#include "shared/TextAndFileTools.h"
 #include "shared/Win1252.h"
 
 namespace client {
@@ -495,6 +496,13 @@ bool TMonitorModul::FilePut(int Lli, const QString& Name, const QString& P1, con
         return false;
     }
     return SendLine(Win1252::fromUnicode(line(fileWords(Lli, W::FilePut, Name, P1, P2))) + ' ' + hex + "\r\n");
+}
+
+bool TMonitorModul::FilePutData(int Lli, const QString& Name, const QString& P1, const QString& P2,
+                                const QByteArray& Data)
+{
+    return SendLine(Win1252::fromUnicode(line(fileWords(Lli, W::FilePut, Name, P1, P2))) + ' ' + StrToHexStr(Data) +
+                    "\r\n");
 }
 
 bool TMonitorModul::ReadEscalatorErrors(int Lli, quint16 FirstRegister)

@@ -230,6 +230,9 @@ void tst_MonitorCommands::commandLine_data()
         {"515 FILEPUT 4096 "});
     row(
         "file put missing file", [](M& m, P& p) { return m.FilePut(515, "4096", "", "", p.missingFile); }, {}, false);
+    row("file put of bytes read before",
+        [](M& m, P&) { return m.FilePutData(515, "4099", "1", "0", QByteArray("\x00\xAB\x10", 3)); },
+        {"515 FILEPUT 4099 1 0 00AB10"});
     row("escalator errors", [](M& m, P&) { return m.ReadEscalatorErrors(768, 40001); },
         {"DOACTION 24 $9C,$41,$9C,$42,$9C,$43 768", "DOACTION 24 $9C,$44,$9C,$45,$9C,$46 768",
          "DOACTION 24 $9C,$47,$9C,$48,$9C,$49 768", "DOACTION 24 $9C,$4A,$9C,$4B,$9C,$4C 768",

@@ -108,6 +108,7 @@ private slots:
     void lostLinkEndsTheTransfer_data();
     void lostLinkEndsTheTransfer();
     void readStatisticSaysWhyNothingHappens();
+    void uploadSendsTheBytesChecked();
     void configurationOpensInTheControllerEditor();
     void windowsKeepEachOthersEntries();
     void followsLanguageAndTheme();
@@ -598,6 +599,32 @@ protected:
     }
 };
 
+// Rewrites a file the moment a message box shows: a user's editor saving
+// while the program asks its question.
+class RewriteOnQuestion : public QObject
+{
+public:
+    RewriteOnQuestion(QString path, QByteArray bytes) : m_path(std::move(path)), m_bytes(std::move(bytes))
+    {
+        qApp->installEventFilter(this);
+    }
+    int rewritten = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) {
+            SkyvaneFixture::write(m_path, m_bytes);
+            ++rewritten;
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+};
+
 QByteArrayList containing(const QByteArrayList& lines, const QByteArray& part)
 {
     QByteArrayList found;
@@ -770,6 +797,27 @@ void tst_TfrmFileTransfer::readStatisticSaysWhyNothingHappens()
              qPrintable(answers.texts.last()));
     QCOMPARE(shows.shown, 0);
     QVERIFY(!files->isVisible());
+}
+
+void tst_TfrmFileTransfer::uploadSendsTheBytesChecked()
+{
+    QVERIFY(startProgram());
+    TfrmFileTransfer* files = window();
+    const QString path = tempFile(QStringLiteral("annex.qrx"), vktConfig());
+    // Checked as a configuration, then rewritten while the warning stands.
+    QByteArray rewritten = vktConfig() + "tail";
+    rewritten[0] = 'X';
+    RewriteOnQuestion editor(path, rewritten);
+    files->ShowFor(512, QStringLiteral("Annex"), 0);
+    DialogAnswers answers(QMessageBox::Yes);
+    answers.files << path;
+    const qsizetype before = m_server->lines.size();
+    files->TBXItemUpload()->trigger();
+    QVERIFY(syncLines());
+    QCOMPARE(editor.rewritten, 1);
+    const QByteArrayList puts = containing(m_server->lines.mid(before), " FILEPUT ");
+    QCOMPARE(puts.size(), 1);
+    QVERIFY(puts[0] == "512 FILEPUT VKTCFG " + StrToHexStr(vktConfig()));
 }
 
 // --- The controller editor -----------------------------------------------------------------
