@@ -175,6 +175,7 @@ void SkyvaneProgram::makeFileTransfer()
     setMonitorWindows(windows);
     main->MonitorWindowsChanged();
     TfrmFileTransfer* files = m_fileTransfer;
+    files->SetProjectFolder([main] { return main->Project() ? main->Project()->ProjectDir() : QString(); });
     // A reply can only come over the link it was asked on.
     connect(main, &TMainForm::connectionLost, files, &TfrmFileTransfer::ConnectionLost);
     connect(main, &TMainForm::projectClosed, files, &TfrmFileTransfer::ConnectionLost);

@@ -395,16 +395,37 @@ void TfrmFileTransfer::dropCallback()
     emit callbackDropped();
 }
 
+QString TfrmFileTransfer::DialogFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QDir(m_lastFolder).exists())
+        return m_lastFolder;
+    const QString project = m_projectFolder ? m_projectFolder() : QString();
+    return !project.isEmpty() && QDir(project).exists() ? project : QString();
+}
+
+QString TfrmFileTransfer::chooseFile(QFileDialog* Dialog, const QString& Proposed)
+{
+    // The program's working folder means nothing to the user: the project's
+    // folder first, then where the last file went.
+    if (const QString folder = DialogFolder(); !folder.isEmpty())
+        Dialog->setDirectory(folder);
+    Dialog->selectFile(Proposed);
+    if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty())
+        return QString();
+    const QString file = Dialog->selectedFiles().constFirst();
+    m_lastFolder = QFileInfo(file).absolutePath();
+    return file;
+}
+
 void TfrmFileTransfer::TBXItemDownloadClick()
 {
     const Kind* kind = chosenKind();
     if (!kind || !kind->download.offered())
         return;
     const QString extension = kind->kind == KindVktConfig ? QStringLiteral(".qrx") : QStringLiteral(".dat");
-    m_saveDialog->selectFile(QLatin1String(kind->text) + extension);
-    if (m_saveDialog->exec() != QDialog::Accepted || m_saveDialog->selectedFiles().isEmpty())
+    const QString file = chooseFile(m_saveDialog, QLatin1String(kind->text) + extension);
+    if (file.isEmpty())
         return;
-    const QString file = m_saveDialog->selectedFiles().constFirst();
     if (QFileInfo::exists(file) &&
         QMessageBox::question(this, windowTitle(), tr("%1 exists ! OK to Overwrite ?").arg(file),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -459,10 +480,9 @@ void TfrmFileTransfer::TBXItemUploadClick()
     if (!kind || !kind->upload.offered())
         return;
     const QString extension = kind->kind == KindVktConfig ? QStringLiteral(".qrx") : QStringLiteral(".dat");
-    m_openDialog->selectFile(QLatin1String(kind->text) + extension);
-    if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty())
+    const QString file = chooseFile(m_openDialog, QLatin1String(kind->text) + extension);
+    if (file.isEmpty())
         return;
-    const QString file = m_openDialog->selectedFiles().constFirst();
     QByteArray bytes;
     if (const QString refusal = uploadRefusal(*kind, file, &bytes); !refusal.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), refusal);

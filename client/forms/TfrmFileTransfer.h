@@ -32,6 +32,8 @@ public:
     // Called once when a download started by StartDownload ends: Status "FILE"
     // with the file's bytes, or the failure word with empty data.
     using DoneCallback = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
+    // The open project's folder; '' without a project.
+    using FolderSource = std::function<QString()>;
     // One file kind a controller offers (the tables live with the window's code).
     struct Kind;
 
@@ -63,6 +65,7 @@ public:
     // The link to the server went: the reply of the pending transfer cannot come
     // any more, so the transfer ends as a failed one.
     void ConnectionLost();
+    void SetProjectFolder(FolderSource Folder) { m_projectFolder = std::move(Folder); }
 
     // --- Fields
     int Lli() const { return m_lli; }
@@ -73,6 +76,8 @@ public:
     bool HasCallback() const { return bool(m_onDone); }
     // A transfer waits for the server's reply, or its caller for the result.
     bool TransferPending() const;
+    // Where the next file dialog opens.
+    QString DialogFolder() const;
 
     // --- Handlers
     void TBXItemDownloadClick();
@@ -124,6 +129,8 @@ private:
     // The pending transfer ended with Status: buttons back, and the caller's
     // callback due with Arg, or with nothing after a failure.
     void endTransfer(const QString& Status, const QString& Arg, bool Failed);
+    // Runs Dialog in the folder the user is likely to want; the chosen file, '' when cancelled.
+    QString chooseFile(QFileDialog* Dialog, const QString& Proposed);
     void dropCallback();
     // Why the file must not go to the controller as this kind; '' when it may.
     // Bytes gets the file as it was checked: that is what goes to the controller.
@@ -131,6 +138,9 @@ private:
     void offerControllerEditor(const QString& FileName);
 
     MonitorSource m_monitor;
+    FolderSource m_projectFolder;
+    // The folder of the file chosen last; '' before the first.
+    QString m_lastFolder;
     int m_lli = -1;
     QString m_liftName;
     DoneCallback m_onDone;

@@ -30,11 +30,14 @@ public:
     QStringList files;
     // The file name each file dialog proposed when it opened.
     QStringList proposed;
+    // The folder each file dialog opened in.
+    QStringList folders;
 
 private:
     void answerFileDialog(QFileDialog* dialog)
     {
         proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        folders << dialog->directory().absolutePath();
         if (files.isEmpty()) {
             dialog->reject();
             return;

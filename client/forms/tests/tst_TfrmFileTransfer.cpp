@@ -109,6 +109,7 @@ private slots:
     void lostLinkEndsTheTransfer();
     void readStatisticSaysWhyNothingHappens();
     void uploadSendsTheBytesChecked();
+    void dialogsStartInTheProjectFolder();
     void configurationOpensInTheControllerEditor();
     void windowsKeepEachOthersEntries();
     void followsLanguageAndTheme();
@@ -635,6 +636,11 @@ QByteArrayList containing(const QByteArrayList& lines, const QByteArray& part)
     return found;
 }
 
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
 } // namespace
 
 void tst_TfrmFileTransfer::startDownloadLeavesARunningTransferAlone_data()
@@ -818,6 +824,33 @@ void tst_TfrmFileTransfer::uploadSendsTheBytesChecked()
     const QByteArrayList puts = containing(m_server->lines.mid(before), " FILEPUT ");
     QCOMPARE(puts.size(), 1);
     QVERIFY(puts[0] == "512 FILEPUT VKTCFG " + StrToHexStr(vktConfig()));
+}
+
+void tst_TfrmFileTransfer::dialogsStartInTheProjectFolder()
+{
+    QVERIFY(startProgram());
+    TfrmFileTransfer* files = window();
+    const QString project = m_form->Project()->ProjectDir();
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QDir().mkpath(m_files->filePath(QStringLiteral("kept"))));
+    const QString kept = tempFile(QStringLiteral("kept/Statistic.dat"));
+
+    // The first dialog opens in the project's folder.
+    files->ShowFor(512, QStringLiteral("Annex"), 2);
+    DialogAnswers answers(QMessageBox::Yes);
+    answers.files << kept;
+    files->TBXItemDownload()->trigger();
+    QVERIFY(reply("512 FILE 4103 0 0 0102"));
+    QCOMPARE(answers.folders.size(), 1);
+    QCOMPARE(canonical(answers.folders[0]), canonical(project));
+
+    // Then where the last file went, for downloads and uploads alike.
+    files->TBXItemDownload()->trigger();
+    files->SetItemIndex(0);
+    files->TBXItemUpload()->trigger();
+    QCOMPARE(answers.folders.size(), 3);
+    QCOMPARE(canonical(answers.folders[1]), canonical(QFileInfo(kept).path()));
+    QCOMPARE(canonical(answers.folders[2]), canonical(QFileInfo(kept).path()));
 }
 
 // --- The controller editor -----------------------------------------------------------------
