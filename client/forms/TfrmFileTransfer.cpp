@@ -379,6 +379,12 @@ void TfrmFileTransfer::ConnectionLost()
 {
     if (m_pending == Pending::None)
         return;
+    // The lines that came before the link went may hold the reply: they are worked first.
+    if (const TMonitorModul* link = connection();
+        link && link->QueuedLineCount() > 0 && !link->State().testFlag(TMonitorState::msReady)) {
+        QTimer::singleShot(WorkOffPollMs, this, &TfrmFileTransfer::ConnectionLost);
+        return;
+    }
     // Whatever the server did with the transfer, its answer went with the link:
     // the user may retry once it is back, and a caller hears of the failure.
     qCWarning(lcClientNet) << "file transfer of" << m_pendingLli << "failed: the connection to the server was lost";

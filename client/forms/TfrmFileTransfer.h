@@ -40,6 +40,8 @@ public:
     // The callback runs this long after the reply, never inside the parser.
     static constexpr int FileDoneMs = 1;
     static constexpr int FailureDoneMs = 1000;
+    // How often a lost link looks whether the lines received before it went are worked.
+    static constexpr int WorkOffPollMs = 10;
     // The combined configuration file of a lift controller: its two blocks.
     static constexpr int ConfigFileSize = 4892;
     static constexpr int ConfigSecondBlockAt = 3096;

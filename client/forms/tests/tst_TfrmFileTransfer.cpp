@@ -107,6 +107,7 @@ private slots:
     void startDownloadLeavesARunningTransferAlone();
     void lostLinkEndsTheTransfer_data();
     void lostLinkEndsTheTransfer();
+    void replyBeforeTheLossStillCounts();
     void readStatisticSaysWhyNothingHappens();
     void uploadSendsTheBytesChecked();
     void dialogsStartInTheProjectFolder();
@@ -767,6 +768,25 @@ void tst_TfrmFileTransfer::lostLinkEndsTheTransfer()
         QVERIFY(!Screenshots::save(files, QStringLiteral("filetransfer-link-lost-") + running).isEmpty());
     }
     QVERIFY(!files->TransferPending());
+}
+
+void tst_TfrmFileTransfer::replyBeforeTheLossStillCounts()
+{
+    QVERIFY(startProgram({QStringLiteral("ShowZarnServerConnectError=0")}));
+    TfrmFileTransfer* files = window();
+    const QString target = tempFile(QStringLiteral("annex.qrx"));
+    files->ShowFor(512, QStringLiteral("Annex"), 0);
+    DialogAnswers answers(QMessageBox::Yes);
+    answers.files << target;
+    files->TBXItemDownload()->trigger();
+    QVERIFY(syncLines());
+    // The file and the end of the link arrive together: the file is the answer.
+    m_server->sendLine("512 FILE VKTCFG 0102");
+    m_server->dropClient();
+    QTRY_VERIFY(!m_form->Project()->Ready());
+    QTRY_VERIFY(!files->TransferPending());
+    QCOMPARE(files->Panel1()->text(), QStringLiteral("Success, file saved to ") + target);
+    QCOMPARE(SkyvaneFixture::read(target), QByteArray("\x01\x02"));
 }
 
 void tst_TfrmFileTransfer::readStatisticSaysWhyNothingHappens()
