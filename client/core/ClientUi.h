@@ -31,8 +31,12 @@ public:
 
     // TMainForm.ShowConnectError.
     virtual bool ShowConnectError() const = 0;
-    // The connection error box (a warning with an OK button).
+    // The connection error box (a warning with an OK button) above every window
+    // of the program. It does not wait for the OK; a box that stands takes the
+    // new text, so there is never a second one.
     virtual void ShowConnectErrorBox(const QString& text) = 0;
+    // Closes the connection error box when it stands: the link is back.
+    virtual void CloseConnectErrorBox() = 0;
     // The application's standard error box for a failure nobody caught.
     virtual void ShowErrorBox(const QString& text) = 0;
 

@@ -677,7 +677,25 @@ void TMainForm::FormShow()
 
 void TMainForm::ShowConnectErrorBox(const QString& text)
 {
-    QMessageBox::warning(this, windowTitle(), text);
+    if (!m_connectErrorBox) {
+        // The file window, the recording window, the scheduler and the keypad
+        // stay on top: a box below them would hold every click out of sight.
+        m_connectErrorBox = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this,
+                                            Qt::Dialog | Qt::WindowStaysOnTopHint);
+        m_connectErrorBox->setObjectName(QStringLiteral("ConnectErrorBox"));
+        m_connectErrorBox->setWindowModality(Qt::ApplicationModal);
+        m_connectErrorBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_connectErrorBox->setText(text);
+    m_connectErrorBox->show();
+    m_connectErrorBox->raise();
+    m_connectErrorBox->activateWindow();
+}
+
+void TMainForm::CloseConnectErrorBox()
+{
+    if (m_connectErrorBox)
+        m_connectErrorBox->close();
 }
 
 void TMainForm::ShowErrorBox(const QString& text)

@@ -27,6 +27,7 @@ class QSlider;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMessageBox;
 class QModelIndex;
 class QTreeView;
 class QVBoxLayout;
@@ -200,6 +201,9 @@ public:
     // --- ClientUi
     bool ShowConnectError() const override { return m_showConnectError; }
     void ShowConnectErrorBox(const QString& text) override;
+    void CloseConnectErrorBox() override;
+    // The connection error box while it stands.
+    QMessageBox* ConnectErrorBox() const { return m_connectErrorBox; }
     void ShowErrorBox(const QString& text) override;
     void RetranslateWindows() override;
     void ApplyThemeColor(TColor color) override;
@@ -560,6 +564,7 @@ private:
 
     // Other windows
     QPointer<TfrmSplash> m_splash;
+    QPointer<QMessageBox> m_connectErrorBox;
     QPointer<TfrmWait> m_wait;
     QPointer<TfrmModemAnwahl> m_modemAnwahl;
     QPointer<TfrmAbout> m_about;

@@ -17,6 +17,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/connection/ServerList.h"
 #include "shared/EConvertError.h"
+#include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 
 namespace client {
@@ -362,6 +363,12 @@ void TMonitorModul::SocketSessionConnected(int ErrCode, const QString& ErrorText
 {
     m_connecting = false;
     if (ErrCode == 0) {
+        // The server is back: its box would only stand in the operator's way.
+        // A server-full box stays until the server speaks on the new link.
+        if (m_connectErrorShown && !m_serverFullShown) {
+            if (ClientUi* ui = clientUi())
+                ui->CloseConnectErrorBox();
+        }
         m_connectErrorShown = false;
         return;
     }
@@ -373,6 +380,8 @@ void TMonitorModul::SocketSessionConnected(int ErrCode, const QString& ErrorText
         return;
     // Set before the box: it may run a message loop in which the next retry fails.
     m_connectErrorShown = true;
+    // The box now tells the outage, whatever it said before.
+    m_serverFullShown = false;
     const QString text =
         QCoreApplication::translate("uMonitorModul", "TCP/IP Connection Error: <%s>")
             .replace(QLatin1String("%s"), ErrorText) +
@@ -438,6 +447,7 @@ void TMonitorModul::QueueTimerTimer()
         const QByteArray line = m_lineQueue.dequeue();
         if (m_playback)
             continue;
+        lineReceived(line);
         try {
             ProcessLine(line);
         } catch (const EConvertError& error) {
@@ -475,22 +485,16 @@ void TMonitorModul::BlinkTimerTimer()
 void TMonitorModul::ReconnectTimerTimer()
 {
     m_reconnectTimer->stop();
-    if (m_reconnectHeld)
-        return;
     Connect();
     m_reconnectTimer->start();
 }
 
-void TMonitorModul::ShowAfterLine(const QString& Text, std::function<void(const QString&)> Show, bool HoldReconnect)
+void TMonitorModul::ShowAfterLine(const QString& Text, std::function<void(const QString&)> Show)
 {
-    if (HoldReconnect && !m_reconnectHeld) {
-        m_reconnectHeld = true;
-        if (m_reconnectTimer)
-            m_reconnectTimer->stop();
-    }
     const bool waiting = std::any_of(m_notices.cbegin(), m_notices.cend(),
                                      [&Text](const Notice& notice) { return notice.text == Text; });
-    if (!waiting)
+    const bool standing = m_showingNotice && m_shownNotice == Text;
+    if (!waiting && !standing)
         m_notices.append(Notice{Text, std::move(Show)});
     if (!m_noticeScheduled && !m_showingNotice) {
         m_noticeScheduled = true;
@@ -506,17 +510,38 @@ void TMonitorModul::showNotices()
     // A box runs a message loop; notices posted meanwhile are shown after it.
     while (!m_notices.isEmpty()) {
         const Notice notice = m_notices.takeFirst();
+        m_shownNotice = notice.text;
         if (notice.show)
             notice.show(notice.text);
         if (!self)
             return;
     }
     m_showingNotice = false;
-    if (m_reconnectHeld) {
-        m_reconnectHeld = false;
-        if (m_reconnectTimer)
-            m_reconnectTimer->start();
+    m_shownNotice.clear();
+}
+
+void TMonitorModul::ServerFull(const QString& Text)
+{
+    Disconnect();
+    ClientUi* ui = clientUi();
+    if (!ui) {
+        qCWarning(lcClientNet).noquote() << Text;
+        return;
     }
+    // Every retry meets the full server again: the box that stands says it already.
+    if (m_serverFullShown)
+        return;
+    m_serverFullShown = true;
+    ui->ShowConnectErrorBox(Text);
+}
+
+void TMonitorModul::lineReceived(const QByteArray& line)
+{
+    if (!m_serverFullShown || line == ProtocolWords::MaxClientsConnected)
+        return;
+    m_serverFullShown = false;
+    if (ClientUi* ui = clientUi())
+        ui->CloseConnectErrorBox();
 }
 
 void TMonitorModul::RegisterImages(AbstractImageContainer* Container)

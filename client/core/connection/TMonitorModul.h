@@ -163,11 +163,15 @@ public:
     // Opens a message box (Show, with Text) once the line being worked is done
     // and the event loop runs again: a box opened inside the parser would run its
     // message loop while every line behind it waits. A text already waiting is not
-    // shown twice. With HoldReconnect no reconnect is tried until the box is closed.
-    void ShowAfterLine(const QString& Text, std::function<void(const QString&)> Show, bool HoldReconnect = false);
+    // shown twice, nor one that stands.
+    void ShowAfterLine(const QString& Text, std::function<void(const QString&)> Show);
     // True from ShowAfterLine until its boxes are closed.
     bool NoticePending() const { return !m_notices.isEmpty() || m_showingNotice; }
-    bool ReconnectHeld() const { return m_reconnectHeld; }
+    // The server turned the link away as full: hangs up and tells the user in the
+    // connect-error box, while the reconnect timer keeps trying. The box closes
+    // once a server lets the link in and speaks on it.
+    void ServerFull(const QString& Text);
+    bool ServerFullShown() const { return m_serverFullShown; }
     void ProcessLine(const QByteArray& Line);
     void SplitTokens(const QByteArray& Line);
 
@@ -301,6 +305,8 @@ private:
     void closeSocket();
     void startQueueTimer();
     void veilImages();
+    // A line came from the server: a server-full box no longer holds.
+    void lineReceived(const QByteArray& line);
     void logDrops(qint64 count) const;
     // Subscribes the registered pictures (and the campus briefs, when asked for)
     // again, so that the server sends their values anew.
@@ -361,7 +367,10 @@ private:
     QList<Notice> m_notices;
     bool m_noticeScheduled = false;
     bool m_showingNotice = false;
-    bool m_reconnectHeld = false;
+    // The text of the notice on screen now.
+    QString m_shownNotice;
+    // The server-full text stands in the connect-error box.
+    bool m_serverFullShown = false;
     // The connection was lost while lines were still queued.
     bool m_veilWhenWorkedOff = false;
     QString m_campusXmlFile;
@@ -369,7 +378,8 @@ private:
     QTcpSocket* m_socket = nullptr;
     QAbstractSocket::SocketState m_socketState = QAbstractSocket::UnconnectedState;
     bool m_connecting = false;
-    // The connect-error box is shown once per outage, not on every retry.
+    // The connect-error box is shown once per outage, not on every retry; it
+    // closes when the link connects again.
     bool m_connectErrorShown = false;
     LineFramer m_framer{MaxLineLength};
     bool m_playback = false;

@@ -287,20 +287,8 @@ void TMonitorParser::dispatch()
     const MonitorWindows& windows = monitorWindows();
 
     if (is(0, W::MaxClientsConnected)) {
-        m_modul->Disconnect();
-        const QString text =
-            QCoreApplication::translate("uMonitorModul", "Modem is allocated to another user. Please Retry later.");
-        // The server is full: trying again while the user reads this would only
-        // be turned away again.
-        m_modul->ShowAfterLine(
-            text,
-            [](const QString& warning) {
-                if (AbstractMainWindow* main = monitorWindows().MainForm)
-                    main->ShowWarning(warning);
-                else
-                    qCWarning(lcClientParser).noquote() << warning;
-            },
-            true);
+        m_modul->ServerFull(
+            QCoreApplication::translate("uMonitorModul", "Modem is allocated to another user. Please Retry later."));
         return;
     }
     if (is(0, W::Modem)) {

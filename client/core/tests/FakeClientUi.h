@@ -44,7 +44,17 @@ public:
         ++connectErrorQueries;
         return showConnectError;
     }
-    void ShowConnectErrorBox(const QString& text) override { connectErrorBoxes.append(text); }
+    void ShowConnectErrorBox(const QString& text) override
+    {
+        connectErrorBoxes.append(text);
+        connectErrorBoxOpen = true;
+    }
+    void CloseConnectErrorBox() override
+    {
+        if (connectErrorBoxOpen)
+            ++connectErrorBoxesClosed;
+        connectErrorBoxOpen = false;
+    }
     void ShowErrorBox(const QString& text) override { errorBoxes.append(text); }
     void RetranslateWindows() override { ++retranslations; }
     void ApplyThemeColor(TColor color) override { themeColors.append(color); }
@@ -53,6 +63,8 @@ public:
     bool showConnectError = true;
     mutable int connectErrorQueries = 0;
     QStringList connectErrorBoxes;
+    bool connectErrorBoxOpen = false;
+    int connectErrorBoxesClosed = 0;
     QStringList errorBoxes;
     int retranslations = 0;
     QList<TColor> themeColors;

@@ -53,34 +53,6 @@ struct Recorder
     }
 };
 
-// The main window as the parser reaches it; a warning box is whatever onWarning does.
-class FakeMainWindow : public AbstractMainWindow
-{
-public:
-    FakeMainWindow()
-    {
-        MonitorWindows windows;
-        windows.MainForm = this;
-        setMonitorWindows(windows);
-    }
-    ~FakeMainWindow() override { setMonitorWindows({}); }
-
-    void UpdateLiftFailure(const QString&, int, int, int, int) override {}
-    void UpdateEscalatorFailure(int, const QString&) override {}
-    void AddCriticalEvent(const QString&, int, int, const QString&, const QString&) override {}
-    void SetActionVar(int, int) override {}
-    bool EventViewerChecked() const override { return false; }
-    void ShowWarning(const QString& Text) override
-    {
-        warnings.append(Text);
-        if (onWarning)
-            onWarning();
-    }
-
-    QStringList warnings;
-    std::function<void()> onWarning;
-};
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -101,7 +73,7 @@ private slots:
     void wordsAsTheProtocolSplitsThem();
     void parserRunsOneLineAtATime();
     void fullQueueDropsOldestAndAsksForAllValues();
-    void serverFullWarnsAfterTheLineAndHoldsReconnect();
+    void serverFullKeepsTryingBehindOneBox();
     void playbackDropsLinesAndSendsNothing();
     void failingLineShowsErrorAndQueueGoesOn();
     void reconnectsAfterServerReturns();
@@ -276,9 +248,9 @@ void tst_MonitorModul::fullQueueDropsOldestAndAsksForAllValues()
     QCOMPARE(log.messages()[1], QString("14 more received lines dropped (15 since the link was made)"));
 }
 
-void tst_MonitorModul::serverFullWarnsAfterTheLineAndHoldsReconnect()
+void tst_MonitorModul::serverFullKeepsTryingBehindOneBox()
 {
-    FakeMainWindow mainWindow;
+    FakeClientUi ui;
     LineServer server;
     QVERIFY(server.listen());
     FakePicture lift(AbstractMonitorImage::Kind::ElevatorImage, 257);
@@ -298,33 +270,30 @@ void tst_MonitorModul::serverFullWarnsAfterTheLineAndHoldsReconnect()
     server.sendLine("257 MON ALIVE");
     QTRY_VERIFY(lift.Enabled());
 
-    bool parsing = true;
-    bool reconnectTimerRuns = true;
-    mainWindow.onWarning = [&] {
-        parsing = link->Parsing();
-        // The box's own message loop runs until the link has hung up.
-        QVERIFY(QTest::qWaitFor([&] { return server.disconnections == 1 && !link->State().testFlag(Connected); }));
-        reconnectTimerRuns = link->ReconnectTimer()->isActive();
-        QVERIFY(link->ReconnectHeld());
-        QCOMPARE(server.connections, 1);
-    };
-    // Two in a row give one box.
-    server.write("MAX_CLIENTS_CONNECTED\r\nMAX_CLIENTS_CONNECTED\r\n");
-    QTRY_COMPARE(mainWindow.warnings, QStringList({"Modem is allocated to another user. Please Retry later."}));
-    QVERIFY(!parsing);
-    QVERIFY(!reconnectTimerRuns);
-    QVERIFY(!link->ReconnectHeld());
-    QVERIFY(link->ReconnectTimer()->isActive());
-    QVERIFY(!lift.Enabled());
+    // A full server turns every attempt away; the attempts go on at the
+    // project's interval while the one box stands.
+    for (int connection = 1; connection <= 3; ++connection) {
+        QTRY_VERIFY_WITH_TIMEOUT(server.connections == connection && server.hasClient(), 10000);
+        // Two in a row are told once.
+        server.write("MAX_CLIENTS_CONNECTED\r\nMAX_CLIENTS_CONNECTED\r\n");
+        QTRY_COMPARE(server.disconnections, connection);
+        QTRY_VERIFY(!link->State().testFlag(Connected));
+        QCOMPARE(ui.connectErrorBoxes, QStringList({"Modem is allocated to another user. Please Retry later."}));
+        QVERIFY(ui.connectErrorBoxOpen);
+        QVERIFY(link->ReconnectTimer()->isActive());
+        QVERIFY(!lift.Enabled());
+    }
 
-    // Closed, the box lets the link try again; the lines of the new connection
-    // are worked as ever.
+    // Let in at last: the first line of the server closes the box.
     server.lines.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(server.connections == 2 && server.lines.contains("257 MON START"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.connections == 4 && server.lines.contains("257 MON START"), 10000);
+    QVERIFY(ui.connectErrorBoxOpen);
     server.sendLine("257 MON ALIVE");
     QTRY_VERIFY(lift.Enabled());
+    QVERIFY(!ui.connectErrorBoxOpen);
+    QCOMPARE(ui.connectErrorBoxesClosed, 1);
+    QCOMPARE(ui.connectErrorBoxes.size(), 1);
     QCOMPARE(link->QueuedLineCount(), 0);
-    QCOMPARE(mainWindow.warnings.size(), 1);
 }
 
 void tst_MonitorModul::playbackDropsLinesAndSendsNothing()
@@ -571,9 +540,13 @@ void tst_MonitorModul::connectErrorOncePerOutage()
     QVERIFY(ui.connectErrorBoxes[0].contains(
         ">\r\nMost likely something went wrong in the Zarn-Server, please look there in the Log-Window !"));
 
+    QVERIFY(ui.connectErrorBoxOpen);
     QVERIFY(server.listen(port));
     QTRY_VERIFY_WITH_TIMEOUT(link.State().testFlag(Ready), 10000);
     QTRY_VERIFY(server.hasClient());
+    // The box goes with the error.
+    QVERIFY(!ui.connectErrorBoxOpen);
+    QCOMPARE(ui.connectErrorBoxesClosed, 1);
 
     // The next outage gets its own box.
     const int queries = ui.connectErrorQueries;
@@ -581,6 +554,7 @@ void tst_MonitorModul::connectErrorOncePerOutage()
     server.dropClient();
     QTRY_VERIFY_WITH_TIMEOUT(ui.connectErrorQueries >= queries + 2, 15000);
     QCOMPARE(ui.connectErrorBoxes.size(), 2);
+    QVERIFY(ui.connectErrorBoxOpen);
 }
 
 void tst_MonitorModul::connectErrorSuppressed_data()

@@ -43,6 +43,7 @@ public:
     ~BalloonUi() override { setClientUi(nullptr); }
     bool ShowConnectError() const override { return false; }
     void ShowConnectErrorBox(const QString&) override {}
+    void CloseConnectErrorBox() override {}
     void ShowErrorBox(const QString&) override {}
     void RetranslateWindows() override {}
     void ApplyThemeColor(TColor) override {}

@@ -27,6 +27,7 @@ private slots:
 
     void lines_data();
     void lines();
+    void serverFullTellsTheConnectErrorBox();
     void pictureListChanges_data();
     void pictureListChanges();
     void escalatorFailureTooltip();
@@ -357,9 +358,6 @@ void tst_MonitorParser::lines_data()
         << QStringList{"MODEM CONNECT 123456789", "MODEM DIALERROR", "MODEM BUSY"}
         << QStringList{"frmWait.HideText", "frmWait.HideText", "frmModemAnwahl.ShowText(Modem Dial-Error / Wahlfehler)",
                        "frmWait.HideText", "frmModemAnwahl.ShowText(Modem Busy / Besetzt)"};
-    QTest::newRow("server full")
-        << QStringList{"MAX_CLIENTS_CONNECTED"}
-        << QStringList{"MainForm.ShowWarning(Modem is allocated to another user. Please Retry later.)"};
 
     // Strict numbers: the line ends where a word is not one.
     QTest::newRow("strict words drop the line") << QStringList{"CAMPUS VAR x 1",
@@ -379,6 +377,13 @@ void tst_MonitorParser::lines()
     // Boxes open once the line is done.
     QTRY_COMPARE(pictureLog(), calls);
     QVERIFY(m_ui->errorBoxes.isEmpty());
+}
+
+void tst_MonitorParser::serverFullTellsTheConnectErrorBox()
+{
+    process({"MAX_CLIENTS_CONNECTED"});
+    QCOMPARE(m_ui->connectErrorBoxes, QStringList({"Modem is allocated to another user. Please Retry later."}));
+    QVERIFY(pictureLog().isEmpty());
 }
 
 void tst_MonitorParser::pictureListChanges_data()
