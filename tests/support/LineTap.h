@@ -34,9 +34,12 @@ public:
             while (QTcpSocket* client = m_listener.nextPendingConnection())
                 relay(client);
         });
-        return m_listener.listen(QHostAddress::LocalHost, 0);
+        if (!m_listener.listen(QHostAddress::LocalHost, 0))
+            return false;
+        m_port = m_listener.serverPort();
+        return true;
     }
-    quint16 port() const { return m_listener.serverPort(); }
+    quint16 port() const { return m_port; }
     QString portText() const { return QString::number(port()); }
 
     // Sends line to every client as if the server had sent it, after what the
@@ -46,6 +49,17 @@ public:
         for (QTcpSocket* client : m_listener.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
             client->write(line + "\r\n");
     }
+
+    // Cuts every relayed link, as a lost network would, and takes no new one
+    // until resume(): to the client the server is gone.
+    void cut()
+    {
+        m_listener.close();
+        for (QTcpSocket* client : m_listener.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+            client->abort();
+    }
+    // Listens again on the port it had.
+    bool resume() { return m_listener.isListening() || m_listener.listen(QHostAddress::LocalHost, m_port); }
 
     QByteArrayList fromClient;
     QByteArrayList fromServer;
@@ -115,4 +129,5 @@ private:
 
     QTcpServer m_listener;
     quint16 m_serverPort = 0;
+    quint16 m_port = 0;
 };
