@@ -88,6 +88,8 @@ public:
     // The lift shown, -1 for none.
     virtual int CurrentLLI() const = 0;
     virtual void SetRecStatus(int State, int Percent, int Word5, int Filter, int Word7) = 0;
+    // The link is lost: the state shown is no longer known, until the next status reply.
+    virtual void SetRecStatusUnknown() {}
 };
 
 // The lift details window (TfrmDiagnose).
@@ -110,6 +112,8 @@ public:
     virtual void SetSpecialMode(const QString& Mode, const QString& Floor1, const QString& Floor2) = 0;
     // Hex text, behind "NEWLINE" when it starts a new line.
     virtual void AddDebugLine(const QString& Text) = 0;
+    // True while the link is down: the values shown are those last heard.
+    virtual void SetLinkDown(bool Down) { Q_UNUSED(Down) }
 
     // Opening and closing, for the main window.
     // A lift or group node of the project tree; other nodes show nothing.

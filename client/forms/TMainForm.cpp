@@ -680,10 +680,11 @@ void TMainForm::ShowConnectErrorBox(const QString& text)
     if (!m_connectErrorBox) {
         // The file window, the recording window, the scheduler and the keypad
         // stay on top: a box below them would hold every click out of sight.
-        m_connectErrorBox = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this,
-                                            Qt::Dialog | Qt::WindowStaysOnTopHint);
+        m_connectErrorBox = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
         m_connectErrorBox->setObjectName(QStringLiteral("ConnectErrorBox"));
+        // Before the flag: a message box's modality sets its window flags anew.
         m_connectErrorBox->setWindowModality(Qt::ApplicationModal);
+        m_connectErrorBox->setWindowFlag(Qt::WindowStaysOnTopHint);
         m_connectErrorBox->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_connectErrorBox->setText(text);

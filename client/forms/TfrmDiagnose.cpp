@@ -271,6 +271,12 @@ void TfrmDiagnose::ShowNode(TTreeNodeData* Record, bool Force)
     }
 }
 
+void TfrmDiagnose::SetLinkDown(bool Down)
+{
+    m_details->setEnabled(!Down);
+    m_memo->setEnabled(!Down);
+}
+
 void TfrmDiagnose::ForgetLift()
 {
     releaseHold();

@@ -68,6 +68,8 @@ public:
     void SetSysStat(const QString& Value) override;
     void SetSpecialMode(const QString& Mode, const QString& Floor1, const QString& Floor2) override;
     void AddDebugLine(const QString& Text) override;
+    // Greys both pages while the link is down.
+    void SetLinkDown(bool Down) override;
 
     // --- AbstractDiagnoseWindow: showing a lift
     void ShowTreeNode(TTreeNodeData* Node, bool Force) override;

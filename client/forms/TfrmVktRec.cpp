@@ -391,6 +391,13 @@ void TfrmVktRec::SetRecStatus(int State, int Percent, int Word5, int Filter, int
     }
 }
 
+void TfrmVktRec::SetRecStatusUnknown()
+{
+    if (m_currentLli < 0)
+        return;
+    setStatePanel(Qt::lightGray, Qt::black, tr("UNKNOWN"));
+}
+
 // --- Fetched files ------------------------------------------------------------------
 
 QString TfrmVktRec::FilePrefix(int Lli)

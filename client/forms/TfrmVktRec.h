@@ -75,6 +75,8 @@ public:
 
     // --- AbstractVktRecWindow
     void SetRecStatus(int State, int Percent, int Word5, int Filter, int Word7) override;
+    // Without the link the controller may have stopped or started meanwhile.
+    void SetRecStatusUnknown() override;
 
     // --- AbstractVktRecDisplay
     void ShowTreeNode(TTreeNodeData* Node) override;

@@ -15,6 +15,8 @@
 #include "client/core/ClientLog.h"
 #include "client/core/ClientUi.h"
 #include "client/core/ClientGlobals.h"
+#include "client/core/MonitorPictureDetails.h"
+#include "client/core/MonitorWindows.h"
 #include "client/core/connection/ServerList.h"
 #include "shared/EConvertError.h"
 #include "shared/ProtocolWords.h"
@@ -295,8 +297,11 @@ void TMonitorModul::changeState(TMonitorStates newState)
         else
             m_veilWhenWorkedOff = true;
     }
-    if (newState.testFlag(TMonitorState::msReady))
+    if (newState.testFlag(TMonitorState::msReady)) {
         m_veilWhenWorkedOff = false;
+        if (!old.testFlag(TMonitorState::msReady) && !m_playback)
+            tellWindowsLinkDown(false);
+    }
     if (OnStateChange)
         OnStateChange(this, old, newState);
 }
@@ -313,6 +318,28 @@ void TMonitorModul::veilImages()
         if (entry.object && entry.image->Enabled())
             entry.image->SetEnabled(false);
     }
+    tellWindowsLinkDown(true);
+}
+
+void TMonitorModul::tellWindowsLinkDown(bool down)
+{
+    // The service windows show what the server last said as the pictures do:
+    // without the link they must not look live either.
+    if (down) {
+        for (const KeypadEntry& entry : std::as_const(m_keypads)) {
+            auto* display = entry.object ? dynamic_cast<AbstractKeypadDisplay*>(entry.keypad) : nullptr;
+            if (!display)
+                continue;
+            // Past the last cell the display ends the loop; an empty text is all blanks.
+            display->SetDisplayChars(0, KeypadCells - 1, QString());
+            display->SetOverlayChars(0, KeypadCells - 1, QString());
+        }
+    }
+    const MonitorWindows& windows = monitorWindows();
+    if (windows.frmDiagnose)
+        windows.frmDiagnose->SetLinkDown(down);
+    if (down && windows.frmVktRec)
+        windows.frmVktRec->SetRecStatusUnknown();
 }
 
 void TMonitorModul::logDrops(qint64 count) const

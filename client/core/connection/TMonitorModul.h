@@ -305,6 +305,9 @@ private:
     void closeSocket();
     void startQueueTimer();
     void veilImages();
+    void tellWindowsLinkDown(bool down);
+    // The character cells of a controller's keypad display.
+    static constexpr int KeypadCells = 80;
     // A line came from the server: a server-full box no longer holds.
     void lineReceived(const QByteArray& line);
     void logDrops(qint64 count) const;

@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "client/forms/TfrmDestCallDlg.h"
@@ -42,6 +44,8 @@ private slots:
     void cleanupTestCase();
 
     void keypadFollowsTheLiftItShows();
+    void keypadBlankWhileTheLinkIsDown();
+    void connectErrorBoxOverTheStayOnTopWindows();
     void destinationCallOfTheSingleLiftIsAnswered();
     void escalatorErrorTableShowsTheFailure();
     void theDemoSettingsOfferTheMenus();
@@ -169,6 +173,64 @@ void tst_SkyvaneServiceServer::keypadFollowsTheLiftItShows()
     QVERIFY(stop >= 0 && stop < sent("257 MON KEYPAD START", beforeSwitch));
     QTRY_VERIFY_WITH_TIMEOUT(!blank(image), 30000);
     QVERIFY(Screenshots::save(keypad, QStringLiteral("keypad-257")).size() > 0);
+}
+
+void tst_SkyvaneServiceServer::keypadBlankWhileTheLinkIsDown()
+{
+    TfrmKeypad* keypad = m_fixture->program()->frmKeypad();
+    TVktKeypadImage* image = keypad->VktKeypadImage1();
+    keypad->ShowKeypad(512, QStringLiteral("Annex"));
+    QTRY_VERIFY_WITH_TIMEOUT(!blank(image), 30000);
+
+    // The controller's display is not known without the link.
+    m_tap->cut();
+    // Whatever fails below, the next case finds the server reachable.
+    const auto reachable = qScopeGuard([this] { m_tap->resume(); });
+    QTRY_VERIFY(!m_form->Project()->Ready());
+    QTRY_VERIFY(blank(image));
+    QVERIFY(keypad->isVisible());
+    QVERIFY(!Screenshots::save(keypad, QStringLiteral("keypad-link-down")).isEmpty());
+
+    // The reconnect starts the keypad stream again, which fills the display.
+    QVERIFY(m_tap->resume());
+    const qsizetype before = m_tap->fromClient.size();
+    // The reconnect timer's next tick.
+    m_form->Project()->MonitorModul()->Connect();
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+    QTRY_VERIFY(sent("512 MON KEYPAD START", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!blank(image), 30000);
+}
+
+void tst_SkyvaneServiceServer::connectErrorBoxOverTheStayOnTopWindows()
+{
+    m_form->SetShowConnectError(true);
+    TfrmKeypad* keypad = m_fixture->program()->frmKeypad();
+    keypad->ShowKeypad(512, QStringLiteral("Annex"));
+    QTRY_VERIFY(QApplication::activeWindow() == keypad);
+
+    m_tap->cut();
+    const auto reachable = qScopeGuard([this] { m_tap->resume(); });
+    QTRY_VERIFY(!m_form->Project()->Ready());
+    // An attempt while the server is gone.
+    m_form->Project()->MonitorModul()->Connect();
+    QTRY_VERIFY(m_form->ConnectErrorBox());
+    QMessageBox* box = m_form->ConnectErrorBox();
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY(box->text().startsWith(QLatin1String("TCP/IP Connection Error: <")));
+    // Above the keypad, which stays on top itself, and the one window that takes clicks.
+    QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QTRY_VERIFY(QApplication::activeWindow() == box);
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    QVERIFY(keypad->isVisible());
+    QVERIFY(!Screenshots::save(box, QStringLiteral("connect-error-box")).isEmpty());
+
+    // The server back, the box goes by itself.
+    QVERIFY(m_tap->resume());
+    m_form->Project()->MonitorModul()->Connect();
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+    QTRY_VERIFY(!m_form->ConnectErrorBox());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_SkyvaneServiceServer::destinationCallOfTheSingleLiftIsAnswered()

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "client/forms/SkyvaneProgram.h"
@@ -57,6 +58,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void recordFetchDrawConvert();
+    void stateUnknownWhileTheLinkIsDown();
 
 private:
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
@@ -173,6 +175,32 @@ void tst_SkyvaneVktRecServer::recordFetchDrawConvert()
     const qsizetype stats = std::count_if(
         rows.cbegin(), rows.cend(), [](const QByteArray& row) { return row.contains("\",\"257\",\"MSG_VKTREC 14"); });
     QVERIFY2(stats > 0, rows.value(0).constData());
+}
+
+void tst_SkyvaneVktRecServer::stateUnknownWhileTheLinkIsDown()
+{
+    TfrmVktRec* rec = m_fixture->program()->frmVktRec();
+    rec->ShowLift(Lift);
+    rec->btnStart()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rec->pnlState()->text().startsWith(QLatin1String("Recording Active ( ")), 20000);
+
+    // Without the link the controller may stop or start unseen: the red is not kept.
+    m_tap->cut();
+    // Whatever fails below, the next case finds the server reachable.
+    const auto reachable = qScopeGuard([this] { m_tap->resume(); });
+    QTRY_VERIFY(!m_form->Project()->Ready());
+    QTRY_COMPARE(rec->pnlState()->text(), QStringLiteral("UNKNOWN"));
+    QVERIFY(rec->pnlState()->palette().color(QPalette::Window) != QColor(Qt::red));
+    QVERIFY(!Screenshots::save(rec, QStringLiteral("vktrec-link-down")).isEmpty());
+
+    // The next status reply after the reconnect tells it again.
+    QVERIFY(m_tap->resume());
+    // The reconnect timer's next tick.
+    m_form->Project()->MonitorModul()->Connect();
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Project()->Ready(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rec->pnlState()->text().startsWith(QLatin1String("Recording Active ( ")), 20000);
+    rec->btnStop()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rec->pnlState()->text().startsWith(QLatin1String("Recording Stopped ( ")), 20000);
 }
 
 QTEST_MAIN(tst_SkyvaneVktRecServer)

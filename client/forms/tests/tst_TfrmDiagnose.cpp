@@ -83,6 +83,7 @@ private slots:
     void debugMemo();
     void memoStartsAfreshBeyondItsSize();
     void keysOnTheDirectControlPage();
+    void greyWhileTheLinkIsDown();
     void screenshots();
 
 private:
@@ -536,6 +537,29 @@ void tst_TfrmDiagnose::keysOnTheDirectControlPage()
     m_window->TBXItemDetails()->trigger();
     QVERIFY(m_window->Panel1()->isVisible());
     QVERIFY(!memo->isVisible());
+}
+
+void tst_TfrmDiagnose::greyWhileTheLinkIsDown()
+{
+    m_window->ShowLift(257, false);
+    m_window->ShowWindow();
+    process({"257 MON LOAD 47"});
+    QVERIFY(m_window->Panel1()->isEnabled());
+    QCOMPARE(shown("lbLoadSensor"), QStringLiteral("47 %"));
+
+    // The values stay, but nothing tells the lift's state any more.
+    m_server->dropClient();
+    QTRY_VERIFY(!m_link->State().testFlag(TMonitorState::msReady));
+    QTRY_VERIFY(!m_window->Panel1()->isEnabled());
+    QVERIFY(!m_window->DiagMemo()->isEnabled());
+    QCOMPARE(shown("lbLoadSensor"), QStringLiteral("47 %"));
+    Screenshots::save(m_window.get(), QStringLiteral("diagnose-link-down"));
+
+    // Back with the link.
+    m_link->Connect();
+    QTRY_VERIFY(m_link->State().testFlag(TMonitorState::msReady));
+    QVERIFY(m_window->Panel1()->isEnabled());
+    QVERIFY(m_window->DiagMemo()->isEnabled());
 }
 
 void tst_TfrmDiagnose::screenshots()

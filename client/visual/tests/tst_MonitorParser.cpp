@@ -383,7 +383,7 @@ void tst_MonitorParser::serverFullTellsTheConnectErrorBox()
 {
     process({"MAX_CLIENTS_CONNECTED"});
     QCOMPARE(m_ui->connectErrorBoxes, QStringList({"Modem is allocated to another user. Please Retry later."}));
-    QVERIFY(pictureLog().isEmpty());
+    QTRY_VERIFY(!m_link->State().testFlag(TMonitorState::msConnected));
 }
 
 void tst_MonitorParser::pictureListChanges_data()
