@@ -247,6 +247,10 @@ void TfrmDiagnose::ShowNode(TTreeNodeData* Record, bool Force)
     const int id = lift ? (Record->Lift->KOB << 8) | Record->Lift->VktNr : Record->Group->KOB * 256 + GroupLowByte;
     const bool changed = Force || id != m_currentLli;
     const bool kindChanged = m_currentLli == -1 || bool(m_currentLli & GroupLowByte) != group;
+    // The terminal's lines came from the controller shown before: under the new
+    // lift's name they would pass for its own.
+    if (id != m_currentLli)
+        m_memo->DiagMemoDblClick();
     m_currentLli = id;
     if (lift)
         m_details->ShowLiftRecord(*Record, id);

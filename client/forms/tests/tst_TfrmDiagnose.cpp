@@ -83,6 +83,8 @@ private slots:
     void debugMemo();
     void memoStartsAfreshBeyondItsSize();
     void keysOnTheDirectControlPage();
+    void directControlStartsEmptyForAnotherLift_data();
+    void directControlStartsEmptyForAnotherLift();
     void greyWhileTheLinkIsDown();
     void screenshots();
 
@@ -537,6 +539,30 @@ void tst_TfrmDiagnose::keysOnTheDirectControlPage()
     m_window->TBXItemDetails()->trigger();
     QVERIFY(m_window->Panel1()->isVisible());
     QVERIFY(!memo->isVisible());
+}
+
+void tst_TfrmDiagnose::directControlStartsEmptyForAnotherLift_data()
+{
+    QTest::addColumn<int>("next");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("another lift") << 258 << false << "";
+    QTest::newRow("a group") << 272 << false << "";
+    QTest::newRow("the same lift shown anew") << 257 << true << "FLR=2";
+}
+
+void tst_TfrmDiagnose::directControlStartsEmptyForAnotherLift()
+{
+    QFETCH(int, next);
+    QFETCH(bool, force);
+    QFETCH(QString, memo);
+    m_window->ShowLift(257, false);
+    process({QString::fromLatin1("CAMPUS DEBUGMSG 257 NEWLINE " + hex("FLR=2"))});
+    QCOMPARE(m_window->DiagMemo()->toPlainText(), QStringLiteral("FLR=2"));
+    // A double-click on another lift's box.
+    m_window->ShowLift(next, force);
+    QCOMPARE(m_window->CurrentLLI(), next);
+    QCOMPARE(m_window->DiagMemo()->toPlainText(), memo);
 }
 
 void tst_TfrmDiagnose::greyWhileTheLinkIsDown()
