@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +36,9 @@ void setTextColor(QLabel* label, const QColor& color)
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
+
+// Room for the window manager's buttons and margins beside the caption.
+constexpr int CaptionButtonsRoom = 96;
 
 } // namespace
 
@@ -122,6 +126,11 @@ TfrmDestCallDlg::TfrmDestCallDlg(MonitorSource Monitor, TElevatorTree* Tree, QWi
     layout->addWidget(responseBox);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window manager draws the caption in a bold font beside its buttons:
+    // narrower, the dialog cuts it until an answer widens the dialog.
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    layout->addStrut(QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + CaptionButtonsRoom);
 
     AddRightsListener(this, [this] { rightsApplied(); });
 }

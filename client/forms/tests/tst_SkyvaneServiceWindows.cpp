@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QTimer>
+#include <QFontMetrics>
 #include <QtTest>
 
 #include "client/core/login/UserLogin.h"
@@ -86,6 +87,7 @@ private slots:
     void destCallSourceBeyondTheListIsReported_data();
     void destCallSourceBeyondTheListIsReported();
     void destCallNeedsTheCallsRight();
+    void destCallCaptionFitsBeforeAnAnswer();
     void destCallShowsTheAnswer_data();
     void destCallShowsTheAnswer();
 
@@ -457,6 +459,26 @@ void tst_SkyvaneServiceWindows::destCallShowsTheAnswer_data()
                                      << "12" << QColor(0xFF, 0x00, 0x00);
     QTest::newRow("lift 8 is a refusal") << QByteArray("CAMPUS DESTCALL_RESP 8 4") << "Reject-Code"
                                          << "4" << QColor(0xFF, 0x00, 0x00);
+}
+
+void tst_SkyvaneServiceWindows::destCallCaptionFitsBeforeAnAnswer()
+{
+    QVERIFY(startProgram());
+    TfrmDestCallDlg* dialog = m_fixture->program()->frmDestCallDlg();
+    dialog->SetSource(1, 0);
+    dialog->SetGroup(257);
+    dialog->ShowDialog();
+    QVERIFY(dialog->lbTime()->text().isEmpty());
+    QFont captionFont = dialog->font();
+    captionFont.setBold(true);
+    const int caption = QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("Destination-Call Dialog"));
+    // The caption and the window manager's buttons beside it.
+    QVERIFY2(dialog->width() >= caption + 96, qPrintable(QString::number(dialog->width())));
+    shoot(dialog, QStringLiteral("destcall-before-answer"));
+    const int width = dialog->width();
+    m_server->sendLine("CAMPUS DESTCALL_RESP 255 12");
+    QTRY_COMPARE(dialog->lbResponse()->text(), QStringLiteral("12"));
+    QVERIFY(dialog->width() >= width);
 }
 
 void tst_SkyvaneServiceWindows::destCallShowsTheAnswer()
