@@ -306,6 +306,15 @@ void TMonitorModul::changeState(TMonitorStates newState)
         OnStateChange(this, old, newState);
 }
 
+bool TMonitorModul::WaitsForValues(AbstractMonitorImage* Image)
+{
+    // Only a large lift picture is told a state ("SYSSTAT"); a group controller
+    // is told no position.
+    AbstractElevatorControl* lift = Image->elevatorControl();
+    return Image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage && lift &&
+           lift->LiftType() != TLiftType::ltGroupController && dynamic_cast<AbstractElevatorImage*>(Image);
+}
+
 void TMonitorModul::veilImages()
 {
     m_veilWhenWorkedOff = false;
@@ -315,8 +324,13 @@ void TMonitorModul::veilImages()
     // Without a connection no picture shows the lift as it is now; each one comes
     // alive again with its first value after the reconnect, as after registering.
     for (const RegisteredImage& entry : std::as_const(m_images)) {
-        if (entry.object && entry.image->Enabled())
+        if (!entry.object)
+            continue;
+        if (entry.image->Enabled())
             entry.image->SetEnabled(false);
+        // What the next link tells is all the picture may show.
+        if (TMonitorObject* object = entry.image->MonitorObject())
+            object->ForgetValues();
     }
     tellWindowsLinkDown(true);
 }
@@ -589,8 +603,16 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
         QObject* object = image->imageObject();
         if (!image->MonitorObject())
             image->SetMonitorObject(new TMonitorObject(object));
-        if (!m_playback)
-            image->SetEnabled(hasLiveTwin(image));
+        if (!m_playback) {
+            const bool twinAlive = hasLiveTwin(image);
+            // Its twin's values are not its own: the start lines bring them.
+            if (twinAlive && WaitsForValues(image)) {
+                image->MonitorObject()->AliveWaiting = true;
+                image->SetEnabled(false);
+            } else {
+                image->SetEnabled(twinAlive);
+            }
+        }
         m_images.append(RegisteredImage{object, image, {NoImageKey, NoImageKey}});
     }
     for (AbstractImageContainer* nested : container->nestedContainers())

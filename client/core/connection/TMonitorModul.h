@@ -37,6 +37,19 @@ public:
     explicit TMonitorObject(QObject* picture);
 
     bool Matched = false;
+    // A lift picture shows no floor and no state it was not told: it stays
+    // veiled until its first position and state have come, also when its lift
+    // is reported alive before them (AliveWaiting).
+    bool PositionTold = false;
+    bool StateTold = false;
+    bool AliveWaiting = false;
+    bool ValuesTold() const { return PositionTold && StateTold; }
+    void ForgetValues()
+    {
+        PositionTold = false;
+        StateTold = false;
+        AliveWaiting = false;
+    }
 
     // The parts of MonitorPictureDetails.h the parser asks a picture for on most
     // lines. What a picture offers never changes while it lives, so the parser
@@ -135,6 +148,9 @@ public:
     static constexpr int ImageKey(int Id) { return Id & 0xFF0F; }
     // The lift id of a lift picture, else the escalator id of an escalator
     // picture; -1 for a picture of neither.
+    // A large picture of a single or group lift: it waits for its lift's first
+    // position and state before it drops its veil.
+    static bool WaitsForValues(AbstractMonitorImage* Image);
     static int PictureId(AbstractMonitorImage* Image)
     {
         if (AbstractElevatorControl* lift = Image->elevatorControl())

@@ -739,20 +739,39 @@ void TMonitorParser::processEscalator(AbstractMonitorImage* image, bool& lineDon
         escalator->SetEscalatorDrive(TEscalatorDrive::edDown);
 }
 
+void TMonitorParser::valueTold(AbstractMonitorImage* image, TMonitorObject* told, bool position)
+{
+    if (!told)
+        return;
+    (position ? told->PositionTold : told->StateTold) = true;
+    if (told->AliveWaiting && told->ValuesTold()) {
+        told->AliveWaiting = false;
+        if (!image->Enabled())
+            image->SetEnabled(true);
+    }
+}
+
 void TMonitorParser::processPicture(AbstractMonitorImage* image)
 {
     AbstractElevatorControl* lift = image->elevatorControl();
     AbstractElevatorImage* large =
         image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage ? offers(image).elevatorImage : nullptr;
 
+    TMonitorObject* told = image->MonitorObject();
     if (is(2, W::NotAlive)) {
+        if (told)
+            told->AliveWaiting = false;
         if (image->Enabled())
             image->SetEnabled(false);
         image->SetStatus(0xFFFF0000u, 0xFFFFFF, QCoreApplication::translate("uMonitorModul", "UNKNOWN"));
         return;
     }
     if (is(2, W::Alive)) {
-        if (!image->Enabled())
+        // Recorded lines tell what was, whatever came first.
+        const bool waits = told && !m_modul->Playback() && TMonitorModul::WaitsForValues(image) && !told->ValuesTold();
+        if (waits)
+            told->AliveWaiting = true;
+        else if (!image->Enabled())
             image->SetEnabled(true);
         const TStatusTxt& row = LiftModeTxt[0];
         image->SetStatus(row.BkColor, row.TextColor, row.Text);
@@ -760,8 +779,10 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
     }
     if (is(2, W::PosMm)) {
         const int position = toInt(3, NoFloor);
-        if (position != NoFloor && lift)
+        if (position != NoFloor && lift) {
             lift->SetRealPos(addClamped(lift->GrpOffsPos(), position));
+            valueTold(image, told, true);
+        }
         return;
     }
     if (is(2, W::Shk)) {
@@ -811,8 +832,10 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
         if (floor == NoFloor || !lift || !isFloorIndex(floor))
             return;
         const qint64 groupFloor = qint64(lift->GrpOffs()) + floor;
-        if (isFloorIndex(groupFloor))
+        if (isFloorIndex(groupFloor)) {
             lift->SetFloor(int(groupFloor));
+            valueTold(image, told, true);
+        }
     } else if (is(2, W::DoorA) || is(2, W::DoorB)) {
         const bool doorA = is(2, W::DoorA);
         const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;
@@ -855,6 +878,7 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
             else
                 setCabin(TCabinState::csOutOfGroup, {});
         }
+        valueTold(image, told, false);
     } else if (is(2, W::Speed)) {
         const int speed = toInt(3, 0);
         const QString base = statusBase(image->GetStatusText());

@@ -60,6 +60,9 @@ private:
     void processKeypad();
     void processPictures();
     void processPicture(AbstractMonitorImage* image);
+    // A position (else a state) reached the picture: once it has both, an alive
+    // lift's picture drops its veil.
+    static void valueTold(AbstractMonitorImage* image, TMonitorObject* told, bool position);
     void processEscalator(AbstractMonitorImage* image, bool& lineDone);
     void campusBrief(AbstractMonitorImage* image);
     void campusCusBrief(AbstractMonitorImage* image);

@@ -41,6 +41,8 @@ private slots:
     void notAliveKeptOnlyForLiftsWithPictures();
     void playbackWorksLinesAndSendsNothing();
     void recordedEscalatorStateReachesItsPicture();
+    void newPictureOfALiveLiftWaitsForItsValues();
+    void lostLinkForgetsWhatWasTold();
 
 private:
     void process(const QStringList& lines);
@@ -195,13 +197,31 @@ void tst_MonitorParser::lines_data()
                        "L5.SetStatus(FF0000FF,FFFFFF,INSP. -V3)", "L5.SetStatus(FF0000FF,FFFFFF,INSP.)",
                        "L5.SetStatus(FF0000FF,FFFFFF,INSP. -V3)", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal -V3)",
                        "L5.SetCabinState(csOutOfGroup)"};
-    QTest::newRow("not alive, alive") << QStringList{"5 MON NOTALIVE", "5 MON ALIVE", "5 MON ALIVE", "5 MON NOTALIVE"}
-                                      << QStringList{"L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)",
+    QTest::newRow("not alive, alive") << QStringList{"5 MON FLOOR 1", "5 MON SYSSTAT 0", "5 MON NOTALIVE",
+                                                     "5 MON ALIVE",   "5 MON ALIVE",     "5 MON NOTALIVE"}
+                                      << QStringList{"L5.SetFloor(1)",
+                                                     "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)",
+                                                     "L5.SetCabinState(csOutOfGroup)",
+                                                     "L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)",
                                                      "L5.SetEnabled(1)",
                                                      "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )",
                                                      "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )",
                                                      "L5.SetEnabled(0)",
                                                      "L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)"};
+    // A lift picture shows no floor and no state it was not told.
+    QTest::newRow("alive waits for a position and a state")
+        << QStringList{"5 MON ALIVE", "5 MON FLOOR 2", "5 MON ALIVE", "5 MON SYSSTAT 0"}
+        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetFloor(2)",
+                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)",
+                       "L5.SetCabinState(csOutOfGroup)",        "L5.SetEnabled(1)"};
+    QTest::newRow("a cabin position is a position")
+        << QStringList{"5 MON SYSSTAT 0", "5 MON ALIVE", "5 MON POSMM 1200"}
+        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)",
+                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetRealPos(1200)", "L5.SetEnabled(1)"};
+    QTest::newRow("not alive ends the wait")
+        << QStringList{"5 MON ALIVE", "5 MON NOTALIVE", "5 MON FLOOR 2", "5 MON SYSSTAT 0"}
+        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)",
+                       "L5.SetFloor(2)", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)"};
 
     // Cabin flags.
     QTest::newRow("doors") << QStringList{"5 MON DOORA OPENING",
@@ -576,6 +596,9 @@ void tst_MonitorParser::malformedLineFloodIsLoggedInBrief()
 
 void tst_MonitorParser::aliveAfterNotAliveAsksForAllValues()
 {
+    // The lifts were told where they are and what they do.
+    process({"512 MON FLOOR 1", "512 MON SYSSTAT 0", "513 MON FLOOR 1", "513 MON SYSSTAT 0"});
+    pictureLog().clear();
     // The first ALIVE after a subscription comes with every value anyway.
     m_server->write("512 MON ALIVE\r\n513 MON NOTALIVE\r\n");
     QTRY_COMPARE(pictureLog().size(), 5);
@@ -643,6 +666,44 @@ void tst_MonitorParser::recordedEscalatorStateReachesItsPicture()
              qPrintable(pictureLog().join('|')));
     QVERIFY2(pictureLog().contains(QStringLiteral("E768.SetEscalatorDrive(edUp)")), qPrintable(pictureLog().join('|')));
     engine.EndPlayback();
+}
+
+void tst_MonitorParser::newPictureOfALiveLiftWaitsForItsValues()
+{
+    auto* first = dynamic_cast<TestElevatorImage*>(m_view.pictures[5]);
+    QVERIFY(first && first->LiftID() == 513);
+    process({"513 MON FLOOR 1", "513 MON SYSSTAT 0", "513 MON ALIVE"});
+    QVERIFY(first->Enabled());
+
+    // A view opened again: its picture of the lift is new, and knows nothing yet.
+    auto* again = new TestElevatorImage("L513b", 513, TLiftType::ltGroupLift);
+    m_pictures.append(again);
+    m_view.pictures.append(again);
+    m_link->StartMonitoring(&m_view);
+    QVERIFY(!again->Enabled());
+    process({"513 MON FLOOR 2"});
+    QVERIFY(!again->Enabled());
+    process({"513 MON SYSSTAT 0"});
+    QVERIFY(again->Enabled());
+}
+
+void tst_MonitorParser::lostLinkForgetsWhatWasTold()
+{
+    auto* lift = dynamic_cast<TestElevatorImage*>(m_view.pictures[5]);
+    QVERIFY(lift && lift->LiftID() == 513);
+    process({"513 MON FLOOR 1", "513 MON SYSSTAT 0", "513 MON ALIVE"});
+    QVERIFY(lift->Enabled());
+    m_server->dropClient();
+    QTRY_VERIFY(!m_link->State().testFlag(TMonitorState::msReady));
+    QVERIFY(!lift->Enabled());
+
+    // The new link's ALIVE comes before its values: what the lost link said may be old.
+    m_link->Connect();
+    QTRY_VERIFY(m_link->State().testFlag(TMonitorState::msReady));
+    process({"513 MON ALIVE"});
+    QVERIFY(!lift->Enabled());
+    process({"513 MON POSMM 2000", "513 MON SYSSTAT 0"});
+    QVERIFY(lift->Enabled());
 }
 
 QTEST_MAIN(tst_MonitorParser)
