@@ -1,12 +1,14 @@
 #include "client/forms/TfrmDefect.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "client/forms/AlarmSound.h"
 #include "client/forms/FormTools.h"
@@ -15,8 +17,10 @@ namespace client {
 
 namespace {
 
-// Without border icons: the OK button is the only way out.
-constexpr Qt::WindowFlags NoticeFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// Without border icons: the OK button is the only way out. A window manager
+// may put its buttons on any title bar it draws, whatever the window asks for,
+// so the notice draws its caption itself.
+constexpr Qt::WindowFlags NoticeFlags = Qt::Dialog | Qt::FramelessWindowHint;
 
 QLabel* makeLabel(QWidget* parent, const char* name, bool bold)
 {
@@ -37,6 +41,14 @@ TfrmDefect::TfrmDefect(AlarmSound* Sound, QWidget* parent) : QDialog(parent, Not
     setObjectName(QStringLiteral("frmDefect"));
     setModal(false);
 
+    m_lbCaption = new QLabel(this);
+    m_lbCaption->setObjectName(QStringLiteral("lbCaption"));
+    QFont captionFont = m_lbCaption->font();
+    captionFont.setBold(true);
+    m_lbCaption->setFont(captionFont);
+    m_lbCaption->setStyleSheet(QStringLiteral("color: white;"));
+    // The caption is where a notice is taken to be moved.
+    m_lbCaption->installEventFilter(this);
     m_liftCaption = makeLabel(this, nullptr, false);
     m_groupCaption = makeLabel(this, nullptr, false);
     m_lbAufzug = makeLabel(this, "lbAufzug", true);
@@ -60,7 +72,9 @@ TfrmDefect::TfrmDefect(AlarmSound* Sound, QWidget* parent) : QDialog(parent, Not
     names->addWidget(m_lbAufzug, 1, 1);
     names->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setContentsMargins(18, 6, 18, 14);
+    layout->addWidget(m_lbCaption);
+    layout->addSpacing(8);
     layout->addLayout(names);
     layout->addSpacing(8);
     layout->addWidget(m_lbError, 1);
@@ -73,6 +87,7 @@ TfrmDefect::TfrmDefect(AlarmSound* Sound, QWidget* parent) : QDialog(parent, Not
 void TfrmDefect::retranslateUi()
 {
     setWindowTitle(tr("Skyvane - Critical Failure"));
+    m_lbCaption->setText(windowTitle());
     m_liftCaption->setText(tr("Lift: "));
     m_groupCaption->setText(tr("Group: "));
     m_bitBtn1->setText(tr("OK"));
@@ -129,7 +144,20 @@ void TfrmDefect::paintEvent(QPaintEvent* event)
     gradient.setColorAt(0, QColor(Qt::red));
     gradient.setColorAt(1, QColor(Qt::white));
     painter.fillRect(rect(), gradient);
+    // No window frame around it: its own edge.
+    painter.setPen(QColor(Qt::darkRed));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     QDialog::paintEvent(event);
+}
+
+bool TfrmDefect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lbCaption && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmDefect::changeEvent(QEvent* event)

@@ -28,6 +28,8 @@ public:
     // Back to a normal window, hidden.
     void HideNotice();
 
+    // The caption the notice draws itself, where a window manager's title bar would be.
+    QLabel* lbCaption() const { return m_lbCaption; }
     QLabel* lbAufzug() const { return m_lbAufzug; }
     QLabel* lbGruppe() const { return m_lbGruppe; }
     QLabel* lbError() const { return m_lbError; }
@@ -39,6 +41,7 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape is no way around the OK button: it would hide the notice and leave the sound on.
     void reject() override;
 
@@ -47,6 +50,7 @@ private:
     void retranslateUi();
 
     QPointer<AlarmSound> m_sound;
+    QLabel* m_lbCaption = nullptr;
     QLabel* m_liftCaption = nullptr;
     QLabel* m_groupCaption = nullptr;
     QLabel* m_lbAufzug = nullptr;

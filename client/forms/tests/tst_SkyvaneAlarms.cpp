@@ -381,6 +381,10 @@ void tst_SkyvaneAlarms::alarmItemNoticeAndClose()
     TfrmDefect* notice = form->frmDefect();
     QVERIFY(notice->isVisible());
     QVERIFY(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+    // No window manager's title bar, so none of its buttons: the notice carries its caption itself.
+    QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(notice->lbCaption()->text(), QStringLiteral("Skyvane - Critical Failure"));
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Skyvane - Critical Failure"));
     QCOMPARE(notice->lbAufzug()->text(), QStringLiteral("Mall"));
     QCOMPARE(notice->lbError()->text(), QStringLiteral("Escalator Failure"));
     QVERIFY(notice->lbGruppe()->isHidden());
