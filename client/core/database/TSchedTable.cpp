@@ -14,6 +14,14 @@ namespace {
 
 const QString DaysField = QStringLiteral("EXE_SDAY");
 const QString IdField = QStringLiteral("ID");
+const QString TypeField = QStringLiteral("SCHEDTYP");
+
+// The server stamps these when it runs a row; a save must never put back the
+// values read before, or a row run meanwhile would run again the same day.
+bool isServerStamp(const QString& Field)
+{
+    return Field == QLatin1String("TS_LAST") || Field == QLatin1String("EXE_TS");
+}
 
 void setError(QString* error, const QString& text)
 {
@@ -50,6 +58,11 @@ QString TSchedTable::SelectSql() const
 QStringList TSchedTable::dataFields() const
 {
     return m_fields.mid(0, m_fields.size() - 1);
+}
+
+bool TSchedTable::isEditable(const QString& Field) const
+{
+    return Field != DaysField && Field != IdField && Field != TypeField && !isServerStamp(Field);
 }
 
 int TSchedTable::FieldIndex(const QString& Name) const
@@ -143,8 +156,7 @@ QVariant TSchedTable::Value(int Row, const QString& Field) const
 bool TSchedTable::SetValue(int Row, const QString& Field, const QVariant& Value)
 {
     const int field = FieldIndex(Field);
-    if (Row < 0 || Row >= m_rows.size() || field < 0 || m_fields.at(field) == DaysField ||
-        m_fields.at(field) == IdField)
+    if (Row < 0 || Row >= m_rows.size() || field < 0 || !isEditable(m_fields.at(field)))
         return false;
     TSchedTable::Row& row = m_rows[Row];
     if (row.state == RowState::Browse) {
@@ -202,7 +214,7 @@ bool TSchedTable::Post(int Row, QString* error)
     QStringList columns;
     QList<QVariant> values;
     for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i) == IdField)
+        if (!isEditable(fields.at(i)))
             continue;
         columns.append(fields.at(i));
         values.append(row.values.at(i));
@@ -218,6 +230,8 @@ bool TSchedTable::Post(int Row, QString* error)
             columns.append(QStringLiteral("V_VALUE"));
             values.append(0);
         }
+        columns.prepend(TypeField);
+        values.prepend(m_schedTyp);
         columns.prepend(IdField);
         values.prepend(id);
         QStringList marks;
@@ -331,7 +345,7 @@ Qt::ItemFlags TSchedTable::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     const QString& field = m_fields.at(index.column());
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (field == DaysField || field == IdField)
+    if (!isEditable(field))
         return flags;
     if (IsCheckField(field))
         return flags | Qt::ItemIsUserCheckable;

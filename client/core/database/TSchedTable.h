@@ -53,15 +53,17 @@ public:
 
     int RecordCount() const { return int(m_rows.size()); }
     QVariant Value(int Row, const QString& Field) const;
-    // Puts the row into edit mode when it is browsed. False for EXE_SDAY, ID or an
-    // unknown field.
+    // Puts the row into edit mode when it is browsed. False for an unknown field
+    // and for those the editor never changes: EXE_SDAY, ID, SCHEDTYP and the
+    // server's stamps TS_LAST and EXE_TS.
     bool SetValue(int Row, const QString& Field, const QVariant& Value);
     RowState State(int Row) const;
 
     // Appends a new row with the defaults of its type and an ID from SCHEDID_GEN;
     // -1 when no ID could be drawn.
     int Insert(QString* error = nullptr);
-    // Writes an edited or new row; a browsed row needs nothing.
+    // Writes an edited or new row; a browsed row needs nothing. Only the
+    // columns the editor changes are written, never the server's stamps.
     bool Post(int Row, QString* error = nullptr);
     // Undoes the edits of the row; a new row goes.
     void Cancel(int Row);
@@ -84,6 +86,7 @@ private:
     };
 
     QStringList dataFields() const; // the selected columns without EXE_SDAY
+    bool isEditable(const QString& Field) const;
     QString dayText(const Row& row) const;
     bool readRows(QString* error);
 

@@ -48,10 +48,14 @@ private slots:
     void testItemReachesTheBus();
     void dueRowIsRunByTheServer();
     void newButtonBecomesAnActionButton();
+    void saveKeepsTheServersStamp();
 
 private:
     // A new simple action made in the editor for the Annex, not yet written.
     int newAnnexRow(int ActId, const QString& Name);
+    // Makes the row active and due today from midnight on.
+    void dueToday(int Row);
+    QVariant lastRun(int Id) const;
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
     qsizetype journalCount(const QRegularExpression& pattern) const;
 
@@ -140,6 +144,21 @@ int tst_SkyvaneSchedulerServer::newAnnexRow(int ActId, const QString& Name)
     return row;
 }
 
+void tst_SkyvaneSchedulerServer::dueToday(int Row)
+{
+    TSchedTable* actions = EleDB->q_sched1();
+    actions->setData(actions->index(Row, actions->FieldIndex(QStringLiteral("ISACTIV"))), Qt::Checked,
+                     Qt::CheckStateRole);
+    actions->setData(actions->index(Row, actions->FieldIndex(QStringLiteral("EXE_TIME"))), QStringLiteral("00:00"),
+                     Qt::EditRole);
+    QVERIFY(actions->SetValue(Row, QStringLiteral("EXE_DAY"), 1 << (QDate::currentDate().dayOfWeek() - 1)));
+}
+
+QVariant tst_SkyvaneSchedulerServer::lastRun(int Id) const
+{
+    return m_database->rows(QStringLiteral("SELECT TS_LAST FROM SCHED WHERE ID=?"), {Id}).value(0).value(0);
+}
+
 void tst_SkyvaneSchedulerServer::testItemReachesTheBus()
 {
     const int row = newAnnexRow(1, QStringLiteral("Annex off"));
@@ -218,6 +237,44 @@ void tst_SkyvaneSchedulerServer::newButtonBecomesAnActionButton()
     QTRY_VERIFY(sent("DOACTION 1  512", from) >= 0);
     QTRY_VERIFY_WITH_TIMEOUT(journalCount(RemoteOffJournal) > before, 20000);
     QVERIFY(!Screenshots::save(m_form, QStringLiteral("action-button")).isEmpty());
+}
+
+// The editor opened before the server ran a row, and the operator saves an
+// edit of that row afterwards: the server's stamp stays, and the row does not
+// run a second time that day.
+void tst_SkyvaneSchedulerServer::saveKeepsTheServersStamp()
+{
+    QVERIFY(DayRoom::waitFor(120));
+    TSchedTable* actions = EleDB->q_sched1();
+    const int row = newAnnexRow(2, QStringLiteral("Annex stamped"));
+    dueToday(row);
+    const int id = actions->Value(row, QStringLiteral("ID")).toInt();
+    const qsizetype before = journalCount(RemoteOffJournal);
+    m_editor->ItemSave(Page::SimpleAction)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!lastRun(id).isNull(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalCount(RemoteOffJournal) > before, 20000);
+    const QDateTime stamp = lastRun(id).toDateTime();
+    QVERIFY(actions->Value(row, QStringLiteral("TS_LAST")).isNull());
+
+    actions->setData(actions->index(row, actions->FieldIndex(QStringLiteral("NAME"))),
+                     QStringLiteral("Annex stamped, renamed"), Qt::EditRole);
+    m_editor->ItemSave(Page::SimpleAction)->trigger();
+    QCOMPARE(actions->State(row), TSchedTable::RowState::Browse);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT NAME FROM SCHED WHERE ID=?"), {id}).value(0).value(0).toString(),
+             QStringLiteral("Annex stamped, renamed"));
+    QCOMPARE(lastRun(id).toDateTime(), stamp);
+
+    // Another row due now: once the server has run it, it has looked at the
+    // saved row too. The first row kept its stamp; the journal holds one run of each.
+    const qsizetype once = journalCount(RemoteOffJournal);
+    const int other = newAnnexRow(1, QStringLiteral("Annex barrier"));
+    dueToday(other);
+    const int otherId = actions->Value(other, QStringLiteral("ID")).toInt();
+    m_editor->ItemSave(Page::SimpleAction)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!lastRun(otherId).isNull(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalCount(RemoteOffJournal) > once, 20000);
+    QCOMPARE(lastRun(id).toDateTime(), stamp);
+    QCOMPARE(journalCount(RemoteOffJournal), once + 1);
 }
 
 QTEST_MAIN(tst_SkyvaneSchedulerServer)
