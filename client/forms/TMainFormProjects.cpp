@@ -144,6 +144,9 @@ void TMainForm::fillActionVarList(const IniFile& project)
 
 void TMainForm::CloseProject(bool HideMonitorToolbar)
 {
+    // The scheduler writes a row still in edit while the project's database is there.
+    if (AbstractSchedulerWindow* scheduler = monitorWindows().frmScheduler)
+        scheduler->HideWindow();
     ClearFailureLists();
     // Leaving playback and the error list runs their own handlers. Called
     // directly: a disabled item ignores trigger(), and its state must go all the same.

@@ -288,8 +288,10 @@ void TfrmScheduler::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // Minimised with the main window, it keeps its rows.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        postOrDropRows();
         closeTables();
+    }
 }
 
 void TfrmScheduler::changeEvent(QEvent* event)
@@ -482,6 +484,40 @@ bool TfrmScheduler::postRow(Page P, int Row)
         return true;
     QMessageBox::warning(this, windowTitle(), error);
     return false;
+}
+
+bool TfrmScheduler::postPage(Page P)
+{
+    const TSchedTable* rows = table(P);
+    for (int row = 0; rows && row < rows->RecordCount(); ++row) {
+        if (rows->State(row) != TSchedTable::RowState::Browse && !postRow(P, row))
+            return false;
+    }
+    return true;
+}
+
+void TfrmScheduler::postOrDropRows()
+{
+    for (Page p : {Page::SimpleAction, Page::ActionVariable}) {
+        TSchedTable* rows = table(p);
+        for (int row = 0; rows && row < rows->RecordCount(); ++row) {
+            if (rows->State(row) == TSchedTable::RowState::Browse)
+                continue;
+            QString error;
+            if (!rows->Post(row, &error))
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("The change of the scheduler-entry %1 could not be saved and is dropped.")
+                                             .arg(rowTitle(rows, row)) +
+                                         QStringLiteral("\n\n") + error);
+        }
+    }
+}
+
+QString TfrmScheduler::rowTitle(const TSchedTable* Rows, int Row)
+{
+    const QString id = QStringLiteral("(ID %1)").arg(text(Rows->Value(Row, QStringLiteral("ID"))));
+    const QString name = text(Rows->Value(Row, NameField));
+    return name.isEmpty() ? id : QLatin1Char('"') + name + QStringLiteral("\" ") + id;
 }
 
 void TfrmScheduler::RowChanged()
@@ -725,6 +761,12 @@ void TfrmScheduler::RefreshClick(Page P)
     TSchedTable* rows = table(P);
     if (!rows)
         return;
+    // The rows are read again: a row still in edit is written first, and one
+    // the database refuses stays in edit, unread over.
+    if (!postPage(P)) {
+        updateItems();
+        return;
+    }
     const int row = CurrentRow(P);
     QString error;
     m_moving = true;

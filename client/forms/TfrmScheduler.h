@@ -41,7 +41,8 @@ class TfrmDaySelect;
 //
 // Rows behave as in a data-aware grid: a change puts the row into edit mode,
 // and it is written when the current row changes, with "Save", at once after a
-// parameter change and after the day dialog. Texts that would break the lines
+// parameter change and after the day dialog, and before "Refresh" or the
+// window's hiding lets the rows go. Texts that would break the lines
 // the server runs or the project's button entries are refused at their field.
 class TfrmScheduler : public QWidget, public AbstractSchedulerWindow
 {
@@ -122,6 +123,13 @@ private:
     // shows the database's text and keeps the row current and in edit.
     void currentRowMoved(Page P, int Current, int Previous);
     bool postRow(Page P, int Row);
+    // Writes every row of the page still in edit; at the first refusal it
+    // shows the database's text and stops.
+    bool postPage(Page P);
+    // Before the rows go with the window: writes the rows still in edit, and
+    // for each one the database refuses says why and which row's change is lost.
+    void postOrDropRows();
+    static QString rowTitle(const TSchedTable* Rows, int Row);
     void selectRow(Page P, int Row);
     // The grid's typed texts pass here before they reach the row.
     SchedulerRules::Refusal checkField(const QString& Field, const QString& Value) const;

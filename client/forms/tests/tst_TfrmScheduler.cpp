@@ -80,6 +80,8 @@ private slots:
     void rowsArePostedDeletedAndRefreshed();
     void refusedPostKeepsTheRowInEdit();
     void hidingClosesTheTablesAndDetaches();
+    void editIsWrittenBeforeTheRowsGo_data();
+    void editIsWrittenBeforeTheRowsGo();
     void parametersAndLifts();
     void refusedTexts_data();
     void refusedTexts();
@@ -332,6 +334,78 @@ void tst_TfrmScheduler::hidingClosesTheTablesAndDetaches()
     QVERIFY(sched(Page::SimpleAction)->IsOpen());
     m_form->CloseProject(false);
     QVERIFY(!m_editor->isVisible());
+}
+
+void tst_TfrmScheduler::editIsWrittenBeforeTheRowsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("refused");
+    for (const char* how : {"Refresh", "hide", "close project"}) {
+        QTest::addRow("%s writes the row", how) << QString::fromLatin1(how) << false;
+        QTest::addRow("%s after a refused write", how) << QString::fromLatin1(how) << true;
+    }
+}
+
+// A lift check leaves the row in edit; what lets the rows go writes it first.
+// A write the database refuses keeps the row on "Refresh"; the hidden editor
+// and the closed project drop it, and the user is told which row's change.
+void tst_TfrmScheduler::editIsWrittenBeforeTheRowsGo()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, refused);
+    QVERIFY(startEditor({QStringLiteral("INSERT INTO SCHED (ID,NAME,ISACTIV,SCHEDTYP,ACT_ID,EXE_DAY) "
+                                        "VALUES (GEN_ID(SCHEDID_GEN, 1),'One',1,2,9,1)")}));
+    TSchedTable* actions = sched(Page::SimpleAction);
+    QListWidget* lifts = m_editor->clbLLI();
+    for (int i = 0; i < lifts->count(); ++i) {
+        if (lifts->item(i)->data(Qt::UserRole).toInt() == 512)
+            lifts->item(i)->setCheckState(Qt::Checked);
+    }
+    QCOMPARE(actions->State(0), TSchedTable::RowState::Edit);
+    QVERIFY(m_editor->ItemSave(Page::SimpleAction)->isEnabled());
+    if (refused) // Longer than the column: the database refuses the row.
+        setField(Page::SimpleAction, 0, QStringLiteral("NAME"), QString(150, QLatin1Char('x')));
+    // Written by someone else: a refresh that runs reads it.
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO SCHED (ID,NAME,ISACTIV,SCHEDTYP,ACT_ID) "
+                                      "VALUES (50,'Elsewhere',0,2,3)")));
+
+    MessageBoxes boxes;
+    if (how == QLatin1String("Refresh"))
+        m_editor->ItemRefresh(Page::SimpleAction)->trigger();
+    else if (how == QLatin1String("hide"))
+        m_form->findChild<QAction*>(QStringLiteral("TBXItemScheduler"))->trigger();
+    else
+        m_form->CloseProject(false);
+    const QString stored =
+        m_db->rows(QStringLiteral("SELECT LLI_LIST FROM SCHED WHERE ID=1")).value(0).value(0).toString();
+    QCOMPARE(m_editor->isVisible(), how == QLatin1String("Refresh"));
+    if (!refused) {
+        QCOMPARE(stored, QStringLiteral("512"));
+        QCOMPARE(boxes.texts, QStringList());
+        if (how == QLatin1String("Refresh")) {
+            QCOMPARE(actions->RecordCount(), 2);
+            QCOMPARE(actions->State(0), TSchedTable::RowState::Browse);
+        }
+        return;
+    }
+    QCOMPARE(stored, QString());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QLatin1String("truncation"), Qt::CaseInsensitive),
+             qPrintable(boxes.texts.first()));
+    if (how == QLatin1String("Refresh")) {
+        // Kept in edit, and not read over.
+        QCOMPARE(actions->RecordCount(), 1);
+        QCOMPARE(actions->State(0), TSchedTable::RowState::Edit);
+        QCOMPARE(m_editor->CurrentRow(Page::SimpleAction), 0);
+        QVERIFY(m_editor->ItemSave(Page::SimpleAction)->isEnabled());
+        QCOMPARE(m_editor->clbLLI()->findItems(QStringLiteral("*KOB-2*"), Qt::MatchWildcard).value(0)->checkState(),
+                 Qt::Checked);
+        shoot(m_editor, QStringLiteral("refresh-after-refused-write"));
+    } else {
+        QVERIFY2(boxes.texts.first().contains(QLatin1String("scheduler-entry")) &&
+                     boxes.texts.first().contains(QLatin1String("(ID 1)")),
+                 qPrintable(boxes.texts.first()));
+    }
 }
 
 // --- Parameters and lifts -------------------------------------------------------------
