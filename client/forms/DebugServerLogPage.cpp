@@ -16,6 +16,8 @@ DebugServerLogPage::DebugServerLogPage(QWidget* parent) : QWidget(parent)
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("memo"));
     m_memo->setReadOnly(true);
+    // Every added or replaced line would stay in the undo history for ever.
+    m_memo->setUndoRedoEnabled(false);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The traffic lines are read by their columns.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -42,6 +44,30 @@ bool DebugServerLogPage::IsEmpty() const
     return m_memo->document()->isEmpty();
 }
 
+int DebugServerLogPage::CharacterCount() const
+{
+    // The document counts one closing separator more than it shows.
+    return m_memo->document()->characterCount() - 1;
+}
+
+void DebugServerLogPage::dropOldestLines()
+{
+    int excess = CharacterCount() - MaxCharacters;
+    if (excess <= 0)
+        return;
+    // Whole lines from the top; the newest line stays, however long.
+    QTextBlock keep = m_memo->document()->begin();
+    while (excess > 0 && keep.next().isValid()) {
+        excess -= keep.length();
+        keep = keep.next();
+    }
+    if (keep == m_memo->document()->begin())
+        return;
+    QTextCursor cursor(m_memo->document());
+    cursor.setPosition(keep.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 void DebugServerLogPage::AddLine(const QString& Line)
 {
     if (IsEmpty()) {
@@ -50,6 +76,7 @@ void DebugServerLogPage::AddLine(const QString& Line)
         return;
     }
     m_memo->appendPlainText(Line);
+    dropOldestLines();
 }
 
 void DebugServerLogPage::ReplaceLastLine(const QString& Line)
@@ -58,6 +85,7 @@ void DebugServerLogPage::ReplaceLastLine(const QString& Line)
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(Line);
+    dropOldestLines();
     m_memo->moveCursor(QTextCursor::End);
     m_memo->ensureCursorVisible();
 }

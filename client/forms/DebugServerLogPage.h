@@ -2,18 +2,24 @@
 
 #include <QWidget>
 
+#include "client/forms/DiagnoseTerminalPage.h"
+
 class QLabel;
 class QPlainTextEdit;
 
 namespace client {
 
 // The debugger's page "Server-Log": the server's log and traffic lines as the
-// server streams them, kept whole until the user deletes them.
+// server streams them, until the user deletes them. The log keeps as much as
+// the details terminal does; past that the oldest lines go, so a controller
+// that never stops talking cannot fill the memory, shown or not.
 class DebugServerLogPage : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int MaxCharacters = DiagnoseTerminalPage::MaxCharacters;
+
     explicit DebugServerLogPage(QWidget* parent = nullptr);
 
     QPlainTextEdit* memo() const { return m_memo; }
@@ -21,8 +27,12 @@ public:
     void AddLine(const QString& Line);
     void ReplaceLastLine(const QString& Line);
     bool IsEmpty() const;
+    // The characters of the log, line breaks counted.
+    int CharacterCount() const;
 
 private:
+    void dropOldestLines();
+
     QLabel* m_heading = nullptr;
     QPlainTextEdit* m_memo = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "client/forms/DebugFilterPage.h"
@@ -76,6 +77,7 @@ private slots:
 
     void commandsGoThroughTheLink();
     void withoutProjectTheLogSwitchIsUndone();
+    void floodStaysWithinTheBound();
 
 private:
     bool startProgram(SkyvaneFixture& fixture, LineServer& server, bool project = true);
@@ -306,6 +308,49 @@ void tst_TfrmDebug::withoutProjectTheLogSwitchIsUndone()
     MessageBoxes boxes;
     debug->ModemLogPage()->btnDeleteModemLog()->click();
     QVERIFY(boxes.texts.isEmpty());
+}
+
+// A controller that never stops talking, the debugger never opened: the log
+// keeps the newest lines within its bound, in order, and no undo history.
+void tst_TfrmDebug::floodStaysWithinTheBound()
+{
+    SkyvaneFixture fixture;
+    LineServer server;
+    QVERIFY(startProgram(fixture, server));
+    TfrmDebug* debug = fixture.program()->frmDebug();
+    const auto text = [](int i) {
+        return QStringLiteral("%1 ").arg(i, 8, 10, QLatin1Char('0')).leftJustified(72, '.');
+    };
+    constexpr int Lines = 3000;
+    for (int i = 0; i < Lines; ++i) {
+        const QByteArray hexText = text(i).toLatin1().toHex().toUpper();
+        // Every tenth line stands in for the last one, as a controller's progress does.
+        server.sendLine("CAMPUS DEBUGMSG 512 " + QByteArray(i % 10 == 9 ? "" : "NEWLINE ") + hexText);
+    }
+    DebugServerLogPage* log = debug->ServerLogPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!log->IsEmpty() && log->Lines().constLast() == text(Lines - 1), 30000);
+    QVERIFY(!debug->isVisible());
+
+    QVERIFY2(log->CharacterCount() <= DebugServerLogPage::MaxCharacters,
+             qPrintable(QString::number(log->CharacterCount())));
+    // Nearly full: only whole oldest lines went.
+    QVERIFY(log->CharacterCount() > DebugServerLogPage::MaxCharacters - 2 * 73);
+    const QStringList lines = log->Lines();
+    QVERIFY(lines.first() != text(0));
+    int expected = lines.first().left(8).toInt();
+    for (const QString& line : lines) {
+        QCOMPARE(line, text(expected));
+        // The replaced line is gone from between its neighbours.
+        expected += expected % 10 == 7 ? 2 : 1;
+    }
+    QVERIFY(!log->memo()->document()->isUndoAvailable());
+
+    // Opened, it shows the newest lines; "Delete Log" still empties it.
+    debug->show();
+    QVERIFY(QTest::qWaitForWindowExposed(debug));
+    QVERIFY(!Screenshots::save(debug, QStringLiteral("debugger-after-flood")).isEmpty());
+    debug->TBXItemDeleteLog()->trigger();
+    QVERIFY(log->IsEmpty());
 }
 
 QTEST_MAIN(tst_TfrmDebug)
