@@ -211,6 +211,7 @@ void SkyvaneProgram::makeDebugger()
         debug->show();
         debug->raise();
     });
+    connect(main, &TMainForm::projectClosed, debug, &TfrmDebug::ProjectClosed);
 }
 
 void SkyvaneProgram::makePlayback()

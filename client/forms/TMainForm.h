@@ -383,7 +383,8 @@ signals:
     void focusedNodeChanged(client::TTreeNodeData* Node);
     // The view was reset: the keypad window closes, the lift windows hide.
     void viewReset();
-    // The project closed: the lift details, statistics and scheduler windows hide.
+    // The project closed: the lift details, statistics and scheduler windows
+    // hide, the debugger's log switch goes off.
     void projectClosed();
     // The connection became ready and monitoring started again: the lift
     // details and statistics windows reload for the focused node, the keypad

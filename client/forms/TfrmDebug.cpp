@@ -174,6 +174,12 @@ void TfrmDebug::ShowServerLogOn()
     updateStatisticItems();
 }
 
+void TfrmDebug::ProjectClosed()
+{
+    m_serverLog->setChecked(false);
+    updateStatisticItems();
+}
+
 void TfrmDebug::TBXItemGetStatisticClick()
 {
     if (TMonitorModul* link = monitor())

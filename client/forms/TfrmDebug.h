@@ -34,6 +34,9 @@ public:
     void SetModemLog(const QString& HexText) override;
     bool Visible() const override { return isVisible(); }
     void ShowServerLogOn() override;
+    // The project closed: a next connection starts without the server's log,
+    // so the switch shows it off.
+    void ProjectClosed();
 
     // --- Handlers
     void TBXItemServerLogClick();

@@ -78,6 +78,7 @@ private slots:
     void commandsGoThroughTheLink();
     void withoutProjectTheLogSwitchIsUndone();
     void floodStaysWithinTheBound();
+    void projectCloseTurnsTheLogSwitchOff();
 
 private:
     bool startProgram(SkyvaneFixture& fixture, LineServer& server, bool project = true);
@@ -351,6 +352,24 @@ void tst_TfrmDebug::floodStaysWithinTheBound()
     QVERIFY(!Screenshots::save(debug, QStringLiteral("debugger-after-flood")).isEmpty());
     debug->TBXItemDeleteLog()->trigger();
     QVERIFY(log->IsEmpty());
+}
+
+void tst_TfrmDebug::projectCloseTurnsTheLogSwitchOff()
+{
+    SkyvaneFixture fixture;
+    LineServer server;
+    QVERIFY(startProgram(fixture, server));
+    TfrmDebug* debug = fixture.program()->frmDebug();
+    emit fixture.program()->frmAbout()->debugWindowRequested();
+    debug->TBXItemServerLog()->trigger();
+    QVERIFY(debug->TBXItemServerLog()->isChecked());
+    QTRY_VERIFY(server.lines.contains("START_LOG"));
+
+    // The next connection never gets START_LOG: the switch must not say the log is on.
+    fixture.program()->MainForm()->CloseProject(false);
+    QVERIFY(debug->isVisible());
+    QVERIFY(!debug->TBXItemServerLog()->isChecked());
+    QVERIFY(!debug->TBXItemGetStatistic()->isEnabled() && !debug->TBXItemResetStatistic()->isEnabled());
 }
 
 QTEST_MAIN(tst_TfrmDebug)
