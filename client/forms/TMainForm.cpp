@@ -37,6 +37,7 @@
 #include "client/forms/TfrmAbout.h"
 #include "client/forms/TfrmLogin.h"
 #include "client/forms/TfrmModemAnwahl.h"
+#include "client/forms/TfrmErrorList.h"
 #include "client/forms/TfrmScheduler.h"
 #include "client/forms/TfrmSplash.h"
 #include "client/forms/TfrmStatistic.h"
@@ -736,6 +737,10 @@ void TMainForm::ApplyThemeColor(TColor color)
     applyPlaybackTheme(color);
     if (auto* scheduler = dynamic_cast<TfrmScheduler*>(monitorWindows().frmScheduler))
         scheduler->ApplyThemeColor(color);
+    if (auto* errors = dynamic_cast<TfrmErrorList*>(monitorWindows().frmErrorList))
+        errors->ApplyThemeColor(color);
+    if (auto* debug = dynamic_cast<QWidget*>(monitorWindows().frmDebug))
+        applyFormColor(debug, color);
 }
 
 AbstractTooltipManager* TMainForm::TooltipManager()

@@ -47,7 +47,6 @@ TfrmErrorList::TfrmErrorList(MonitorSource Monitor, TElevatorTree* Tree, TfrmWai
       m_monitor(std::move(Monitor)), m_tree(Tree), m_wait(Wait), m_reportFolder(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("frmErrorList"));
-    applyFormColor(this, ThemeColor);
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("TBXToolbar1"));
@@ -122,7 +121,14 @@ TfrmErrorList::TfrmErrorList(MonitorSource Monitor, TElevatorTree* Tree, TfrmWai
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_navBar);
     resize(900, 420);
+    ApplyThemeColor(ThemeColor);
     retranslateUi();
+}
+
+void TfrmErrorList::ApplyThemeColor(TColor Color)
+{
+    applyFormColor(this, Color);
+    applyFormColor(m_navBar, Color);
 }
 
 TfrmErrorList::~TfrmErrorList()

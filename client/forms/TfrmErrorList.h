@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "client/core/MonitorPictures.h"
 #include "client/core/MonitorWindows.h"
 #include "client/forms/MonitorSource.h"
 
@@ -65,6 +66,8 @@ public:
     bool Visible() const override { return isVisible(); }
 
     void SelectNode(TTreeNodeData* Node, bool Reopen);
+    // The window and its navigation bar in the theme's face colour.
+    void ApplyThemeColor(TColor Color);
 
     // The report of the list as it is shown; '' with a message naming the
     // template when the template cannot be read.

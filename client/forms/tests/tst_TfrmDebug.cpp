@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QtTest>
+
+#include "client/core/ClientGlobals.h"
 
 #include "client/forms/DebugFilterPage.h"
 #include "client/forms/DebugLogFilter.h"
@@ -22,6 +25,7 @@
 #include "client/forms/tests/MessageBoxes.h"
 #include "client/forms/tests/SkyvaneFixture.h"
 #include "tests/support/LineServer.h"
+#include "client/visual/Color32.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -79,6 +83,7 @@ private slots:
     void withoutProjectTheLogSwitchIsUndone();
     void floodStaysWithinTheBound();
     void projectCloseTurnsTheLogSwitchOff();
+    void themeRecoloursTheWindow();
 
 private:
     bool startProgram(SkyvaneFixture& fixture, LineServer& server, bool project = true);
@@ -370,6 +375,19 @@ void tst_TfrmDebug::projectCloseTurnsTheLogSwitchOff()
     QVERIFY(debug->isVisible());
     QVERIFY(!debug->TBXItemServerLog()->isChecked());
     QVERIFY(!debug->TBXItemGetStatistic()->isEnabled() && !debug->TBXItemResetStatistic()->isEnabled());
+}
+
+void tst_TfrmDebug::themeRecoloursTheWindow()
+{
+    SkyvaneFixture fixture;
+    LineServer server;
+    QVERIFY(startProgram(fixture, server, false));
+    TfrmDebug* debug = fixture.program()->frmDebug();
+    const QString before = CurrentThemeName();
+    const auto restore = qScopeGuard([before] { ApplyTheme(before); });
+    const QString other = before == QLatin1String("Nexos4") ? QStringLiteral("Xito") : QStringLiteral("Nexos4");
+    ApplyTheme(other);
+    QCOMPARE(debug->palette().color(QPalette::Window), toQColor(ThemeColor));
 }
 
 QTEST_MAIN(tst_TfrmDebug)

@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScopeGuard>
+#include <QToolBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +28,7 @@
 #include "client/views/TElevatorTree.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TTextLayer.h"
+#include "client/visual/Color32.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
@@ -101,6 +104,7 @@ private slots:
     void reportPrintsTheList();
     void reportWithoutTemplateNamesTheFile();
     void reportPreviewOpens();
+    void themeRecoloursTheWindowAndItsBar();
 
 private:
     bool start(bool database = true, const QStringList& more = {});
@@ -566,6 +570,17 @@ void tst_TfrmErrorList::reportPreviewOpens()
     list()->TBXItemReport()->trigger();
     QVERIFY(shown);
     QVERIFY(pages >= 2);
+}
+
+void tst_TfrmErrorList::themeRecoloursTheWindowAndItsBar()
+{
+    QVERIFY(start());
+    const QString before = CurrentThemeName();
+    const auto restore = qScopeGuard([before] { ApplyTheme(before); });
+    const QString other = before == QLatin1String("Nexos4") ? QStringLiteral("Xito") : QStringLiteral("Nexos4");
+    ApplyTheme(other);
+    QCOMPARE(list()->palette().color(QPalette::Window), toQColor(ThemeColor));
+    QCOMPARE(list()->IB_NavBar()->palette().color(QPalette::Window), toQColor(ThemeColor));
 }
 
 QTEST_MAIN(tst_TfrmErrorList)
