@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -104,6 +105,7 @@ private slots:
     void reportPrintsTheList();
     void reportWithoutTemplateNamesTheFile();
     void reportPreviewOpens();
+    void eventTimesCarryTheirSeconds();
     void themeRecoloursTheWindowAndItsBar();
 
 private:
@@ -570,6 +572,26 @@ void tst_TfrmErrorList::reportPreviewOpens()
     list()->TBXItemReport()->trigger();
     QVERIFY(shown);
     QVERIFY(pages >= 2);
+}
+
+// The grid and the report show an event's time to the millisecond, in the
+// database module's form; the report never in ISO form.
+void tst_TfrmErrorList::eventTimesCarryTheirSeconds()
+{
+    const QDateTime at = daysAgo(2, 9).addMSecs(7042);
+    QVERIFY(event(512, at, DoorFault));
+    QVERIFY(start());
+    list()->SetReportFolder(QStringLiteral(ZARN_REPORT_FOLDER));
+    showLift(512);
+    const QString shown = at.toString(QStringLiteral("dd.MM.yy hh:mm:ss.zzz"));
+    const auto* delegate = qobject_cast<QStyledItemDelegate*>(list()->Grid_Eventlist()->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(grid()->index(0, 0).data(), QLocale()), shown);
+    QVERIFY(!Screenshots::save(list(), QStringLiteral("errorlist-seconds")).isEmpty());
+    QString error;
+    const QString html = list()->ReportHtml(&error);
+    QVERIFY2(html.contains(QStringLiteral(">") + shown + QStringLiteral("<")), qPrintable(error));
+    QVERIFY(!html.contains(at.toString(Qt::ISODate)));
 }
 
 void tst_TfrmErrorList::themeRecoloursTheWindowAndItsBar()
