@@ -33,16 +33,26 @@ PictureFontDialog::PictureFontDialog(QWidget* parent) : QDialog(parent)
 
 PictureFont PictureFontDialog::Font() const
 {
+    // The chooser shows only faces this machine has, so what it showed of the
+    // initial font may differ from it: only what the user changed is taken.
     const QFont chosen = m_font->currentFont();
     PictureFont font = m_initial;
-    font.Name = chosen.family();
-    if (chosen.pixelSize() > 0)
-        font.Height = -PictureFont::boundedHeight(chosen.pixelSize());
-    else
-        font.SetSize(qRound(chosen.pointSizeF()));
-    font.Style = (chosen.bold() ? PictureFont::fsBold : 0) | (chosen.italic() ? PictureFont::fsItalic : 0) |
-                 (chosen.underline() ? PictureFont::fsUnderline : 0) |
-                 (chosen.strikeOut() ? PictureFont::fsStrikeOut : 0);
+    if (chosen.family() != m_shown.family())
+        font.Name = chosen.family();
+    if (chosen.pixelSize() != m_shown.pixelSize() || chosen.pointSizeF() != m_shown.pointSizeF()) {
+        if (chosen.pixelSize() > 0)
+            font.Height = -PictureFont::boundedHeight(chosen.pixelSize());
+        else
+            font.SetSize(qRound(chosen.pointSizeF()));
+    }
+    const auto take = [&font](int Flag, bool Chosen, bool Shown) {
+        if (Chosen != Shown)
+            font.Style = Chosen ? font.Style | Flag : font.Style & ~Flag;
+    };
+    take(PictureFont::fsBold, chosen.bold(), m_shown.bold());
+    take(PictureFont::fsItalic, chosen.italic(), m_shown.italic());
+    take(PictureFont::fsUnderline, chosen.underline(), m_shown.underline());
+    take(PictureFont::fsStrikeOut, chosen.strikeOut(), m_shown.strikeOut());
     font.Color = m_color->Selected();
     return font;
 }
@@ -54,6 +64,7 @@ void PictureFontDialog::SetFont(const PictureFont& Value)
     // The chooser lists sizes in points.
     font.setPointSize(qMax(1, std::abs(Value.Size())));
     m_font->setCurrentFont(font);
+    m_shown = m_font->currentFont();
     m_color->SetSelected(Value.Color);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QDialog>
+#include <QFont>
 
 #include "client/visual/PictureFont.h"
 
@@ -31,6 +32,8 @@ private:
     ColorComboBox* m_color = nullptr;
     // What the chooser has no control for stays as it came.
     PictureFont m_initial;
+    // The initial font as the chooser could show it.
+    QFont m_shown;
 };
 
 } // namespace client

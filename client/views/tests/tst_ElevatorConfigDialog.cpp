@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "client/visual/CabinArtwork.h"
 #include "client/visual/Color32.h"
 #include "client/visual/EscalatorArtwork.h"
+#include "client/visual/SkyvaneFonts.h"
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TEscalatorBitmapList.h"
 #include "client/visual/TEscalatorImage.h"
@@ -121,6 +123,7 @@ private slots:
     void fontChoiceCarriesItsColour();
     void cancelledChoosersChangeNothing_data();
     void cancelledChoosersChangeNothing();
+    void fontDialogKeepsWhatItHasNoControlFor_data();
     void fontDialogKeepsWhatItHasNoControlFor();
     void followsTheLanguage();
     void screenshotsOfEveryTab();
@@ -785,28 +788,59 @@ void tst_ElevatorConfigDialog::cancelledChoosersChangeNothing()
     QCOMPARE(dialog->ContTitleFont, keptFont);
 }
 
+void tst_ElevatorConfigDialog::fontDialogKeepsWhatItHasNoControlFor_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("style");
+    // The program carries this face in regular and bold, on every machine.
+    QTest::newRow("the client's own face")
+        << QStringLiteral("Liberation Sans") << (PictureFont::fsBold | PictureFont::fsUnderline);
+    // What view files name; the chooser lists no such family.
+    QTest::newRow("a view file's face name")
+        << QString::fromLatin1(SkyvaneFonts::StripFamily) << int(PictureFont::fsBold);
+    QTest::newRow("a face not installed")
+        << QStringLiteral("Zarn No Such Face") << (PictureFont::fsItalic | PictureFont::fsStrikeOut);
+}
+
 void tst_ElevatorConfigDialog::fontDialogKeepsWhatItHasNoControlFor()
 {
+    QFETCH(QString, family);
+    QFETCH(int, style);
+    QVERIFY(SkyvaneFonts::Install().isEmpty());
     PictureFont font;
-    font.Name = QFontDatabase::families().value(0, QStringLiteral("Tahoma"));
+    font.Name = family;
     font.Height = -20;
     font.Color = TColor(0x123456);
-    font.Style = PictureFont::fsBold | PictureFont::fsUnderline;
+    font.Style = style;
     font.Charset = 0;
     PictureFontDialog dialog;
     dialog.SetFont(font);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY(!Screenshots::save(&dialog, QStringLiteral("font-dialog")).isEmpty());
-    // Unchanged by the user, the font comes back as it went in: the colour
-    // from the colour box, the character set untouched.
+    QVERIFY(!Screenshots::save(&dialog, QStringLiteral("font-dialog-%1").arg(QTest::currentDataTag())).isEmpty());
+    // Unchanged by the user, the font comes back as it went in, whatever the
+    // chooser could show of it: the colour from the colour box, the
+    // character set untouched.
     PictureFont back = dialog.Font();
     QCOMPARE(back, font);
 
     dialog.findChild<ColorComboBox*>(QStringLiteral("cbFontColor"))->SetSelected(clRed);
     back = dialog.Font();
     QCOMPARE(back.Color, clRed);
+    QCOMPARE(back.Name, family);
     QCOMPARE(back.Charset, 0);
+
+    // What the user picks in the chooser is taken.
+    auto* chooser = dialog.findChild<QFontDialog*>();
+    QVERIFY(chooser);
+    QFont picked(QStringLiteral("Liberation Sans"));
+    picked.setPointSize(14);
+    picked.setUnderline(!(style & PictureFont::fsUnderline));
+    chooser->setCurrentFont(picked);
+    back = dialog.Font();
+    QCOMPARE(back.Name, QStringLiteral("Liberation Sans"));
+    QCOMPARE(back.Size(), 14);
+    QCOMPARE(bool(back.Style & PictureFont::fsUnderline), !(style & PictureFont::fsUnderline));
 }
 
 void tst_ElevatorConfigDialog::followsTheLanguage()
