@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace client {
@@ -50,22 +51,28 @@ int DebugServerLogPage::CharacterCount() const
     return m_memo->document()->characterCount() - 1;
 }
 
+int DebugServerLogPage::linesToKeep(int Adding) const
+{
+    // Whole lines from the top; the newest line stays, however long.
+    const QTextDocument* document = m_memo->document();
+    int excess = CharacterCount() + Adding - MaxCharacters;
+    int keep = document->blockCount();
+    for (QTextBlock block = document->begin(); excess > 0 && keep > 0 && block.isValid(); block = block.next()) {
+        excess -= block.length();
+        --keep;
+    }
+    return keep;
+}
+
 void DebugServerLogPage::dropOldestLines()
 {
-    int excess = CharacterCount() - MaxCharacters;
-    if (excess <= 0)
+    // The document's own line limit drops them: lines removed by hand leave
+    // memory behind in a memo that keeps being appended to.
+    if (CharacterCount() <= MaxCharacters)
         return;
-    // Whole lines from the top; the newest line stays, however long.
-    QTextBlock keep = m_memo->document()->begin();
-    while (excess > 0 && keep.next().isValid()) {
-        excess -= keep.length();
-        keep = keep.next();
-    }
-    if (keep == m_memo->document()->begin())
-        return;
-    QTextCursor cursor(m_memo->document());
-    cursor.setPosition(keep.position(), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    QTextDocument* document = m_memo->document();
+    document->setMaximumBlockCount(qMax(1, linesToKeep(0)));
+    document->setMaximumBlockCount(0);
 }
 
 void DebugServerLogPage::AddLine(const QString& Line)
@@ -75,8 +82,11 @@ void DebugServerLogPage::AddLine(const QString& Line)
         ReplaceLastLine(Line);
         return;
     }
+    // Appended under a line limit, the memo drops the oldest lines itself.
+    QTextDocument* document = m_memo->document();
+    document->setMaximumBlockCount(linesToKeep(int(Line.size()) + 1) + 1);
     m_memo->appendPlainText(Line);
-    dropOldestLines();
+    document->setMaximumBlockCount(0);
 }
 
 void DebugServerLogPage::ReplaceLastLine(const QString& Line)

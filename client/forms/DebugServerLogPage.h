@@ -31,6 +31,9 @@ public:
     int CharacterCount() const;
 
 private:
+    // The lines of the log to keep so that Adding more characters stay
+    // within the bound.
+    int linesToKeep(int Adding) const;
     void dropOldestLines();
 
     QLabel* m_heading = nullptr;
