@@ -51,6 +51,17 @@ int DebugServerLogPage::CharacterCount() const
     return m_memo->document()->characterCount() - 1;
 }
 
+int DebugServerLogPage::addedLines(const QString& Line)
+{
+    // A server log entry may hold line breaks of its own: each starts a line.
+    int lines = 1;
+    for (const QChar ch : Line) {
+        if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::ParagraphSeparator)
+            ++lines;
+    }
+    return lines;
+}
+
 int DebugServerLogPage::linesToKeep(int Adding) const
 {
     // Whole lines from the top; the newest line stays, however long.
@@ -84,9 +95,10 @@ void DebugServerLogPage::AddLine(const QString& Line)
     }
     // Appended under a line limit, the memo drops the oldest lines itself.
     QTextDocument* document = m_memo->document();
-    document->setMaximumBlockCount(linesToKeep(int(Line.size()) + 1) + 1);
+    document->setMaximumBlockCount(linesToKeep(int(Line.size()) + 1) + addedLines(Line));
     m_memo->appendPlainText(Line);
     document->setMaximumBlockCount(0);
+    dropOldestLines();
 }
 
 void DebugServerLogPage::ReplaceLastLine(const QString& Line)

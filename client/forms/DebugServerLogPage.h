@@ -34,6 +34,8 @@ private:
     // The lines of the log to keep so that Adding more characters stay
     // within the bound.
     int linesToKeep(int Adding) const;
+    // The lines Line makes in the memo.
+    static int addedLines(const QString& Line);
     void dropOldestLines();
 
     QLabel* m_heading = nullptr;

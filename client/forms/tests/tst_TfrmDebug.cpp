@@ -327,13 +327,22 @@ void tst_TfrmDebug::floodStaysWithinTheBound()
     const auto text = [](int i) {
         return QStringLiteral("%1 ").arg(i, 8, 10, QLatin1Char('0')).leftJustified(72, '.');
     };
+    DebugServerLogPage* log = debug->ServerLogPage();
+
+    // A server log entry of several lines, as the statistics are, comes whole.
+    server.sendLine("SERVERMSG " + QByteArray("Log on").toHex().toUpper());
+    server.sendLine("SERVERMSG " + QByteArray("Statistik from\r\nConnected Clients\r\nClient 0").toHex().toUpper());
+    QTRY_VERIFY(!log->IsEmpty() && log->Lines().constLast() == QLatin1String("Client 0"));
+    QStringList entry = log->Lines();
+    entry.removeAll(QString());
+    QCOMPARE(entry, (QStringList{"Log on", "Statistik from", "Connected Clients", "Client 0"}));
+
     constexpr int Lines = 3000;
     for (int i = 0; i < Lines; ++i) {
         const QByteArray hexText = text(i).toLatin1().toHex().toUpper();
         // Every tenth line stands in for the last one, as a controller's progress does.
         server.sendLine("CAMPUS DEBUGMSG 512 " + QByteArray(i % 10 == 9 ? "" : "NEWLINE ") + hexText);
     }
-    DebugServerLogPage* log = debug->ServerLogPage();
     QTRY_VERIFY_WITH_TIMEOUT(!log->IsEmpty() && log->Lines().constLast() == text(Lines - 1), 30000);
     QVERIFY(!debug->isVisible());
 
