@@ -817,7 +817,11 @@ void tst_ElevatorConfigDialog::fontDialogKeepsWhatItHasNoControlFor()
     dialog.SetFont(font);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY(!Screenshots::save(&dialog, QStringLiteral("font-dialog-%1").arg(QTest::currentDataTag())).isEmpty());
+    QVERIFY(
+        !Screenshots::save(&dialog, QStringLiteral("font-dialog-") + QString::fromLatin1(QTest::currentDataTag())
+                                                                         .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                                         .remove(QLatin1Char('\'')))
+             .isEmpty());
     // Unchanged by the user, the font comes back as it went in, whatever the
     // chooser could show of it: the colour from the colour box, the
     // character set untouched.
