@@ -595,7 +595,6 @@ void tst_VktRecordingTools::chartAndText()
     QCOMPARE(quiet.calls, (QStringList{"clear 0", "clear 1", "clear 2", "auto 0", "auto 1", "repaint"}));
 }
 
-QTEST_GUILESS_MAIN(tst_VktRecordingTools)
 // A recording is looked up by name in the project folder: whatever stands
 // there in its place is no recording, as an unreadable file is not, and
 // nothing waits on it or reads it without end.
@@ -623,4 +622,5 @@ void tst_VktRecordingTools::onlyARegularFileIsRead()
     QVERIFY(!QFile::exists(csv));
 }
 
+QTEST_GUILESS_MAIN(tst_VktRecordingTools)
 #include "tst_VktRecordingTools.moc"

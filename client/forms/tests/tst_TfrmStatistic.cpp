@@ -595,7 +595,6 @@ void tst_TfrmStatistic::followsTheLanguage()
     QCOMPARE(m_window->DeleteDialog()->windowTitle(), QStringLiteral("Statistik löschen"));
 }
 
-QTEST_MAIN(tst_TfrmStatistic)
 // A controller reply that comes while the recording-based page is shown is
 // drawn into the controller chart with that chart's kind; the page shown keeps
 // its own, so the next refresh draws it with its title.
@@ -687,4 +686,5 @@ void tst_TfrmStatistic::saveReplacesTheFileWhole()
     QCOMPARE(old.readAll(), QByteArray("the old statistic"));
 }
 
+QTEST_MAIN(tst_TfrmStatistic)
 #include "tst_TfrmStatistic.moc"
