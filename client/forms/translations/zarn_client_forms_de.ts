@@ -596,6 +596,10 @@
         <translation>Das Projekt in %1 kann nicht geöffnet werden: %2 fehlt, und keine Projektdateien konnten an ihrer Stelle importiert werden</translation>
     </message>
     <message>
+        <source>The database of the project &quot;%1&quot; cannot be opened: the error list and the statistics are not available.</source>
+        <translation>Die Datenbank des Projekts &quot;%1&quot; kann nicht geöffnet werden: Fehlerliste und Statistik stehen nicht zur Verfügung.</translation>
+    </message>
+    <message>
         <location filename="../TMainFormAlarms.cpp" line="137"/>
         <location filename="../TMainFormAlarms.cpp" line="138"/>
         <source>Delete List</source>
