@@ -60,6 +60,9 @@ namespace client {
 
 namespace {
 
+// The escalator entries whose command the lift actions' right guards.
+constexpr auto EntryNeedsRight = "needsActionsRight";
+
 std::function<void(int)>& startPause()
 {
     static std::function<void(int)> pause = [](int ms) { QThread::msleep(ulong(ms)); };
@@ -544,14 +547,27 @@ void TMainForm::takeStartProject(SkyvaneSettings& settings, const QStringList& A
 void TMainForm::buildEscalatorMenu(const SkyvaneSettings& settings)
 {
     for (int n = 1; n <= MaxEscalatorMenuItems; ++n) {
-        QString line = settings.escalatorMenuEntry(n);
+        const QString entry = settings.escalatorMenuEntry(n);
+        QString line = entry;
         QString caption;
         ExtractFieldUntil(line, QStringLiteral(";"), caption);
         if (caption.isEmpty())
             break;
         QAction* item = m_escalatorMenu->addAction(caption);
         item->setData(n);
+        item->setProperty(EntryNeedsRight, EscalatorEntryNeedsRight(entry));
         connect(item, &QAction::triggered, this, &TMainForm::TBXItemOrvaneEscClick);
+    }
+    showEscalatorEntries();
+}
+
+void TMainForm::showEscalatorEntries()
+{
+    // An entry that commands the escalator is a lift action; one that does nothing stays.
+    const bool mayAct = HasRight(UserRight::ActionsVktEdit);
+    for (QAction* item : m_escalatorMenu->actions()) {
+        if (item->property(EntryNeedsRight).toBool())
+            item->setVisible(mayAct);
     }
 }
 
@@ -596,6 +612,8 @@ QAction* TMainForm::RightsAction(RightsItem Item) const
         return m_vktRecording;
     case RightsItem::Scheduler:
         return m_scheduler;
+    case RightsItem::ResetServer:
+        return m_resetServer;
     case RightsItem::KeypadLiftMenu:
         return m_liftItems.value(int(LiftMenuItem::KeypadModul));
     case RightsItem::LiftDetailsLiftMenu:
@@ -624,6 +642,7 @@ void TMainForm::applyRights()
     }
     const bool listVisible = !m_clbActionVar->isHidden();
     m_clbActionVar->setVisible(RightsItemVisible(RightsItem::ActionVarList, Rights, listVisible));
+    showEscalatorEntries();
     // The hidden menu keeps the editor's item reachable by shortcut: the right decides it.
     updateViewEditorActions();
     if (m_editMode && !HasRight(UserRight::Settings))

@@ -424,6 +424,7 @@ private:
     void applyDeviceTreeWidth(const SkyvaneSettings& settings);
     void takeStartProject(SkyvaneSettings& settings, const QStringList& Arguments);
     void buildEscalatorMenu(const SkyvaneSettings& settings);
+    void showEscalatorEntries();
     void readDefaultColors(const SkyvaneSettings& settings);
     void installLoginHooks();
     void retranslateUi();

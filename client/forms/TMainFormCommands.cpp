@@ -513,6 +513,8 @@ void TMainForm::TBXItemOrvaneEscClick()
     const int id = menuLiftId(LiftMask);
     // Read again: the file may have changed since the menu was built.
     const QString entry = SkyvaneSettings().escalatorMenuEntry(item->data().toInt());
+    if (EscalatorEntryNeedsRight(entry) && !HasRight(UserRight::ActionsVktEdit))
+        return;
     const EscalatorCommand command = EscalatorMenuCommand(entry, id);
     switch (command.kind) {
     case EscalatorCommand::DoAction:
@@ -793,7 +795,8 @@ void TMainForm::TBXItem15Click()
 
 void TMainForm::TBXItem39Click()
 {
-    if (m_monitor)
+    // The restart drops every client of the server, not only this one.
+    if (m_monitor && HasRight(UserRight::Settings))
         m_monitor->ResetServer();
 }
 

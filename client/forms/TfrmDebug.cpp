@@ -14,6 +14,8 @@
 
 #include "client/core/ClientGlobals.h"
 #include "client/core/connection/TMonitorModul.h"
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
 #include "client/forms/DebugFilterPage.h"
 #include "client/forms/DebugLogFilter.h"
 #include "client/forms/DebugModemLogPage.h"
@@ -85,6 +87,8 @@ TfrmDebug::TfrmDebug(MonitorSource Monitor, QWidget* parent)
     resize(760, 480);
     retranslateUi();
     updateStatisticItems();
+    showRightsItems();
+    AddRightsListener(this, [this] { showRightsItems(); });
 }
 
 TfrmDebug::~TfrmDebug()
@@ -128,6 +132,18 @@ void TfrmDebug::updateStatisticItems()
     m_resetStatistic->setEnabled(m_serverLog->isChecked());
 }
 
+// The log stream goes to every client of the server, and the statistics and the
+// modem log are the server's: only who may change the settings touches them.
+// Reading what is there needs no right.
+void TfrmDebug::showRightsItems()
+{
+    const bool allowed = HasRight(UserRight::Settings);
+    m_serverLog->setVisible(allowed);
+    m_resetStatistic->setVisible(allowed);
+    m_deleteLog->setVisible(allowed);
+    m_modemPage->btnDeleteModemLog()->setVisible(allowed);
+}
+
 // --- What the parser hands in ------------------------------------------------------
 
 void TfrmDebug::AddLogLine(const QString& Text)
@@ -159,7 +175,7 @@ void TfrmDebug::SetModemLog(const QString& HexText)
 void TfrmDebug::TBXItemServerLogClick()
 {
     TMonitorModul* link = monitor();
-    if (!link)
+    if (!link || !HasRight(UserRight::Settings))
         m_serverLog->setChecked(!m_serverLog->isChecked());
     else if (m_serverLog->isChecked())
         link->StartLog();
@@ -188,12 +204,16 @@ void TfrmDebug::TBXItemGetStatisticClick()
 
 void TfrmDebug::TBXItemResetStatisticClick()
 {
+    if (!HasRight(UserRight::Settings))
+        return;
     if (TMonitorModul* link = monitor())
         link->StatReset();
 }
 
 void TfrmDebug::TBXItemDeleteLogClick()
 {
+    if (!HasRight(UserRight::Settings))
+        return;
     m_logPage->memo()->clear();
 }
 
@@ -237,7 +257,7 @@ void TfrmDebug::btnGetModemLogClick()
 void TfrmDebug::btnDeleteModemLogClick()
 {
     TMonitorModul* link = monitor();
-    if (!link)
+    if (!link || !HasRight(UserRight::Settings))
         return;
     if (QMessageBox::warning(this, windowTitle(), tr(" Really delete the Modemlog on ZarnServer ?"),
                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

@@ -66,6 +66,7 @@ private:
     void retranslateUi();
     TMonitorModul* monitor() const;
     void updateStatisticItems();
+    void showRightsItems();
 
     MonitorSource m_monitor;
     QToolBar* m_toolbar = nullptr;

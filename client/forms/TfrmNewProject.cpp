@@ -27,6 +27,8 @@
 #include "client/core/TCurrentProject.h"
 #include "client/core/connection/ServerList.h"
 #include "client/core/connection/TMonitorModul.h"
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
 #include "client/core/recording/TVktConfig.h"
 #include "client/core/recording/VktRecordingTools.h"
 #include "client/forms/FormTools.h"
@@ -372,7 +374,9 @@ void TfrmNewProject::ProjectConnectedChanged(TCurrentProject* Sender)
         AddLog(QStringLiteral("Disconnect from Server"));
         return;
     }
-    if (AbstractDebugWindow* debug = monitorWindows().frmDebug; debug && debug->Visible()) {
+    // The stream goes to every client: it takes the right the debugger's own switch takes.
+    if (AbstractDebugWindow* debug = monitorWindows().frmDebug;
+        debug && debug->Visible() && HasRight(UserRight::Settings)) {
         monitor->StartLog();
         debug->ShowServerLogOn();
     }

@@ -189,6 +189,16 @@ EscalatorCommand EscalatorMenuCommand(const QString& Entry, int Id)
     return result;
 }
 
+bool EscalatorEntryNeedsRight(const QString& Entry)
+{
+    const qsizetype separator = Entry.indexOf(QLatin1Char(';'));
+    if (separator < 0)
+        return false;
+    const QString command = Entry.mid(separator + 1);
+    const qsizetype blank = command.indexOf(QLatin1Char(' '));
+    return ClientConvert::StrToIntDef(blank < 0 ? command : command.left(blank), 0) != 0;
+}
+
 // --- Enabling rule ----------------------------------------------------------------
 
 MonitorItemsState UpdateMonitorItems(const MonitorItemsInput& Input, MonitorItemsState State)

@@ -112,6 +112,10 @@ struct EscalatorCommand
     QString Value;
 };
 EscalatorCommand EscalatorMenuCommand(const QString& Entry, int Id);
+// Whether the entry commands the escalator at all (its first word a number other
+// than 0), so that it needs the lift actions' right; an entry that does nothing
+// needs none.
+bool EscalatorEntryNeedsRight(const QString& Entry);
 
 // --- The enabling rule of the monitoring toolbar
 

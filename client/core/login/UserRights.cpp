@@ -28,6 +28,7 @@ QList<RightsItem> AllRightsItems()
             RightsItem::VktRecordingToolbar,
             RightsItem::VktRecordingLiftMenu,
             RightsItem::Scheduler,
+            RightsItem::ResetServer,
             RightsItem::ActionVarList,
             RightsItem::ActionVarSplitter};
 }
@@ -38,6 +39,7 @@ UserRight RightOf(RightsItem Item)
     case RightsItem::ProjectMenu:
         return UserRight::Project;
     case RightsItem::SettingsMenu:
+    case RightsItem::ResetServer:
         return UserRight::Settings;
     case RightsItem::KeypadToolbar:
     case RightsItem::KeypadLiftMenu:

@@ -45,6 +45,7 @@ enum class RightsItem {
     VktRecordingToolbar,
     VktRecordingLiftMenu,
     Scheduler,
+    ResetServer,
     ActionVarList,
     ActionVarSplitter,
 };

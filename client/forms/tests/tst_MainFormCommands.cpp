@@ -20,6 +20,11 @@
 #include "client/core/MonitorWindows.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
+#include "client/forms/DebugModemLogPage.h"
+#include "client/forms/DebugServerLogPage.h"
+#include "client/forms/SkyvaneProgram.h"
+#include "client/forms/TfrmAbout.h"
+#include "client/forms/TfrmDebug.h"
 #include "client/forms/TfrmDestCallDlg.h"
 #include "client/forms/TfrmDiagnose.h"
 #include "client/forms/TfrmEscalatorErrorlist.h"
@@ -133,6 +138,8 @@ private slots:
     void itemsOpenTheirWindows();
     void windowsFollowTheMainWindow();
     void rightsGuardTheHandlers();
+    void rightsGuardServerWideCommands_data();
+    void rightsGuardServerWideCommands();
     void itemsWaitForTheirWindows();
     void controllerEditor();
     void overviewBoxesAndNestedViews();
@@ -704,6 +711,105 @@ void tst_MainFormCommands::rightsGuardTheHandlers()
     QTRY_VERIFY(!sentSince(mark).isEmpty());
     QCOMPARE(sentSince(mark), QByteArrayList{"512 LOCKI 3 A"});
     QVERIFY(!QFile::exists(editor.filePath(QStringLiteral("ran"))));
+}
+
+void tst_MainFormCommands::rightsGuardServerWideCommands_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<bool>("actions");
+    QTest::newRow("no rights") << "0" << false << false;
+    QTest::newRow("settings only") << "2" << true << false;
+    QTest::newRow("lift actions only") << "100" << false << true;
+    QTest::newRow("all but settings") << "FFFFFFFD" << false << true;
+    QTest::newRow("all") << "FFFFFFFF" << true << true;
+}
+
+void tst_MainFormCommands::rightsGuardServerWideCommands()
+{
+    // The restart of the server, its log stream, its statistics and its modem
+    // log reach every client: right 2 decides them. An escalator entry that
+    // commands the escalator is a lift action (right 256). What only reads, the
+    // error list and the debugger window itself, stays for everybody.
+    QFETCH(QString, flag);
+    QFETCH(bool, settings);
+    QFETCH(bool, actions);
+    QVERIFY(start({QStringLiteral("Flag=") + flag}));
+    const auto visible = [this](const char* name) {
+        return m_form->findChild<QAction*>(QLatin1String(name))->isVisible();
+    };
+    const qsizetype mark = m_server->lines.size();
+
+    // The status bar's connection menu; a hidden item fired anyway does nothing.
+    QMenu* connection = menu("TBXPopupMenu2");
+    QTest::mouseClick(m_form->StatusPanel(0), Qt::LeftButton);
+    QTRY_VERIFY(connection->isVisible());
+    QCOMPARE(visible("TBXItem39"), settings);
+    QVERIFY(visible("TBXItem15"));
+    m_form->findChild<QAction*>(QStringLiteral("TBXItem39"))->trigger();
+    connection->close();
+
+    // The debugger opens for everybody; its server-wide items go with right 2.
+    MessageBoxes boxes(QMessageBox::Yes);
+    TfrmDebug* debug = m_fixture->program()->frmDebug();
+    emit m_fixture->program()->frmAbout()->debugWindowRequested();
+    QVERIFY(debug->isVisible());
+    QCOMPARE(debug->TBXItemServerLog()->isVisible(), settings);
+    QCOMPARE(debug->TBXItemResetStatistic()->isVisible(), settings);
+    QCOMPARE(debug->TBXItemDeleteLog()->isVisible(), settings);
+    QCOMPARE(!debug->ModemLogPage()->btnDeleteModemLog()->isHidden(), settings);
+    QVERIFY(debug->TBXItemGetStatistic()->isVisible());
+    QVERIFY(!debug->ModemLogPage()->btnGetModemLog()->isHidden());
+    debug->TBXItemServerLog()->trigger();
+    QCOMPARE(debug->TBXItemServerLog()->isChecked(), settings);
+    debug->TBXItemResetStatisticClick();
+    debug->btnDeleteModemLogClick();
+    m_server->sendLine("SERVERMSG " + QByteArray("12:00:00.000 Server statistic").toHex().toUpper());
+    QTRY_COMPARE(debug->ServerLogPage()->Lines().size(), 1);
+    debug->TBXItemDeleteLogClick();
+    QCOMPARE(debug->ServerLogPage()->Lines().isEmpty(), settings);
+    if (!settings)
+        shoot(debug, QStringLiteral("debugger-without-settings-right"));
+
+    // The escalator menu: "Start;12", "Light;-7 1" and "No value;-7" command the
+    // escalator; "Zero;0 5" and "Word;x 5" do nothing and stay, as "Errorlist" does.
+    TElevatorTree* tree = m_form->ElevatorTree();
+    tree->SetFocusedNode(tree->FindLiftNode(1024));
+    auto* escalator = m_form->MainElevatorBox()->findChild<TEscalatorImage*>();
+    QVERIFY(escalator);
+    QMenu* entries = menu("TBXPopupMenu7");
+    clickName(escalator, Qt::RightButton);
+    QTRY_VERIFY(entries->isVisible());
+    QList<bool> shown;
+    for (QAction* entry : entries->actions()) {
+        if (entry->data().toInt() > 0)
+            shown << entry->isVisible();
+    }
+    QCOMPARE(shown, (QList<bool>{actions, actions, true, true, actions}));
+    QVERIFY(visible("TBXItem43"));
+    if (!actions)
+        shoot(entries, QStringLiteral("escalator-menu-without-actions-right"));
+    for (QAction* entry : entries->actions()) {
+        if (entry->data().toInt() == 1 || entry->data().toInt() == 2)
+            entry->trigger();
+    }
+    entries->close();
+
+    // "Get Modem-Log" needs no right: its line closes what the server got.
+    debug->btnGetModemLogClick();
+    QTRY_VERIFY(m_server->lines.contains("CAMPUS GETMODEMLOG"));
+    QByteArrayList expected;
+    if (settings)
+        expected << "RESETSERVER"
+                 << "START_LOG"
+                 << "STAT_RESET"
+                 << "CAMPUS DELETEMODEMLOG";
+    if (actions)
+        expected << "DOACTION 12 1024"
+                 << "CAMPUS SETVAR 7 1 1024";
+    expected << "CAMPUS GETMODEMLOG";
+    QCOMPARE(sentSince(mark), expected);
+    debug->close();
 }
 
 void tst_MainFormCommands::itemsWaitForTheirWindows()

@@ -15,7 +15,8 @@
 #include <QtTest>
 
 #include "client/core/ClientGlobals.h"
-
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
 #include "client/forms/DebugFilterPage.h"
 #include "client/forms/DebugLogFilter.h"
 #include "client/forms/DebugModemLogPage.h"
@@ -114,6 +115,10 @@ void tst_TfrmDebug::addLogLine()
     for (const QString& text : texts)
         debug.AddLogLine(text);
     QCOMPARE(debug.ServerLogPage()->Lines(), lines);
+    // "Delete Log" takes the right to change the settings.
+    const quint32 rights = Rights;
+    const auto restore = qScopeGuard([rights] { Rights = rights; });
+    Rights = quint32(UserRight::Settings);
     debug.TBXItemDeleteLog()->trigger();
     QVERIFY(debug.ServerLogPage()->Lines().isEmpty());
 }
