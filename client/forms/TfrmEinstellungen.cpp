@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "client/core/ClientGlobals.h"
@@ -17,6 +18,7 @@
 #include "client/forms/ColorBox.h"
 #include "client/forms/FormTools.h"
 #include "client/forms/SettingsBasicPage.h"
+#include "client/forms/SettingsCheck.h"
 #include "client/forms/SettingsServerPage.h"
 #include "client/forms/SettingsUserPage.h"
 #include "client/forms/TMainForm.h"
@@ -123,20 +125,47 @@ void TfrmEinstellungen::btnOKClick()
 
 bool TfrmEinstellungen::Store()
 {
-    // With user administration on and nobody to log in as, the next start
-    // could only end the program.
-    if (m_basic->CBLoginMode->isChecked() && m_users->storedUserCount() == 0) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The User-Administration needs at least one user. Add a user or switch it off."));
-        return false;
-    }
+    // Judged on what would be written, as the programs reading the file will see it.
     SkyvaneSettings settings;
     m_basic->store(settings);
     m_servers->store(settings);
     m_users->store(settings);
+    if (const SettingsRefusal refusal = SettingsCheck::FirstRefusal(settings)) {
+        showRefusal(refusal);
+        return false;
+    }
+    if (!confirmUsersWithoutPassword(settings)) {
+        m_pages->setCurrentWidget(m_users);
+        return false;
+    }
     settings.saveOrLog("the settings");
     applyToMainForm(settings);
     return true;
+}
+
+void TfrmEinstellungen::showRefusal(const SettingsRefusal& Refusal)
+{
+    if (Refusal.page == SettingsRefusal::Page::Servers) {
+        m_pages->setCurrentWidget(m_servers);
+        if (QTreeWidgetItem* row = m_servers->VTServer()->topLevelItem(Refusal.row))
+            m_servers->VTServer()->setCurrentItem(row);
+    } else {
+        m_pages->setCurrentWidget(m_users);
+    }
+    QMessageBox::warning(this, windowTitle(), Refusal.message);
+}
+
+bool TfrmEinstellungen::confirmUsersWithoutPassword(const SkyvaneSettings& Settings)
+{
+    // "Add User" makes a user with the empty password; given rights, that name
+    // logs in by itself. The operator may mean it, so this asks and refuses nothing.
+    const QStringList users = SettingsCheck::UsersWithoutPassword(Settings);
+    if (users.isEmpty())
+        return true;
+    const QString question =
+        tr("These users hold rights and log in without a password: %1.").arg(users.join(QStringLiteral(", "))) +
+        QStringLiteral("\r\n") + tr("Save the settings anyway?");
+    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TfrmEinstellungen::applyToMainForm(const SkyvaneSettings& settings)

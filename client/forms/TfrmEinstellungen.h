@@ -15,6 +15,7 @@ class SettingsServerPage;
 class SettingsUserPage;
 class SkyvaneSettings;
 class TMainForm;
+struct SettingsRefusal;
 
 // "Skyvane-Settings": edits Skyvane.ini. OK writes the file and applies the
 // values to the main window at once; Cancel writes nothing, but a language
@@ -31,7 +32,8 @@ public:
 
     void LoadSettings();
     // Writes and applies; false (and the dialog stays) when the values cannot
-    // be stored as they are.
+    // be stored as they are (the first reason is told, on its page), or when the
+    // operator answers No to users that log in without a password.
     bool Store();
 
     SettingsBasicPage* BasicPage() const { return m_basic; }
@@ -56,6 +58,8 @@ private:
     void FormShow();
     void retranslateUi();
     void applyToMainForm(const SkyvaneSettings& settings);
+    void showRefusal(const SettingsRefusal& Refusal);
+    bool confirmUsersWithoutPassword(const SkyvaneSettings& Settings);
 
     TMainForm* m_mainForm = nullptr;
     QTabWidget* m_pages = nullptr;

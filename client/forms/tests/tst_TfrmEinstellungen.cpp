@@ -89,6 +89,10 @@ private slots:
     void okStores_data();
     void okStores();
     void loginModeNeedsAUser();
+    void okRefuses_data();
+    void okRefuses();
+    void usersWithoutPasswordAreAsked_data();
+    void usersWithoutPasswordAreAsked();
     void passwordDialog();
     void okAppliesAtOnce();
     void languageSwitchesAtOnce();
@@ -373,9 +377,219 @@ void tst_TfrmEinstellungen::loginModeNeedsAUser()
     QVERIFY(!dialog->Store());
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(SkyvaneFixture::read(iniPath()), before);
+    // A user that can open the settings again, with a password.
     dialog->UserPage()->TBXItem3Click();
+    QTreeWidget* users = dialog->UserPage()->VTUser();
+    dialog->UserPage()->VTUserColumnDblClick(users->topLevelItem(0), 2);
+    dialog->UserPage()->SetFocusedPassword(QStringLiteral("pw"));
     QVERIFY(dialog->Store());
     QCOMPARE(stored("GENERAL", "LoginMode"), QStringLiteral("1"));
+}
+
+namespace {
+
+QByteArray userLine(const char* name, quint32 rights, const QString& password = QStringLiteral("pw"))
+{
+    return QByteArray(name) + '=' +
+           UserRecord::make(QLatin1String(name), rights, UserRecord::newPasswordPart(password)).toString().toLatin1() +
+           "\r\n";
+}
+
+// The steps of a case, ";" between them: "login" ticks the User-Administration,
+// "server:<host>,<port>,<name>" adds a server row, "add" adds a server as
+// "Add Server" does, "right:<row>:<column>" toggles a user's right.
+void editDialog(TfrmEinstellungen* dialog, const QString& steps)
+{
+    for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList part = step.split(QLatin1Char(':'));
+        if (part.first() == QLatin1String("login")) {
+            dialog->BasicPage()->CBLoginMode->setChecked(true);
+        } else if (part.first() == QLatin1String("add")) {
+            dialog->ServerPage()->TBXItem1Click();
+        } else if (part.first() == QLatin1String("server")) {
+            dialog->ServerPage()->TBXItem1Click();
+            const QStringList cells = part.at(1).split(QLatin1Char(','));
+            QTreeWidgetItem* row = dialog->ServerPage()->VTServer()->currentItem();
+            row->setText(SettingsServerPage::ColHost, cells.at(0));
+            row->setText(SettingsServerPage::ColPort, cells.at(1));
+            row->setText(SettingsServerPage::ColName, cells.at(2));
+        } else if (part.first() == QLatin1String("right")) {
+            QTreeWidget* users = dialog->UserPage()->VTUser();
+            dialog->UserPage()->VTUserColumnDblClick(users->topLevelItem(part.at(1).toInt()), part.at(2).toInt());
+        }
+    }
+}
+
+} // namespace
+
+void tst_TfrmEinstellungen::okRefuses_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("steps");
+    // The message's start; '' when OK stores.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("row");
+
+    // The file never has the log-in on: the client would ask for a user at its start.
+    const QByteArray off = "LoginMode=0\r\n";
+    const QByteArray admin = userLine("admin", 0xFFFFFFFF);
+    const QString lockOut = QStringLiteral("No user holds the right \"Settings\"");
+    const int users = 2;
+    const int servers = 1;
+
+    QTest::newRow("ticked, no user holds Settings")
+        << off + "[USER]\r\n" + userLine("ann", 0x1FFD) << "login" << lockOut << users << -1;
+    QTest::newRow("ticked, a user holds Settings") << off + "[USER]\r\n" + userLine("ann", 2) << "login"
+                                                   << "" << 0 << -1;
+    QTest::newRow("ticked, admin's record holds all") << off + "[USER]\r\n" + admin << "login"
+                                                      << "" << 0 << -1;
+    QTest::newRow("ticked, the mask takes Settings from admin")
+        << off + "Flag=FFFFFFFD\r\n[USER]\r\n" + admin + userLine("ann", 2) << "login"
+        << "The rights mask ([GENERAL] Flag) withholds the right \"Settings\"" << users << -1;
+    QTest::newRow("ticked, the mask leaves Settings") << off + "Flag=2\r\n[USER]\r\n" + userLine("ann", 2) << "login"
+                                                      << "" << 0 << -1;
+    QTest::newRow("ticked, the last Settings right taken away")
+        << off + "[USER]\r\n" + userLine("ann", 2) + userLine("bob", 1) << "login;right:0:2" << lockOut << users << -1;
+    QTest::newRow("ticked, a record whose digits were edited by hand does not count")
+        << off + "[USER]\r\nann=00000002" +
+               UserRecord::make(QStringLiteral("ann"), 0, UserRecord::newPasswordPart(QStringLiteral("pw")))
+                   .toString()
+                   .mid(8)
+                   .toLatin1() +
+               "\r\n"
+        << "login" << lockOut << users << -1;
+    QTest::newRow("off, nobody needs Settings") << off + "[USER]\r\n" + userLine("ann", 1) << ""
+                                                << "" << 0 << -1;
+
+    QTest::newRow("server without a port") << off << "server:10.0.0.1,4001,Lab;server:10.0.0.2,,Depot"
+                                           << "Server row 2 (\"Depot\") has no port." << servers << 1;
+    QTest::newRow("modem server without a port") << off + "[SERVERLIST]\r\nHOST1=10.0.0.1\r\nPORT1=/M\r\nNAME1=Lab\r\n"
+                                                 << ""
+                                                 << "Server row 1 (\"Lab\") has no port." << servers << 0;
+    QTest::newRow("port of blanks") << off << "server:10.0.0.1,  ,Lab"
+                                    << "Server row 1 (\"Lab\") has no port." << servers << 0;
+    QTest::newRow("two names regardless of case")
+        << off << "server:10.0.0.1,4001,Lab;server:10.0.0.2,4002,Depot;server:10.0.0.3,4003, LAB "
+        << "Server row 3: the name \"LAB\" is already used by row 1" << servers << 2;
+    QTest::newRow("\"Add Server\" twice")
+        << off << "add;add"
+        << "Server row 2: the name \"New Server\" is already used by row 1" << servers << 1;
+    QTest::newRow("stored duplicates") << off + "[SERVERLIST]\r\nHOST1=a\r\nPORT1=1\r\nNAME1=x\r\nHOST2=b\r\n"
+                                                "PORT2=2\r\nNAME2=X\r\n"
+                                       << ""
+                                       << "Server row 2: the name \"X\" is already used by row 1" << servers << 1;
+    QTest::newRow("names that differ") << off << "server:10.0.0.1,4001,Lab;server:10.0.0.2,4002,Lab 2"
+                                       << "" << 0 << -1;
+    QTest::newRow("first refusal only: the lock-out before the servers")
+        << off + "[USER]\r\n" + userLine("ann", 1) << "login;server:10.0.0.1,,Lab;add;add" << lockOut << users << -1;
+    QTest::newRow("first refusal only: the first row")
+        << off << "server:10.0.0.1,4001,Lab;server:10.0.0.2,4002,lab;server:10.0.0.3,,Depot"
+        << "Server row 2: the name \"lab\"" << servers << 1;
+}
+
+void tst_TfrmEinstellungen::okRefuses()
+{
+    // Every refusal at OK goes through one check: one message naming the
+    // row, on the page that holds it, and the file as it was.
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, steps);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    QFETCH(int, row);
+    SkyvaneFixture f;
+    MessageBoxes boxes(QMessageBox::Yes);
+    TfrmEinstellungen* dialog = open(f, "[GENERAL]\r\nSHOWSPLASH=0\r\n" + ini);
+    QVERIFY(dialog);
+    // Shown first: its show loads the file again.
+    dialog->show();
+    editDialog(dialog, steps);
+    const QByteArray before = SkyvaneFixture::read(iniPath());
+    dialog->btnOKClick();
+    if (message.isEmpty()) {
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(!dialog->isVisible());
+        return;
+    }
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().startsWith(message), qPrintable(boxes.texts.first()));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(SkyvaneFixture::read(iniPath()), before);
+    QCOMPARE(dialog->PageControl1()->currentIndex(), page);
+    if (row >= 0)
+        QCOMPARE(dialog->ServerPage()->VTServer()->indexOfTopLevelItem(dialog->ServerPage()->VTServer()->currentItem()),
+                 row);
+    if (QTest::currentDataTag() == QLatin1String("two names regardless of case"))
+        QVERIFY(!Screenshots::save(dialog, QStringLiteral("settings-refuses-duplicate-server")).isEmpty());
+    dialog->hide();
+}
+
+void tst_TfrmEinstellungen::usersWithoutPasswordAreAsked_data()
+{
+    QTest::addColumn<QByteArray>("users");
+    QTest::addColumn<QString>("steps");
+    // The users the question names; '' when nothing is asked.
+    QTest::addColumn<QString>("named");
+
+    const QByteArray admin = userLine("admin", 0xFFFFFFFF);
+    QTest::newRow("added user given a right") << admin << "add;right:1:5"
+                                              << "user";
+    QTest::newRow("added user without rights") << admin << "add"
+                                               << "";
+    QTest::newRow("added user with a password") << admin << "add;right:1:5;password:secret"
+                                                << "";
+    QTest::newRow("stored users: salted and legacy")
+        << admin + userLine("ann", 4, QString()) + userLine("bob", 4) +
+               "otto=" + UserRecord::make(QStringLiteral("otto"), 1, MD5Hex(QString())).toString().toLatin1() + "\r\n" +
+               userLine("zero", 0, QString())
+        << ""
+        << "ann, otto";
+    QTest::newRow("admin with the empty password is no other user") << userLine("admin", 0xFFFFFFFF, QString()) << ""
+                                                                    << "";
+}
+
+void tst_TfrmEinstellungen::usersWithoutPasswordAreAsked()
+{
+    QFETCH(QByteArray, users);
+    QFETCH(QString, steps);
+    QFETCH(QString, named);
+    SkyvaneFixture f;
+    MessageBoxes boxes;
+    boxes.answers = {QMessageBox::No, QMessageBox::Yes};
+    TfrmEinstellungen* dialog = open(f, "[GENERAL]\r\nSHOWSPLASH=0\r\nLoginMode=0\r\n[USER]\r\n" + users);
+    QVERIFY(dialog);
+    dialog->show();
+    for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList part = step.split(QLatin1Char(':'));
+        SettingsUserPage* page = dialog->UserPage();
+        if (part.first() == QLatin1String("add"))
+            page->TBXItem3Click();
+        else if (part.first() == QLatin1String("right"))
+            page->VTUserColumnDblClick(page->VTUser()->topLevelItem(part.at(1).toInt()), part.at(2).toInt());
+        else if (part.first() == QLatin1String("password"))
+            page->SetFocusedPassword(part.at(1));
+    }
+    const QByteArray before = SkyvaneFixture::read(iniPath());
+    dialog->PageControl1()->setCurrentIndex(0);
+    dialog->btnOKClick();
+    if (named.isEmpty()) {
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(!dialog->isVisible());
+        return;
+    }
+    // No: nothing written, back on the user page. Yes: stored as ever.
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QStringLiteral("without a password: ") + named + QLatin1Char('.')),
+             qPrintable(boxes.texts.first()));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->PageControl1()->currentWidget(), static_cast<QWidget*>(dialog->UserPage()));
+    QCOMPARE(SkyvaneFixture::read(iniPath()), before);
+    dialog->btnOKClick();
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY(!dialog->isVisible());
+    SkyvaneSettings settings;
+    for (const QString& user : named.split(QStringLiteral(", ")))
+        QVERIFY2(CheckLogin(settings, user, QString()), qPrintable(user));
 }
 
 void tst_TfrmEinstellungen::passwordDialog()
@@ -400,7 +614,9 @@ void tst_TfrmEinstellungen::passwordDialog()
     SkyvaneFixture f;
     const QString record =
         UserRecord::make(QStringLiteral("anna"), 1, UserRecord::newPasswordPart(QStringLiteral("a"))).toString();
-    TfrmEinstellungen* dialog = open(f, "[GENERAL]\r\nSHOWSPLASH=0\r\n[USER]\r\nanna=" + record.toLatin1() + "\r\n");
+    // Without the User-Administration: anna holds no right to open the settings again.
+    TfrmEinstellungen* dialog =
+        open(f, "[GENERAL]\r\nSHOWSPLASH=0\r\nLoginMode=0\r\n[USER]\r\nanna=" + record.toLatin1() + "\r\n");
     QVERIFY(dialog);
     QTreeWidget* tree = dialog->UserPage()->VTUser();
     tree->setCurrentItem(tree->topLevelItem(0));
