@@ -1,5 +1,7 @@
 #include "client/forms/AlarmSound.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSoundEffect>
 #include <QUrl>
@@ -35,6 +37,35 @@ void AlarmSound::Play(const QString& FileName, bool Loop)
         m_effect->setSource(source);
     // Asked before the file is loaded, the effect starts once it is.
     m_effect->play();
+}
+
+bool AlarmSound::PlayFromFolder(const QString& Folder, const QString& Name, bool Loop)
+{
+    const QString file = FindWavFile(Folder, Name);
+    if (file.isEmpty()) {
+        // Every alarm asks again: the log tells once, and again only for another name.
+        if (m_missingLogged != Name) {
+            m_missingLogged = Name;
+            qCWarning(lcAlarmSound).noquote() << "the alarm sound" << Name << "is not found in" << Folder;
+        }
+        return false;
+    }
+    m_missingLogged.clear();
+    Play(file, Loop);
+    return true;
+}
+
+QString AlarmSound::FindWavFile(const QString& Folder, const QString& Name)
+{
+    const QString name = QFileInfo(Name).fileName();
+    if (name.isEmpty())
+        return QString();
+    const QDir folder(Folder);
+    for (const QString& file : folder.entryList({QStringLiteral("*.wav")}, QDir::Files | QDir::Readable)) {
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(file);
+    }
+    return QString();
 }
 
 void AlarmSound::Stop()

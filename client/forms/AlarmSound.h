@@ -20,6 +20,15 @@ public:
 
     // Starts FileName from its beginning; Loop repeats it until Stop.
     void Play(const QString& FileName, bool Loop);
+    // Plays the file of Folder that bears Name regardless of case (the settings
+    // dialog lists the names lower-cased); false when there is none, which is
+    // logged once for that name.
+    bool PlayFromFolder(const QString& Folder, const QString& Name, bool Loop);
+
+    // The path of Folder's WAV file that bears Name regardless of case, the
+    // file's own spelling kept; '' when there is none. Only a name of the
+    // folder: a path in Name never leads elsewhere.
+    static QString FindWavFile(const QString& Folder, const QString& Name);
     void Stop();
 
     // What was asked last: a file is playing (or trying to) between Play and Stop.
@@ -32,6 +41,7 @@ public:
 private:
     QSoundEffect* m_effect = nullptr;
     QString m_fileName;
+    QString m_missingLogged;
     bool m_loop = false;
     bool m_active = false;
 };

@@ -13,6 +13,7 @@
 #include "client/core/ClientConvert.h"
 #include "client/core/ClientGlobals.h"
 #include "client/core/SkyvaneSettings.h"
+#include "client/forms/AlarmSound.h"
 #include "client/forms/ColorBox.h"
 #include "client/visual/Color32.h"
 
@@ -228,17 +229,8 @@ void SettingsBasicPage::FillAlarmWav(const QString& Current)
 
 QString SettingsBasicPage::ChosenWavFile() const
 {
-    // Only a name of the folder: the combo's text never leads elsewhere.
-    const QString name = QFileInfo(CBAlarmWav->currentText()).fileName();
-    if (name.isEmpty())
-        return QString();
     // The list shows names lower-cased; the file keeps its own spelling.
-    const QDir folder(programFolder());
-    for (const QString& file : folder.entryList({QStringLiteral("*.wav")}, QDir::Files | QDir::Readable)) {
-        if (file.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(file);
-    }
-    return QString();
+    return AlarmSound::FindWavFile(programFolder(), CBAlarmWav->currentText());
 }
 
 } // namespace client

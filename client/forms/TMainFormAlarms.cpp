@@ -320,13 +320,9 @@ void TMainForm::Alarm(bool On, const QString& LiftName, const QString& Text, con
     }
     const SkyvaneSettings settings;
     const bool showNotice = ForceDialog || settings.alarmDialog();
-    if (settings.alarmSound()) {
-        // Only a name: the sound is one of the settings folder's files.
-        const QString name = QFileInfo(settings.alarmWav()).fileName();
-        const QString file = SkyvaneSettings::folder() + QLatin1Char('/') + name;
-        if (!name.isEmpty() && QFileInfo(file).isFile())
-            m_alarmSound->Play(file, settings.alarmSoundLoop());
-    }
+    // One of the settings folder's files, found as the settings dialog's "Play" finds its own.
+    if (settings.alarmSound() && !settings.alarmWav().isEmpty())
+        m_alarmSound->PlayFromFolder(SkyvaneSettings::folder(), settings.alarmWav(), settings.alarmSoundLoop());
     if (showNotice)
         m_frmDefect->ShowFailure(LiftName, Text, GroupName);
 }

@@ -183,7 +183,25 @@ private slots:
     void alarmItemNoticeAndClose();
     void actionVarList();
     void soundWithoutADevice();
+    void soundFileFoundRegardlessOfCase_data();
+    void soundFileFoundRegardlessOfCase();
 };
+
+namespace {
+
+// Counts the log lines of the alarm's category that tell a missing sound.
+int g_missingSoundLines = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countMissingSound(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("is not found in")))
+        ++g_missingSoundLines;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+} // namespace
 
 void tst_SkyvaneAlarms::cleanup()
 {
@@ -554,6 +572,53 @@ void tst_SkyvaneAlarms::soundWithoutADevice()
     sound.Stop();
     QVERIFY(!sound.Active());
     QVERIFY(!effect->isPlaying());
+}
+
+void tst_SkyvaneAlarms::soundFileFoundRegardlessOfCase_data()
+{
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<QString>("stored");
+    // The file played; '' for none.
+    QTest::addColumn<QString>("played");
+
+    // The settings dialog stores the name lower-cased.
+    QTest::newRow("file spelt otherwise") << "Alarm.WAV"
+                                          << "alarm.wav"
+                                          << "Alarm.WAV";
+    QTest::newRow("name stored otherwise") << "alarm.wav"
+                                           << "ALARM.wav"
+                                           << "alarm.wav";
+    QTest::newRow("same spelling") << "alarm.wav"
+                                   << "alarm.wav"
+                                   << "alarm.wav";
+    QTest::newRow("no such file") << "alarm.wav"
+                                  << "gone.wav"
+                                  << "";
+}
+
+void tst_SkyvaneAlarms::soundFileFoundRegardlessOfCase()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(QString, stored);
+    QFETCH(QString, played);
+    AlarmFixture f;
+    QVERIFY(f.start({QStringLiteral("AlarmWav=") + stored}, false));
+    const QString folder = SkyvaneSettings::folder();
+    if (onDisk != QLatin1String("alarm.wav"))
+        QVERIFY(QFile::rename(folder + QStringLiteral("/alarm.wav"), folder + QLatin1Char('/') + onDisk));
+    g_missingSoundLines = 0;
+    g_previousHandler = qInstallMessageHandler(countMissingSound);
+    const MessageBoxes boxes;
+    // Two failures: the missing sound is told once; the notice still shows.
+    f.feed("!alarm");
+    f.feed("!ok");
+    f.feed("!alarm");
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(f.sounding(), !played.isEmpty());
+    if (!played.isEmpty())
+        QCOMPARE(f.form->AlarmPlayer()->FileName(), folder + QLatin1Char('/') + played);
+    QCOMPARE(g_missingSoundLines, played.isEmpty() ? 1 : 0);
+    QVERIFY(f.noticeShown());
 }
 
 QTEST_MAIN(tst_SkyvaneAlarms)
