@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -131,6 +132,7 @@ TProjectForm::TProjectForm(QWidget* parent) : QDialog(parent)
     m_vtProject->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_vtProject->setColumnWidth(0, 340);
     m_vtProject->setColumnWidth(1, 260);
+    m_vtProject->viewport()->installEventFilter(this);
     auto* projects = new QVBoxLayout(projectsPage);
     projects->addWidget(toolbar);
     projects->addWidget(m_vtProject);
@@ -253,6 +255,11 @@ bool TProjectForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_memoActionButton && event->type() == QEvent::FocusOut)
         memoActionButtonExit();
+    // Only project rows take the focus: a click on a category would leave the
+    // chosen project unfocused (it is no selectable row), and "Open Project"
+    // would then close without opening.
+    if (watched == m_vtProject->viewport() && isCategoryPress(event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -412,6 +419,16 @@ QTreeWidgetItem* TProjectForm::focusedProject() const
     return item && item->data(0, KindRole).toInt() == ProjectKind ? item : nullptr;
 }
 
+bool TProjectForm::isCategoryPress(QEvent* event) const
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    QTreeWidgetItem* item = m_vtProject->itemAt(at);
+    // The expand mark left of the row still folds the category.
+    return item && item->data(0, KindRole).toInt() != ProjectKind && at.x() >= m_vtProject->visualItemRect(item).left();
+}
+
 QString TProjectForm::focusedFolder() const
 {
     QTreeWidgetItem* item = focusedProject();
@@ -546,15 +563,37 @@ void TProjectForm::PageControl1Change()
     QTreeWidgetItem* item = focusedProject();
     m_settingsFolder = item ? item->data(0, FolderRole).toString() : QString();
     m_lbCaption->setText(item ? tr("Project") + QStringLiteral(" : ") + item->data(0, NameRole).toString() : QString());
+    // Without a project nothing could be saved: the page shows nothing and takes no edit.
+    m_settingsPages->setEnabled(item != nullptr);
+    if (!item) {
+        clearSettings();
+        return;
+    }
+    LoadCampusItems(m_settingsFolder);
+    LoadActionVarSettings(m_settingsFolder);
+    LoadActionButtons(m_settingsFolder);
+}
+
+void TProjectForm::clearSettings()
+{
     {
         const QSignalBlocker blocker(m_vtCampus);
         m_vtCampus->clear();
     }
-    if (!item)
-        return;
-    LoadCampusItems(m_settingsFolder);
-    LoadActionVarSettings(m_settingsFolder);
-    LoadActionButtons(m_settingsFolder);
+    {
+        const QSignalBlocker blocker(m_clbVars);
+        m_clbVars->clear();
+    }
+    const QSignalBlocker vars(m_cbShowVars);
+    const QSignalBlocker buttons(m_cbShowButt);
+    m_cbShowVars->setChecked(false);
+    m_cbShowButt->setChecked(false);
+    m_clbVars->setVisible(false);
+    m_lbButtonForm->setVisible(false);
+    m_lbAvailable->setVisible(false);
+    m_pnlMemo->setVisible(false);
+    m_memoActionButton->clear();
+    m_memoActionItems->clear();
 }
 
 QTreeWidgetItem* TProjectForm::addCampusRow(QTreeWidgetItem* Parent, int Kind, int Id, const QString& NeuronId,
@@ -670,6 +709,13 @@ void TProjectForm::VTCampusColumnDblClick(QTreeWidgetItem* Item, int Column)
     const QSignalBlocker blocker(m_vtCampus);
     Item->setData(0, VisibleRole, visible);
     paintCampusRow(Item);
+    // A group's lifts show as their group does.
+    if (Item->data(0, CampusKindRole).toInt() == GroupRow) {
+        for (int i = 0; i < Item->childCount(); ++i) {
+            Item->child(i)->setData(0, VisibleRole, visible);
+            paintCampusRow(Item->child(i));
+        }
+    }
 }
 
 void TProjectForm::VTCampusNewText(QTreeWidgetItem* Item, int Column)
@@ -710,7 +756,7 @@ void TProjectForm::LoadActionVarSettings(const QString& Folder)
 
 void TProjectForm::SaveActionVarSettings()
 {
-    const QString folder = focusedFolder();
+    const QString folder = m_settingsFolder;
     if (folder.isEmpty())
         return;
     QStringList ids;
@@ -777,7 +823,7 @@ void TProjectForm::LoadActionButtons(const QString& Folder)
 
 void TProjectForm::SaveActionButtons()
 {
-    const QString folder = focusedFolder();
+    const QString folder = m_settingsFolder;
     if (folder.isEmpty())
         return;
     IniFile ini(folder + ProjectFile);

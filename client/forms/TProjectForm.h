@@ -101,6 +101,8 @@ private:
                                   const QString& Name, const QString& AuftragText, const QString& AnlageText,
                                   bool Visible);
     QTreeWidgetItem* focusedProject() const;
+    bool isCategoryPress(QEvent* event) const;
+    void clearSettings();
     QString focusedFolder() const;
     void clearTree();
     // The list of action variables is shown while its box is checked and a

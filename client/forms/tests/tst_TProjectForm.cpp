@@ -83,6 +83,9 @@ private slots:
     void actionVariablesWithoutDatabase();
     void actionButtons();
     void openAndDelete();
+    void groupVisibilityShowsOnItsLifts();
+    void settingsWithoutAProject();
+    void categoryClickKeepsTheProject();
     void dialogsTakeTheThemeAtShow();
 
 private:
@@ -383,6 +386,81 @@ void tst_TProjectForm::openAndDelete()
     });
     QVERIFY(!m_form->Execute(folder));
     QCOMPARE(folder, folderOf(QStringLiteral("Remote")));
+}
+
+void tst_TProjectForm::groupVisibilityShowsOnItsLifts()
+{
+    // The lifts of a group follow it in the file and in what the window shows.
+    m_form->show();
+    m_form->VTProject()->setCurrentItem(projectRow(m_form->VTProject(), QStringLiteral("Campus")));
+    m_form->PageControl1()->setCurrentIndex(1);
+    QTreeWidgetItem* group = m_form->VTCampus()->topLevelItem(0);
+    QCOMPARE(group->childCount(), 2);
+    for (bool visible : {false, true}) {
+        m_form->VTCampusColumnDblClick(group, 6);
+        QCOMPARE(IniFile(folderOf(QStringLiteral("Campus")) + QStringLiteral("campus.ini"))
+                     .readBool(QStringLiteral("0110"), QStringLiteral("Visible"), !visible),
+                 visible);
+        for (QTreeWidgetItem* row : {group, group->child(0), group->child(1)}) {
+            QCOMPARE(row->data(0, TProjectForm::VisibleRole).toBool(), visible);
+            QCOMPARE(row->toolTip(6), visible ? QStringLiteral("Visible") : QStringLiteral("Hidden"));
+        }
+        if (!visible)
+            QVERIFY(!Screenshots::save(m_form.get(), QStringLiteral("project-manager-group-hidden")).isEmpty());
+    }
+}
+
+void tst_TProjectForm::settingsWithoutAProject()
+{
+    // The settings of the project shown before must not pass for nobody's, and
+    // what could not be saved cannot be edited.
+    m_form->SelectedFolder = folderOf(QStringLiteral("Campus"));
+    m_form->show();
+    m_form->PageControl1()->setCurrentIndex(1);
+    QVERIFY(m_form->cbShowButt()->isChecked());
+    QVERIFY(m_form->cbShowVars()->isChecked());
+    QVERIFY(!m_form->memoActionButton()->toPlainText().isEmpty());
+    QVERIFY(m_form->SettingsPages()->isEnabled());
+    m_form->hide();
+
+    m_form->SelectedFolder.clear();
+    m_form->show();
+    QVERIFY(!m_form->VTProject()->currentItem());
+    m_form->PageControl1()->setCurrentIndex(1);
+    m_form->SettingsPages()->setCurrentIndex(2);
+    QCOMPARE(m_form->lbCaption()->text(), QString());
+    QCOMPARE(m_form->VTCampus()->topLevelItemCount(), 0);
+    QVERIFY(!m_form->cbShowButt()->isChecked());
+    QVERIFY(!m_form->cbShowVars()->isChecked());
+    QCOMPARE(m_form->memoActionButton()->toPlainText(), QString());
+    QVERIFY(!m_form->SettingsPages()->isEnabled());
+    QVERIFY(!Screenshots::save(m_form.get(), QStringLiteral("project-manager-settings-without-project")).isEmpty());
+
+    // A project chosen again shows its own and takes edits.
+    m_form->PageControl1()->setCurrentIndex(0);
+    m_form->VTProject()->setCurrentItem(projectRow(m_form->VTProject(), QStringLiteral("Campus")));
+    m_form->PageControl1()->setCurrentIndex(1);
+    QVERIFY(m_form->SettingsPages()->isEnabled());
+    QVERIFY(m_form->cbShowButt()->isChecked());
+}
+
+void tst_TProjectForm::categoryClickKeepsTheProject()
+{
+    QString folder = folderOf(QStringLiteral("Remote"));
+    bool keptAfterClick = false;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        QTRY_VERIFY(m_form->isVisible());
+        QTreeWidget* tree = m_form->VTProject();
+        QTreeWidgetItem* remote = projectRow(tree, QStringLiteral("Remote"));
+        // A click on the name of a category, as an operator would.
+        QTreeWidgetItem* category = tree->topLevelItem(1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(category).center());
+        keptAfterClick = tree->currentItem() == remote && remote->isSelected();
+        m_form->TBXProjectOpenClick();
+    });
+    QVERIFY(m_form->Execute(folder));
+    QCOMPARE(folder, folderOf(QStringLiteral("Remote")));
+    QVERIFY(keptAfterClick);
 }
 
 // The theme may change between two shows of a dialog made at start.
