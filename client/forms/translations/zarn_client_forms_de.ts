@@ -957,8 +957,35 @@
         <translation>Benutzerverwaltung</translation>
     </message>
     <message>
+        <source>These users hold rights and log in without a password: %1.</source>
+        <translation>Diese Benutzer haben Rechte und melden sich ohne Passwort an: %1.</translation>
+    </message>
+    <message>
+        <source>Save the settings anyway?</source>
+        <translation>Die Einstellungen trotzdem speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>client::SettingsCheck</name>
+    <message>
         <source>The User-Administration needs at least one user. Add a user or switch it off.</source>
         <translation>Die Benutzerverwaltung braucht mindestens einen Benutzer. Fügen Sie einen Benutzer hinzu oder schalten Sie sie aus.</translation>
+    </message>
+    <message>
+        <source>The rights mask ([GENERAL] Flag) withholds the right &quot;Settings&quot; from every user: with the User-Administration on, nobody could open the settings again. Switch the User-Administration off.</source>
+        <translation>Die Rechtemaske ([GENERAL] Flag) enthält allen Benutzern das Recht &quot;Einstellungen&quot; vor: mit eingeschalteter Benutzerverwaltung könnte niemand die Einstellungen wieder öffnen. Schalten Sie die Benutzerverwaltung aus.</translation>
+    </message>
+    <message>
+        <source>No user holds the right &quot;Settings&quot;: with the User-Administration on, nobody could open the settings again. Give a user that right or switch the User-Administration off.</source>
+        <translation>Kein Benutzer hat das Recht &quot;Einstellungen&quot;: mit eingeschalteter Benutzerverwaltung könnte niemand die Einstellungen wieder öffnen. Geben Sie einem Benutzer dieses Recht oder schalten Sie die Benutzerverwaltung aus.</translation>
+    </message>
+    <message>
+        <source>Server row %1 (&quot;%2&quot;) has no port.</source>
+        <translation>Server-Zeile %1 (&quot;%2&quot;) hat keinen Port.</translation>
+    </message>
+    <message>
+        <source>Server row %1: the name &quot;%2&quot; is already used by row %3; server names must differ (regardless of case).</source>
+        <translation>Server-Zeile %1: der Name &quot;%2&quot; wird schon von Zeile %3 verwendet; Servernamen müssen sich unterscheiden (ohne Rücksicht auf Groß- und Kleinschreibung).</translation>
     </message>
 </context>
 <context>
