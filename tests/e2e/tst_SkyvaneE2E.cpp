@@ -358,6 +358,8 @@ void tst_SkyvaneE2E::settingsDialogUserLogsIn()
         QTreeWidgetItem* row = users->VTUser()->currentItem();
         row->setText(0, QStringLiteral("Operator"));
         users->VTUserColumnDblClick(row, 1);
+        // the "Settings" right: without a user who may open the settings again, OK refuses
+        users->VTUserColumnDblClick(row, 2);
         users->SetFocusedPassword(QStringLiteral("op-pw"));
         QVERIFY(dialog.Store());
     }

@@ -283,9 +283,10 @@ void tst_SkyvaneServiceServer::escalatorErrorTableShowsTheFailure()
 
 void tst_SkyvaneServiceServer::theDemoSettingsOfferTheMenus()
 {
-    // The escalator's menu holds the demo's reads, and each reply comes back.
-    // The server passes on only a reply that differs from the one before: two
-    // reads of other registers, one after the other.
+    // The escalator's menu holds the demo's remote off and its release, and
+    // each reaches the escalator's controller. (This campus's escalator fails
+    // now and then, so its picture may stand still for that reason too: the
+    // bus kernel's journal tells.)
     auto* escalator = m_form->MainElevatorBox()->findChild<TEscalatorImage*>();
     QVERIFY(escalator);
     QCOMPARE(escalator->GenericTyp(), 1);
@@ -302,31 +303,29 @@ void tst_SkyvaneServiceServer::theDemoSettingsOfferTheMenus()
             if (action->text() == text)
                 chosen = action;
         }
-        QCOMPARE(entries, (QStringList{"Errorlist", "Read Operating Data", "Read Error Registers 1-3"}));
+        QCOMPARE(entries, (QStringList{"Errorlist", "Stop (Remote off on)", "Run again (Remote off off)"}));
         QVERIFY(Screenshots::save(menu, QStringLiteral("demo-escalator-menu")).size() > 0);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         QTRY_VERIFY(!menu->isVisible());
     };
-    // The first register of a reply stands behind the two state bytes.
-    const auto replied = [this](const QByteArray& firstRegister, qsizetype from) {
-        const QByteArray io = "1024 MON ESCALATOR IO ";
-        for (qsizetype i = from; i < m_tap->fromServer.size(); ++i) {
-            const QByteArray& line = m_tap->fromServer[i];
-            if (line.startsWith(io) && line.mid(io.size() + 4, 4) == firstRegister)
-                return true;
-        }
-        return false;
+    // action items 1 and 2: message 337 with the remote off's flag 7 set and cleared
+    const auto messagesToEscalator = [this](char flag) {
+        QFile journal(m_server->journalPath());
+        const QByteArray buffer = "5101000000000107" + QByteArray(1, '0') + flag + QByteArray(18, '0');
+        return journal.open(QIODevice::ReadOnly)
+                   ? journal.readAll().count("knl_SendZarnMessage lli=1024 mode=0 buffer=" + buffer + " length=18")
+                   : -1;
     };
     qsizetype before = m_tap->fromClient.size();
-    qsizetype beforeReply = m_tap->fromServer.size();
-    choose(QStringLiteral("Read Error Registers 1-3"));
-    QTRY_VERIFY(sent("DOACTION 24 $9C,$41,$9C,$42,$9C,$43 1024", before) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(replied("9C41", beforeReply), 30000);
+    qsizetype sentBefore = messagesToEscalator('1');
+    choose(QStringLiteral("Stop (Remote off on)"));
+    QTRY_VERIFY(sent("DOACTION 1 0 1024", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(messagesToEscalator('1') > sentBefore, 30000);
     before = m_tap->fromClient.size();
-    beforeReply = m_tap->fromServer.size();
-    choose(QStringLiteral("Read Operating Data"));
-    QTRY_VERIFY(sent("DOACTION 24 ,$9C,$55 1024", before) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(replied("9C55", beforeReply), 30000);
+    sentBefore = messagesToEscalator('0');
+    choose(QStringLiteral("Run again (Remote off off)"));
+    QTRY_VERIFY(sent("DOACTION 2 0 1024", before) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(messagesToEscalator('0') > sentBefore, 30000);
 
     // A landing call of the single lift offers the destination call, which the lift answers.
     TElevatorTree* tree = m_form->ElevatorTree();
