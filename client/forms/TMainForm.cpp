@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QWindow>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -103,6 +104,7 @@ TMainForm::TMainForm(const QStringList& Arguments, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    delete m_connectErrorBox;
     SetApplyRights({});
     SetLoginItemVisible({});
     SetLoginUserShown({});
@@ -700,12 +702,17 @@ void TMainForm::ShowConnectErrorBox(const QString& text)
     if (!m_connectErrorBox) {
         // The file window, the recording window, the scheduler and the keypad
         // stay on top: a box below them would hold every click out of sight.
-        m_connectErrorBox = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        // Window managers stack a box that belongs to the main window in the
+        // main window's layer, below those windows, so it has no parent; the
+        // destructor takes it along.
+        m_connectErrorBox = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok);
         m_connectErrorBox->setObjectName(QStringLiteral("ConnectErrorBox"));
         // Before the flag: a message box's modality sets its window flags anew.
         m_connectErrorBox->setWindowModality(Qt::ApplicationModal);
         m_connectErrorBox->setWindowFlag(Qt::WindowStaysOnTopHint);
         m_connectErrorBox->setAttribute(Qt::WA_DeleteOnClose);
+        m_connectErrorBox->winId();
+        m_connectErrorBox->windowHandle()->setTransientParent(nullptr);
     }
     m_connectErrorBox->setText(text);
     m_connectErrorBox->show();
