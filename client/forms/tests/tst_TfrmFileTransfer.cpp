@@ -125,6 +125,11 @@ private:
     // A reply from the server, waited for until the window has had it.
     bool reply(const QByteArray& line);
     QString tempFile(const QString& name, const QByteArray& bytes = {}) const;
+    // Starts a transfer of lift 512 in the window: the user's "download" into
+    // target or "upload", or else another window's download whose callback
+    // notes its calls.
+    bool startRunning(TfrmFileTransfer* files, const QString& running, const QString& target, DialogAnswers& answers,
+                      QList<CallbackCall>* calls);
 
     std::unique_ptr<LineServer> m_server;
     std::unique_ptr<SkyvaneFixture> m_fixture;
@@ -186,6 +191,27 @@ bool tst_TfrmFileTransfer::syncLines()
 bool tst_TfrmFileTransfer::reply(const QByteArray& line)
 {
     return m_marks.reply(*m_server, line);
+}
+
+bool tst_TfrmFileTransfer::startRunning(TfrmFileTransfer* files, const QString& running, const QString& target,
+                                        DialogAnswers& answers, QList<CallbackCall>* calls)
+{
+    if (running == QLatin1String("download")) {
+        answers.files << target;
+        files->TBXItemDownload()->trigger();
+        return true;
+    }
+    if (running == QLatin1String("upload")) {
+        answers.files << tempFile(QStringLiteral("upload.qrx"), vktConfig());
+        files->TBXItemUpload()->trigger();
+        return true;
+    }
+    return files->StartDownload(
+        512, 1,
+        [calls](QObject* sender, const QString& status, const QByteArray& data) {
+            *calls << CallbackCall{sender, status, data};
+        },
+        QStringLiteral("Annex"));
 }
 
 QString tst_TfrmFileTransfer::tempFile(const QString& name, const QByteArray& bytes) const
@@ -664,20 +690,7 @@ void tst_TfrmFileTransfer::startDownloadLeavesARunningTransferAlone()
     const QString target = tempFile(QStringLiteral("annex.qrx"));
     DialogAnswers answers(QMessageBox::Yes);
     files->ShowFor(512, QStringLiteral("Annex"), 0);
-    if (running == QLatin1String("download")) {
-        answers.files << target;
-        files->TBXItemDownload()->trigger();
-    } else if (running == QLatin1String("upload")) {
-        answers.files << tempFile(QStringLiteral("upload.qrx"), vktConfig());
-        files->TBXItemUpload()->trigger();
-    } else {
-        QVERIFY(files->StartDownload(
-            512, 1,
-            [&](QObject* sender, const QString& status, const QByteArray& data) {
-                first << CallbackCall{sender, status, data};
-            },
-            QStringLiteral("Annex")));
-    }
+    QVERIFY(startRunning(files, running, target, answers, &first));
     QVERIFY(syncLines());
     QVERIFY(files->TransferPending());
 
@@ -729,20 +742,7 @@ void tst_TfrmFileTransfer::lostLinkEndsTheTransfer()
     const QString target = tempFile(QStringLiteral("annex.qrx"));
     DialogAnswers answers(QMessageBox::Yes);
     files->ShowFor(512, QStringLiteral("Annex"), 0);
-    if (running == QLatin1String("download")) {
-        answers.files << target;
-        files->TBXItemDownload()->trigger();
-    } else if (running == QLatin1String("upload")) {
-        answers.files << tempFile(QStringLiteral("upload.qrx"), vktConfig());
-        files->TBXItemUpload()->trigger();
-    } else {
-        QVERIFY(files->StartDownload(
-            512, 1,
-            [&](QObject* sender, const QString& status, const QByteArray& data) {
-                calls << CallbackCall{sender, status, data};
-            },
-            QStringLiteral("Annex")));
-    }
+    QVERIFY(startRunning(files, running, target, answers, &calls));
     QVERIFY(syncLines());
     QVERIFY(reply("FILESTATUS PROGRESS 30"));
 
