@@ -1,6 +1,7 @@
 #include "client/core/recording/VktStatistic.h"
 
 #include <functional>
+#include <iterator>
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -76,6 +77,185 @@ void addPoint(TChartSeries& series, double x, double y, const QString& label)
     series.Points.append(TChartPoint{x, y == 0 ? std::nullopt : std::optional<double>(y), label});
 }
 
+// What every chart reads: the data block of floors 0..top and the names that
+// label the floors and the system states.
+struct ChartSource
+{
+    const QByteArray& data;
+    int top;
+    const QStringList& floorNames;
+    const QStringList& stateNames;
+
+    QString floorName(int floor) const { return floor < floorNames.size() ? floorNames.at(floor) : QString(); }
+
+    // The top floor has no way up, floor 0 none down: whatever the file holds there is no call.
+    double upCalls(int floor) const { return floor < top ? floorSum(data, floor, UpCalls) : 0.0; }
+    double downCalls(int floor) const { return floor > 0 ? floorSum(data, floor, DownCalls) : 0.0; }
+
+    void perFloor(TChartSeries& series, const std::function<double(int)>& value) const
+    {
+        for (int floor = 0; floor <= top; ++floor)
+            addPoint(series, floor, value(floor), floorName(floor));
+    }
+
+    void perHour(TChartSeries& series, const std::function<double(int)>& value) const
+    {
+        for (int hour = 0; hour < Hours; ++hour)
+            addPoint(series, hour, value(hour), QString::number(hour));
+    }
+
+    void perState(TChartSeries& series, const std::function<double(int)>& value) const
+    {
+        for (int state = 0; state < SystemStateCount; ++state)
+            addPoint(series, state, value(state), state < stateNames.size() ? stateNames.at(state) : QString());
+    }
+};
+
+void carCallsToFloors(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Car Calls to Floors");
+    chart.BottomCaption = tr("Floors");
+    chart.LeftCaption = tr("Number of Car Calls");
+    source.perFloor(chart.Series[0], [&](int floor) { return floorSum(source.data, floor, CarCalls); });
+}
+
+void carCallsOverTime(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Car Calls over Time");
+    chart.BottomCaption = tr("Time of Day");
+    chart.LeftCaption = tr("Number of Car Calls");
+    source.perHour(chart.Series[0], [&](int hour) { return hourSum(source.data, source.top, hour, CarCalls); });
+}
+
+void landingCallsOverFloors(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Landing Calls over Floors");
+    chart.BottomCaption = tr("Floors");
+    chart.LeftCaption = tr("Number of Landing Calls");
+    chart.SeriesTitles = {tr("Landingcalls Up"), tr("Landingcalls Down"), QString()};
+    chart.Legend = true;
+    source.perFloor(chart.Series[0], [&](int floor) { return source.upCalls(floor); });
+    source.perFloor(chart.Series[1], [&](int floor) { return source.downCalls(floor); });
+}
+
+void landingCallsOverTime(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Landing Calls over Time");
+    chart.BottomCaption = tr("Time of Day");
+    chart.LeftCaption = tr("Number of Landing Calls");
+    chart.SeriesTitles = {tr("Landingcalls Up"), tr("Landingcalls Down"), QString()};
+    chart.Legend = true;
+    source.perHour(chart.Series[0], [&](int hour) { return hourSum(source.data, source.top, hour, UpCalls); });
+    source.perHour(chart.Series[1], [&](int hour) { return hourSum(source.data, source.top, hour, DownCalls); });
+}
+
+void drivesFromFloors(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Drives from Floors");
+    chart.BottomCaption = tr("Floors");
+    chart.LeftCaption = tr("Number of Drives");
+    source.perFloor(chart.Series[0], [&](int floor) { return floorSum(source.data, floor, Drives, DriveTables); });
+}
+
+void drivesOverTime(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Drives over Time");
+    chart.BottomCaption = tr("Time of Day");
+    chart.LeftCaption = tr("Number of Drives");
+    source.perHour(chart.Series[0],
+                   [&](int hour) { return hourSum(source.data, source.top, hour, Drives, DriveTables); });
+}
+
+// Five-minute slots over the day, from the general part rather than the floors.
+void drivesOverTimeHighResolution(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Drives over Time [high resolution]");
+    chart.BottomCaption = tr("Time of Day");
+    chart.LeftCaption = tr("Number of Drives");
+    chart.BottomLabelAngle = 90;
+    chart.BottomMaximum = SlotCount - 1;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        addPoint(chart.Series[2], slot, u32(source.data, SlotDrives + slot * 4),
+                 QString::asprintf("%.2d:%.2d", slot / 12, slot % 12 * 5));
+}
+
+void averageWaitingTimeOnFloors(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Average Waittime on the Floors");
+    chart.BottomCaption = tr("Floors");
+    chart.LeftCaption = tr("Waitingtime [s]");
+    chart.SeriesTitles = {tr("Waittime Up"), tr("Waittime Down"), QString()};
+    chart.Legend = true;
+    // A sum without calls to divide it by is shown as one call's.
+    const auto average = [](double sum, double calls) { return sum / (calls == 0 ? 1 : calls) / 10; };
+    const QByteArray& data = source.data;
+    source.perFloor(chart.Series[0], [&](int floor) {
+        return average(u32(data, floorRecord(floor) + UpWaitSum), source.upCalls(floor));
+    });
+    source.perFloor(chart.Series[1], [&](int floor) {
+        return average(u32(data, floorRecord(floor) + DownWaitSum), source.downCalls(floor));
+    });
+}
+
+void doorCyclesOnFloors(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Doorcycles on Floors");
+    chart.BottomCaption = tr("Floors");
+    chart.LeftCaption = tr("Number of Doorcycles");
+    source.perFloor(chart.Series[0], [&](int floor) { return floorSum(source.data, floor, DoorCycles, DoorTables); });
+}
+
+void systemStatesActiveTime(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Systemstates (active Time)");
+    chart.LeftCaption = tr("Active Time [h]");
+    chart.ShowMarks = Chart::Marks::Percent;
+    chart.BottomCaption = tr("System State");
+    chart.BottomLabelAngle = 90;
+    source.perState(chart.Series[0], [&](int state) { return u32(source.data, StateSeconds + state * 4) / 3600; });
+}
+
+// The blank that ends the bottom caption is part of the window's text.
+void systemStatesEventCounter(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Systemstates (Event-Counter)");
+    chart.LeftCaption = tr("Number of Events");
+    chart.ShowMarks = Chart::Marks::Values;
+    chart.BottomCaption = tr("System State ");
+    chart.BottomLabelAngle = 90;
+    source.perState(chart.Series[0], [&](int state) { return u32(source.data, StateEvents + state * 4); });
+}
+
+void accumulatedCounters(Chart& chart, const ChartSource& source)
+{
+    chart.Title = tr("Accumulated Counters");
+    chart.BottomCaption = tr("Counter ");
+    chart.LeftCaption = tr("Totals");
+    chart.ShowMarks = Chart::Marks::Values;
+    const QStringList names{tr("Coldstarts"), tr("Re-Levelling"), tr("Floors travelled"), tr("Motorstarts")};
+    for (int counter = 0; counter < names.size(); ++counter)
+        addPoint(chart.Series[0], counter + 1, u32(source.data, ColdStarts + counter * 4), names.at(counter));
+}
+
+using ChartBuilder = void (*)(Chart&, const ChartSource&);
+
+// Indexed by chart kind - FirstKind.
+constexpr ChartBuilder ChartBuilders[] = {
+    carCallsToFloors,             // 101
+    carCallsOverTime,             // 102
+    landingCallsOverFloors,       // 103
+    landingCallsOverTime,         // 104
+    drivesFromFloors,             // 105
+    drivesOverTime,               // 106
+    drivesOverTimeHighResolution, // 107
+    averageWaitingTimeOnFloors,   // 108
+    doorCyclesOnFloors,           // 109
+    systemStatesActiveTime,       // 110
+    systemStatesEventCounter,     // 111
+    accumulatedCounters,          // 112
+};
+static_assert(std::size(ChartBuilders) == LastKind - FirstKind + 1);
+
 } // namespace
 
 IntakeResult takeIn(const QByteArray& File)
@@ -114,125 +294,8 @@ Chart makeChart(int Kind, const QByteArray& Data, int TopFloor, const QStringLis
     if (ReadTime.isValid())
         chart.SubTitle =
             QStringLiteral("VKT: ") + LiftName + QStringLiteral("  (") + dateTimeText(ReadTime) + QLatin1Char(')');
-    const int top = qBound(-1, TopFloor, MaxTopFloor);
-    const auto floorName = [&FloorNames](int floor) {
-        return floor < FloorNames.size() ? FloorNames.at(floor) : QString();
-    };
-    const auto perFloor = [&](int series, const std::function<double(int)>& value) {
-        for (int floor = 0; floor <= top; ++floor)
-            addPoint(chart.Series[series], floor, value(floor), floorName(floor));
-    };
-    const auto perHour = [&](int series, const std::function<double(int)>& value) {
-        for (int hour = 0; hour < Hours; ++hour)
-            addPoint(chart.Series[series], hour, value(hour), QString::number(hour));
-    };
-    // The top floor has no way up, floor 0 none down: whatever the file holds there is no call.
-    const auto upCalls = [&](int floor) { return floor < top ? floorSum(Data, floor, UpCalls) : 0.0; };
-    const auto downCalls = [&](int floor) { return floor > 0 ? floorSum(Data, floor, DownCalls) : 0.0; };
-    const QString floors = tr("Floors");
-    const QString timeOfDay = tr("Time of Day");
-
-    switch (Kind) {
-    case 101:
-        chart.Title = tr("Car Calls to Floors");
-        chart.BottomCaption = floors;
-        chart.LeftCaption = tr("Number of Car Calls");
-        perFloor(0, [&](int floor) { return floorSum(Data, floor, CarCalls); });
-        break;
-    case 102:
-        chart.Title = tr("Car Calls over Time");
-        chart.BottomCaption = timeOfDay;
-        chart.LeftCaption = tr("Number of Car Calls");
-        perHour(0, [&](int hour) { return hourSum(Data, top, hour, CarCalls); });
-        break;
-    case 103:
-        chart.Title = tr("Landing Calls over Floors");
-        chart.BottomCaption = floors;
-        chart.LeftCaption = tr("Number of Landing Calls");
-        chart.SeriesTitles = {tr("Landingcalls Up"), tr("Landingcalls Down"), QString()};
-        chart.Legend = true;
-        perFloor(0, upCalls);
-        perFloor(1, downCalls);
-        break;
-    case 104:
-        chart.Title = tr("Landing Calls over Time");
-        chart.BottomCaption = timeOfDay;
-        chart.LeftCaption = tr("Number of Landing Calls");
-        chart.SeriesTitles = {tr("Landingcalls Up"), tr("Landingcalls Down"), QString()};
-        chart.Legend = true;
-        perHour(0, [&](int hour) { return hourSum(Data, top, hour, UpCalls); });
-        perHour(1, [&](int hour) { return hourSum(Data, top, hour, DownCalls); });
-        break;
-    case 105:
-        chart.Title = tr("Drives from Floors");
-        chart.BottomCaption = floors;
-        chart.LeftCaption = tr("Number of Drives");
-        perFloor(0, [&](int floor) { return floorSum(Data, floor, Drives, DriveTables); });
-        break;
-    case 106:
-        chart.Title = tr("Drives over Time");
-        chart.BottomCaption = timeOfDay;
-        chart.LeftCaption = tr("Number of Drives");
-        perHour(0, [&](int hour) { return hourSum(Data, top, hour, Drives, DriveTables); });
-        break;
-    case 107:
-        chart.Title = tr("Drives over Time [high resolution]");
-        chart.BottomCaption = timeOfDay;
-        chart.LeftCaption = tr("Number of Drives");
-        chart.BottomLabelAngle = 90;
-        chart.BottomMaximum = SlotCount - 1;
-        for (int slot = 0; slot < SlotCount; ++slot)
-            addPoint(chart.Series[2], slot, u32(Data, SlotDrives + slot * 4),
-                     QString::asprintf("%.2d:%.2d", slot / 12, slot % 12 * 5));
-        break;
-    case 108: {
-        chart.Title = tr("Average Waittime on the Floors");
-        chart.BottomCaption = floors;
-        chart.LeftCaption = tr("Waitingtime [s]");
-        chart.SeriesTitles = {tr("Waittime Up"), tr("Waittime Down"), QString()};
-        chart.Legend = true;
-        // A sum without calls to divide it by is shown as one call's.
-        const auto average = [](double sum, double calls) { return sum / (calls == 0 ? 1 : calls) / 10; };
-        perFloor(0, [&](int floor) { return average(u32(Data, floorRecord(floor) + UpWaitSum), upCalls(floor)); });
-        perFloor(1, [&](int floor) { return average(u32(Data, floorRecord(floor) + DownWaitSum), downCalls(floor)); });
-        break;
-    }
-    case 109:
-        chart.Title = tr("Doorcycles on Floors");
-        chart.BottomCaption = floors;
-        chart.LeftCaption = tr("Number of Doorcycles");
-        perFloor(0, [&](int floor) { return floorSum(Data, floor, DoorCycles, DoorTables); });
-        break;
-    case 110:
-    case 111:
-        if (Kind == 110) {
-            chart.Title = tr("Systemstates (active Time)");
-            chart.LeftCaption = tr("Active Time [h]");
-            chart.ShowMarks = Chart::Marks::Percent;
-        } else {
-            chart.Title = tr("Systemstates (Event-Counter)");
-            chart.LeftCaption = tr("Number of Events");
-            chart.ShowMarks = Chart::Marks::Values;
-        }
-        chart.BottomCaption = Kind == 110 ? tr("System State") : tr("System State ");
-        chart.BottomLabelAngle = 90;
-        for (int state = 0; state < SystemStateCount; ++state) {
-            const double value =
-                Kind == 110 ? u32(Data, StateSeconds + state * 4) / 3600 : u32(Data, StateEvents + state * 4);
-            addPoint(chart.Series[0], state, value, state < StateNames.size() ? StateNames.at(state) : QString());
-        }
-        break;
-    case 112: {
-        chart.Title = tr("Accumulated Counters");
-        chart.BottomCaption = tr("Counter ");
-        chart.LeftCaption = tr("Totals");
-        chart.ShowMarks = Chart::Marks::Values;
-        const QStringList names{tr("Coldstarts"), tr("Re-Levelling"), tr("Floors travelled"), tr("Motorstarts")};
-        for (int counter = 0; counter < names.size(); ++counter)
-            addPoint(chart.Series[0], counter + 1, u32(Data, ColdStarts + counter * 4), names.at(counter));
-        break;
-    }
-    }
+    const ChartSource source{Data, qBound(-1, TopFloor, MaxTopFloor), FloorNames, StateNames};
+    ChartBuilders[Kind - FirstKind](chart, source);
     return chart;
 }
 
