@@ -74,6 +74,27 @@ int doorNumber(QByteArrayView word)
     return -1;
 }
 
+struct CallPlace
+{
+    int floor;
+    int door;
+};
+
+// Where a "<lli> MON CALLA|CALLI <floor> <door> ..." line of at least `words`
+// words calls to; nothing when it is shorter or floor or door do not read.
+std::optional<CallPlace> callPlace(const QList<QByteArrayView>& tokens, qsizetype words)
+{
+    if (tokens.size() < words)
+        return std::nullopt;
+    int floor;
+    if (!ReadInteger(tokens[3], &floor))
+        return std::nullopt;
+    const int door = doorNumber(tokens[4]);
+    if (door < 0)
+        return std::nullopt;
+    return CallPlace{floor, door};
+}
+
 // Whole seconds are enough for the rows of servers and buses.
 QDateTime toSeconds(const QDateTime& time)
 {
@@ -601,14 +622,10 @@ void Tdm::storeCall(int lli, int floor, int type, int door, const QDateTime& set
 void Tdm::LandingCallStat(const QDateTime& stamp, int lli)
 {
     // <lli> MON CALLA <floor> <door> <direction> <ON|OFF>
-    if (m_tokens.size() < 7)
+    const std::optional<CallPlace> place = callPlace(m_tokens, 7);
+    if (!place)
         return;
-    int floor;
-    if (!ReadInteger(m_tokens[3], &floor))
-        return;
-    const int door = doorNumber(m_tokens[4]);
-    if (door < 0)
-        return;
+    const auto [floor, door] = *place;
     int type;
     const QByteArrayView direction = m_tokens[5];
     if (direction == W::Up)
@@ -655,14 +672,10 @@ void Tdm::LandingCallStat(const QDateTime& stamp, int lli)
 void Tdm::CarCallStat(const QDateTime& stamp, int lli)
 {
     // <lli> MON CALLI <floor> <door> <ON|OFF>
-    if (m_tokens.size() < 6)
+    const std::optional<CallPlace> place = callPlace(m_tokens, 6);
+    if (!place)
         return;
-    int floor;
-    if (!ReadInteger(m_tokens[3], &floor))
-        return;
-    const int door = doorNumber(m_tokens[4]);
-    if (door < 0)
-        return;
+    const auto [floor, door] = *place;
     const CallKey key{lli, floor, 4, door};
     const QByteArrayView state = m_tokens[5];
     auto it = m_openCalls.find(key);
