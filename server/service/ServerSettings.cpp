@@ -227,7 +227,8 @@ void ServerSettings::setOptScanMaxKob(int kob)
 }
 int ServerSettings::optScanRepeat() const
 {
-    return readInteger(kOptScanRepeat, 4);
+    // The range of the options page's up-down, which the value always passed through.
+    return qBound(0, readInteger(kOptScanRepeat, 4), 100);
 }
 void ServerSettings::setOptScanRepeat(int count)
 {

@@ -239,44 +239,23 @@ void TForm1::Set_BuscoreForceValues(const ServerSettings& settings)
     buscore.save();
 }
 
-int TForm1::choosePort(ServerSettings& settings, QString& portSection, StartResult& result)
+int TForm1::choosePort(ServerSettings& settings, StartResult& result)
 {
-    const ServerStartup::Argument arg = ServerStartup::parseArgument(m_env.arguments.value(0));
-    portSection = arg.portSection;
-    if (arg.delayMs >= 0)
-        m_env.sleeper(arg.delayMs);
-
-    int port = 0;
-    if (!portSection.contains(QLatin1Char('_'))) {
-        port = settings.defaultPort();
-        if (port == 0) {
-            int chosen = 0;
-            bool dontAsk = false;
-            if (m_env.portDialog) {
-                chosen = m_env.portDialog(settings);
-            } else if (m_env.interactive) {
-                TfrmPortDialog dialog(settings, ServerSettings::buscoreIniPath(), this);
-                chosen = dialog.execForPort();
-                dontAsk = dialog.dontAskAgain();
-            }
-            if (chosen > 0) {
-                port = chosen;
-                if (dontAsk) {
-                    settings.setDefaultPort(port);
-                    settings.save();
-                }
-            }
-        }
-    } else {
-        port = ServerStartup::portOfSection(portSection);
-    }
-    if (port <= 0 || port > 65535) {
-        result = {StartStatus::EndWithMessage, ServerStartup::missingParameterMessage(settings.path())};
-        return 0;
-    }
-    // One name per port, however the argument was typed.
-    portSection = ServerSettings::portSectionName(port);
-    return port;
+    const auto askPort = [this, &settings]() -> ServerStartup::PortAnswer {
+        if (m_env.portDialog)
+            return {m_env.portDialog(settings), false};
+        if (!m_env.interactive)
+            return {};
+        TfrmPortDialog dialog(settings, ServerSettings::buscoreIniPath(), this);
+        const int port = dialog.execForPort();
+        return {port, dialog.dontAskAgain()};
+    };
+    const ServerStartup::PortChoice choice =
+        ServerStartup::choosePort(m_env.arguments.value(0), settings, m_env.sleeper, askPort);
+    m_portSection = choice.portSection;
+    if (!choice.message.isEmpty())
+        result = {StartStatus::EndWithMessage, choice.message};
+    return choice.port;
 }
 
 bool TForm1::connectDatabase(const ServerSettings& settings)
@@ -313,7 +292,7 @@ TForm1::StartResult TForm1::FormCreate()
     ServerSettings settings;
     Set_BuscoreForceValues(settings);
 
-    m_port = choosePort(settings, m_portSection, result);
+    m_port = choosePort(settings, result);
     if (m_port == 0)
         return result;
 
@@ -348,43 +327,20 @@ TForm1::StartResult TForm1::FormCreate()
             startDetached(opc);
     }
 
-    QStringList rejected;
-    const QList<QPair<int, int>> emergencyLogic =
-        ServerStartup::parseEmergencyCallLogic(settings.lliEmergencyCallLogic(), &rejected);
-    for (const QString& entry : std::as_const(rejected))
-        AddServerLog(QStringLiteral("LLI_EMERGENCYCALL_LOGIC: entry ignored, not a lift id: ") + entry);
+    const ServerStartup startup(settings, m_port, m_env.programFolder);
+    for (const QString& line : startup.logLines())
+        AddServerLog(line);
 
     if (settings.startIoModul())
         m_timerService->start();
 
-    // The lift-log folder gets its separator before the service copies it.
-    TTcpDaemon::Setup setup;
-    setup.port = QString::number(m_port);
-    setup.liftLogPath = ServerStartup::normaliseFolder(settings.liftLogPath());
-    setup.liftLogFile = settings.liftLogFile();
-    setup.aliveTimeoutMs = m_optionsPage->aliveTimeoutSeconds() * 1000;
-    setup.emergencyCallLogic = emergencyLogic;
-    setup.maxClientOutput = settings.maxClientOutput();
-    rejected.clear();
-    setup.allowedClients = ServerStartup::parseAllowedClients(settings.allowedClients(m_port), &rejected);
-    for (const QString& entry : std::as_const(rejected))
-        AddServerLog(QStringLiteral("ALLOWED_CLIENTS: entry ignored, not an address: ") + entry);
-
-    m_daemon = std::make_unique<TTcpDaemon>(setup, m_env.kernel, this);
+    m_daemon = std::make_unique<TTcpDaemon>(startup.daemonSetup(), m_env.kernel, this);
     m_daemon->setTimings(m_env.timings);
     m_daemon->setSleeper(m_env.sleeper);
     m_daemon->setDatabase(m_database.get());
-    m_daemon->Campus()->SetOptions(m_optionsPage->campusOptions());
-    m_daemon->setModemLogFile(settings.modemLogFile());
-    m_daemon->setComPort(settings.comPort(m_port));
-    m_modemAllowed = settings.allowModem(m_port);
-    m_daemon->setModemAllowed(m_modemAllowed);
-    m_daemon->setRawIp(settings.rawIp());
-    m_daemon->SetRawMode(settings.rawMode());
+    startup.applyTo(*m_daemon);
+    m_modemAllowed = startup.portSettings().modemAllowed;
     m_optionsPage->setRawMode(m_daemon->RawMode());
-    m_daemon->setMinPosChange(settings.minPosChange());
-    m_daemon->setAutoQuit(settings.optAutoQuit());
-    m_daemon->setMsgBrief(settings.optMsgBrief());
 
     // The window follows the campus: its tree, its campus.xml page, the
     // evacuation control built anew for every loaded campus.
@@ -419,12 +375,10 @@ TForm1::StartResult TForm1::FormCreate()
 
     applyHeartbeatTimer();
 
-    m_optionsPage->showModemInit(m_modemAllowed, settings.modemInit(m_port));
-    if (m_modemAllowed)
-        m_daemon->setModemInit(settings.modemInit(m_port));
+    m_optionsPage->showModemInit(m_modemAllowed, startup.portSettings().modemInit);
 
     m_pages->setTabText(m_pages->indexOf(m_logPage), settings.portName(m_port));
-    const QString portText = QStringLiteral("COM:%1 / Port:%2").arg(m_daemon->comPort()).arg(m_port);
+    const QString portText = ServerStartup::portCaption(m_daemon->comPort(), m_port);
     m_lbPort->setText(portText);
     m_trayPortItem->setText(portText);
     m_tray->setToolTip(windowTitle());

@@ -215,7 +215,7 @@ protected:
 private:
     void buildUi();
     void Set_BuscoreForceValues(const ServerSettings& settings);
-    int choosePort(ServerSettings& settings, QString& portSection, StartResult& result);
+    int choosePort(ServerSettings& settings, StartResult& result);
     bool connectDatabase(const ServerSettings& settings);
     void FormClose();
     ServerDatabaseHooks databaseHooks();
