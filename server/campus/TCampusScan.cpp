@@ -37,6 +37,28 @@ constexpr int StatusEventFlag = 0x400;
 constexpr int ForeignStopWaitMs = 150;
 constexpr char NoNeuronId[] = "000000000000";
 
+// What polling a controller means, by its node kind: the jobs in the order they
+// start and stop. Kinds without a row (campus entries) are not polled.
+struct PollingJob
+{
+    int kind;
+    BusJob::Id start;
+    BusJob::Id stop;
+    int mode;
+    // A foreign lift's interface has no such job: stopping it sends the foreign stop instead.
+    bool notForeign;
+};
+
+constexpr PollingJob PollingJobs[] = {
+    {CampusNode::Group, BusJob::StartEvents, BusJob::StopEvents, 2, false},
+    {CampusNode::Group, BusJob::StartGroupMode, BusJob::StopGroupMode, 2, false},
+    {CampusNode::SingleLift, BusJob::StartBrief, BusJob::StopBrief, 0, false},
+    {CampusNode::SingleLift, BusJob::StartEvents, BusJob::StopEvents, 0, true},
+    {CampusNode::GroupLift, BusJob::StartBrief, BusJob::StopBrief, 0, false},
+    {CampusNode::GroupLift, BusJob::StartEvents, BusJob::StopEvents, 0, false},
+    {CampusNode::Escalator, BusJob::StartEscalator, BusJob::StopEscalator, 0, false},
+};
+
 QString hex4(int lli)
 {
     return QStringLiteral("%1").arg(lli & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
@@ -325,63 +347,37 @@ void TCampusScan::StartJob(int lli, int job, int mode)
 
 void TCampusScan::StartPolling(const CampusNode& node)
 {
-    switch (node.Kind) {
-    case CampusNode::Group:
-        StartJob(node.Lli, BusJob::StartEvents, 2);
-        StartJob(node.Lli, BusJob::StartGroupMode, 2);
-        break;
-    case CampusNode::SingleLift:
-        StartJob(node.Lli, BusJob::StartBrief, 0);
-        if (!node.IsForeign)
-            StartJob(node.Lli, BusJob::StartEvents, 0);
-        break;
-    case CampusNode::GroupLift:
-        StartJob(node.Lli, BusJob::StartBrief, 0);
-        StartJob(node.Lli, BusJob::StartEvents, 0);
-        break;
-    case CampusNode::Escalator:
-        StartJob(node.Lli, BusJob::StartEscalator, 0);
-        break;
-    default:
-        break;
+    for (const PollingJob& job : PollingJobs) {
+        if (job.kind == node.Kind && !(job.notForeign && node.IsForeign))
+            StartJob(node.Lli, job.start, job.mode);
     }
 }
 
 void TCampusScan::StopPolling(const CampusNode& node)
 {
-    switch (node.Kind) {
-    case CampusNode::Group:
-        StartJob(node.Lli, BusJob::StopEvents, 2);
-        StartJob(node.Lli, BusJob::StopGroupMode, 2);
-        break;
-    case CampusNode::SingleLift:
-        StartJob(node.Lli, BusJob::StopBrief, 0);
-        if (node.IsForeign) {
-            // The interface keeps reporting until it is told to stop.
-            Sleep(ForeignStopWaitMs);
-            QByteArray message(10, '\0');
-            message[0] = char(BusMessageId::ForeignStop & 0xFF);
-            message[1] = char(BusMessageId::ForeignStop >> 8);
-            if (BusKernel* kernel = m_daemon ? m_daemon->Kernel() : nullptr) {
-                try {
-                    kernel->sendZarnMessage(quint16(node.Lli), 0, message);
-                } catch (const std::exception& e) {
-                    ServerLog(QString::fromUtf8(e.what()));
-                }
-            }
-        } else {
-            StartJob(node.Lli, BusJob::StopEvents, 0);
+    for (const PollingJob& job : PollingJobs) {
+        if (job.kind != node.Kind)
+            continue;
+        if (job.notForeign && node.IsForeign)
+            StopForeignInterface(node.Lli);
+        else
+            StartJob(node.Lli, job.stop, job.mode);
+    }
+}
+
+void TCampusScan::StopForeignInterface(int lli)
+{
+    // The interface keeps reporting until it is told to stop.
+    Sleep(ForeignStopWaitMs);
+    QByteArray message(10, '\0');
+    message[0] = char(BusMessageId::ForeignStop & 0xFF);
+    message[1] = char(BusMessageId::ForeignStop >> 8);
+    if (BusKernel* kernel = m_daemon ? m_daemon->Kernel() : nullptr) {
+        try {
+            kernel->sendZarnMessage(quint16(lli), 0, message);
+        } catch (const std::exception& e) {
+            ServerLog(QString::fromUtf8(e.what()));
         }
-        break;
-    case CampusNode::GroupLift:
-        StartJob(node.Lli, BusJob::StopBrief, 0);
-        StartJob(node.Lli, BusJob::StopEvents, 0);
-        break;
-    case CampusNode::Escalator:
-        StartJob(node.Lli, BusJob::StopEscalator, 0);
-        break;
-    default:
-        break;
     }
 }
 

@@ -154,6 +154,7 @@ private:
     void NodesChanged() { m_nodeIndexValid = false; }
     void StartPolling(const CampusNode& node);
     void StopPolling(const CampusNode& node);
+    void StopForeignInterface(int lli);
     void StartJob(int lli, int job, int mode);
 
     void ScanMessage(QObject* scan, const QString& text);
