@@ -87,8 +87,10 @@ private slots:
     void deletingTheScanWhileItRunsIsSafe();
 
 private:
+    TCampusBusScan::Settings scanSettings(int maxKob, int repeat, int maxVkt) const;
     TCampusBusScan* makeScan(int maxKob = 2, int repeat = 1, int maxVkt = 0);
-    int jobCount(int job) const;
+    int jobCount(int job) const { return jobCount(*m_kernel, job); }
+    static int jobCount(const FakeBusKernel& kernel, int job);
     void writeTmp(const QString& name, const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -119,7 +121,7 @@ void tst_TCampusBusScan::cleanup()
         qWarning().noquote() << m_messages.join('\n');
 }
 
-TCampusBusScan* tst_TCampusBusScan::makeScan(int maxKob, int repeat, int maxVkt)
+TCampusBusScan::Settings tst_TCampusBusScan::scanSettings(int maxKob, int repeat, int maxVkt) const
 {
     TCampusBusScan::Settings s;
     s.startIntervalMs = 20;
@@ -135,15 +137,21 @@ TCampusBusScan* tst_TCampusBusScan::makeScan(int maxKob, int repeat, int maxVkt)
     s.maxKob = maxKob;
     s.repeat = repeat;
     s.maxVkt = maxVkt;
+    return s;
+}
+
+TCampusBusScan* tst_TCampusBusScan::makeScan(int maxKob, int repeat, int maxVkt)
+{
     m_scan = new TCampusBusScan(
-        m_dir->path(), m_kernel.get(), s, [this] { ++m_done; }, [this](const QString& t) { m_messages << t; });
+        m_dir->path(), m_kernel.get(), scanSettings(maxKob, repeat, maxVkt), [this] { ++m_done; },
+        [this](const QString& t) { m_messages << t; });
     return m_scan;
 }
 
-int tst_TCampusBusScan::jobCount(int job) const
+int tst_TCampusBusScan::jobCount(const FakeBusKernel& kernel, int job)
 {
     int n = 0;
-    for (const QString& call : m_kernel->calls) {
+    for (const QString& call : kernel.calls) {
         const QStringList w = call.split(' ');
         if (w.value(0) == QLatin1String("startZarnJob") && w.value(2).toInt() == job)
             ++n;
@@ -315,7 +323,14 @@ void tst_TCampusBusScan::deletingTheScanWhileItRunsIsSafe()
     scan->deleteLater();
     QTRY_VERIFY(m_scan.isNull());
     const int probes = jobCount(34);
-    QTest::qWait(50);
+    // A second scan on a kernel of its own, started once the first is gone:
+    // by the time it probes its first coupler, the first scan's next probe,
+    // due at once, would have been made.
+    FakeBusKernel witnessKernel;
+    TCampusBusScan witness(
+        m_dir->path(), &witnessKernel, scanSettings(254, 4, 0), [] {}, [](const QString&) {});
+    witness.Start(m_dir->filePath(QStringLiteral("witness.xml")));
+    QTRY_VERIFY(witnessKernel.calls.contains(QStringLiteral("startZarnJob 256 34 0 ")));
     QCOMPARE(jobCount(34), probes);
     QCOMPARE(m_done, 0);
 }

@@ -586,11 +586,20 @@ void tst_TSrvMonList::watchdog()
     QCOMPARE(a->lines.filter(QStringLiteral("272 MON NOTALIVE")).size(), 0);
     QCOMPARE(a->lines.filter(QStringLiteral("KEYPAD NOTALIVE")).size(), 0);
 
-    // no watchdog without a time-out
+    // no watchdog without a time-out: the escalators' watchdog, still running
+    // and counting from after the lift's last sign of life with a longer
+    // time-out, is the witness that the lifts' would have spoken by now
     m_daemon->LiftList()->SetAliveTimeout(0);
     post(record(30, 257, 204, QByteArray(3, '\0')));
     QTRY_COMPARE(a->count("257 MON ALIVE"), 2);
-    QTest::qWait(400);
+    TSrvMonList* escalators = m_daemon->EscalatorList();
+    escalators->SetWatchdogInterval(20);
+    escalators->SetAliveTimeout(400);
+    a->send("1024 MON ESCALATOR START\r\n");
+    QTRY_VERIFY(a->lines.contains("1024 MON ESCALATOR NOTALIVE"));
+    // a line the service writes behind anything the watchdog sent before
+    post(record(30, 257, 203, QByteArray("\x00\x03\x00\x00", 4)));
+    QTRY_VERIFY(a->lines.contains("257 MON FLOOR 3"));
     QCOMPARE(a->count("257 MON NOTALIVE"), 2);
 }
 
@@ -672,11 +681,16 @@ void tst_TSrvMonList::repeatedCallMask()
     post(record(60, 257, 211, mask));
     QTRY_VERIFY(a->lines.contains("257 MON CALLI 2 A ON"));
     QTRY_VERIFY(b->lines.contains("257 MON CALLI 2 A ON"));
-    // longer than the alive time-out, the same mask only
-    for (int i = 0; i < 12; ++i) {
+    // longer than the alive time-out, the same mask only: until a lift that
+    // says nothing, subscribed after the lift's last line, is found silent by
+    // the same watchdog run that checks the lift
+    auto witness = connectClient();
+    witness->send("259 MON START\r\n");
+    int masks = 0;
+    do {
         post(record(60, 257, 211, mask));
-        QTest::qWait(50);
-    }
+        QVERIFY2(++masks < 200, "the silent lift was never reported");
+    } while (!QTest::qWaitFor([&] { return witness->lines.contains("259 MON NOTALIVE"); }, 50));
     post(record(30, 257, 203, QByteArray("\x00\x03\x00\x00", 4)));
     QTRY_VERIFY(a->lines.contains("257 MON FLOOR 3"));
     QTRY_VERIFY(b->lines.contains("257 MON FLOOR 3"));
