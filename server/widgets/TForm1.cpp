@@ -102,21 +102,55 @@ void TForm1::buildUi()
 {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
+    layout->addLayout(buildTopBar(central));
+    m_pages = new QTabWidget(central);
+    layout->addWidget(m_pages);
+    buildLogPage();
+    buildPages();
+    layout->addWidget(buildFileProgress(central));
+    setCentralWidget(central);
+    resize(1000, 640);
+    buildTimers();
+    buildServiceWatch();
+    buildTray();
+}
+
+QHBoxLayout* TForm1::buildTopBar(QWidget* parent)
+{
     auto* top = new QHBoxLayout;
-    auto* btnTray = new QPushButton(QStringLiteral("Minimize to Tray"), central);
-    auto* btnQuit = new QPushButton(QStringLiteral("Quit "), central);
+    auto* btnTray = new QPushButton(QStringLiteral("Minimize to Tray"), parent);
+    auto* btnQuit = new QPushButton(QStringLiteral("Quit "), parent);
     top->addWidget(btnTray);
     top->addWidget(btnQuit);
     top->addStretch();
-    layout->addLayout(top);
     connect(btnTray, &QPushButton::clicked, this, &TForm1::MinimizeToTray);
     connect(btnQuit, &QPushButton::clicked, this, &QWidget::close);
+    return top;
+}
 
-    m_pages = new QTabWidget(central);
-    layout->addWidget(m_pages);
-
+void TForm1::buildLogPage()
+{
     m_logPage = new QWidget(m_pages);
     auto* logLayout = new QVBoxLayout(m_logPage);
+    logLayout->addLayout(buildLogBar());
+    m_logMemo = new QPlainTextEdit(m_logPage);
+    m_logMemo->setReadOnly(true);
+    // The statistics report lines up its values in columns.
+    m_logMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_logMemo->viewport()->installEventFilter(this);
+    logLayout->addWidget(m_logMemo);
+    logLayout->addWidget(buildByteStatPanel());
+    m_pages->addTab(m_logPage, QStringLiteral("Log1"));
+    m_btnStop->setEnabled(false);
+
+    connect(m_cbLog, &QCheckBox::toggled, m_logBook, &ServerLogBook::setLogTraffic);
+    connect(m_btnStart, &QPushButton::clicked, this, &TForm1::btnStartServerClick);
+    connect(m_btnStop, &QPushButton::clicked, this, &TForm1::btnStopServerClick);
+    connect(m_btnStatistics, &QPushButton::clicked, this, &TForm1::btnStatistikServerClick);
+}
+
+QHBoxLayout* TForm1::buildLogBar()
+{
     auto* bar = new QHBoxLayout;
     m_lbPort = new QLabel(m_logPage);
     m_cbLog = new QCheckBox(QStringLiteral("Log Traffic"), m_logPage);
@@ -129,15 +163,12 @@ void TForm1::buildUi()
     bar->addWidget(m_btnStop);
     bar->addWidget(m_btnStatistics);
     bar->addStretch();
-    logLayout->addLayout(bar);
-    m_logMemo = new QPlainTextEdit(m_logPage);
-    m_logMemo->setReadOnly(true);
-    // The statistics report lines up its values in columns.
-    m_logMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_logMemo->viewport()->installEventFilter(this);
-    logLayout->addWidget(m_logMemo);
+    return bar;
+}
 
-    // The byte statistics of the kernel's debug copies; shown only while they are received.
+// The byte statistics of the kernel's debug copies; shown only while they are received.
+QWidget* TForm1::buildByteStatPanel()
+{
     m_pnlByteStat = new QWidget(m_logPage);
     auto* statLayout = new QHBoxLayout(m_pnlByteStat);
     statLayout->setContentsMargins(0, 0, 0, 0);
@@ -153,15 +184,11 @@ void TForm1::buildUi()
     statLayout->addStretch();
     connect(btnResetStat, &QPushButton::clicked, this, &TForm1::btnResetByteStatClick);
     m_pnlByteStat->hide();
-    logLayout->addWidget(m_pnlByteStat);
-    m_pages->addTab(m_logPage, QStringLiteral("Log1"));
-    m_btnStop->setEnabled(false);
+    return m_pnlByteStat;
+}
 
-    connect(m_cbLog, &QCheckBox::toggled, m_logBook, &ServerLogBook::setLogTraffic);
-    connect(m_btnStart, &QPushButton::clicked, this, &TForm1::btnStartServerClick);
-    connect(m_btnStop, &QPushButton::clicked, this, &TForm1::btnStopServerClick);
-    connect(m_btnStatistics, &QPushButton::clicked, this, &TForm1::btnStatistikServerClick);
-
+void TForm1::buildPages()
+{
     m_executeMenu = new QMenu(QStringLiteral("Execute"), this);
     m_campusPage = new CampusPage(*this, m_pages);
     m_pages->addTab(m_campusPage, QStringLiteral("Campus"));
@@ -174,16 +201,20 @@ void TForm1::buildUi()
     m_pages->addTab(m_evacuationPage, QStringLiteral("Evacuation"));
     // The campus tree marks emergency calls only while their detection is on.
     m_campusPage->campusModel()->setEmergencyDetection([this] { return m_optionsPage->emergencyCallDetection(); });
+}
 
-    m_glProgressFile = new QProgressBar(central);
+QProgressBar* TForm1::buildFileProgress(QWidget* parent)
+{
+    m_glProgressFile = new QProgressBar(parent);
     m_glProgressFile->setRange(0, 100);
     m_glProgressFile->setValue(0);
     m_glProgressFile->setFormat(QString());
     m_glProgressFile->setTextVisible(true);
-    layout->addWidget(m_glProgressFile);
-    setCentralWidget(central);
-    resize(1000, 640);
+    return m_glProgressFile;
+}
 
+void TForm1::buildTimers()
+{
     m_timerRestart = new QTimer(this);
     m_timerRestart->setInterval(m_env.restartIntervalMs);
     connect(m_timerRestart, &QTimer::timeout, this, &TForm1::TimerRestartServerTimer);
@@ -192,11 +223,18 @@ void TForm1::buildUi()
     m_timerService = new QTimer(this);
     m_timerService->setInterval(30000);
     connect(m_timerService, &QTimer::timeout, this, &TForm1::TimerServiceTimer);
+}
+
+void TForm1::buildServiceWatch()
+{
     m_serviceWatch = new ServiceWatch(QStringLiteral("ZarnServer_IOModul"), this);
     m_serviceWatch->setProgram(m_env.serviceProgram);
     connect(m_serviceWatch, &ServiceWatch::restarted, this,
             [this] { AddServerLog(QStringLiteral("Restarted Service ZarnServerIOModul")); });
+}
 
+void TForm1::buildTray()
+{
     m_tray = new QSystemTrayIcon(this);
     m_tray->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     setWindowIcon(m_tray->icon());

@@ -20,6 +20,7 @@
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -213,6 +214,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, in the order buildUi() creates them; the widgets' order is their tab order.
+    QHBoxLayout* buildTopBar(QWidget* parent);
+    void buildLogPage();
+    QHBoxLayout* buildLogBar();
+    QWidget* buildByteStatPanel();
+    void buildPages();
+    QProgressBar* buildFileProgress(QWidget* parent);
+    void buildTimers();
+    void buildServiceWatch();
+    void buildTray();
     void buildUi();
     void Set_BuscoreForceValues(const ServerSettings& settings);
     int choosePort(ServerSettings& settings, StartResult& result);
