@@ -67,10 +67,28 @@ void OptionsPage::buildUi()
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     layout->addWidget(tabs);
+    tabs->addTab(buildGeneralTab(tabs), QStringLiteral("General"));
+    tabs->addTab(buildMonitoringTab(tabs), QStringLiteral("Monitoring"));
+    tabs->addTab(buildFileOutputTab(tabs), QStringLiteral("File-Output"));
+    tabs->addTab(buildEtherKobTab(tabs), QStringLiteral("Ethernet-KOB's"));
+    layout->addLayout(buildSaveRow());
+    buildPingTest();
+    connectControls();
+    Button3Click();
+}
 
-    // ---- General
-    auto* general = new QWidget(tabs);
+QWidget* OptionsPage::buildGeneralTab(QWidget* parent)
+{
+    auto* general = new QWidget(parent);
     auto* generalLayout = new QVBoxLayout(general);
+    generalLayout->addLayout(buildGeneralGrid(general));
+    generalLayout->addWidget(buildMailGroup(general));
+    generalLayout->addStretch();
+    return general;
+}
+
+QLayout* OptionsPage::buildGeneralGrid(QWidget* general)
+{
     auto* generalGrid = new QGridLayout;
     int row = 0;
     m_opt.cbAutoQuit = new QCheckBox(QStringLiteral("auto-quit if no more user(s) are connected :"), general);
@@ -100,8 +118,11 @@ void OptionsPage::buildUi()
     generalGrid->addWidget(m_opt.cbQuenta, row++, 0, 1, 2);
     m_opt.cbEtherKobs = new QCheckBox(QStringLiteral("allow Ethernet-Kobs"), general);
     generalGrid->addWidget(m_opt.cbEtherKobs, row++, 0, 1, 2);
-    generalLayout->addLayout(generalGrid);
+    return generalGrid;
+}
 
+QWidget* OptionsPage::buildMailGroup(QWidget* general)
+{
     auto* mail = new QGroupBox(general);
     auto* mailForm = new QFormLayout(mail);
     m_opt.cbSmtpEnabled = new QCheckBox(QStringLiteral("Send  e-mails (smtp-server required)"), mail);
@@ -119,14 +140,24 @@ void OptionsPage::buildUi()
     mailForm->addRow(QStringLiteral("Mail From :"), m_opt.edSmtpFrom);
     mailForm->addRow(QStringLiteral("Mail To,  multiple adresses separate with  ;  "), m_opt.edSmtpTo);
     mailForm->addRow(QStringLiteral("Send Mail if these  errornumbers occur :"), m_opt.edSmtpErrorNumbers);
-    generalLayout->addWidget(mail);
-    generalLayout->addStretch();
-    tabs->addTab(general, QStringLiteral("General"));
+    return mail;
+}
 
-    // ---- Monitoring
-    auto* monitoring = new QWidget(tabs);
+QWidget* OptionsPage::buildMonitoringTab(QWidget* parent)
+{
+    auto* monitoring = new QWidget(parent);
     auto* monitoringLayout = new QHBoxLayout(monitoring);
     auto* left = new QVBoxLayout;
+    left->addLayout(buildAliveForm(monitoring));
+    left->addWidget(buildScanGroup(monitoring));
+    left->addStretch();
+    monitoringLayout->addLayout(left);
+    monitoringLayout->addWidget(buildRepeatGroup(monitoring));
+    return monitoring;
+}
+
+QLayout* OptionsPage::buildAliveForm(QWidget* monitoring)
+{
     auto* monForm = new QFormLayout;
     m_opt.udAliveTimeout = new UpDownOnly(monitoring);
     m_opt.udAliveTimeout->setRange(0, 40);
@@ -141,8 +172,11 @@ void OptionsPage::buildUi()
     m_opt.cbEmergencyCallLogic->addItems(
         {QStringLiteral("Auto"), QStringLiteral("Positive"), QStringLiteral("Negative")});
     monForm->addRow(QStringLiteral("emergency-call-logic:"), m_opt.cbEmergencyCallLogic);
-    left->addLayout(monForm);
+    return monForm;
+}
 
+QWidget* OptionsPage::buildScanGroup(QWidget* monitoring)
+{
     auto* scan = new QGroupBox(monitoring);
     auto* scanForm = new QFormLayout(scan);
     m_opt.udScanMaxKob = spin(scan, 1, 254);
@@ -157,10 +191,11 @@ void OptionsPage::buildUi()
     scanForm->addRow(QStringLiteral("Delay (ms) between Kobs:"), m_opt.udDelayedScan);
     m_opt.cbScanHrwReset = new QCheckBox(QStringLiteral("Reset HRW before Filetransfer"), scan);
     scanForm->addRow(m_opt.cbScanHrwReset);
-    left->addWidget(scan);
-    left->addStretch();
-    monitoringLayout->addLayout(left);
+    return scan;
+}
 
+QWidget* OptionsPage::buildRepeatGroup(QWidget* monitoring)
+{
     auto* repeat = new QGroupBox(QStringLiteral("Internal Message-Repeat Values:"), monitoring);
     auto* repeatForm = new QFormLayout(repeat);
     for (int i = 0; i < 7; ++i) {
@@ -174,11 +209,12 @@ void OptionsPage::buildUi()
     repeatForm->addRow(m_opt.cbBuscoreDebug);
     m_opt.cbForceUdpDebug = new QCheckBox(QStringLiteral("Force internal UDP-Debug (recommended)"), repeat);
     repeatForm->addRow(m_opt.cbForceUdpDebug);
-    monitoringLayout->addWidget(repeat);
-    tabs->addTab(monitoring, QStringLiteral("Monitoring"));
+    return repeat;
+}
 
-    // ---- File-Output
-    auto* files = new QWidget(tabs);
+QWidget* OptionsPage::buildFileOutputTab(QWidget* parent)
+{
+    auto* files = new QWidget(parent);
     auto* filesLayout = new QVBoxLayout(files);
     auto* filesForm = new QFormLayout;
     filesForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
@@ -194,11 +230,20 @@ void OptionsPage::buildUi()
     filesForm->addRow(QStringLiteral("Modem-Connection Logfile :"), m_opt.edModemLogFile);
     filesLayout->addLayout(filesForm);
     filesLayout->addStretch();
-    tabs->addTab(files, QStringLiteral("File-Output"));
+    return files;
+}
 
-    // ---- Ethernet-KOB's
-    auto* ether = new QWidget(tabs);
+QWidget* OptionsPage::buildEtherKobTab(QWidget* parent)
+{
+    auto* ether = new QWidget(parent);
     auto* etherLayout = new QHBoxLayout(ether);
+    etherLayout->addWidget(buildEtherMap(ether));
+    etherLayout->addLayout(buildEtherPingPanel(ether), 1);
+    return ether;
+}
+
+QWidget* OptionsPage::buildEtherMap(QWidget* ether)
+{
     m_opt.sgEtherMap = new QTableWidget(BuscoreSettings::KobCount, 2, ether);
     m_opt.sgEtherMap->horizontalHeader()->hide();
     m_opt.sgEtherMap->verticalHeader()->hide();
@@ -212,7 +257,11 @@ void OptionsPage::buildUi()
         m_opt.sgEtherMap->setItem(kob - 1, 0, caption);
         m_opt.sgEtherMap->setItem(kob - 1, 1, new QTableWidgetItem());
     }
-    etherLayout->addWidget(m_opt.sgEtherMap);
+    return m_opt.sgEtherMap;
+}
+
+QLayout* OptionsPage::buildEtherPingPanel(QWidget* ether)
+{
     auto* etherRight = new QVBoxLayout;
     auto* note = new QLabel(
         QStringLiteral(
@@ -233,19 +282,27 @@ void OptionsPage::buildUi()
     m_opt.PingMemo = new QTextEdit(ether);
     m_opt.PingMemo->setReadOnly(true);
     etherRight->addWidget(m_opt.PingMemo);
-    etherLayout->addLayout(etherRight, 1);
-    tabs->addTab(ether, QStringLiteral("Ethernet-KOB's"));
+    return etherRight;
+}
 
+QLayout* OptionsPage::buildSaveRow()
+{
     m_opt.Button1 = new QPushButton(QStringLiteral("Save all Options"), this);
     auto* saveRow = new QHBoxLayout;
     saveRow->addWidget(m_opt.Button1);
     saveRow->addStretch();
-    layout->addLayout(saveRow);
+    return saveRow;
+}
 
+void OptionsPage::buildPingTest()
+{
     m_pingTest = new PingTest(this);
     m_pingTest->setProgram(m_window.environment().pingProgram);
     connect(m_pingTest, &PingTest::line, this, &OptionsPage::AddColoredString);
+}
 
+void OptionsPage::connectControls()
+{
     connect(m_opt.Button1, &QPushButton::clicked, this, &OptionsPage::Button1Click);
     connect(m_opt.Button2, &QPushButton::clicked, this, &OptionsPage::Button2Click);
     connect(m_opt.Button3, &QPushButton::clicked, this, &OptionsPage::Button3Click);
@@ -258,7 +315,6 @@ void OptionsPage::buildUi()
             if (ServerDatabase* database = m_window.Database())
                 database->SetMailSettings(mailSettings());
         });
-    Button3Click();
 }
 
 void OptionsPage::loadOptions(const ServerSettings& settings)

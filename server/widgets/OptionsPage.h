@@ -10,6 +10,7 @@ class QCheckBox;
 class QColor;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -109,7 +110,22 @@ public:
     PingTest* pingTest() const { return m_pingTest; }
 
 private:
+    // One builder per tab and per group within it; buildUi() calls them in the tab order.
     void buildUi();
+    QWidget* buildGeneralTab(QWidget* parent);
+    QLayout* buildGeneralGrid(QWidget* general);
+    QWidget* buildMailGroup(QWidget* general);
+    QWidget* buildMonitoringTab(QWidget* parent);
+    QLayout* buildAliveForm(QWidget* monitoring);
+    QWidget* buildScanGroup(QWidget* monitoring);
+    QWidget* buildRepeatGroup(QWidget* monitoring);
+    QWidget* buildFileOutputTab(QWidget* parent);
+    QWidget* buildEtherKobTab(QWidget* parent);
+    QWidget* buildEtherMap(QWidget* ether);
+    QLayout* buildEtherPingPanel(QWidget* ether);
+    QLayout* buildSaveRow();
+    void buildPingTest();
+    void connectControls();
     void AddColoredString(const QString& text, const QColor& color);
 
     TForm1& m_window;
