@@ -259,20 +259,29 @@ void DatabasePage::OpenDatabaseGrids()
     if (!eleDb || !eleDb->Connected() || m_db.q_events)
         return;
     const QSqlDatabase db = QSqlDatabase::database(eleDb->connectionName(), false);
-    auto open = [&](GridTableModel* model, const char* table) {
-        if (model->tableName().isEmpty())
-            model->setTable(QString::fromLatin1(table));
-        if (!model->property("columns").isValid())
-            model->setProperty("columns", QVariant::fromValue(columnsOf(model)));
-        model->setSort(model->fieldIndex(QStringLiteral("ID")), Qt::AscendingOrder);
-        // Every change goes to the database when the row is left, as the grids always did.
-        model->setEditStrategy(QSqlTableModel::OnRowChange);
-        if (!model->select())
-            m_window.AddServerLog(QStringLiteral("%1: %2").arg(QString::fromLatin1(table), model->lastError().text()));
-    };
+    m_db.q_events = openEventsGrid(db);
+    m_db.q_actionitem = openActionItemsGrid(db);
+    m_db.q_actionvars = openActionVarsGrid(db);
+    m_db.q_sched = openSchedGrid(db);
+}
 
+void DatabasePage::openTable(GridTableModel* model, const char* table)
+{
+    if (model->tableName().isEmpty())
+        model->setTable(QString::fromLatin1(table));
+    if (!model->property("columns").isValid())
+        model->setProperty("columns", QVariant::fromValue(columnsOf(model)));
+    model->setSort(model->fieldIndex(QStringLiteral("ID")), Qt::AscendingOrder);
+    // Every change goes to the database when the row is left, as the grids always did.
+    model->setEditStrategy(QSqlTableModel::OnRowChange);
+    if (!model->select())
+        m_window.AddServerLog(QStringLiteral("%1: %2").arg(QString::fromLatin1(table), model->lastError().text()));
+}
+
+QSqlTableModel* DatabasePage::openEventsGrid(const QSqlDatabase& db)
+{
     auto* events = new GridTableModel(this, db);
-    open(events, "EVENTS");
+    openTable(events, "EVENTS");
     events->setInsertDelete(false);
     events->setCheckColumns(
         {events->fieldIndex(QStringLiteral("CRITICAL")), events->fieldIndex(QStringLiteral("IGNORE"))});
@@ -294,10 +303,13 @@ void DatabasePage::OpenDatabaseGrids()
                                                   new NoEditorDelegate(m_db.gridEvents));
     arrange(m_db.gridEvents, events,
             {"NAME", "DESCR", "NAME1", "DESCR1", "NAME2", "DESCR2", "NAME3", "DESCR3", "IGNORE", "CRITICAL", "ID"});
-    m_db.q_events = events;
+    return events;
+}
 
+QSqlTableModel* DatabasePage::openActionItemsGrid(const QSqlDatabase& db)
+{
     auto* items = new GridTableModel(this, db);
-    open(items, "ACTIONITEM");
+    openTable(items, "ACTIONITEM");
     label(items, "ID", "ID");
     label(items, "NAME", "Name (Language-1)");
     label(items, "NAME1", "Name (Language-2)");
@@ -308,8 +320,11 @@ void DatabasePage::OpenDatabaseGrids()
     m_db.gridActionItems->setModel(items);
     arrange(m_db.gridActionItems, items, {"ID", "NAME", "NAME1", "LLI_LIST", "MSG"});
     m_db.gridActionItems->horizontalHeader()->setStretchLastSection(true);
-    m_db.q_actionitem = items;
+    return items;
+}
 
+QSqlTableModel* DatabasePage::openActionVarsGrid(const QSqlDatabase& db)
+{
     auto* vars = new GridTableModel(this, db);
     vars->setJoinMode(QSqlRelationalTableModel::LeftJoin);
     vars->setTable(QStringLiteral("ACTIONVARS"));
@@ -318,7 +333,7 @@ void DatabasePage::OpenDatabaseGrids()
                       QSqlRelation(QStringLiteral("ACTIONITEM"), QStringLiteral("ID"), QStringLiteral("NAME1")));
     vars->setRelation(vars->fieldIndex(QStringLiteral("ACTIONITEM_1")),
                       QSqlRelation(QStringLiteral("ACTIONITEM"), QStringLiteral("ID"), QStringLiteral("NAME1")));
-    open(vars, "ACTIONVARS");
+    openTable(vars, "ACTIONVARS");
     label(vars, "ID", "ID");
     label(vars, "NAME", "Name (Language-1)");
     label(vars, "NAME1", "Name (Language-2)");
@@ -338,13 +353,16 @@ void DatabasePage::OpenDatabaseGrids()
     arrange(m_db.gridActionVars, vars,
             {"ID", "NAME", "NAME1", "V_VALUE", "ACTIONITEM_0", "PARAMS_0", "ACTIONITEM_1", "PARAMS_1", "REPEAT_0_SEC",
              "REPEAT_1_SEC", "TS_LAST", "LLI_LIST"});
-    m_db.q_actionvars = vars;
+    return vars;
+}
 
+QSqlTableModel* DatabasePage::openSchedGrid(const QSqlDatabase& db)
+{
     auto* sched = new GridTableModel(this, db);
-    open(sched, "SCHED");
+    openTable(sched, "SCHED");
     sched->setCheckColumns({sched->fieldIndex(QStringLiteral("ISACTIV"))});
     const int schedId = sched->fieldIndex(QStringLiteral("ID"));
-    sched->setPrimeInsert([this, schedId, connection = eleDb->connectionName()](QSqlRecord& record) {
+    sched->setPrimeInsert([this, schedId, connection = db.connectionName()](QSqlRecord& record) {
         QSqlQuery query(QSqlDatabase::database(connection, false));
         if (query.exec(QStringLiteral("SELECT NEXT VALUE FOR SCHEDID_GEN FROM RDB$DATABASE")) && query.next())
             record.setValue(schedId, query.value(0));
@@ -367,7 +385,7 @@ void DatabasePage::OpenDatabaseGrids()
     arrange(m_db.gridSched, sched,
             {"ID", "NAME", "ISACTIV", "SCHEDTYP", "ACT_ID", "V_VALUE", "LLI_LIST", "PARAM", "EXE_DAY", "EXE_TIME",
              "EXE_TS", "TS_LAST", "TS_NEXT"});
-    m_db.q_sched = sched;
+    return sched;
 }
 
 void DatabasePage::CloseDatabaseGrids()

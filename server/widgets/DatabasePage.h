@@ -2,11 +2,13 @@
 
 #include <QTabWidget>
 
+class QSqlDatabase;
 class QSqlTableModel;
 class QTableView;
 
 namespace server {
 
+class GridTableModel;
 class TForm1;
 class TfrmActionVarID;
 
@@ -43,6 +45,12 @@ public:
 
 private:
     void buildUi();
+    // One opener per grid, in the order of the page's tabs, on the database module's connection.
+    void openTable(GridTableModel* model, const char* table);
+    QSqlTableModel* openEventsGrid(const QSqlDatabase& db);
+    QSqlTableModel* openActionItemsGrid(const QSqlDatabase& db);
+    QSqlTableModel* openActionVarsGrid(const QSqlDatabase& db);
+    QSqlTableModel* openSchedGrid(const QSqlDatabase& db);
 
     TForm1& m_window;
     Ui m_db;
