@@ -12,8 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "client/forms/DebugServerLogPage.h"
-#include "client/forms/TfrmDebug.h"
+#include "client/forms/debugger/DebugServerLogPage.h"
+#include "client/forms/debugger/TfrmDebug.h"
 
 using namespace client;
 

@@ -41,7 +41,7 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TRecordCursor.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
-#include "client/forms/TfrmRecPlayback.h"
+#include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/visual/TElevatorControl.h"
 #include "shared/FirebirdDatabase.h"
 

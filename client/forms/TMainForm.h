@@ -13,11 +13,11 @@
 #include "client/core/MonitorPictureDetails.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/TCurrentProject.h"
-#include "client/forms/TDatabaseMonitorDialog.h"
-#include "client/forms/TfrmAbout.h"
-#include "client/forms/TfrmModemAnwahl.h"
-#include "client/forms/TfrmSplash.h"
-#include "client/forms/TfrmWait.h"
+#include "client/forms/debugger/TDatabaseMonitorDialog.h"
+#include "client/forms/notices/TfrmAbout.h"
+#include "client/forms/notices/TfrmModemAnwahl.h"
+#include "client/forms/notices/TfrmSplash.h"
+#include "client/forms/notices/TfrmWait.h"
 #include "client/visual/Color32.h"
 
 class QAction;

@@ -19,8 +19,8 @@
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/forms/FormTools.h"
 #include "client/forms/TMainForm.h"
-#include "client/forms/TfrmRecDateRange.h"
-#include "client/forms/TfrmRecPlayback.h"
+#include "client/forms/recordings/TfrmRecDateRange.h"
+#include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 

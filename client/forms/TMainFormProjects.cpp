@@ -20,7 +20,7 @@
 #include "client/core/login/UserRights.h"
 #include "client/forms/AbstractNewProjectDialog.h"
 #include "client/forms/TMainForm.h"
-#include "client/forms/TfrmSplash.h"
+#include "client/forms/notices/TfrmSplash.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/core/recording/VktRecordingTools.h"

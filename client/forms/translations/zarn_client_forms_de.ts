@@ -345,22 +345,22 @@
 <context>
     <name>client::TDatabaseMonitorDialog</name>
     <message>
-        <location filename="../TDatabaseMonitorDialog.cpp" line="111"/>
+        <location filename="../debugger/TDatabaseMonitorDialog.cpp" line="111"/>
         <source>Database Monitor</source>
         <translation>Datenbank-Monitor</translation>
     </message>
     <message>
-        <location filename="../TDatabaseMonitorDialog.cpp" line="112"/>
+        <location filename="../debugger/TDatabaseMonitorDialog.cpp" line="112"/>
         <source>No database connection</source>
         <translation>Keine Datenbankverbindung</translation>
     </message>
     <message>
-        <location filename="../TDatabaseMonitorDialog.cpp" line="113"/>
+        <location filename="../debugger/TDatabaseMonitorDialog.cpp" line="113"/>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location filename="../TDatabaseMonitorDialog.cpp" line="114"/>
+        <location filename="../debugger/TDatabaseMonitorDialog.cpp" line="114"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -368,12 +368,12 @@
 <context>
     <name>client::TFailureListModel</name>
     <message>
-        <location filename="../TFailureListModel.cpp" line="92"/>
+        <location filename="../alarms/TFailureListModel.cpp" line="92"/>
         <source>Lift</source>
         <translation>Aufzug</translation>
     </message>
     <message>
-        <location filename="../TFailureListModel.cpp" line="92"/>
+        <location filename="../alarms/TFailureListModel.cpp" line="92"/>
         <source>Failure</source>
         <translation>Störung</translation>
     </message>
@@ -619,12 +619,12 @@
 <context>
     <name>client::TfrmAbout</name>
     <message>
-        <location filename="../TfrmAbout.cpp" line="146"/>
+        <location filename="../notices/TfrmAbout.cpp" line="146"/>
         <source>Info about Skyvane</source>
         <translation>Info über Skyvane</translation>
     </message>
     <message>
-        <location filename="../TfrmAbout.cpp" line="147"/>
+        <location filename="../notices/TfrmAbout.cpp" line="147"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -632,22 +632,22 @@
 <context>
     <name>client::TfrmDefect</name>
     <message>
-        <location filename="../TfrmDefect.cpp" line="75"/>
+        <location filename="../alarms/TfrmDefect.cpp" line="75"/>
         <source>Skyvane - Critical Failure</source>
         <translation>Skyvane - Kritische Störung</translation>
     </message>
     <message>
-        <location filename="../TfrmDefect.cpp" line="76"/>
+        <location filename="../alarms/TfrmDefect.cpp" line="76"/>
         <source>Lift: </source>
         <translation>Aufzug: </translation>
     </message>
     <message>
-        <location filename="../TfrmDefect.cpp" line="77"/>
+        <location filename="../alarms/TfrmDefect.cpp" line="77"/>
         <source>Group: </source>
         <translation>Gruppe: </translation>
     </message>
     <message>
-        <location filename="../TfrmDefect.cpp" line="78"/>
+        <location filename="../alarms/TfrmDefect.cpp" line="78"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -670,42 +670,42 @@
 <context>
     <name>client::TfrmLogin</name>
     <message>
-        <location filename="../TfrmLogin.cpp" line="224"/>
+        <location filename="../notices/TfrmLogin.cpp" line="224"/>
         <source>Skyvane Login-Dialog</source>
         <translation>Skyvane Login-Dialog</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="225"/>
+        <location filename="../notices/TfrmLogin.cpp" line="225"/>
         <source>Login-Name :</source>
         <translation>Login-Name :</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="226"/>
+        <location filename="../notices/TfrmLogin.cpp" line="226"/>
         <source>Password :</source>
         <translation>Passwort :</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="227"/>
+        <location filename="../notices/TfrmLogin.cpp" line="227"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="228"/>
+        <location filename="../notices/TfrmLogin.cpp" line="228"/>
         <source>Invalid !</source>
         <translation>Ungültig !</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="229"/>
+        <location filename="../notices/TfrmLogin.cpp" line="229"/>
         <source>Login</source>
         <translation>Anmelden</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="230"/>
+        <location filename="../notices/TfrmLogin.cpp" line="230"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../TfrmLogin.cpp" line="231"/>
+        <location filename="../notices/TfrmLogin.cpp" line="231"/>
         <source>Quit program</source>
         <translation>Programm beenden</translation>
     </message>
@@ -713,17 +713,17 @@
 <context>
     <name>client::TfrmModemAnwahl</name>
     <message>
-        <location filename="../TfrmModemAnwahl.cpp" line="20"/>
+        <location filename="../notices/TfrmModemAnwahl.cpp" line="20"/>
         <source>Modem - Error</source>
         <translation>Modem - Fehler</translation>
     </message>
     <message>
-        <location filename="../TfrmModemAnwahl.cpp" line="67"/>
+        <location filename="../notices/TfrmModemAnwahl.cpp" line="67"/>
         <source>Skyvane - ModemServer</source>
         <translation>Skyvane - ModemServer</translation>
     </message>
     <message>
-        <location filename="../TfrmModemAnwahl.cpp" line="68"/>
+        <location filename="../notices/TfrmModemAnwahl.cpp" line="68"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -731,12 +731,12 @@
 <context>
     <name>client::TfrmWait</name>
     <message>
-        <location filename="../TfrmWait.cpp" line="39"/>
+        <location filename="../notices/TfrmWait.cpp" line="39"/>
         <source>Loading View</source>
         <translation>Ansicht wird geladen</translation>
     </message>
     <message>
-        <location filename="../TfrmWait.cpp" line="90"/>
+        <location filename="../notices/TfrmWait.cpp" line="90"/>
         <source>TIMEOUT</source>
         <translation>ZEITÜBERSCHREITUNG</translation>
     </message>
