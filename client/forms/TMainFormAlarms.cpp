@@ -16,7 +16,7 @@
 #include "client/forms/alarms/ActionVarDelegate.h"
 #include "client/forms/alarms/AlarmSound.h"
 #include "client/forms/MainArtwork.h"
-#include "client/forms/TCriticalEventListModel.h"
+#include "client/core/TCriticalEventListModel.h"
 #include "client/forms/alarms/TFailureListModel.h"
 #include "client/forms/TMainForm.h"
 #include "client/forms/alarms/TfrmDefect.h"

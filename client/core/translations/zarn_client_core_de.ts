@@ -388,4 +388,34 @@
         <translation>Motorstarts</translation>
     </message>
 </context>
+<context>
+    <name>client::TCriticalEventListModel</name>
+    <message>
+        <location filename="../TCriticalEventListModel.cpp" line="79"/>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <location filename="../TCriticalEventListModel.cpp" line="81"/>
+        <source>Lift</source>
+        <translation>Aufzug</translation>
+    </message>
+    <message>
+        <location filename="../TCriticalEventListModel.cpp" line="83"/>
+        <source>ErrNum</source>
+        <translation>FehlNr</translation>
+    </message>
+    <message>
+        <location filename="../TCriticalEventListModel.cpp" line="85"/>
+        <source>Critical Event</source>
+        <translation>Kritisches Ereignis</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmDebug</name>
+    <message>
+        <source>'%1' is not a valid integer value</source>
+        <translation>'%1' ist kein gültiger Integerwert</translation>
+    </message>
+</context>
 </TS>

@@ -17,7 +17,7 @@
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/debugger/DebugFilterPage.h"
-#include "client/forms/DebugLogFilter.h"
+#include "client/core/DebugLogFilter.h"
 #include "client/forms/debugger/DebugModemLogPage.h"
 #include "client/forms/debugger/DebugServerLogPage.h"
 #include "client/forms/FormTools.h"

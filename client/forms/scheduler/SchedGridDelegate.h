@@ -5,7 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "client/core/database/TEleDB.h"
-#include "client/forms/SchedulerRules.h"
+#include "client/core/SchedulerRules.h"
 
 namespace client {
 

@@ -14,7 +14,7 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TSchedTable.h"
 #include "client/forms/FormTools.h"
-#include "client/forms/SchedulerRules.h"
+#include "client/core/SchedulerRules.h"
 #include "client/forms/scheduler/TfrmScheduler.h"
 
 namespace client {

@@ -10,7 +10,7 @@
 #include "client/core/MonitorPictures.h"
 #include "client/core/MonitorWindows.h"
 #include "client/forms/MonitorSource.h"
-#include "client/forms/SchedulerRules.h"
+#include "client/core/SchedulerRules.h"
 
 class QAction;
 class QLabel;

@@ -2,29 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>client::TCriticalEventListModel</name>
-    <message>
-        <location filename="../TCriticalEventListModel.cpp" line="79"/>
-        <source>Time</source>
-        <translation>Zeit</translation>
-    </message>
-    <message>
-        <location filename="../TCriticalEventListModel.cpp" line="81"/>
-        <source>Lift</source>
-        <translation>Aufzug</translation>
-    </message>
-    <message>
-        <location filename="../TCriticalEventListModel.cpp" line="83"/>
-        <source>ErrNum</source>
-        <translation>FehlNr</translation>
-    </message>
-    <message>
-        <location filename="../TCriticalEventListModel.cpp" line="85"/>
-        <source>Critical Event</source>
-        <translation>Kritisches Ereignis</translation>
-    </message>
-</context>
-<context>
     <name>client::DiagnoseDetailsPage</name>
     <message>
         <source>Service-Mode</source>
@@ -1470,10 +1447,6 @@
     <message>
         <source> Really delete the Modemlog on ZarnServer ?</source>
         <translation> Modemlog auf dem ZarnServer wirklich löschen ?</translation>
-    </message>
-    <message>
-        <source>'%1' is not a valid integer value</source>
-        <translation>'%1' ist kein gültiger Integerwert</translation>
     </message>
 </context>
 <context>

@@ -15,7 +15,7 @@
 #include "client/core/login/UserRights.h"
 #include "client/forms/alarms/ActionVarDelegate.h"
 #include "client/forms/alarms/AlarmSound.h"
-#include "client/forms/TCriticalEventListModel.h"
+#include "client/core/TCriticalEventListModel.h"
 #include "client/forms/alarms/TFailureListModel.h"
 #include "client/forms/alarms/TfrmDefect.h"
 #include "client/forms/tests/MessageBoxes.h"

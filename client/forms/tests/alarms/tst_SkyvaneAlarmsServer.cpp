@@ -8,7 +8,7 @@
 
 #include "client/core/database/TEleDB.h"
 #include "client/forms/alarms/AlarmSound.h"
-#include "client/forms/TCriticalEventListModel.h"
+#include "client/core/TCriticalEventListModel.h"
 #include "client/forms/alarms/TFailureListModel.h"
 #include "client/forms/tests/DemoCampusServer.h"
 #include "client/forms/tests/SkyvaneFixture.h"

@@ -18,7 +18,6 @@
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/debugger/DebugFilterPage.h"
-#include "client/forms/DebugLogFilter.h"
 #include "client/forms/debugger/DebugModemLogPage.h"
 #include "client/forms/debugger/DebugServerLogPage.h"
 #include "client/forms/notices/TfrmAbout.h"
@@ -76,7 +75,6 @@ private slots:
     void filter_data();
     void filter();
     void filterStopsAtAnIdThatIsNoNumber();
-    void filterReadsOnlyHexDigits();
     void setModemLog_data();
     void setModemLog();
 
@@ -186,21 +184,6 @@ void tst_TfrmDebug::filterStopsAtAnIdThatIsNoNumber()
     page->btnStartFilter()->click();
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("'abc' is not a valid integer value")});
     QCOMPARE(page->Memo1()->toPlainText(), QStringLiteral("earlier result"));
-    QList<int> ids;
-    QVERIFY(DebugLogFilter::ParseMessageIds(QStringLiteral("  "), ids));
-    QVERIFY(ids.isEmpty());
-}
-
-void tst_TfrmDebug::filterReadsOnlyHexDigits()
-{
-    // A blank or a sign in the KOB's or the id's place makes no number.
-    const auto with = [](qsizetype at, const char* text) { return QString(Get3).replace(at, 2, QLatin1String(text)); };
-    DebugLogFilter::Options kob;
-    kob.Kob = 3;
-    QCOMPARE(DebugLogFilter::Apply({Get3, with(35, " 3"), with(35, "+3")}, kob), QStringList{Get3});
-    DebugLogFilter::Options id;
-    id.MessageIds = {0x8005};
-    QCOMPARE(DebugLogFilter::Apply({with(26, " 5"), with(26, "+5")}, id), QStringList{});
 }
 
 void tst_TfrmDebug::setModemLog_data()

@@ -22,7 +22,7 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TSchedTable.h"
 #include "client/forms/scheduler/SchedGridDelegate.h"
-#include "client/forms/SchedulerRules.h"
+#include "client/core/SchedulerRules.h"
 #include "client/forms/scheduler/TfrmDaySelect.h"
 #include "client/forms/scheduler/TfrmScheduler.h"
 #include "client/forms/tests/MessageBoxes.h"

@@ -17,7 +17,7 @@
 #include "client/forms/settings/SettingsBasicPage.h"
 #include "client/forms/settings/SettingsServerPage.h"
 #include "client/forms/settings/SettingsUserPage.h"
-#include "client/forms/TCriticalEventListModel.h"
+#include "client/core/TCriticalEventListModel.h"
 #include "client/forms/settings/TfrmEinstellungen.h"
 #include "client/forms/settings/TfrmPassword.h"
 #include "client/forms/tests/MessageBoxes.h"

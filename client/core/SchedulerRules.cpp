@@ -1,4 +1,4 @@
-#include "client/forms/SchedulerRules.h"
+#include "client/core/SchedulerRules.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "client/forms/DebugLogFilter.h"
+#include "client/core/DebugLogFilter.h"
 
 #include <QCoreApplication>
 

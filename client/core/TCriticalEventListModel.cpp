@@ -1,4 +1,4 @@
-#include "client/forms/TCriticalEventListModel.h"
+#include "client/core/TCriticalEventListModel.h"
 
 namespace client {
 
