@@ -485,19 +485,22 @@ void RecorderShell::LoadLiftList(const QByteArray& xmlText)
     StartRecording();
 }
 
-void RecorderShell::sendSubscriptions(const char* groupSuffix, const char* liftSuffix)
+void RecorderShell::sendSubscriptions(const char* command)
 {
     for (const QString& id : std::as_const(m_liftList)) {
         int lli = 0;
         ReadInteger(id, &lli);
-        m_link->sendLine(id.toLatin1() + ((lli & 0x10) ? groupSuffix : liftSuffix));
+        QByteArray line = id.toLatin1() + ' ' + ProtocolWords::Mon + ' ';
+        if (lli & 0x10)
+            line += QByteArray(ProtocolWords::Group) + ' ';
+        m_link->sendLine(line + command);
     }
 }
 
 void RecorderShell::StartRecording()
 {
     m_link->sendLine(QByteArray(ProtocolWords::Campus) + ' ' + ProtocolWords::StartRecvBrief);
-    sendSubscriptions(" MON GROUP START", " MON START");
+    sendSubscriptions(ProtocolWords::Start);
     for (const QString& id : std::as_const(m_liftList))
         AddLog(translated("Start Recording") + QLatin1Char(' ') + id);
     m_refreshTick = m_clock->ticks();
@@ -516,7 +519,7 @@ void RecorderShell::RefreshRecording()
     // At most once an hour, at the full hour.
     if (ticks - m_refreshTick <= 600000 || m_clock->now().time().minute() != 0)
         return;
-    sendSubscriptions(" MON GROUP REFRESH", " MON REFRESH");
+    sendSubscriptions(ProtocolWords::Refresh);
     for (const QString& id : std::as_const(m_liftList))
         AddLog(translated("Refresh Recording") + QLatin1Char(' ') + id, true, false, false);
     m_refreshTick = ticks;
@@ -652,7 +655,8 @@ void RecorderShell::TestRecs(int passes, int linesPerPass)
 
 void RecorderShell::TestRecsTick()
 {
-    const QByteArray stamped = m_clock->stampText() + " 1024 MON POSMM " + QByteArray::number(m_testRecsLine * 100);
+    const QByteArray stamped = m_clock->stampText() + " 1024 " + ProtocolWords::Mon + ' ' + ProtocolWords::PosMm + ' ' +
+                               QByteArray::number(m_testRecsLine * 100);
     AddLog(QString::fromLatin1(stamped), false, true, false);
     m_receiveQueue.enqueue(stamped);
     if (++m_testRecsLine < m_testRecsLines)

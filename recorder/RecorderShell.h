@@ -113,7 +113,7 @@ private:
     void onLineReceived(const QByteArray& line);
     void RetryTimerTick();
     void TestRecsTick();
-    void sendSubscriptions(const char* groupSuffix, const char* liftSuffix);
+    void sendSubscriptions(const char* command);
     void connectDatabase();
     void startProcessTimer();
     bool databaseBacklogFull() const;

@@ -99,6 +99,9 @@ inline constexpr char DestCallResp[] = "DESTCALL_RESP";
 inline constexpr char Msg[] = "MSG";
 inline constexpr char Done[] = "DONE";
 
+// DEBUGMSG sub-word (word 3): the hex text behind it starts a new line
+inline constexpr char NewLine[] = "NEWLINE";
+
 // MON reports of a lift or a group (word 2 behind the identifier and MON);
 // ALIVE, NOTALIVE, CALLI, CALLA, DOORLOCK and GROUPMODE above serve here as well.
 inline constexpr char Floor[] = "FLOOR";

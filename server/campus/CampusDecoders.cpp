@@ -1,6 +1,7 @@
 #include "server/campus/CampusDecoders.h"
 
 #include "server/bus/BusMessageDecoder.h"
+#include "shared/ProtocolWords.h"
 #include "shared/TextAndFileTools.h"
 
 namespace server {
@@ -140,11 +141,12 @@ QString systemStateText(int state)
 
 QByteArray escalatorStateText(quint8 first)
 {
-    QByteArray text = (first & 0x01) ? "FAIL" : "OK";
+    namespace W = ProtocolWords;
+    QByteArray text = (first & 0x01) ? W::Fail : W::Ok;
     if (first & 0x02)
-        text += (first & 0x04) ? " DRIVE UP" : " DRIVE DOWN";
+        text += QByteArray(" ") + W::Drive + ' ' + ((first & 0x04) ? W::Up : W::Down);
     else
-        text += " STOP";
+        text += QByteArray(" ") + W::Stop;
     return text;
 }
 

@@ -700,7 +700,7 @@ void TCampusScan::SendDebugMsg(const QString& text, bool newLine, int lli)
 {
     QByteArray line = campusLine(ProtocolWords::DebugMsg) + ' ' + QByteArray::number(lli) + ' ';
     if (newLine)
-        line += "NEWLINE ";
+        line += QByteArray(ProtocolWords::NewLine) + ' ';
     SendToBriefClients(line + StrToHexStr(bytes(text)));
 }
 

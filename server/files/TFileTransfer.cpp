@@ -215,11 +215,11 @@ void TFileTransfer::TransferProgress(quintptr percent, quint32 running)
             m_timeoutTimer->start();
         if (running == 1) {
             emit progressChanged(int(percent));
-            SendToRequester(fileStatus + "PROGRESS " + QByteArray::number(quint64(percent)));
+            SendToRequester(fileStatus + ProtocolWords::Progress + ' ' + QByteArray::number(quint64(percent)));
         } else {
             emit progressChanged(0);
             emit captionChanged(QString());
-            SendToRequester(fileStatus + "PROGRESS 0");
+            SendToRequester(fileStatus + ProtocolWords::Progress + " 0");
         }
     } catch (const std::exception& e) {
         qCWarning(lcServerTransfer) << "transfer progress:" << e.what();
@@ -337,7 +337,7 @@ void TFileTransfer::ClientRequest(TTcpSrvClient* client, int lli, const QList<QB
 {
     m_requester = client;
     const DoneHandler done = [this](TFileTransfer* t) { FileTransferDone(t); };
-    const bool config = words.value(2) == "VKTCFG";
+    const bool config = words.value(2) == ProtocolWords::VktCfg;
     bool started = false;
     try {
         if (config) {
@@ -373,9 +373,9 @@ void TFileTransfer::FileTransferDone(TFileTransfer*)
     if (m_error == 0 && m_isDownload && file.exists()) {
         QFile in(m_fileName);
         if (in.open(QIODevice::ReadOnly)) {
-            QByteArray line = QByteArray::number(m_lli) + " FILE ";
+            QByteArray line = QByteArray::number(m_lli) + ' ' + ProtocolWords::File + ' ';
             if (file.fileName() == QLatin1String("transfer_cfg.dat"))
-                line += "VKTCFG ";
+                line += QByteArray(ProtocolWords::VktCfg) + ' ';
             else
                 line += QByteArray::number(m_kind) + ' ' + QByteArray::number(m_subType1) + ' ' +
                         QByteArray::number(m_subType2) + ' ';
@@ -386,12 +386,12 @@ void TFileTransfer::FileTransferDone(TFileTransfer*)
         }
     }
     if (m_error == 0 && !m_isDownload) {
-        SendToRequester(fileStatus + "UPLOADDONE");
+        SendToRequester(fileStatus + ProtocolWords::UploadDone);
         Log(QStringLiteral("Filetransfer sucess: ") + m_fileName);
     } else {
         // Also a download whose file is not there: the requester still gets an answer.
         Log(QStringLiteral("Filetranfer failed: ") + m_fileName);
-        SendToRequester(fileStatus + "ERROR");
+        SendToRequester(fileStatus + ProtocolWords::Error);
     }
     m_requester = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 
 namespace server {
@@ -13,7 +14,7 @@ ServerLogBook::ServerLogBook(QObject* parent) : QObject(parent), m_clock([] { re
 
 QByteArray ServerLogBook::serverMessage(const QString& line)
 {
-    return "SERVERMSG " + Win1252::fromUnicode(line).toHex().toUpper() + "\r\n";
+    return QByteArray(ProtocolWords::ServerMsg) + ' ' + Win1252::fromUnicode(line).toHex().toUpper() + "\r\n";
 }
 
 void ServerLogBook::addServerLog(const QString& text)

@@ -19,6 +19,7 @@
 #include "server/evacuation/TEvacControl.h"
 #include "server/service/TTcpDaemon.h"
 #include "server/widgets/TForm1.h"
+#include "shared/ProtocolWords.h"
 #include "shared/Win1252.h"
 
 namespace server {
@@ -243,7 +244,7 @@ void EvacuationPage::SendIO(int io, int value, int extra)
     TTcpDaemon* daemon = m_window.Daemon();
     if (!daemon)
         return;
-    QByteArray line = "SETIO " + QByteArray::number(io) + ' ' + QByteArray::number(value);
+    QByteArray line = QByteArray(ProtocolWords::SetIo) + ' ' + QByteArray::number(io) + ' ' + QByteArray::number(value);
     if (extra != -1)
         line += ' ' + QByteArray::number(extra);
     daemon->SendToAll(line + "\r\n");

@@ -13,10 +13,13 @@
 #include "client/core/database/TRecordTable.h"
 #include "client/core/recording/TVktRecSnapshot.h"
 #include "shared/EConvertError.h"
+#include "shared/ProtocolWords.h"
 #include "shared/TextAndFileTools.h"
 #include "shared/Win1252.h"
 
 namespace client {
+
+namespace W = ProtocolWords;
 
 namespace {
 
@@ -51,11 +54,12 @@ const QLatin1String VktRecWord("MSG_VKTREC");
 QString escalatorPictureLine(const QString& campusLine)
 {
     const QStringList words = campusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 4 || words.at(1) != QLatin1String("ESCALATOR"))
+    if (words.size() < 4 || words.at(1) != QLatin1String(W::Escalator))
         return {};
-    if (words.at(3) != QLatin1String("OK") && words.at(3) != QLatin1String("FAIL"))
+    if (words.at(3) != QLatin1String(W::Ok) && words.at(3) != QLatin1String(W::Fail))
         return {};
-    return words.at(2) + QLatin1String(" MON ESCALATOR ") + words.mid(3).join(QLatin1Char(' '));
+    return words.at(2) + u' ' + QLatin1String(W::Mon) + u' ' + QLatin1String(W::Escalator) + u' ' +
+           words.mid(3).join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -204,14 +208,14 @@ void TRecPlaybackEngine::RecordChanged()
             }
             text = table->FieldText(row, TRecordTable::REC_EXT);
         }
-        if (!text.isEmpty() && text.left(6) == QLatin1String("CAMPUS")) {
+        if (!text.isEmpty() && text.startsWith(QLatin1String(W::Campus))) {
             feed(text);
             if (const QString picture = escalatorPictureLine(text); !picture.isEmpty())
                 feed(picture);
-        } else if (text.contains(QLatin1String("MSG_BRIEF"))) {
+        } else if (text.contains(QLatin1String(W::MsgBrief))) {
             // The recorder's own brief rows drive no picture.
         } else if (!m_realTime &&
-                   (text.contains(QLatin1String("CLOSING")) || text.contains(QLatin1String("OPENING")))) {
+                   (text.contains(QLatin1String(W::Closing)) || text.contains(QLatin1String(W::Opening)))) {
             // Door movements would only flicker past in fast forward.
         } else {
             for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))

@@ -356,7 +356,8 @@ void ApplyRecord(TVktRecSnapshot& snapshot, QByteArrayView rec, QString& lines, 
         if (!fits(rec, 5))
             return;
         s.LastError = b(rec, 5);
-        lines = QStringLiteral("CAMPUS EVENT 0 %1 %2 %3 0")
+        lines = word(W::Campus) + u' ' + word(W::Event) +
+                QStringLiteral(" 0 %1 %2 %3 0")
                     .arg(snapshot.Lli)
                     .arg(time.toString(QStringLiteral("dd.MM.yy-hh:mm:ss.zzz")))
                     .arg(s.LastError);
