@@ -58,17 +58,6 @@ int optionalField(const QString& text, qsizetype from, qsizetype length)
     return readDecimal(text.mid(from, length), value) ? value : 0;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Windows file-mask matching: '*' any run, '?' one character, case ignored.
 bool maskMatchFrom(QStringView name, QStringView mask)
 {
@@ -286,13 +275,24 @@ QDateTime ParseTimestamp(const QString& text)
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
 }
 
+int hexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
 QByteArray HexStrToStr(QByteArrayView hex)
 {
     QByteArray bytes;
     bytes.reserve(hex.size() / 2);
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = hexDigit(hex[i]);
-        const int low = hexDigit(hex[i + 1]);
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0) {
             throw EConvertError(QStringLiteral("'$%1' is not a valid integer value")
                                     .arg(QString::fromLatin1(hex.sliced(i, 2).toByteArray())));

@@ -51,6 +51,9 @@ QString versionMajorMinor(const QString& version);
 // an invalid QDateTime() when the date or time is out of range.
 QDateTime ParseTimestamp(const QString& text);
 
+// The value 0..15 of a hex digit of either case; -1 for any other character.
+int hexDigitValue(char16_t c);
+
 // Two hex digits (either case) per byte; an odd last digit is ignored. Throws
 // EConvertError on a pair that is not hexadecimal.
 QByteArray HexStrToStr(QByteArrayView hex);

@@ -42,26 +42,14 @@ bool isBlank(const QString& line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c == QLatin1Char(' '); });
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // The character a pair of hex digits at At of Hex stands for; a blank for a pair
 // that is no number or is missing.
 QChar cellOf(const QString& hex, qsizetype at)
 {
     if (at < 0 || at + 2 > hex.size())
         return QLatin1Char(' ');
-    const int high = hexDigit(hex.at(at));
-    const int low = hexDigit(hex.at(at + 1));
+    const int high = hexDigitValue(hex.at(at).unicode());
+    const int low = hexDigitValue(hex.at(at + 1).unicode());
     if (high < 0 || low < 0)
         return QLatin1Char(' ');
     return QChar(char16_t(high * 16 + low));

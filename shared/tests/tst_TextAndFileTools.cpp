@@ -22,6 +22,8 @@ private Q_SLOTS:
     void parseTimestampRejects_data();
     void parseTimestampRejects();
 
+    void hexDigitValue_data();
+    void hexDigitValue();
     void hexStrToStr_data();
     void hexStrToStr();
     void hexStrToStrRejects_data();
@@ -175,6 +177,35 @@ void tst_TextAndFileTools::parseTimestampRejects()
 {
     QFETCH(QString, text);
     QVERIFY_THROWS_EXCEPTION(EConvertError, ParseTimestamp(text));
+}
+
+void tst_TextAndFileTools::hexDigitValue_data()
+{
+    QTest::addColumn<QChar>("digit");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("0") << QChar(u'0') << 0;
+    QTest::newRow("9") << QChar(u'9') << 9;
+    QTest::newRow("upper A") << QChar(u'A') << 10;
+    QTest::newRow("upper F") << QChar(u'F') << 15;
+    QTest::newRow("lower a") << QChar(u'a') << 10;
+    QTest::newRow("lower f") << QChar(u'f') << 15;
+    QTest::newRow("below 0") << QChar(u'/') << -1;
+    QTest::newRow("above 9") << QChar(u':') << -1;
+    QTest::newRow("before A") << QChar(u'@') << -1;
+    QTest::newRow("beyond F") << QChar(u'G') << -1;
+    QTest::newRow("beyond f") << QChar(u'g') << -1;
+    QTest::newRow("blank") << QChar(u' ') << -1;
+    // Neither another script's digit nor a character whose low byte is a digit counts.
+    QTest::newRow("full-width 1") << QChar(u'\uFF11') << -1;
+    QTest::newRow("low byte A") << QChar(u'\u0141') << -1;
+}
+
+void tst_TextAndFileTools::hexDigitValue()
+{
+    QFETCH(QChar, digit);
+    QFETCH(int, value);
+    QCOMPARE(::hexDigitValue(digit.unicode()), value);
 }
 
 void tst_TextAndFileTools::hexStrToStr_data()

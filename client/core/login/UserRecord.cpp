@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "client/core/login/UserLogin.h"
+#include "shared/TextAndFileTools.h"
 
 namespace client {
 
@@ -17,18 +18,6 @@ constexpr QChar Separator(u'$');
 constexpr int KeyBytes = 32;
 constexpr int MaxSaltBytes = 64;
 
-// The digit's value, -1 when c is not a hexadecimal digit.
-int hexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    return -1;
-}
-
 // Hex text of even length, every character a digit; QByteArray::fromHex alone
 // would skip what is not.
 std::optional<QByteArray> strictFromHex(QStringView text)
@@ -36,7 +25,7 @@ std::optional<QByteArray> strictFromHex(QStringView text)
     if (text.isEmpty() || text.size() % 2 != 0)
         return std::nullopt;
     for (QChar c : text) {
-        if (hexValue(c) < 0)
+        if (hexDigitValue(c.unicode()) < 0)
             return std::nullopt;
     }
     return QByteArray::fromHex(text.toLatin1());
@@ -90,7 +79,7 @@ std::optional<quint32> UserRecord::parseHex(QStringView text)
         return std::nullopt;
     quint32 value = 0;
     for (QChar c : text) {
-        const int digit = hexValue(c);
+        const int digit = hexDigitValue(c.unicode());
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<quint32>(digit);

@@ -580,18 +580,6 @@ void decode(const RecordReader& r, QString& text)
     }
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 int FindRecordingBlock(const QString& fileName)
@@ -777,8 +765,8 @@ void HexToRecord(QStringView hex, QByteArray& buf)
     const qsizetype len = hex.size() / 2;
     buf = QByteArray(len, '\0');
     for (qsizetype i = 0; i < len; ++i) {
-        const int high = hexDigit(hex[2 * i]);
-        const int low = hexDigit(hex[2 * i + 1]);
+        const int high = hexDigitValue(hex[2 * i].unicode());
+        const int low = hexDigitValue(hex[2 * i + 1].unicode());
         buf[i] = (high < 0 || low < 0) ? char(0) : char(high * 16 + low);
     }
 }
