@@ -751,7 +751,8 @@ void tst_ElevatorScrollBox::propertiesRoundTrip()
         ComponentText::writeComponent(*m_view, QStringLiteral("View1"), QStringLiteral("TElevatorScrollBox"));
     QVERIFY2(!text.contains(QLatin1String("BGColor")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("BmlButton = BmlButtonViews")), qPrintable(text));
-    // The Part's order of the own properties.
+    // A view file lists the container's own properties in their order of
+    // publication: show mode, artwork lists, name strip, insert mode.
     const QStringList order{"ShowMode",      "BmlButton",       "NameLabelColor", "NameLabelFont.",
                             "NameLabelText", "NameLabelHeight", "DDInsertMode"};
     qsizetype at = 0;
