@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "client/core/ClientConvert.h"
+#include "shared/TextAndFileTools.h"
 
 namespace client {
 
@@ -25,18 +26,8 @@ int hexPair(const QString& Line, int At)
 {
     if (Line.size() < At + 2)
         return -1;
-    const auto digit = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        if (u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        return -1;
-    };
-    const int high = digit(Line.at(At));
-    const int low = digit(Line.at(At + 1));
+    const int high = hexDigitValue(Line.at(At).unicode());
+    const int low = hexDigitValue(Line.at(At + 1).unicode());
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

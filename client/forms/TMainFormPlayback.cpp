@@ -23,6 +23,7 @@
 #include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
+#include "shared/ProtocolWords.h"
 
 namespace client {
 
@@ -398,9 +399,13 @@ void TMainForm::TBXItem40Click()
     const int lli = menuLiftId(-1);
     if (!m_monitor || lli < 0)
         return;
-    for (const char* line : {"%1 MON CALLI 0 AB ALLOFF", "%1 MON CALLA 0 AB UP ALLOFF", "%1 MON CALLA 0 AB DOWN ALLOFF",
-                             "%1 MON CALLA 0 AB STOP ALLOFF"})
-        m_monitor->ProcessLine(QString::fromLatin1(line).arg(lli).toLatin1());
+    // Every call of the lift cleared, as the server's lines would clear them.
+    namespace W = ProtocolWords;
+    const QByteArray lift = QByteArray::number(lli) + ' ' + W::Mon + ' ';
+    const QByteArray calls[] = {QByteArray(W::CallI) + " 0 AB", QByteArray(W::CallA) + " 0 AB " + W::Up,
+                                QByteArray(W::CallA) + " 0 AB " + W::Down, QByteArray(W::CallA) + " 0 AB " + W::Stop};
+    for (const QByteArray& call : calls)
+        m_monitor->ProcessLine(lift + call + ' ' + W::AllOff);
 }
 
 } // namespace client

@@ -21,6 +21,7 @@
 #include "client/forms/debugger/DebugModemLogPage.h"
 #include "client/forms/debugger/DebugServerLogPage.h"
 #include "client/forms/FormTools.h"
+#include "shared/ProtocolWords.h"
 #include "shared/TextAndFileTools.h"
 #include "shared/Win1252.h"
 
@@ -28,7 +29,7 @@ namespace client {
 
 namespace {
 
-const QString NewLineMark = QStringLiteral("NEWLINE");
+const QString NewLineMark = QLatin1String(ProtocolWords::NewLine);
 
 // The server's hex text as the characters it stands for; false for a pair
 // that is no hexadecimal number. An odd last digit is no character.

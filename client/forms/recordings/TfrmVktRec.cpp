@@ -32,6 +32,7 @@
 #include "client/views/TTreeNodeData.h"
 #include "client/visual/Color32.h"
 #include "shared/ControllerFileBlock.h"
+#include "shared/ProtocolWords.h"
 
 namespace client {
 
@@ -426,7 +427,7 @@ void TfrmVktRec::OnVKTFileGet(QObject* Sender, const QString& Status, const QByt
     m_downloading = false;
     const bool restart = m_autoStopped && m_fetchPending;
     endCycle();
-    if (Status != QLatin1String("FILE"))
+    if (Status != QLatin1String(ProtocolWords::File))
         return;
     // A fetched file is a recording when its first block header says so.
     const std::optional<ControllerFileBlock> first = ControllerFileBlocks::headerAt(Data, 0);

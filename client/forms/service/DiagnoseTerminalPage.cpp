@@ -10,6 +10,7 @@
 
 #include "client/visual/SkyvaneFonts.h"
 #include "shared/EConvertError.h"
+#include "shared/ProtocolWords.h"
 #include "shared/TextAndFileTools.h"
 #include "shared/Win1252.h"
 
@@ -58,7 +59,7 @@ void DiagnoseTerminalPage::DiagMemoDblClick()
 
 void DiagnoseTerminalPage::AddDebugLine(const QString& Text)
 {
-    static const QString NewLineMark = QStringLiteral("NEWLINE");
+    static const QString NewLineMark = QLatin1String(ProtocolWords::NewLine);
     QStringView hex(Text);
     bool newLine = hex.startsWith(NewLineMark);
     if (newLine)

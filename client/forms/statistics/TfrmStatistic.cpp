@@ -28,6 +28,7 @@
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/visual/Color32.h"
+#include "shared/ProtocolWords.h"
 #include "shared/ReadRegularFile.h"
 
 namespace client {
@@ -40,7 +41,7 @@ constexpr int RecordingKinds = 7;
 constexpr double MinimumLeftAxis = 20;
 // The chart of the answering group lifts sets no maximum of its own.
 constexpr int AnsweringLiftKind = 5;
-const QString FileStatus = QStringLiteral("FILE");
+const QString FileStatus = QLatin1String(ProtocolWords::File);
 const QString FileFilter = QStringLiteral("*.sts (*.sts);;*.* (*)");
 
 // The second-level tabs of each first-level tab, with their chart kinds.
