@@ -1,6 +1,7 @@
 #include "client/core/connection/TMonitorParser.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -83,6 +84,13 @@ bool isFloorIndex(qint64 floor)
 template <class Table> bool hasRow(const Table& table, int index)
 {
     return index >= 0 && index < table.size();
+}
+
+// Adds and removes cabin flags in one write, so the picture sees one change.
+auto cabinSetter(AbstractElevatorImage* large)
+{
+    return
+        [large](TCabinStates add, TCabinStates remove) { large->SetCabinState((large->CabinState() & ~remove) | add); };
 }
 
 } // namespace
@@ -756,202 +764,288 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
     AbstractElevatorControl* lift = image->elevatorControl();
     AbstractElevatorImage* large =
         image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage ? offers(image).elevatorImage : nullptr;
+    const Picture picture{image, lift, large, image->MonitorObject()};
 
-    TMonitorObject* told = image->MonitorObject();
-    if (is(2, W::NotAlive)) {
-        if (told)
-            told->AliveWaiting = false;
-        if (image->Enabled())
-            image->SetEnabled(false);
-        image->SetStatus(0xFFFF0000u, 0xFFFFFF, QCoreApplication::translate("uMonitorModul", "UNKNOWN"));
-        return;
-    }
-    if (is(2, W::Alive)) {
-        // Recorded lines tell what was, whatever came first.
-        const bool waits = told && !m_modul->Playback() && TMonitorModul::WaitsForValues(image) && !told->ValuesTold();
-        if (waits)
-            told->AliveWaiting = true;
-        else if (!image->Enabled())
-            image->SetEnabled(true);
-        const TStatusTxt& row = LiftModeTxt[0];
-        image->SetStatus(row.BkColor, row.TextColor, row.Text);
-        return;
-    }
-    if (is(2, W::PosMm)) {
-        const int position = toInt(3, NoFloor);
-        if (position != NoFloor && lift) {
-            lift->SetRealPos(addClamped(lift->GrpOffsPos(), position));
-            valueTold(image, told, true);
-        }
-        return;
-    }
-    if (is(2, W::Shk)) {
-        const int value = toInt(3, NoFloor);
-        if (value == NoFloor || !lift)
-            return;
-        // One setter call per member, so each change reaches the picture on its own.
-        const std::pair<int, TSikState> members[] = {{0x01, TSikState::sikNH},
-                                                     {0x02, TSikState::sikTC},
-                                                     {0x04, TSikState::sikTB},
-                                                     {0x08, TSikState::sikTA},
-                                                     {0x10, TSikState::sikTK}};
-        for (const auto& [bit, member] : members) {
-            const TSikStates memberBit = TSikStates(1u << int(member));
-            const TSikStates current = lift->SikState();
-            lift->SetSikState((value & bit) ? TSikStates(current | memberBit) : TSikStates(current & ~memberBit));
-        }
-        return;
-    }
-    if (!large)
-        return;
-
-    const auto setCabin = [large](TCabinStates add, TCabinStates remove) {
-        large->SetCabinState((large->CabinState() & ~remove) | add);
+    enum Takes { AnyPicture, LargeLift };
+    struct Route
+    {
+        QByteArrayView word;
+        Takes takes;
+        void (TMonitorParser::*handle)(const Picture&);
     };
-    const auto direction = [this]() -> std::optional<TDirection> {
-        if (is(3, W::Up))
-            return TDirection::dtUp;
-        if (is(3, W::Down))
-            return TDirection::dtDown;
-        if (is(3, W::NoDirection))
-            return TDirection::dtNone;
-        return std::nullopt;
+    // The words are distinct, so the order of the rows decides nothing; a word
+    // without a row changes no picture.
+    static constexpr Route routes[] = {
+        {W::NotAlive, AnyPicture, &TMonitorParser::monNotAlive},
+        {W::Alive, AnyPicture, &TMonitorParser::monAlive},
+        {W::PosMm, AnyPicture, &TMonitorParser::monPosMm},
+        {W::Shk, AnyPicture, &TMonitorParser::monShk},
+        {W::DirPhys, LargeLift, &TMonitorParser::monDirPhys},
+        {W::DirEaz, LargeLift, &TMonitorParser::monDirEaz},
+        {W::Floor, LargeLift, &TMonitorParser::monFloor},
+        {W::DoorA, LargeLift, &TMonitorParser::monDoor},
+        {W::DoorB, LargeLift, &TMonitorParser::monDoor},
+        {W::DoorLock, LargeLift, &TMonitorParser::monDoorLockOrLanding},
+        {W::Landing, LargeLift, &TMonitorParser::monDoorLockOrLanding},
+        {W::SysStat, LargeLift, &TMonitorParser::monSysStat},
+        {W::Speed, LargeLift, &TMonitorParser::monSpeed},
+        {W::CallIBits, LargeLift, &TMonitorParser::monCallIBits},
+        {W::CallI, LargeLift, &TMonitorParser::monCallI},
+        {W::CallABits, LargeLift, &TMonitorParser::monCallABits},
+        {W::CallA, LargeLift, &TMonitorParser::monCallA},
+        {W::Flock, LargeLift, &TMonitorParser::monFlock},
+        {W::ParkFloors, LargeLift, &TMonitorParser::monParkFloors},
     };
+    const auto route =
+        std::find_if(std::begin(routes), std::end(routes), [this](const Route& row) { return is(2, row.word); });
+    if (route == std::end(routes) || (route->takes == LargeLift && !large))
+        return;
+    (this->*route->handle)(picture);
+}
 
-    if (is(2, W::DirPhys)) {
-        if (const auto value = direction(); value && lift)
-            lift->SetDirection(*value);
-    } else if (is(2, W::DirEaz)) {
-        if (const auto value = direction(); value && lift)
-            lift->SetDirectionEAZ(*value);
-    } else if (is(2, W::Floor)) {
-        // The lift counts its floors from its own lowest one, but a group lift's
-        // picture names the group's floors. Neither has a floor beyond the 64th:
-        // such a word is garbage, and must not reach the addition.
-        const int floor = toInt(3, NoFloor);
-        if (floor == NoFloor || !lift || !isFloorIndex(floor))
-            return;
-        const qint64 groupFloor = qint64(lift->GrpOffs()) + floor;
-        if (isFloorIndex(groupFloor)) {
-            lift->SetFloor(int(groupFloor));
-            valueTold(image, told, true);
-        }
-    } else if (is(2, W::DoorA) || is(2, W::DoorB)) {
-        const bool doorA = is(2, W::DoorA);
-        const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;
-        const TCabinState opening = doorA ? TCabinState::csOpeningDoorA : TCabinState::csOpeningDoorB;
-        const TCabinState closing = doorA ? TCabinState::csClosingDoorA : TCabinState::csClosingDoorB;
-        const TCabinState light = doorA ? TCabinState::csLightInterruptDoorA : TCabinState::csLightInterruptDoorB;
-        if (is(3, W::LightInterrupt)) {
-            if (is(4, W::On))
-                setCabin(light, {});
-            else
-                setCabin({}, light);
-        } else if (is(3, W::Closing)) {
-            setCabin(closing, {});
-        } else if (is(3, W::Closed)) {
-            // Without the door animation nothing else would end the closing, and
-            // the closed door would keep its closing mark.
-            TCabinStates ended = TCabinStates(open) | opening;
-            if (!large->AnimatedDoors())
-                ended |= closing;
-            setCabin({}, ended);
-        } else if (is(3, W::Opening)) {
-            setCabin(opening, closing);
-        } else if (is(3, W::Open)) {
-            setCabin(open, closing);
-        }
-    } else if (is(2, W::DoorLock) || is(2, W::Landing)) {
-        const TCabinState flag = is(2, W::DoorLock) ? TCabinState::csDoorLocked : TCabinState::csLanding;
-        if (is(3, W::On))
-            setCabin(flag, {});
-        else if (is(3, W::Off))
-            setCabin({}, flag);
-    } else if (is(2, W::SysStat)) {
-        const QString tail = statusTail(image->GetStatusText());
-        const int status = toInt(3, 0);
-        const TStatusTxt& row = LiftModeTxt[status & 0x1F];
-        image->SetStatus(row.BkColor, row.TextColor, row.ShortText + tail);
-        if (lift && lift->LiftType() != TLiftType::ltSingleLift) {
-            if ((status & 0x3000) == 0x3000)
-                setCabin({}, TCabinState::csOutOfGroup);
-            else
-                setCabin(TCabinState::csOutOfGroup, {});
-        }
-        valueTold(image, told, false);
-    } else if (is(2, W::Speed)) {
-        const int speed = toInt(3, 0);
-        const QString base = statusBase(image->GetStatusText());
-        image->SetStatusText(speed != 0 ? base + QStringLiteral(" -V") + text(3) : base);
-    } else if (is(2, W::CallIBits)) {
-        const quint64 mask = toInt64(4);
-        if (contains(3, "A"))
-            large->SetButtonsActive(0, TButtonType::btIDR, mask);
-        if (contains(3, "B"))
-            large->SetButtonsActive(1, TButtonType::btIDR, mask);
-    } else if (is(2, W::CallI)) {
-        if (is(5, W::AllOff)) {
-            if (contains(4, "A"))
-                large->SetAllButtonsActive(0, TButtonType::btIDR, false);
-            if (contains(4, "B"))
-                large->SetAllButtonsActive(1, TButtonType::btIDR, false);
-            return;
-        }
-        const int floor = toInt(3, NoFloor);
-        if (floor == NoFloor)
-            return;
+void TMonitorParser::monNotAlive(const Picture& picture)
+{
+    const auto& [image, lift, large, told] = picture;
+    if (told)
+        told->AliveWaiting = false;
+    if (image->Enabled())
+        image->SetEnabled(false);
+    image->SetStatus(0xFFFF0000u, 0xFFFFFF, QCoreApplication::translate("uMonitorModul", "UNKNOWN"));
+}
+
+void TMonitorParser::monAlive(const Picture& picture)
+{
+    const auto& [image, lift, large, told] = picture;
+    // Recorded lines tell what was, whatever came first.
+    const bool waits = told && !m_modul->Playback() && TMonitorModul::WaitsForValues(image) && !told->ValuesTold();
+    if (waits)
+        told->AliveWaiting = true;
+    else if (!image->Enabled())
+        image->SetEnabled(true);
+    const TStatusTxt& row = LiftModeTxt[0];
+    image->SetStatus(row.BkColor, row.TextColor, row.Text);
+}
+
+void TMonitorParser::monPosMm(const Picture& picture)
+{
+    const auto& [image, lift, large, told] = picture;
+    const int position = toInt(3, NoFloor);
+    if (position != NoFloor && lift) {
+        lift->SetRealPos(addClamped(lift->GrpOffsPos(), position));
+        valueTold(image, told, true);
+    }
+}
+
+void TMonitorParser::monShk(const Picture& picture)
+{
+    AbstractElevatorControl* lift = picture.lift;
+    const int value = toInt(3, NoFloor);
+    if (value == NoFloor || !lift)
+        return;
+    // One setter call per member, so each change reaches the picture on its own.
+    const std::pair<int, TSikState> members[] = {{0x01, TSikState::sikNH},
+                                                 {0x02, TSikState::sikTC},
+                                                 {0x04, TSikState::sikTB},
+                                                 {0x08, TSikState::sikTA},
+                                                 {0x10, TSikState::sikTK}};
+    for (const auto& [bit, member] : members) {
+        const TSikStates memberBit = TSikStates(1u << int(member));
+        const TSikStates current = lift->SikState();
+        lift->SetSikState((value & bit) ? TSikStates(current | memberBit) : TSikStates(current & ~memberBit));
+    }
+}
+
+std::optional<TDirection> TMonitorParser::namedDirection() const
+{
+    if (is(3, W::Up))
+        return TDirection::dtUp;
+    if (is(3, W::Down))
+        return TDirection::dtDown;
+    if (is(3, W::NoDirection))
+        return TDirection::dtNone;
+    return std::nullopt;
+}
+
+void TMonitorParser::monDirPhys(const Picture& picture)
+{
+    if (const auto value = namedDirection(); value && picture.lift)
+        picture.lift->SetDirection(*value);
+}
+
+void TMonitorParser::monDirEaz(const Picture& picture)
+{
+    if (const auto value = namedDirection(); value && picture.lift)
+        picture.lift->SetDirectionEAZ(*value);
+}
+
+void TMonitorParser::monFloor(const Picture& picture)
+{
+    AbstractElevatorControl* lift = picture.lift;
+    // The lift counts its floors from its own lowest one, but a group lift's
+    // picture names the group's floors. Neither has a floor beyond the 64th:
+    // such a word is garbage, and must not reach the addition.
+    const int floor = toInt(3, NoFloor);
+    if (floor == NoFloor || !lift || !isFloorIndex(floor))
+        return;
+    const qint64 groupFloor = qint64(lift->GrpOffs()) + floor;
+    if (isFloorIndex(groupFloor)) {
+        lift->SetFloor(int(groupFloor));
+        valueTold(picture.image, picture.told, true);
+    }
+}
+
+void TMonitorParser::monDoor(const Picture& picture)
+{
+    AbstractElevatorImage* large = picture.large;
+    const auto setCabin = cabinSetter(large);
+    const bool doorA = is(2, W::DoorA);
+    const TCabinState open = doorA ? TCabinState::csOpenDoorA : TCabinState::csOpenDoorB;
+    const TCabinState opening = doorA ? TCabinState::csOpeningDoorA : TCabinState::csOpeningDoorB;
+    const TCabinState closing = doorA ? TCabinState::csClosingDoorA : TCabinState::csClosingDoorB;
+    const TCabinState light = doorA ? TCabinState::csLightInterruptDoorA : TCabinState::csLightInterruptDoorB;
+    if (is(3, W::LightInterrupt)) {
+        if (is(4, W::On))
+            setCabin(light, {});
+        else
+            setCabin({}, light);
+    } else if (is(3, W::Closing)) {
+        setCabin(closing, {});
+    } else if (is(3, W::Closed)) {
+        // Without the door animation nothing else would end the closing, and
+        // the closed door would keep its closing mark.
+        TCabinStates ended = TCabinStates(open) | opening;
+        if (!large->AnimatedDoors())
+            ended |= closing;
+        setCabin({}, ended);
+    } else if (is(3, W::Opening)) {
+        setCabin(opening, closing);
+    } else if (is(3, W::Open)) {
+        setCabin(open, closing);
+    }
+}
+
+void TMonitorParser::monDoorLockOrLanding(const Picture& picture)
+{
+    const auto setCabin = cabinSetter(picture.large);
+    const TCabinState flag = is(2, W::DoorLock) ? TCabinState::csDoorLocked : TCabinState::csLanding;
+    if (is(3, W::On))
+        setCabin(flag, {});
+    else if (is(3, W::Off))
+        setCabin({}, flag);
+}
+
+void TMonitorParser::monSysStat(const Picture& picture)
+{
+    const auto& [image, lift, large, told] = picture;
+    const auto setCabin = cabinSetter(large);
+    const QString tail = statusTail(image->GetStatusText());
+    const int status = toInt(3, 0);
+    const TStatusTxt& row = LiftModeTxt[status & 0x1F];
+    image->SetStatus(row.BkColor, row.TextColor, row.ShortText + tail);
+    if (lift && lift->LiftType() != TLiftType::ltSingleLift) {
+        if ((status & 0x3000) == 0x3000)
+            setCabin({}, TCabinState::csOutOfGroup);
+        else
+            setCabin(TCabinState::csOutOfGroup, {});
+    }
+    valueTold(image, told, false);
+}
+
+void TMonitorParser::monSpeed(const Picture& picture)
+{
+    AbstractMonitorImage* image = picture.image;
+    const int speed = toInt(3, 0);
+    const QString base = statusBase(image->GetStatusText());
+    image->SetStatusText(speed != 0 ? base + QStringLiteral(" -V") + text(3) : base);
+}
+
+void TMonitorParser::monCallIBits(const Picture& picture)
+{
+    const quint64 mask = toInt64(4);
+    if (contains(3, "A"))
+        picture.large->SetButtonsActive(0, TButtonType::btIDR, mask);
+    if (contains(3, "B"))
+        picture.large->SetButtonsActive(1, TButtonType::btIDR, mask);
+}
+
+void TMonitorParser::monCallI(const Picture& picture)
+{
+    AbstractElevatorImage* large = picture.large;
+    if (is(5, W::AllOff)) {
         if (contains(4, "A"))
-            large->SetButtonActive(floor, 0, TButtonType::btIDR, is(5, W::On));
+            large->SetAllButtonsActive(0, TButtonType::btIDR, false);
         if (contains(4, "B"))
-            large->SetButtonActive(floor, 1, TButtonType::btIDR, is(5, W::On));
-    } else if (is(2, W::CallABits)) {
-        const quint64 mask = toInt64(5);
-        for (const int door : {0, 1}) {
-            if (!contains(3, door == 0 ? "A" : "B"))
-                continue;
-            if (contains(4, W::Up))
-                large->SetButtonsActive(door, TButtonType::btADRUp, mask);
-            if (contains(4, W::Down))
-                large->SetButtonsActive(door, TButtonType::btADRDn, mask);
-            large->SetButtonsActive(door, TButtonType::btAdrUpDown, mask);
-        }
-    } else if (is(2, W::CallA)) {
-        const bool allOff = is(6, W::AllOff);
-        const int floor = allOff ? 0 : toInt(3, NoFloor);
-        if (!allOff && floor == NoFloor)
-            return;
-        const bool on = is(6, W::On);
-        for (const int door : {0, 1}) {
-            if (!contains(4, door == 0 ? "A" : "B"))
-                continue;
-            if (allOff) {
-                if (contains(5, W::Up))
-                    large->SetAllButtonsActive(door, TButtonType::btADRUp, false);
-                if (contains(5, W::Down))
-                    large->SetAllButtonsActive(door, TButtonType::btADRDn, false);
-                large->SetAllButtonsActive(door, TButtonType::btAdrUpDown, false);
-            } else {
-                if (contains(5, W::Up))
-                    large->SetButtonActive(floor, door, TButtonType::btADRUp, on);
-                if (contains(5, W::Down))
-                    large->SetButtonActive(floor, door, TButtonType::btADRDn, on);
-                large->SetButtonActive(floor, door, TButtonType::btAdrUpDown, on);
-            }
-        }
-    } else if (is(2, W::Flock)) {
-        const quint64 mask = toInt64(5);
-        const bool carCalls = is(3, W::Idr);
-        if (carCalls || is(3, W::Adr)) {
-            if (is(4, "A"))
-                large->SetButtonsLocked(0, carCalls, mask);
-            else if (is(4, "B"))
-                large->SetButtonsLocked(1, carCalls, mask);
-        }
-    } else if (is(2, W::ParkFloors)) {
-        const quint64 mask = toInt64(3);
-        large->SetButtonsBoxed(0, false, mask);
-        large->SetButtonsBoxed(1, false, mask);
+            large->SetAllButtonsActive(1, TButtonType::btIDR, false);
+        return;
     }
+    const int floor = toInt(3, NoFloor);
+    if (floor == NoFloor)
+        return;
+    if (contains(4, "A"))
+        large->SetButtonActive(floor, 0, TButtonType::btIDR, is(5, W::On));
+    if (contains(4, "B"))
+        large->SetButtonActive(floor, 1, TButtonType::btIDR, is(5, W::On));
+}
+
+void TMonitorParser::monCallABits(const Picture& picture)
+{
+    AbstractElevatorImage* large = picture.large;
+    const quint64 mask = toInt64(5);
+    for (const int door : {0, 1}) {
+        if (!contains(3, door == 0 ? "A" : "B"))
+            continue;
+        if (contains(4, W::Up))
+            large->SetButtonsActive(door, TButtonType::btADRUp, mask);
+        if (contains(4, W::Down))
+            large->SetButtonsActive(door, TButtonType::btADRDn, mask);
+        large->SetButtonsActive(door, TButtonType::btAdrUpDown, mask);
+    }
+}
+
+void TMonitorParser::monCallA(const Picture& picture)
+{
+    AbstractElevatorImage* large = picture.large;
+    const bool allOff = is(6, W::AllOff);
+    const int floor = allOff ? 0 : toInt(3, NoFloor);
+    if (!allOff && floor == NoFloor)
+        return;
+    const bool on = is(6, W::On);
+    for (const int door : {0, 1}) {
+        if (!contains(4, door == 0 ? "A" : "B"))
+            continue;
+        if (allOff) {
+            if (contains(5, W::Up))
+                large->SetAllButtonsActive(door, TButtonType::btADRUp, false);
+            if (contains(5, W::Down))
+                large->SetAllButtonsActive(door, TButtonType::btADRDn, false);
+            large->SetAllButtonsActive(door, TButtonType::btAdrUpDown, false);
+        } else {
+            if (contains(5, W::Up))
+                large->SetButtonActive(floor, door, TButtonType::btADRUp, on);
+            if (contains(5, W::Down))
+                large->SetButtonActive(floor, door, TButtonType::btADRDn, on);
+            large->SetButtonActive(floor, door, TButtonType::btAdrUpDown, on);
+        }
+    }
+}
+
+void TMonitorParser::monFlock(const Picture& picture)
+{
+    const quint64 mask = toInt64(5);
+    const bool carCalls = is(3, W::Idr);
+    if (carCalls || is(3, W::Adr)) {
+        if (is(4, "A"))
+            picture.large->SetButtonsLocked(0, carCalls, mask);
+        else if (is(4, "B"))
+            picture.large->SetButtonsLocked(1, carCalls, mask);
+    }
+}
+
+void TMonitorParser::monParkFloors(const Picture& picture)
+{
+    const quint64 mask = toInt64(3);
+    picture.large->SetButtonsBoxed(0, false, mask);
+    picture.large->SetButtonsBoxed(1, false, mask);
 }
 
 } // namespace client

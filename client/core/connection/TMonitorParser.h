@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -60,6 +61,37 @@ private:
     void processKeypad();
     void processPictures();
     void processPicture(AbstractMonitorImage* image);
+
+    // A marked picture and the parts of it a "MON" line sets: lift is null for a
+    // picture without a lift, large for any picture but a large lift's.
+    struct Picture
+    {
+        AbstractMonitorImage* image;
+        AbstractElevatorControl* lift;
+        AbstractElevatorImage* large;
+        TMonitorObject* told;
+    };
+    // One handler per word of a "MON" line; processPicture routes to them.
+    void monNotAlive(const Picture& picture);
+    void monAlive(const Picture& picture);
+    void monPosMm(const Picture& picture);
+    void monShk(const Picture& picture);
+    // The rest are called only for a large lift picture.
+    void monDirPhys(const Picture& picture);
+    void monDirEaz(const Picture& picture);
+    void monFloor(const Picture& picture);
+    void monDoor(const Picture& picture);
+    void monDoorLockOrLanding(const Picture& picture);
+    void monSysStat(const Picture& picture);
+    void monSpeed(const Picture& picture);
+    void monCallIBits(const Picture& picture);
+    void monCallI(const Picture& picture);
+    void monCallABits(const Picture& picture);
+    void monCallA(const Picture& picture);
+    void monFlock(const Picture& picture);
+    void monParkFloors(const Picture& picture);
+    // The direction word 3 names, if it names one.
+    std::optional<TDirection> namedDirection() const;
     // A position (else a state) reached the picture: once it has both, an alive
     // lift's picture drops its veil.
     static void valueTold(AbstractMonitorImage* image, TMonitorObject* told, bool position);
