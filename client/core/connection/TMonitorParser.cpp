@@ -86,6 +86,18 @@ template <class Table> bool hasRow(const Table& table, int index)
     return index >= 0 && index < table.size();
 }
 
+// The id an overview picture answers to: its lift's, or its escalator's; none
+// while it has no such control.
+std::optional<int> overviewId(AbstractMonitorImage* image, AbstractMonitorImage::Kind kind)
+{
+    if (kind == AbstractMonitorImage::Kind::MiniElevatorImage) {
+        const AbstractElevatorControl* lift = image->elevatorControl();
+        return lift ? std::optional<int>(lift->LiftID()) : std::nullopt;
+    }
+    const AbstractEscalatorControl* escalator = image->escalatorControl();
+    return escalator ? std::optional<int>(escalator->EscalatorID()) : std::nullopt;
+}
+
 // Adds and removes cabin flags in one write, so the picture sees one change.
 auto cabinSetter(AbstractElevatorImage* large)
 {
@@ -220,30 +232,18 @@ int TMonitorParser::MatchImages()
 
 int TMonitorParser::MatchMiniLifts()
 {
-    m_images.clear();
-    const int id = toInt(3, NoLift);
-    if (id == NoLift)
-        return 0;
-    int count = 0;
-    m_images = m_modul->ImagesOf(TMonitorModul::ImageKey(id));
-    for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
-        const ImageEntry& entry = m_images.at(i);
-        AbstractMonitorImage* image = entry.image;
-        if (!entry.object || image->imageKind() != AbstractMonitorImage::Kind::MiniElevatorImage)
-            continue;
-        TMonitorObject* object = image->MonitorObject();
-        if (object && image->elevatorControl() && (image->elevatorControl()->LiftID() & 0xFF0F) == (id & 0xFF0F)) {
-            object->Matched = true;
-            ++count;
-        }
-    }
-    return count;
+    return matchOverview(3, AbstractMonitorImage::Kind::MiniElevatorImage);
 }
 
 int TMonitorParser::MatchMiniEscalators()
 {
+    return matchOverview(2, AbstractMonitorImage::Kind::MiniEscalatorImage);
+}
+
+int TMonitorParser::matchOverview(int idWord, AbstractMonitorImage::Kind kind)
+{
     m_images.clear();
-    const int id = toInt(2, NoLift);
+    const int id = toInt(idWord, NoLift);
     if (id == NoLift)
         return 0;
     int count = 0;
@@ -251,11 +251,13 @@ int TMonitorParser::MatchMiniEscalators()
     for (qsizetype i = m_images.size() - 1; i >= 0; --i) {
         const ImageEntry& entry = m_images.at(i);
         AbstractMonitorImage* image = entry.image;
-        if (!entry.object || image->imageKind() != AbstractMonitorImage::Kind::MiniEscalatorImage)
+        if (!entry.object || image->imageKind() != kind)
             continue;
         TMonitorObject* object = image->MonitorObject();
-        if (object && image->escalatorControl() &&
-            (image->escalatorControl()->EscalatorID() & 0xFF0F) == (id & 0xFF0F)) {
+        if (!object)
+            continue;
+        const std::optional<int> shown = overviewId(image, kind);
+        if (shown && (*shown & 0xFF0F) == (id & 0xFF0F)) {
             object->Matched = true;
             ++count;
         }

@@ -55,6 +55,9 @@ private:
     using ImageEntry = TMonitorModul::ImageEntry;
 
     void dispatch();
+    // Marks the overview pictures of the kind whose lift's or escalator's id
+    // agrees with the number in word idWord in the bits of 0xFF0F.
+    int matchOverview(int idWord, AbstractMonitorImage::Kind kind);
     void processModem();
     void processFile();
     void processCampus();
