@@ -4,15 +4,11 @@
 #include <QRegularExpression>
 #include <QTime>
 
-#include "shared/IniFile.h"
+#include "client/core/ProjectSettings.h"
 
 namespace client::SchedulerRules {
 
 namespace {
-
-constexpr auto General = "GENERAL";
-constexpr auto ShowButtons = "ShowButtons";
-constexpr auto ActionButton = "ACTIONBUTTON";
 
 bool holdsAny(const QString& text, QStringView characters)
 {
@@ -102,7 +98,7 @@ ButtonResult AddActionButton(const QString& ProjectFile, const QString& Name, co
 {
     if (!QFileInfo::exists(ProjectFile))
         return ButtonResult::NoProjectFile;
-    IniFile project(ProjectFile);
+    ProjectSettings project(ProjectFile);
     if (!project.loadError().isEmpty()) {
         // Writing what was read of an unreadable file would lose the rest of it.
         if (Error)
@@ -111,14 +107,14 @@ ButtonResult AddActionButton(const QString& ProjectFile, const QString& Name, co
     }
     int number = 0;
     for (int n = 1; n <= MaxActionButtons && number == 0; ++n) {
-        if (project.readString(ActionButton, QString::number(n)).isEmpty())
+        if (project.actionButton(n).isEmpty())
             number = n;
     }
     if (number == 0)
         return ButtonResult::AllUsed;
-    if (!project.readBool(General, ShowButtons, false))
-        project.writeInteger(General, ShowButtons, 1);
-    project.writeString(ActionButton, QString::number(number), Name + QLatin1Char(';') + Command);
+    if (!project.showButtons())
+        project.setShowButtons(true);
+    project.setActionButton(number, Name + QLatin1Char(';') + Command);
     if (!project.save(Error))
         return ButtonResult::WriteFailed;
     if (Number)

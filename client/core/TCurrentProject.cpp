@@ -9,11 +9,11 @@
 #include <QNetworkInterface>
 
 #include "client/core/ClientConvert.h"
+#include "client/core/ProjectSettings.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/connection/TMonitorParser.h"
 #include "shared/FirebirdDatabase.h"
-#include "shared/IniFile.h"
 
 namespace client {
 
@@ -21,9 +21,6 @@ namespace {
 
 // Windows colour order: $00BBGGRR.
 constexpr TColor DisconnectedColor = 0x0000FF;
-const QString ProjectFileName = QStringLiteral("project.dat");
-const QString General = QStringLiteral("GENERAL");
-const QString Server = QStringLiteral("SERVER");
 
 QString withSlash(const QString& folder)
 {
@@ -110,15 +107,15 @@ bool TCurrentProject::IsThisMachine(const QString& Host)
 
 TCurrentProject::ServerSettings TCurrentProject::readServerSettings(const QString& projectFile)
 {
-    const IniFile ini(projectFile);
+    const ProjectSettings project(projectFile);
     // The project then has no server; the connection reports that it cannot connect.
-    if (!ini.loadError().isEmpty())
-        qCWarning(lcClientDb) << "cannot read" << projectFile << ":" << ini.loadError();
+    if (!project.loadError().isEmpty())
+        qCWarning(lcClientDb) << "cannot read" << projectFile << ":" << project.loadError();
     ServerSettings settings;
-    settings.host = ini.readString(Server, QStringLiteral("HOST")).trimmed();
-    settings.portText = ini.readString(Server, QStringLiteral("PORT")).trimmed();
-    settings.autoReconnect = qBound(0, ini.readInteger(Server, QStringLiteral("AUTORECONNECT"), 60), MaxAutoReconnect);
-    settings.dbConnection = ini.readString(Server, QStringLiteral("DB-CONNECTION")).trimmed();
+    settings.host = project.host().trimmed();
+    settings.portText = project.port().trimmed();
+    settings.autoReconnect = qBound(0, project.autoReconnect(), MaxAutoReconnect);
+    settings.dbConnection = project.dbConnection().trimmed();
     return settings;
 }
 
@@ -171,7 +168,7 @@ TMonitorModul* TCurrentProject::OpenFromTree(const AbstractProjectTree* Tree)
     m_viaModem = Tree->GetProjectIsModem();
     m_dialNumber = m_viaModem ? Tree->GetProjectDialNumber() : QString();
 
-    const ServerSettings settings = readServerSettings(m_projectDir + ProjectFileName);
+    const ServerSettings settings = readServerSettings(ProjectSettings::pathIn(m_projectDir));
     m_host = settings.host;
     m_dbConnection = settings.dbConnection;
     SplitModemPort(settings.portText, m_port);
@@ -195,15 +192,15 @@ TMonitorModul* TCurrentProject::OpenFolder(const QString& Folder)
     m_isOpen = true;
     m_dbError.clear();
     const QString folder = withSlash(Folder);
-    const QString projectFile = folder + ProjectFileName;
+    const QString projectFile = ProjectSettings::pathIn(folder);
     const ServerSettings settings = readServerSettings(projectFile);
-    const IniFile ini(projectFile);
-    m_projectName = ini.readString(General, QStringLiteral("ProjectName"));
+    const ProjectSettings project(projectFile);
+    m_projectName = project.projectName();
     m_projectDir = folder;
     m_host = settings.host;
     m_dbConnection = settings.dbConnection;
     m_viaModem = SplitModemPort(settings.portText, m_port);
-    m_dialNumber = m_viaModem ? ini.readString(General, QStringLiteral("DIALNUMBER")) : QString();
+    m_dialNumber = m_viaModem ? project.dialNumber() : QString();
     createConnection(settings.portText, demoPort, settings.autoReconnect);
 
     UpdateModemToolbar(m_viaModem, false, m_dialNumber);
@@ -244,15 +241,15 @@ void TCurrentProject::StoreShowVarsHeight()
     const std::optional<int> height = m_ui->ActionVarListHeight();
     if (!height)
         return;
-    const QString projectFile = m_projectDir + ProjectFileName;
+    const QString projectFile = ProjectSettings::pathIn(m_projectDir);
     if (!QFile::exists(projectFile))
         return;
-    IniFile ini(projectFile);
-    if (!ini.readBool(General, QStringLiteral("ShowVars"), false))
+    ProjectSettings project(projectFile);
+    if (!project.showVars())
         return;
-    ini.writeInteger(General, QStringLiteral("ShowVarsHeight"), *height);
+    project.setShowVarsHeight(*height);
     QString error;
-    if (!ini.save(&error))
+    if (!project.save(&error))
         qCWarning(lcClientDb) << "cannot write" << projectFile << ":" << error;
 }
 
