@@ -35,7 +35,6 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class IniFile;
 class QLineEdit;
 
 namespace client {
@@ -55,6 +54,7 @@ class TMonitorImage;
 class TSizeControl;
 class TSizeControlInsp;
 class SkyvaneSettings;
+class ProjectSettings;
 class TCriticalEventListModel;
 class TFailureListModel;
 class TfrmDefect;
@@ -438,7 +438,7 @@ private:
     bool importLegacyProject(const QString& Folder);
     void reportLoadFailure(const QString& Text);
     void storeLastProject(const QString& Folder);
-    void fillActionVarList(const IniFile& Project);
+    void fillActionVarList(const ProjectSettings& Project);
     void restoreProjectHandlers();
     void connectNewProjectDatabase();
     void reportDatabaseFailure();

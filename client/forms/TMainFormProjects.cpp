@@ -13,6 +13,7 @@
 #include "client/core/ClientConvert.h"
 #include "client/core/ClientLog.h"
 #include "client/core/ProjectFolders.h"
+#include "client/core/ProjectSettings.h"
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/connection/ServerList.h"
 #include "client/core/database/TEleDB.h"
@@ -24,13 +25,10 @@
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/core/recording/VktRecordingTools.h"
-#include "shared/IniFile.h"
 
 namespace client {
 
 namespace {
-constexpr auto General = "GENERAL";
-constexpr auto ActionButton = "ACTIONBUTTON";
 const QString CampusFile = QLatin1String(TElevatorTree::DefaultCampusFileName);
 } // namespace
 
@@ -38,8 +36,8 @@ bool TMainForm::LoadProject(const QString& Folder)
 {
     // Whatever happens on the way, the stay-on-top notice must not stay up.
     const auto hideNotice = qScopeGuard([this] { hideWait(); });
-    const IniFile project(Folder + QLatin1String(TElevatorTree::ProjectFileName));
-    const QString name = project.readString(General, QStringLiteral("ProjectName"));
+    const ProjectSettings project(Folder + QLatin1String(ProjectSettings::FileName));
+    const QString name = project.projectName();
     showLoadNotice(tr("Load Project") + QStringLiteral(": ") + name);
 
     if (m_elevatorTree->ProjectNode())
@@ -113,29 +111,25 @@ void TMainForm::storeLastProject(const QString& Folder)
     settings.saveOrLog("the last project");
 }
 
-void TMainForm::fillActionVarList(const IniFile& project)
+void TMainForm::fillActionVarList(const ProjectSettings& project)
 {
-    const bool showVars = project.readBool(General, QStringLiteral("ShowVars"), false);
-    const bool showButtons = project.readBool(General, QStringLiteral("ShowButtons"), false);
+    const bool showVars = project.showVars();
+    const bool showButtons = project.showButtons();
     const bool shown = HasRight(UserRight::Buttons) && EleDB && EleDB->Connected() && (showVars || showButtons);
     if (!shown) {
         m_clbActionVar->hide();
         return;
     }
     if (showVars) {
-        const QString only = project.readString(General, QStringLiteral("ShowOnlyVars"));
+        const QString only = project.showOnlyVars();
         for (const TActionVarItem& var : EleDB->FillActionVarList(only))
             addActionVarItem(var.Text, var.Id, var.Checked);
     }
     if (showButtons) {
-        for (int n = 1; n <= MaxActionButtons; ++n) {
-            const QString value = project.readString(ActionButton, QString::number(n));
-            if (value.isEmpty())
-                break;
-            addActionButtonItem(value);
-        }
+        for (const QString& entry : project.actionButtons(MaxActionButtons))
+            addActionButtonItem(entry);
     }
-    const int height = project.readInteger(General, QStringLiteral("ShowVarsHeight"), 60);
+    const int height = project.showVarsHeight();
     m_clbActionVar->show();
     const QList<int> sizes = m_splitter1->sizes();
     const int total = sizes.value(0) + sizes.value(1);
@@ -296,7 +290,7 @@ void TMainForm::removeCancelledProject()
     // Only a folder the dialog made in the data folder is taken away again.
     if (folder.isEmpty() || ProjectFolders::nameOf(folder).isEmpty())
         return;
-    QFile::remove(folder + QLatin1String(TElevatorTree::ProjectFileName));
+    QFile::remove(folder + QLatin1String(ProjectSettings::FileName));
     QDir().rmdir(folder);
 }
 

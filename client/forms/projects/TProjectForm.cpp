@@ -26,6 +26,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/ClientLog.h"
 #include "client/core/ProjectFolders.h"
+#include "client/core/ProjectSettings.h"
 #include "client/core/TCurrentProject.h"
 #include "client/core/connection/ServerList.h"
 #include "client/core/database/TEleDB.h"
@@ -39,10 +40,7 @@ namespace client {
 
 namespace {
 
-constexpr auto General = "GENERAL";
-constexpr auto Server = "SERVER";
-constexpr auto ActionButton = "ACTIONBUTTON";
-const QString ProjectFile = QStringLiteral("project.dat");
+const QString ProjectFile = QLatin1String(ProjectSettings::FileName);
 const QString CampusFile = QStringLiteral("campus.xml");
 const QString CampusIni = QStringLiteral("campus.ini");
 const QString NoCampus = QStringLiteral(" =>No Campus.xml");
@@ -364,22 +362,22 @@ void TProjectForm::ListProjects(const QString& DataFolder)
         const QString folder = ProjectFolders::folderOf(name);
         if (folder.isEmpty() || !QFileInfo(folder + ProjectFile).isFile())
             continue;
-        const IniFile ini(folder + ProjectFile);
-        const int kind = ini.readInteger(General, QStringLiteral("ProjectType"), 0);
+        const ProjectSettings project(folder + ProjectFile);
+        const int kind = project.projectType();
         QTreeWidgetItem* category = FindCategoryNode(kind);
         if (!category)
             category = addCategory(m_vtProject, kind);
         auto* row = new QTreeWidgetItem(category);
         row->setData(0, KindRole, ProjectKind);
-        row->setData(0, NameRole, ini.readString(General, QStringLiteral("ProjectName"), QStringLiteral("???")));
-        const QString host = ini.readString(Server, QStringLiteral("HOST"), QStringLiteral("???"));
-        const QString port = ini.readString(Server, QStringLiteral("PORT"), QStringLiteral("???"));
+        row->setData(0, NameRole, project.projectName(ProjectSettings::DefaultOf::Manager));
+        const QString host = project.host(ProjectSettings::DefaultOf::Manager);
+        const QString port = project.port(ProjectSettings::DefaultOf::Manager);
         row->setData(0, HostRole, host);
         row->setData(0, PortRole, port);
         const QString server = FindServerName(host, port);
         row->setData(0, ServerTextRole,
                      server.isEmpty() ? QStringLiteral("??? (") + host + u':' + port + u')' : server);
-        row->setData(0, DialNumberRole, ini.readString(General, QStringLiteral("DIALNUMBER")));
+        row->setData(0, DialNumberRole, project.dialNumber());
         row->setData(0, FolderRole, folder);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         paintProjectRow(row);
@@ -508,14 +506,14 @@ void TProjectForm::VTProjectNewText(QTreeWidgetItem* Item, int Column)
     // edit of column 0 that would write project.dat once more.
     const QScopedValueRollback<bool> updating(m_filling, true);
     const QString folder = Item->data(0, FolderRole).toString();
-    IniFile ini(folder + ProjectFile);
+    ProjectSettings project(folder + ProjectFile);
     const QString text = Item->text(Column);
     if (Column == 0) {
         QString name = text;
         if (name.endsWith(NoCampus))
             name.chop(NoCampus.size());
         Item->setData(0, NameRole, name);
-        ini.writeString(General, QStringLiteral("ProjectName"), name);
+        project.setProjectName(name);
     } else if (Column == 1) {
         QString host;
         QString port;
@@ -523,12 +521,12 @@ void TProjectForm::VTProjectNewText(QTreeWidgetItem* Item, int Column)
             Item->setData(0, ServerTextRole, text);
             Item->setData(0, HostRole, host);
             Item->setData(0, PortRole, port);
-            ini.writeString(Server, QStringLiteral("HOST"), host);
-            ini.writeString(Server, QStringLiteral("PORT"), port);
+            project.setHost(host);
+            project.setPort(port);
             // A dial number means nothing to a server reached directly.
             if (!port.contains(QLatin1String("/M"))) {
                 Item->setData(0, DialNumberRole, QString());
-                ini.writeString(General, QStringLiteral("DialNumber"), QString());
+                project.setDialNumber(QString());
             }
         }
     } else if (Column == 2) {
@@ -540,7 +538,7 @@ void TProjectForm::VTProjectNewText(QTreeWidgetItem* Item, int Column)
             return;
         }
         const QString old = Item->data(0, DialNumberRole).toString();
-        ini.writeString(General, QStringLiteral("DialNumber"), number);
+        project.setDialNumber(number);
         if (EleDB && EleDB->Connected()) {
             QString port;
             TCurrentProject::SplitModemPort(Item->data(0, PortRole).toString(), port);
@@ -549,8 +547,8 @@ void TProjectForm::VTProjectNewText(QTreeWidgetItem* Item, int Column)
         Item->setData(0, DialNumberRole, number);
     }
     QString error;
-    if (!ini.save(&error))
-        QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(ini.path(), error));
+    if (!project.save(&error))
+        QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(project.path(), error));
     paintProjectRow(Item);
 }
 
@@ -733,18 +731,18 @@ void TProjectForm::LoadActionVarSettings(const QString& Folder)
 {
     const QSignalBlocker blocker(m_clbVars);
     m_clbVars->clear();
-    const IniFile ini(Folder + ProjectFile);
+    const ProjectSettings project(Folder + ProjectFile);
     {
         // The project's own setting, also without a database: the box of the
         // project shown before must not pass for this one's.
         const QSignalBlocker check(m_cbShowVars);
-        m_cbShowVars->setChecked(ini.readBool(General, QStringLiteral("ShowVars"), false));
+        m_cbShowVars->setChecked(project.showVars());
     }
     m_clbVars->setVisible(variableListShown());
     if (!EleDB || !EleDB->Connected())
         return;
     QList<int> only;
-    for (const QString& part : ini.readString(General, QStringLiteral("ShowOnlyVars")).split(u',', Qt::SkipEmptyParts))
+    for (const QString& part : project.showOnlyVars().split(u',', Qt::SkipEmptyParts))
         only << part.trimmed().toInt();
     for (const TActionVarItem& var : EleDB->FillActionVarList(QString())) {
         auto* item = new QListWidgetItem(var.Text, m_clbVars);
@@ -768,16 +766,16 @@ void TProjectForm::SaveActionVarSettings()
         else
             all = false;
     }
-    IniFile ini(folder + ProjectFile);
+    ProjectSettings project(folder + ProjectFile);
     // An empty list stands for every variable, also when none is checked:
     // that is how stored projects read it. Without a database there are no
     // variables to choose from, and the stored choice stays.
     if (m_clbVars->count() > 0)
-        ini.writeString(General, QStringLiteral("ShowOnlyVars"), all ? QString() : ids.join(u','));
-    ini.writeBool(General, QStringLiteral("ShowVars"), m_cbShowVars->isChecked());
+        project.setShowOnlyVars(all ? QString() : ids.join(u','));
+    project.setShowVars(m_cbShowVars->isChecked());
     QString error;
-    if (!ini.save(&error))
-        QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(ini.path(), error));
+    if (!project.save(&error))
+        QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(project.path(), error));
 }
 
 bool TProjectForm::variableListShown() const
@@ -800,23 +798,16 @@ void TProjectForm::LoadActionButtons(const QString& Folder)
 {
     m_memoActionButton->clear();
     m_memoActionItems->clear();
-    const IniFile ini(Folder + ProjectFile);
+    const ProjectSettings project(Folder + ProjectFile);
     {
         const QSignalBlocker check(m_cbShowButt);
-        m_cbShowButt->setChecked(ini.readBool(General, QStringLiteral("ShowButtons"), false));
+        m_cbShowButt->setChecked(project.showButtons());
     }
     const bool shown = m_cbShowButt->isChecked();
     m_lbButtonForm->setVisible(shown);
     m_lbAvailable->setVisible(shown);
     m_pnlMemo->setVisible(shown);
-    QStringList lines;
-    for (int n = 1; n <= ReadActionButtons; ++n) {
-        const QString value = ini.readString(ActionButton, QString::number(n));
-        if (value.isEmpty())
-            break;
-        lines << value;
-    }
-    m_memoActionButton->setPlainText(lines.join(u'\n'));
+    m_memoActionButton->setPlainText(project.actionButtons(ReadActionButtons).join(u'\n'));
     if (EleDB && EleDB->Connected())
         m_memoActionItems->setPlainText(EleDB->ListActionItems().join(u'\n'));
 }
@@ -826,18 +817,18 @@ void TProjectForm::SaveActionButtons()
     const QString folder = m_settingsFolder;
     if (folder.isEmpty())
         return;
-    IniFile ini(folder + ProjectFile);
-    ini.writeBool(General, QStringLiteral("ShowButtons"), m_cbShowButt->isChecked());
-    ini.eraseSection(ActionButton);
-    int n = 0;
+    ProjectSettings project(folder + ProjectFile);
+    project.setShowButtons(m_cbShowButt->isChecked());
+    QStringList entries;
     for (const QString& line : m_memoActionButton->toPlainText().split(u'\n')) {
-        const QString value = line.trimmed();
-        if (!value.isEmpty())
-            ini.writeString(ActionButton, QString::number(++n), value);
+        const QString entry = line.trimmed();
+        if (!entry.isEmpty())
+            entries << entry;
     }
+    project.setActionButtons(entries);
     QString error;
-    if (!ini.save(&error))
-        QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(ini.path(), error));
+    if (!project.save(&error))
+        QMessageBox::critical(this, windowTitle(), tr("Cannot write %1: %2").arg(project.path(), error));
 }
 
 void TProjectForm::cbShowButtClick()

@@ -24,6 +24,7 @@
 #include "client/core/ClientGlobals.h"
 #include "client/core/MonitorWindows.h"
 #include "client/core/ProjectFolders.h"
+#include "client/core/ProjectSettings.h"
 #include "client/core/TCurrentProject.h"
 #include "client/core/connection/ServerList.h"
 #include "client/core/connection/TMonitorModul.h"
@@ -32,17 +33,14 @@
 #include "client/core/recording/TVktConfig.h"
 #include "client/core/recording/VktRecordingTools.h"
 #include "client/forms/FormTools.h"
-#include "shared/IniFile.h"
 #include "shared/TextAndFileTools.h"
 
 namespace client {
 
 namespace {
 
-constexpr auto General = "GENERAL";
-constexpr auto Server = "SERVER";
 const QString CampusFile = QStringLiteral("campus.xml");
-const QString ProjectFile = QStringLiteral("project.dat");
+const QString ProjectFile = QLatin1String(ProjectSettings::FileName);
 // The name under which a project keeps the recording of its controller file.
 const QString InitRecording = QStringLiteral("rec_") + QStringLiteral("0000") + QStringLiteral("_init.bin");
 constexpr int ProjectTypeCount = 4;
@@ -323,27 +321,24 @@ bool TfrmNewProject::CheckInput(bool AskOverwrite)
 
 bool TfrmNewProject::WriteProjectDat(int AutoReconnect)
 {
-    IniFile ini(m_projectFolder + ProjectFile);
-    ini.writeString(General, QStringLiteral("ProjectName"), m_projectName);
-    ini.writeInteger(General, QStringLiteral("ProjectType"), projectType());
-    ini.writeInteger(General, QStringLiteral("UseModem"), m_viaModem ? 1 : 0);
+    ProjectSettings project(m_projectFolder + ProjectFile);
+    project.setProjectName(m_projectName);
+    project.setProjectType(projectType());
+    project.setUseModem(m_viaModem);
     if (m_viaModem)
-        ini.writeString(General, QStringLiteral("DialNumber"), m_edRufnummer->text());
-    ini.writeString(General, QStringLiteral("ViewTextRoot"), QStringLiteral("Views"));
-    ini.writeString(General, QStringLiteral("ElevatorFolderText"), QStringLiteral("Lifts"));
-    ini.writeString(General, QStringLiteral("EscalatorFolderText"), QStringLiteral("Escalators"));
-    ini.writeString(Server, QStringLiteral("HOST"), m_host);
-    ini.writeString(Server, QStringLiteral("PORT"), m_port);
-    ini.writeInteger(Server, QStringLiteral("AUTORECONNECT"), AutoReconnect);
+        project.setDialNumber(m_edRufnummer->text());
+    project.setNewProjectTexts();
+    project.setHost(m_host);
+    project.setPort(m_port);
+    project.setAutoReconnect(AutoReconnect);
     // With the server and the database file both on this machine, the project
     // opens the file itself: left empty, the file would be asked of a database
     // server on the host, which need not run.
-    ini.writeString(Server, QStringLiteral("DB-CONNECTION"),
-                    m_project ? m_project->NewProjectDbConnection(m_host) : QString());
+    project.setDbConnection(m_project ? m_project->NewProjectDbConnection(m_host) : QString());
     QString error;
-    if (ini.save(&error))
+    if (project.save(&error))
         return true;
-    AddLog(QStringLiteral("Failure, cannot write ") + ini.path() + QStringLiteral(": ") + error);
+    AddLog(QStringLiteral("Failure, cannot write ") + project.path() + QStringLiteral(": ") + error);
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ClientGlobals.h"
+#include "client/core/ProjectSettings.h"
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TSchedTable.h"
@@ -812,7 +813,8 @@ void TfrmScheduler::NewButtonClick()
     const QString command = SchedulerRules::ActionLine(
         text(rows->Value(row, ActIdField)), text(rows->Value(row, ParamField)), text(rows->Value(row, LliField)));
     QString error;
-    switch (SchedulerRules::AddActionButton(folder + QStringLiteral("project.dat"), name, command, nullptr, &error)) {
+    switch (SchedulerRules::AddActionButton(folder + QLatin1String(ProjectSettings::FileName), name, command, nullptr,
+                                            &error)) {
     case SchedulerRules::ButtonResult::Added:
         QMessageBox::information(this, windowTitle(),
                                  tr("Button \"") + name + QStringLiteral("\"") + tr("was added to the Buttons.") +
