@@ -12,6 +12,7 @@
 
 #include "client/core/ClientConvert.h"
 #include "client/core/ClientUi.h"
+#include "client/core/ProjectSettings.h"
 #include "client/views/LegacyImport.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTreeModel.h"
@@ -29,20 +30,8 @@ Q_LOGGING_CATEGORY(lcClientProject, "client.project", QtInfoMsg)
 
 namespace {
 
-const QString General = QStringLiteral("GENERAL");
-const QString Server = QStringLiteral("SERVER");
-const QString ProjectNameKey = QStringLiteral("ProjectName");
-const QString ViewTextRootKey = QStringLiteral("ViewTextRoot");
-const QString ElevatorFolderTextKey = QStringLiteral("ElevatorFolderText");
-const QString EscalatorFolderTextKey = QStringLiteral("EscalatorFolderText");
-const QString DialNumberKey = QStringLiteral("DialNumber");
-const QString PortKey = QStringLiteral("PORT");
-const QString LastViewKey = QStringLiteral("LastView");
-const QString ViewCampusUpdateKey = QStringLiteral("VIEWCAMPUSUPDATE");
-const QString ViewNameKey = QStringLiteral("NAME");
-const QString CustomViewPrefix = QStringLiteral("CUSTOMVIEW");
+const QString ProjectFileName = QLatin1String(ProjectSettings::FileName);
 const QString ViewFileExtension = QStringLiteral(".dfm");
-const QString UnnamedView = QStringLiteral("unbenannt");
 // A group's lift identifier is its KOB with this low byte.
 constexpr int GroupLowByte = 16;
 
@@ -389,38 +378,34 @@ TTreeNodeData* TElevatorTree::BuildProjectNodes(const QString& Folder)
     project->Project = std::make_unique<TProjectData>();
     project->Project->Path = folder;
 
-    const QString fileName = projectFilePath(folder, QLatin1String(ProjectFileName));
-    IniFile ini(fileName);
+    const QString fileName = projectFilePath(folder, ProjectFileName);
+    ProjectSettings settings(fileName);
     if (!QFileInfo::exists(fileName)) {
-        ini.writeString(General, ProjectNameKey, QStringLiteral("Neues Project"));
-        ini.writeString(General, ViewTextRootKey, QStringLiteral("Views"));
-        ini.writeString(General, ElevatorFolderTextKey, QStringLiteral("Lifts"));
-        ini.writeString(General, EscalatorFolderTextKey, QStringLiteral("Escalators"));
+        settings.setProjectName(QStringLiteral("Neues Project"));
+        settings.setNewProjectTexts();
         QString error;
-        if (!ini.save(&error))
+        if (!settings.save(&error))
             qCWarning(lcClientProject) << "cannot create" << fileName << ":" << error;
     }
-    project->Project->Name = ini.readString(General, ProjectNameKey);
+    project->Project->Name = settings.projectName();
     QString port;
-    project->Project->IsModem = ClientConvert::SplitModemPort(ini.readString(Server, PortKey), port);
-    project->Project->DialNumber = ini.readString(General, DialNumberKey);
+    project->Project->IsModem = ClientConvert::SplitModemPort(settings.port(), port);
+    project->Project->DialNumber = settings.dialNumber();
     m_model->NodeChanged(project);
 
-    const QString liftFolder = ini.readString(General, ElevatorFolderTextKey).trimmed();
+    const QString liftFolder = settings.elevatorFolderText().trimmed();
     if (!liftFolder.isEmpty())
         m_model->AddNode(project, TNodeKind::nkLiftFolder, false)->FolderText = liftFolder;
-    const QString escalatorFolder = ini.readString(General, EscalatorFolderTextKey).trimmed();
+    const QString escalatorFolder = settings.escalatorFolderText().trimmed();
     if (!escalatorFolder.isEmpty())
         m_model->AddNode(project, TNodeKind::nkEscalatorFolder, false)->FolderText = escalatorFolder;
 
     TTreeNodeData* viewRoot = m_model->AddNode(nullptr, TNodeKind::nkViewRoot);
     viewRoot->View = std::make_unique<TViewData>();
-    viewRoot->View->Name = ini.readString(General, ViewTextRootKey);
+    viewRoot->View->Name = settings.viewTextRoot();
     m_model->NodeChanged(viewRoot);
 
-    for (const QString& section : ini.sections()) {
-        if (section.left(CustomViewPrefix.size()).toUpper() != CustomViewPrefix)
-            continue;
+    for (const QString& section : settings.customViewSections()) {
         if (!isPlainFileName(section)) {
             qCWarning(lcClientProject) << "project.dat: the view section" << section
                                        << "names no file of the project folder and is skipped";
@@ -428,7 +413,7 @@ TTreeNodeData* TElevatorTree::BuildProjectNodes(const QString& Folder)
         }
         TTreeNodeData* view = m_model->AddNode(viewRoot, TNodeKind::nkCustomView);
         view->View = std::make_unique<TViewData>();
-        view->View->Name = ini.readString(section, ViewNameKey, UnnamedView);
+        view->View->Name = settings.customViewName(section);
         view->View->FileName = projectFilePath(folder, section + ViewFileExtension);
         m_model->NodeChanged(view);
     }
@@ -465,17 +450,16 @@ bool TElevatorTree::LoadCampusXml(const QString& Folder, const QString& FileName
     walk.overrides.reset();
 
     if (error.isEmpty()) {
-        const QString projectDat = projectFilePath(folder, QLatin1String(ProjectFileName));
+        const QString projectDat = projectFilePath(folder, ProjectFileName);
         if (QFileInfo::exists(projectDat)) {
-            IniFile ini(projectDat);
-            if (ini.readString(General, ViewCampusUpdateKey) != walk.created) {
+            if (ProjectSettings(projectDat).viewCampusUpdate() != walk.created) {
                 bool refreshed = false;
                 for (TTreeNodeData* node : m_model->AllNodes())
                     refreshed = RefreshCustomView(node, Progress) || refreshed;
                 if (refreshed) {
                     // The views may have written the file meanwhile.
-                    IniFile current(projectDat);
-                    current.writeString(General, ViewCampusUpdateKey, walk.created);
+                    ProjectSettings current(projectDat);
+                    current.setViewCampusUpdate(walk.created);
                     QString saveError;
                     if (!current.save(&saveError))
                         qCWarning(lcClientProject) << "cannot write" << projectDat << ":" << saveError;
@@ -677,7 +661,7 @@ QString TElevatorTree::projectFile() const
     const QString path = GetProjectPath();
     if (!ProjectNode())
         return QString();
-    const QString file = projectFilePath(path, QLatin1String(ProjectFileName));
+    const QString file = projectFilePath(path, ProjectFileName);
     return QFileInfo::exists(file) ? file : QString();
 }
 
@@ -687,7 +671,7 @@ void TElevatorTree::SelectLastView()
     const QString file = projectFile();
     if (!project || file.isEmpty())
         return;
-    const QString lastView = IniFile(file).readString(General, LastViewKey);
+    const QString lastView = ProjectSettings(file).lastView();
     TTreeNodeData* found = nullptr;
     if (!lastView.isEmpty()) {
         const int kind = lastView.front().isDigit() ? lastView.front().digitValue() : -1;
@@ -718,10 +702,10 @@ void TElevatorTree::StoreLastView()
     QString value = QString::number(int(node->Kind));
     if (node->Kind != TNodeKind::nkLiftFolder && node->Kind != TNodeKind::nkEscalatorFolder)
         value += NodeText(node);
-    IniFile ini(file);
-    ini.writeString(General, LastViewKey, value);
+    ProjectSettings settings(file);
+    settings.setLastView(value);
     QString error;
-    if (!ini.save(&error))
+    if (!settings.save(&error))
         qCWarning(lcClientProject) << "cannot write" << file << ":" << error;
 }
 
@@ -748,7 +732,7 @@ QString viewSection(const TTreeNodeData* node)
 QString viewProjectFile(const TTreeNodeData* node)
 {
     const QString folder = withSlash(QFileInfo(node->View->FileName).path());
-    return projectFilePath(folder, QLatin1String(TElevatorTree::ProjectFileName));
+    return projectFilePath(folder, ProjectFileName);
 }
 
 bool hasViewFile(const TTreeNodeData* node)
@@ -758,14 +742,14 @@ bool hasViewFile(const TTreeNodeData* node)
 
 // A change the project file did not take is not made: the tree would show
 // what a reopened project no longer holds.
-bool saveProjectFile(const IniFile& ini)
+bool saveProjectFile(const ProjectSettings& settings)
 {
     QString error;
-    if (ini.save(&error))
+    if (settings.save(&error))
         return true;
-    qCWarning(lcClientProject) << "cannot write" << ini.path() << ":" << error;
+    qCWarning(lcClientProject) << "cannot write" << settings.path() << ":" << error;
     if (ClientUi* ui = clientUi())
-        ui->ShowErrorBox(QStringLiteral("%1 cannot be written: %2").arg(ini.path(), error));
+        ui->ShowErrorBox(QStringLiteral("%1 cannot be written: %2").arg(settings.path(), error));
     return false;
 }
 
@@ -802,9 +786,9 @@ void TElevatorTree::installCustomViewHandling()
         const QString section = viewSection(node);
         if (section.isEmpty())
             return;
-        IniFile ini(viewProjectFile(node));
-        ini.writeString(section, ViewNameKey, name);
-        if (!saveProjectFile(ini))
+        ProjectSettings settings(viewProjectFile(node));
+        settings.setCustomViewName(section, name);
+        if (!saveProjectFile(settings))
             return;
         node->View->Name = name;
         tree->Model()->NodeChanged(node);
@@ -825,14 +809,12 @@ TTreeNodeData* TElevatorTree::NewCustomView()
     if (!project || !viewRoot)
         return nullptr;
     const QString folder = GetProjectPath();
-    IniFile ini(projectFilePath(folder, QLatin1String(ProjectFileName)));
-    int n = 1;
-    while (ini.sectionExists(QStringLiteral("CustomView%1").arg(n)))
-        ++n;
-    const QString section = QStringLiteral("CustomView%1").arg(n);
-    const QString name = UnnamedView + QLatin1Char(' ') + QString::number(n);
-    ini.writeString(section, ViewNameKey, name);
-    if (!saveProjectFile(ini))
+    ProjectSettings settings(projectFilePath(folder, ProjectFileName));
+    const int n = settings.firstFreeCustomView();
+    const QString section = ProjectSettings::customViewSection(n);
+    const QString name = QLatin1String(ProjectSettings::UnnamedView) + QLatin1Char(' ') + QString::number(n);
+    settings.setCustomViewName(section, name);
+    if (!saveProjectFile(settings))
         return nullptr;
     TTreeNodeData* view = m_model->AddNode(viewRoot, TNodeKind::nkCustomView);
     view->View = std::make_unique<TViewData>();
@@ -854,9 +836,9 @@ bool TElevatorTree::DeleteCustomView(TTreeNodeData* Node)
     const QString section = viewSection(Node);
     if (section.isEmpty())
         return false;
-    IniFile ini(viewProjectFile(Node));
-    ini.eraseSection(section);
-    if (!saveProjectFile(ini))
+    ProjectSettings settings(viewProjectFile(Node));
+    settings.eraseCustomView(section);
+    if (!saveProjectFile(settings))
         return false;
     if (QFileInfo::exists(Node->View->FileName) && !QFile::remove(Node->View->FileName))
         qCWarning(lcClientProject) << "cannot delete" << Node->View->FileName;

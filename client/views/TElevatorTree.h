@@ -37,7 +37,6 @@ class TElevatorTree : public QTreeView, public AbstractElevatorTree, public Abst
     Q_OBJECT
 public:
     static constexpr char DefaultCampusFileName[] = "campus.xml";
-    static constexpr char ProjectFileName[] = "project.dat";
     // LoadState after Clear, after the import of a legacy project and after LoadCampusXml.
     static constexpr int Cleared = 0;
     static constexpr int LegacyImported = 1;
