@@ -168,36 +168,56 @@ DiagnoseDetailsPage::DiagnoseDetailsPage(QWidget* parent) : QWidget(parent)
 
 void DiagnoseDetailsPage::createComponents()
 {
-    // The values in rows, what else the section holds below them, all at the top.
-    const auto form = [this](QGroupBox* box, std::initializer_list<std::pair<const char*, QLabel*>> rows,
-                             QWidget* below) {
-        auto* layout = new QFormLayout;
-        layout->setLabelAlignment(Qt::AlignLeft);
-        for (const auto& [caption, value] : rows) {
-            auto* label = new QLabel(box);
-            m_captions.append({label, caption});
-            layout->addRow(label, value);
-        }
-        auto* outer = new QVBoxLayout(box);
-        outer->addLayout(layout);
-        if (below)
-            outer->addWidget(below);
-        outer->addStretch();
-    };
+    buildServiceSection();
+    buildIdentificationSection();
+    buildMiscSection();
+    buildPositioningSection();
+    buildDriveSection();
+    buildDoorSections();
+    buildSafetySection();
+    buildGroupSection();
+    buildSpecialModeSection();
+    btnRefresh = makeButton(this, "btnRefresh");
+    placeSections();
+    showSections(true);
+}
 
+// The values in rows, what else the section holds below them, all at the top.
+void DiagnoseDetailsPage::layOutSection(QGroupBox* box, std::initializer_list<std::pair<const char*, QLabel*>> rows,
+                                        QWidget* below)
+{
+    auto* layout = new QFormLayout;
+    layout->setLabelAlignment(Qt::AlignLeft);
+    for (const auto& [caption, value] : rows) {
+        auto* label = new QLabel(box);
+        m_captions.append({label, caption});
+        layout->addRow(label, value);
+    }
+    auto* outer = new QVBoxLayout(box);
+    outer->addLayout(layout);
+    if (below)
+        outer->addWidget(below);
+    outer->addStretch();
+}
+
+void DiagnoseDetailsPage::buildServiceSection()
+{
     pnlService = makeSection(this, "pnlService");
     lbCountBSValue = makeValue(pnlService, "lbCountBSValue");
     lbCountFZValue = makeValue(pnlService, "lbCountFZValue");
     lbCountTAValue = makeValue(pnlService, "lbCountTAValue");
     lbCountTBValue = makeValue(pnlService, "lbCountTBValue");
     clbService = makeCheckList(pnlService, "clbService", {ServiceItems[0], ServiceItems[1]});
-    form(pnlService,
-         {{QT_TR_NOOP("Motor Hours:"), lbCountBSValue},
-          {QT_TR_NOOP("Drive Count:"), lbCountFZValue},
-          {QT_TR_NOOP("Door-Cycles A:"), lbCountTAValue},
-          {QT_TR_NOOP("Door-Cycles B:"), lbCountTBValue}},
-         clbService);
+    layOutSection(pnlService,
+                  {{QT_TR_NOOP("Motor Hours:"), lbCountBSValue},
+                   {QT_TR_NOOP("Drive Count:"), lbCountFZValue},
+                   {QT_TR_NOOP("Door-Cycles A:"), lbCountTAValue},
+                   {QT_TR_NOOP("Door-Cycles B:"), lbCountTBValue}},
+                  clbService);
+}
 
+void DiagnoseDetailsPage::buildIdentificationSection()
+{
     Panel3 = makeSection(this, "Panel3");
     lbLiftName = makeValue(Panel3, "lbLiftName");
     lbLiftNeuronId = makeValue(Panel3, "lbLiftNeuronId");
@@ -205,48 +225,63 @@ void DiagnoseDetailsPage::createComponents()
     lbLiftAnlage = makeValue(Panel3, "lbLiftAnlage");
     lbLiftKobVkt = makeValue(Panel3, "lbLiftKobVkt");
     lbLiftLLI = makeValue(Panel3, "lbLiftLLI");
-    form(Panel3,
-         {{QT_TR_NOOP("Name:"), lbLiftName},
-          {QT_TR_NOOP("Neuron ID:"), lbLiftNeuronId},
-          {QT_TR_NOOP("Order-ID :"), lbLiftAuftrag},
-          {QT_TR_NOOP("Lift-ID Name :"), lbLiftAnlage},
-          {QT_TR_NOOP("KOB/VKT:"), lbLiftKobVkt},
-          {QT_TR_NOOP("LLI (hex):"), lbLiftLLI}},
-         nullptr);
+    layOutSection(Panel3,
+                  {{QT_TR_NOOP("Name:"), lbLiftName},
+                   {QT_TR_NOOP("Neuron ID:"), lbLiftNeuronId},
+                   {QT_TR_NOOP("Order-ID :"), lbLiftAuftrag},
+                   {QT_TR_NOOP("Lift-ID Name :"), lbLiftAnlage},
+                   {QT_TR_NOOP("KOB/VKT:"), lbLiftKobVkt},
+                   {QT_TR_NOOP("LLI (hex):"), lbLiftLLI}},
+                  nullptr);
+}
 
+void DiagnoseDetailsPage::buildMiscSection()
+{
     pnlMisc1 = makeSection(this, "pnlMisc1");
     lbLoadSensor = makeValue(pnlMisc1, "lbLoadSensor");
     clbMisc1 = makeCheckList(pnlMisc1, "clbMisc1",
                              {MiscItems[0], MiscItems[1], MiscItems[2], MiscItems[3], MiscItems[4], MiscItems[5]});
-    form(pnlMisc1, {{QT_TR_NOOP("Load Sensor:"), lbLoadSensor}}, clbMisc1);
+    layOutSection(pnlMisc1, {{QT_TR_NOOP("Load Sensor:"), lbLoadSensor}}, clbMisc1);
+}
 
+void DiagnoseDetailsPage::buildPositioningSection()
+{
     pnlPositioning = makeSection(this, "pnlPositioning");
     lbPosition = makeValue(pnlPositioning, "lbPosition");
     clbPos = makeCheckList(pnlPositioning, "clbPos", {PosItems[0], PosItems[1], PosItems[2], PosItems[3]});
-    form(pnlPositioning, {{QT_TR_NOOP("Position (mm):"), lbPosition}}, clbPos);
+    layOutSection(pnlPositioning, {{QT_TR_NOOP("Position (mm):"), lbPosition}}, clbPos);
+}
 
+void DiagnoseDetailsPage::buildDriveSection()
+{
     pnlDrive = makeSection(this, "pnlDrive");
     lbDriveMotor = makeValue(pnlDrive, "lbDriveMotor");
     lbDriveStatus = makeValue(pnlDrive, "lbDriveStatus");
     lbDriveVelocity = makeValue(pnlDrive, "lbDriveVelocity");
     clbDrive = makeCheckList(pnlDrive, "clbDrive", {DriveItems[0], DriveItems[1]});
-    form(pnlDrive,
-         {{QT_TR_NOOP("Motor:"), lbDriveMotor},
-          {QT_TR_NOOP("Drive Status:"), lbDriveStatus},
-          {QT_TR_NOOP("Velocity:"), lbDriveVelocity}},
-         clbDrive);
+    layOutSection(pnlDrive,
+                  {{QT_TR_NOOP("Motor:"), lbDriveMotor},
+                   {QT_TR_NOOP("Drive Status:"), lbDriveStatus},
+                   {QT_TR_NOOP("Velocity:"), lbDriveVelocity}},
+                  clbDrive);
+}
 
+void DiagnoseDetailsPage::buildDoorSections()
+{
     const std::initializer_list<const char*> doorItems{DoorItems[0], DoorItems[1], DoorItems[2], DoorItems[3],
                                                        DoorItems[4], DoorItems[5], DoorItems[6], DoorItems[7]};
     pnlDoorA = makeSection(this, "pnlDoorA");
     lbDoorAStatus = makeValue(pnlDoorA, "lbDoorAStatus");
     clbDoorA = makeCheckList(pnlDoorA, "clbDoorA", doorItems);
-    form(pnlDoorA, {{QT_TR_NOOP("Status:"), lbDoorAStatus}}, clbDoorA);
+    layOutSection(pnlDoorA, {{QT_TR_NOOP("Status:"), lbDoorAStatus}}, clbDoorA);
     pnlDoorB = makeSection(this, "pnlDoorB");
     lbDoorBStatus = makeValue(pnlDoorB, "lbDoorBStatus");
     clbDoorB = makeCheckList(pnlDoorB, "clbDoorB", doorItems);
-    form(pnlDoorB, {{QT_TR_NOOP("Status:"), lbDoorBStatus}}, clbDoorB);
+    layOutSection(pnlDoorB, {{QT_TR_NOOP("Status:"), lbDoorBStatus}}, clbDoorB);
+}
 
+void DiagnoseDetailsPage::buildSafetySection()
+{
     pnlSafety = makeSection(this, "pnlSafety");
     auto* safety = new QHBoxLayout(pnlSafety);
     for (auto [list, name, text] : {std::tuple{&clbSHKTK, "clbSHKTK", "TK"}, std::tuple{&clbSHKTA, "clbSHKTA", "TA"},
@@ -256,7 +291,10 @@ void DiagnoseDetailsPage::createComponents()
         safety->addWidget(*list);
     }
     safety->addStretch();
+}
 
+void DiagnoseDetailsPage::buildGroupSection()
+{
     pnlGroup = makeSection(this, "pnlGroup");
     lbTrafficprog = makeValue(pnlGroup, "lbTrafficprog");
     rgTrafficProg = makeSection(pnlGroup, "rgTrafficProg");
@@ -270,8 +308,11 @@ void DiagnoseDetailsPage::createComponents()
         programs->addWidget(button);
     }
     programs->addStretch();
-    form(pnlGroup, {{QT_TR_NOOP("Traffic-Program:"), lbTrafficprog}}, rgTrafficProg);
+    layOutSection(pnlGroup, {{QT_TR_NOOP("Traffic-Program:"), lbTrafficprog}}, rgTrafficProg);
+}
 
+void DiagnoseDetailsPage::buildSpecialModeSection()
+{
     pnlSpecialMode = makeSection(this, "pnlSpecialMode");
     lbSpecialModeText = new QLabel(pnlSpecialMode);
     lbSpecialModeText->setObjectName(QStringLiteral("lbSpecialModeText"));
@@ -283,33 +324,43 @@ void DiagnoseDetailsPage::createComponents()
     QFont modeFont = lbSpecialModeText->font();
     modeFont.setBold(true);
     lbSpecialModeText->setFont(modeFont);
+    buildSpecialModeCommands();
+    auto* special = new QVBoxLayout(pnlSpecialMode);
+    special->addWidget(lbSpecialModeText);
+    special->addWidget(pnlSpecialModeCommands);
+}
+
+void DiagnoseDetailsPage::buildSpecialModeCommands()
+{
     pnlSpecialModeCommands = new QWidget(pnlSpecialMode);
     pnlSpecialModeCommands->setObjectName(QStringLiteral("pnlSpecialModeCommands"));
     auto* commands = new QHBoxLayout(pnlSpecialModeCommands);
     commands->setContentsMargins(0, 0, 0, 0);
-    const auto panel = [this, commands](QWidget*& widget, const char* name,
-                                        std::initializer_list<std::pair<QPushButton**, const char*>> buttons) {
-        widget = new QWidget(pnlSpecialModeCommands);
-        widget->setObjectName(QLatin1String(name));
-        auto* layout = new QHBoxLayout(widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-        for (const auto& [button, buttonName] : buttons) {
-            *button = makeButton(widget, buttonName);
-            layout->addWidget(*button);
-        }
-        commands->addWidget(widget);
-    };
-    panel(pnlIPrio, "pnlIPrio", {{&btnIPrioOn, "btnIPrioOn"}, {&btnIPrioOff, "btnIPrioOff"}});
-    panel(pnlLoadingMode, "pnlLoadingMode", {{&btnLoadingOn, "btnLoadingOn"}, {&btnLoadingOff, "btnLoadingOff"}});
-    panel(pnlRescue, "pnlRescue", {{&btnRescueOff, "btnRescueOff"}});
+    pnlIPrio = buildCommandPanel(commands, "pnlIPrio", {{&btnIPrioOn, "btnIPrioOn"}, {&btnIPrioOff, "btnIPrioOff"}});
+    pnlLoadingMode = buildCommandPanel(commands, "pnlLoadingMode",
+                                       {{&btnLoadingOn, "btnLoadingOn"}, {&btnLoadingOff, "btnLoadingOff"}});
+    pnlRescue = buildCommandPanel(commands, "pnlRescue", {{&btnRescueOff, "btnRescueOff"}});
     // The visible panels line up at the left edge.
     commands->addStretch();
-    auto* special = new QVBoxLayout(pnlSpecialMode);
-    special->addWidget(lbSpecialModeText);
-    special->addWidget(pnlSpecialModeCommands);
+}
 
-    btnRefresh = makeButton(this, "btnRefresh");
+QWidget* DiagnoseDetailsPage::buildCommandPanel(QHBoxLayout* commands, const char* name,
+                                                std::initializer_list<std::pair<QPushButton**, const char*>> buttons)
+{
+    auto* widget = new QWidget(pnlSpecialModeCommands);
+    widget->setObjectName(QLatin1String(name));
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [button, buttonName] : buttons) {
+        *button = makeButton(widget, buttonName);
+        layout->addWidget(*button);
+    }
+    commands->addWidget(widget);
+    return widget;
+}
 
+void DiagnoseDetailsPage::placeSections()
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(Panel3, 0, 0, 1, 2);
@@ -324,7 +375,6 @@ void DiagnoseDetailsPage::createComponents()
     grid->addWidget(pnlGroup, 4, 0, 1, 3);
     grid->addWidget(btnRefresh, 5, 2, Qt::AlignRight);
     grid->setRowStretch(6, 1);
-    showSections(true);
 }
 
 void DiagnoseDetailsPage::retranslateUi()

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include <QStringList>
 #include <QWidget>
 
 class QButtonGroup;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -65,7 +69,22 @@ public:
     void retranslateUi();
 
 private:
+    // One builder per section; the order createComponents() calls them in makes the tab chain.
     void createComponents();
+    void layOutSection(QGroupBox* box, std::initializer_list<std::pair<const char*, QLabel*>> rows, QWidget* below);
+    void buildServiceSection();
+    void buildIdentificationSection();
+    void buildMiscSection();
+    void buildPositioningSection();
+    void buildDriveSection();
+    void buildDoorSections();
+    void buildSafetySection();
+    void buildGroupSection();
+    void buildSpecialModeSection();
+    void buildSpecialModeCommands();
+    QWidget* buildCommandPanel(QHBoxLayout* commands, const char* name,
+                               std::initializer_list<std::pair<QPushButton**, const char*>> buttons);
+    void placeSections();
     void showSections(bool lift);
     void setTrafficProgram(int index);
 
