@@ -52,8 +52,49 @@ TfrmVktRecDetail::TfrmVktRecDetail(QWidget* parent) : QWidget(parent, Qt::Window
     setObjectName(QStringLiteral("frmVktRecDetail"));
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
+    buildChartPage();
+    buildTextPage();
+    buildConvertPage();
+    m_pages->addTab(m_chartPage, QString());
+    m_pages->addTab(m_textPage, QString());
+    m_pages->addTab(m_convertPage, QString());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    retranslateUi();
+    resize(900, 600);
+}
 
+void TfrmVktRecDetail::buildChartPage()
+{
     m_chartPage = new QWidget(m_pages);
+    buildChartBar();
+    buildChart();
+    m_chartView = new QChartView(m_chart, m_chartPage);
+    m_chartView->setObjectName(QStringLiteral("DCurve"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    // Qt Charts has no text per point: the floor names are items kept at their points' places.
+    connect(m_chart, &QChart::plotAreaChanged, this, &TfrmVktRecDetail::placeFloorMarks);
+    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, &TfrmVktRecDetail::placeFloorMarks);
+    connect(m_positionAxis, &QValueAxis::rangeChanged, this, &TfrmVktRecDetail::placeFloorMarks);
+    connect(m_lineSize, &QSpinBox::valueChanged, this, [this](int size) {
+        for (QLineSeries* series : {m_velocity, m_position}) {
+            QPen pen = series->pen();
+            pen.setWidth(size);
+            series->setPen(pen);
+        }
+    });
+    for (QLineSeries* series : {m_velocity, m_position}) {
+        QPen pen = series->pen();
+        pen.setWidth(DefaultLineSize);
+        series->setPen(pen);
+    }
+    auto* chartLayout = new QVBoxLayout(m_chartPage);
+    chartLayout->addWidget(m_chartBar);
+    chartLayout->addWidget(m_chartView, 1);
+}
+
+void TfrmVktRecDetail::buildChartBar()
+{
     m_chartBar = new QToolBar(m_chartPage);
     m_chartBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_print = m_chartBar->addAction(QString(), this, &TfrmVktRecDetail::TBXItemPrintClick);
@@ -65,7 +106,11 @@ TfrmVktRecDetail::TfrmVktRecDetail(QWidget* parent) : QWidget(parent, Qt::Window
     m_lineSize->setRange(1, 5);
     m_lineSize->setValue(DefaultLineSize);
     m_chartBar->addWidget(m_lineSize);
+}
 
+// The velocity on the left axis, the position and the floors passed on the right, both over the time.
+void TfrmVktRecDetail::buildChart()
+{
     m_chart = new QChart;
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_velocity = new QLineSeries(m_chart);
@@ -91,29 +136,10 @@ TfrmVktRecDetail::TfrmVktRecDetail(QWidget* parent) : QWidget(parent, Qt::Window
         series->attachAxis(m_timeAxis);
         series->attachAxis(m_positionAxis);
     }
-    m_chartView = new QChartView(m_chart, m_chartPage);
-    m_chartView->setObjectName(QStringLiteral("DCurve"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    // Qt Charts has no text per point: the floor names are items kept at their points' places.
-    connect(m_chart, &QChart::plotAreaChanged, this, &TfrmVktRecDetail::placeFloorMarks);
-    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, &TfrmVktRecDetail::placeFloorMarks);
-    connect(m_positionAxis, &QValueAxis::rangeChanged, this, &TfrmVktRecDetail::placeFloorMarks);
-    connect(m_lineSize, &QSpinBox::valueChanged, this, [this](int size) {
-        for (QLineSeries* series : {m_velocity, m_position}) {
-            QPen pen = series->pen();
-            pen.setWidth(size);
-            series->setPen(pen);
-        }
-    });
-    for (QLineSeries* series : {m_velocity, m_position}) {
-        QPen pen = series->pen();
-        pen.setWidth(DefaultLineSize);
-        series->setPen(pen);
-    }
-    auto* chartLayout = new QVBoxLayout(m_chartPage);
-    chartLayout->addWidget(m_chartBar);
-    chartLayout->addWidget(m_chartView, 1);
+}
 
+void TfrmVktRecDetail::buildTextPage()
+{
     m_textPage = new QWidget(m_pages);
     m_text = new QTextEdit(m_textPage);
     m_text->setObjectName(QStringLiteral("RichEdit1"));
@@ -122,8 +148,30 @@ TfrmVktRecDetail::TfrmVktRecDetail(QWidget* parent) : QWidget(parent, Qt::Window
     m_text->setFont(QFont(QStringLiteral("Monospace")));
     auto* textLayout = new QVBoxLayout(m_textPage);
     textLayout->addWidget(m_text);
+}
 
+void TfrmVktRecDetail::buildConvertPage()
+{
     m_convertPage = new QWidget(m_pages);
+    buildConvertFields();
+    m_convertProgress = new QProgressBar(m_convertPage);
+    m_convertProgress->setRange(0, 100);
+    m_ok = new QPushButton(m_convertPage);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_cancel = new QPushButton(m_convertPage);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(m_ok, &QPushButton::clicked, this, &TfrmVktRecDetail::btnOKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmVktRecDetail::btnCancelClick);
+    m_inputLabel = new QLabel(m_convertPage);
+    m_outputLabel = new QLabel(m_convertPage);
+    m_startLabel = new QLabel(m_convertPage);
+    m_kobLabel = new QLabel(m_convertPage);
+    m_vktLabel = new QLabel(m_convertPage);
+    layOutConvertPage();
+}
+
+void TfrmVktRecDetail::buildConvertFields()
+{
     m_inputFile = new QLineEdit(m_convertPage);
     m_inputFile->setObjectName(QStringLiteral("edInputFile"));
     m_outputFile = new QLineEdit(m_convertPage);
@@ -140,19 +188,10 @@ TfrmVktRecDetail::TfrmVktRecDetail(QWidget* parent) : QWidget(parent, Qt::Window
     m_vkt->setObjectName(QStringLiteral("cbRecordingVkt"));
     for (int vkt = 0; vkt < VktItems; ++vkt)
         m_vkt->addItem(QString(QChar(u'A' + vkt)));
-    m_convertProgress = new QProgressBar(m_convertPage);
-    m_convertProgress->setRange(0, 100);
-    m_ok = new QPushButton(m_convertPage);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_cancel = new QPushButton(m_convertPage);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(m_ok, &QPushButton::clicked, this, &TfrmVktRecDetail::btnOKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmVktRecDetail::btnCancelClick);
-    m_inputLabel = new QLabel(m_convertPage);
-    m_outputLabel = new QLabel(m_convertPage);
-    m_startLabel = new QLabel(m_convertPage);
-    m_kobLabel = new QLabel(m_convertPage);
-    m_vktLabel = new QLabel(m_convertPage);
+}
+
+void TfrmVktRecDetail::layOutConvertPage()
+{
     auto* form = new QFormLayout;
     form->addRow(m_inputLabel, m_inputFile);
     form->addRow(m_outputLabel, m_outputFile);
@@ -172,14 +211,6 @@ TfrmVktRecDetail::TfrmVktRecDetail(QWidget* parent) : QWidget(parent, Qt::Window
     convertLayout->addWidget(m_convertProgress);
     convertLayout->addStretch(1);
     convertLayout->addLayout(buttons);
-
-    m_pages->addTab(m_chartPage, QString());
-    m_pages->addTab(m_textPage, QString());
-    m_pages->addTab(m_convertPage, QString());
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-    retranslateUi();
-    resize(900, 600);
 }
 
 TfrmVktRecDetail::~TfrmVktRecDetail() = default;

@@ -119,6 +119,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One builder per page and its parts; the order the constructor calls them in makes the tab chain.
+    void buildChartPage();
+    void buildChartBar();
+    void buildChart();
+    void buildTextPage();
+    void buildConvertPage();
+    void buildConvertFields();
+    void layOutConvertPage();
     void retranslateUi();
     void fillChart();
     void markFloors();
