@@ -199,6 +199,22 @@ void TfrmRecPlayback::createComponents()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(buildMainBar());
+    layout->addWidget(buildFileBar());
+    layout->addWidget(buildPreFilterBar());
+    layout->addWidget(buildSaveBar());
+    auto* body = new QHBoxLayout;
+    body->addWidget(buildPages(), 1);
+    body->addWidget(buildSearchPanel());
+    layout->addLayout(body, 1);
+    connect(m_searchCombo, &QComboBox::activated, this, &TfrmRecPlayback::TBXComboFilter2Change);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) { gridClicked(index.row()); });
+    connect(m_filteredGrid, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { searchGridClicked(index.row()); });
+}
+
+QToolBar* TfrmRecPlayback::buildMainBar()
+{
     m_mainBar = new QToolBar(this);
     m_mainBar->setObjectName(QStringLiteral("TBXToolbarMain"));
     m_mainBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -210,8 +226,12 @@ void TfrmRecPlayback::createComponents()
     m_searchFilter = m_mainBar->addAction(QString(), this, &TfrmRecPlayback::TBXItemSearchFilterClick);
     m_searchFilter->setObjectName(QStringLiteral("TBXItemSearchFilter"));
     m_searchFilter->setCheckable(true);
-    layout->addWidget(m_mainBar);
+    return m_mainBar;
+}
 
+// Shown while a file, not the database, is the source.
+QToolBar* TfrmRecPlayback::buildFileBar()
+{
     m_fileBar = new QToolBar(this);
     m_fileBar->setObjectName(QStringLiteral("TBXToolbarLoadFile"));
     m_loadedFileCaption = new QLabel(m_fileBar);
@@ -223,8 +243,11 @@ void TfrmRecPlayback::createComponents()
     m_closeFile = m_fileBar->addAction(QString(), this, &TfrmRecPlayback::TBXItemCloseFileClick);
     m_closeFile->setObjectName(QStringLiteral("TBXItemCloseFile"));
     m_fileBar->hide();
-    layout->addWidget(m_fileBar);
+    return m_fileBar;
+}
 
+QToolBar* TfrmRecPlayback::buildPreFilterBar()
+{
     m_preFilterBar = new QToolBar(this);
     m_preFilterBar->setObjectName(QStringLiteral("TBXToolbarVktRecording"));
     m_preFilterCaption = new QLabel(m_preFilterBar);
@@ -234,9 +257,12 @@ void TfrmRecPlayback::createComponents()
     m_preFilter->setMinimumWidth(240);
     m_preFilterBar->addWidget(m_preFilter);
     m_preFilterBar->hide();
-    layout->addWidget(m_preFilterBar);
     connect(m_preFilter, &QComboBox::activated, this, &TfrmRecPlayback::TBXcomboPreFilterChange);
+    return m_preFilterBar;
+}
 
+QToolBar* TfrmRecPlayback::buildSaveBar()
+{
     m_saveBar = new QToolBar(this);
     m_saveBar->setObjectName(QStringLiteral("TBXToolbarSaveFile"));
     m_saveProgress = new QProgressBar(m_saveBar);
@@ -250,15 +276,26 @@ void TfrmRecPlayback::createComponents()
     m_saveBar->addWidget(m_live);
     connect(m_live, &QCheckBox::clicked, this, &TfrmRecPlayback::TBXcbLiveClick);
     m_saveBar->hide();
-    layout->addWidget(m_saveBar);
+    return m_saveBar;
+}
 
-    auto* body = new QHBoxLayout;
+QTabWidget* TfrmRecPlayback::buildPages()
+{
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_tsEleRec = new QWidget(m_pages);
-    m_tsEleRec->setObjectName(QStringLiteral("tsEleRec"));
-    auto* eleLayout = new QVBoxLayout(m_tsEleRec);
-    auto* split = new QSplitter(Qt::Vertical, m_tsEleRec);
+    m_tsEleRec = createRecordingPage();
+    m_pages->addTab(m_tsEleRec, QString());
+    m_tsVktRec = createSnapshotPage();
+    m_pages->addTab(m_tsVktRec, QString());
+    return m_pages;
+}
+
+QWidget* TfrmRecPlayback::createRecordingPage()
+{
+    auto* page = new QWidget(m_pages);
+    page->setObjectName(QStringLiteral("tsEleRec"));
+    auto* eleLayout = new QVBoxLayout(page);
+    auto* split = new QSplitter(Qt::Vertical, page);
     m_grid = new QTableView(split);
     m_grid->setObjectName(QStringLiteral("DBGrid_Recordinglist"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -273,11 +310,11 @@ void TfrmRecPlayback::createComponents()
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     eleLayout->addWidget(split);
-    m_pages->addTab(m_tsEleRec, QString());
-    m_tsVktRec = createSnapshotPage();
-    m_pages->addTab(m_tsVktRec, QString());
-    body->addWidget(m_pages, 1);
+    return page;
+}
 
+QWidget* TfrmRecPlayback::buildSearchPanel()
+{
     m_panel4 = new QWidget(this);
     m_panel4->setObjectName(QStringLiteral("Panel4"));
     m_panel4->setFixedWidth(SearchPanelWidth);
@@ -307,12 +344,7 @@ void TfrmRecPlayback::createComponents()
     m_filteredGrid->setWordWrap(false);
     searchLayout->addWidget(m_filteredGrid, 1);
     m_panel4->hide();
-    body->addWidget(m_panel4);
-    layout->addLayout(body, 1);
-    connect(m_searchCombo, &QComboBox::activated, this, &TfrmRecPlayback::TBXComboFilter2Change);
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) { gridClicked(index.row()); });
-    connect(m_filteredGrid, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { searchGridClicked(index.row()); });
+    return m_panel4;
 }
 
 QWidget* TfrmRecPlayback::createSnapshotPage()
@@ -320,6 +352,20 @@ QWidget* TfrmRecPlayback::createSnapshotPage()
     auto* page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("tsVktRec"));
     auto* grid = new QGridLayout(page);
+    buildSnapshotValues(page, grid);
+    buildSnapshotLists(page, grid);
+    m_snapshotCmd = new QPlainTextEdit(page);
+    m_snapshotCmd->setObjectName(QStringLiteral("memoSnapshotCmd"));
+    m_snapshotCmd->setReadOnly(true);
+    grid->addWidget(m_snapshotCmd, 5, 0, 1, 6);
+    grid->setRowStretch(4, 2);
+    grid->setRowStretch(5, 1);
+    return page;
+}
+
+// The snapshot's values with their captions, rows 0 to 3 of the page's grid.
+void TfrmRecPlayback::buildSnapshotValues(QWidget* page, QGridLayout* grid)
+{
     const auto caption = [this, page](const QString& name) {
         auto* label = new QLabel(page);
         label->setObjectName(name);
@@ -356,6 +402,11 @@ QWidget* TfrmRecPlayback::createSnapshotPage()
     grid->addWidget(m_drive, 3, 1);
     grid->addWidget(caption(QStringLiteral("lbCapSysStat")), 3, 2);
     grid->addWidget(m_sysStat, 3, 3, 1, 3);
+}
+
+// The signal and door flag lists side by side, each in its titled box, row 4 of the page's grid.
+void TfrmRecPlayback::buildSnapshotLists(QWidget* page, QGridLayout* grid)
+{
     m_sigV = checkList(page, QStringLiteral("clbSnapSigV"), sigVCaptions());
     m_sigR = checkList(page, QStringLiteral("clbSnapSigR"), sigRCaptions());
     // Items 3 and 4 are header rows.
@@ -378,13 +429,6 @@ QWidget* TfrmRecPlayback::createSnapshotPage()
         lists->addWidget(box);
     }
     grid->addLayout(lists, 4, 0, 1, 6);
-    m_snapshotCmd = new QPlainTextEdit(page);
-    m_snapshotCmd->setObjectName(QStringLiteral("memoSnapshotCmd"));
-    m_snapshotCmd->setReadOnly(true);
-    grid->addWidget(m_snapshotCmd, 5, 0, 1, 6);
-    grid->setRowStretch(4, 2);
-    grid->setRowStretch(5, 1);
-    return page;
 }
 
 void TfrmRecPlayback::retranslateUi()

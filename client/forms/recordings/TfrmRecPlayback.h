@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -142,8 +143,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One builder per bar, page and panel; the order createComponents() calls them in makes the tab chain.
     void createComponents();
+    QToolBar* buildMainBar();
+    QToolBar* buildFileBar();
+    QToolBar* buildPreFilterBar();
+    QToolBar* buildSaveBar();
+    QTabWidget* buildPages();
+    QWidget* createRecordingPage();
     QWidget* createSnapshotPage();
+    void buildSnapshotValues(QWidget* page, QGridLayout* grid);
+    void buildSnapshotLists(QWidget* page, QGridLayout* grid);
+    QWidget* buildSearchPanel();
     void retranslateUi();
     void fillFilterCombos();
     void attachRecordList(TRecordTable* Table, int Count = -1);
