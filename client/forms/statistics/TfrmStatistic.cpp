@@ -102,9 +102,37 @@ void TfrmStatistic::FormCreate()
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
+    buildRecordingPage();
+    buildVktPage();
+    m_pages->addTab(m_recordingPage, QString());
+    m_pages->addTab(m_vktPage, QString());
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmStatistic::PageControlChange);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
 
-    // The recording-based page: its bar, then one chart per tab.
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, &TfrmStatistic::TBXItemRefreshClick);
+
+    m_deleteDialog = new TfrmStatisticDelete(this);
+    ApplyThemeColor(ThemeColor);
+    retranslateUi();
+    rebuildSlaveTabs();
+    resize(900, 620);
+}
+
+// The recording-based page: its bar, then one chart per tab.
+void TfrmStatistic::buildRecordingPage()
+{
     m_recordingPage = new QWidget(m_pages);
+    buildRecordingBar();
+    buildRecordingTabs();
+    auto* recordingLayout = new QVBoxLayout(m_recordingPage);
+    recordingLayout->addWidget(m_toolbarRecording);
+    recordingLayout->addWidget(m_recordingTabs, 1);
+}
+
+void TfrmStatistic::buildRecordingBar()
+{
     m_toolbarRecording = new QToolBar(m_recordingPage);
     m_toolbarRecording->setObjectName(QStringLiteral("TBXToolbarRecording"));
     m_toolbarRecording->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -135,6 +163,10 @@ void TfrmStatistic::FormCreate()
     m_toolbarRecording->addSeparator();
     m_printRecording = m_toolbarRecording->addAction(QString(), this, &TfrmStatistic::TBXItemPrintClick);
     m_delete = m_toolbarRecording->addAction(QString(), this, &TfrmStatistic::TBXItemDeleteClick);
+}
+
+void TfrmStatistic::buildRecordingTabs()
+{
     m_recordingTabs = new QTabWidget(m_recordingPage);
     m_recordingTabs->setObjectName(QStringLiteral("RecordingTabs"));
     const QStringList chartNames{QStringLiteral("LandingChart1"), QStringLiteral("LandingChart2"),
@@ -151,25 +183,13 @@ void TfrmStatistic::FormCreate()
         GetCurrentStatistic();
         RefreshStatistic(m_currentLli, true);
     });
-    auto* recordingLayout = new QVBoxLayout(m_recordingPage);
-    recordingLayout->addWidget(m_toolbarRecording);
-    recordingLayout->addWidget(m_recordingTabs, 1);
+}
 
-    // The controller-based page: its bar, two rows of tabs over one chart.
+// The controller-based page: its bar, two rows of tabs over one chart.
+void TfrmStatistic::buildVktPage()
+{
     m_vktPage = new QWidget(m_pages);
-    m_toolbarVkt = new QToolBar(m_vktPage);
-    m_toolbarVkt->setObjectName(QStringLiteral("TBXToolbarVkt"));
-    m_toolbarVkt->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_read = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemReadClick);
-    m_clear = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemClearClick);
-    m_toolbarVkt->addSeparator();
-    m_open = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemOpenClick);
-    m_save = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemSaveClick);
-    m_toolbarVkt->addSeparator();
-    m_printVkt = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemPrintClick);
-    m_read->setEnabled(false);
-    m_clear->setEnabled(false);
-    m_save->setEnabled(false);
+    buildVktBar();
     m_tabMaster = new QTabBar(m_vktPage);
     m_tabMaster->setObjectName(QStringLiteral("Tab_Master"));
     for (int tab = 0; tab < slaveTabs().size(); ++tab)
@@ -194,21 +214,23 @@ void TfrmStatistic::FormCreate()
     vktLayout->addWidget(m_tabMaster);
     vktLayout->addWidget(m_tabSlave);
     vktLayout->addWidget(m_vktChart, 1);
+}
 
-    m_pages->addTab(m_recordingPage, QString());
-    m_pages->addTab(m_vktPage, QString());
-    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmStatistic::PageControlChange);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, &TfrmStatistic::TBXItemRefreshClick);
-
-    m_deleteDialog = new TfrmStatisticDelete(this);
-    ApplyThemeColor(ThemeColor);
-    retranslateUi();
-    rebuildSlaveTabs();
-    resize(900, 620);
+void TfrmStatistic::buildVktBar()
+{
+    m_toolbarVkt = new QToolBar(m_vktPage);
+    m_toolbarVkt->setObjectName(QStringLiteral("TBXToolbarVkt"));
+    m_toolbarVkt->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_read = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemReadClick);
+    m_clear = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemClearClick);
+    m_toolbarVkt->addSeparator();
+    m_open = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemOpenClick);
+    m_save = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemSaveClick);
+    m_toolbarVkt->addSeparator();
+    m_printVkt = m_toolbarVkt->addAction(QString(), this, &TfrmStatistic::TBXItemPrintClick);
+    m_read->setEnabled(false);
+    m_clear->setEnabled(false);
+    m_save->setEnabled(false);
 }
 
 void TfrmStatistic::retranslateUi()

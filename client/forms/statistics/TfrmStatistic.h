@@ -121,7 +121,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One builder per page and its parts; the order FormCreate() calls them in makes the tab chain.
     void FormCreate();
+    void buildRecordingPage();
+    void buildRecordingBar();
+    void buildRecordingTabs();
+    void buildVktPage();
+    void buildVktBar();
     void retranslateUi();
     void rebuildSlaveTabs();
     void dropStatisticFile();
