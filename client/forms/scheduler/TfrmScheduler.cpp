@@ -123,11 +123,29 @@ void TfrmScheduler::FormCreate()
 
 QWidget* TfrmScheduler::makePage(Page P)
 {
-    const int p = int(P);
     auto* page = new QWidget(m_pages);
     page->setObjectName(P == Page::SimpleAction ? QStringLiteral("tsSimpleAction")
                                                 : QStringLiteral("tsActionVariable"));
+    QToolBar* bar = makePageBar(P, page);
+    QTableView* grid = makePageGrid(P, page);
+    QLabel* refusal = makeRefusalLabel(P, page);
 
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    if (P == Page::ActionVariable) {
+        layout->addWidget(grid, 1);
+        layout->addWidget(refusal);
+        return page;
+    }
+    layout->addWidget(makeActionItemSplit(page, grid), 1);
+    layout->addWidget(refusal);
+    return page;
+}
+
+QToolBar* TfrmScheduler::makePageBar(Page P, QWidget* page)
+{
+    const int p = int(P);
     QToolBar* bar = m_toolbar[p] = new QToolBar(page);
     bar->setObjectName(QStringLiteral("TBXToolbar%1").arg(p + 1));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -153,7 +171,12 @@ QWidget* TfrmScheduler::makePage(Page P)
         m_newButton->setObjectName(QStringLiteral("TBXItemNewButton"));
         connect(m_newButton, &QAction::triggered, this, &TfrmScheduler::NewButtonClick);
     }
+    return bar;
+}
 
+QTableView* TfrmScheduler::makePageGrid(Page P, QWidget* page)
+{
+    const int p = int(P);
     QTableView* grid = m_grid[p] = new QTableView(page);
     grid->setObjectName(P == Page::SimpleAction ? QStringLiteral("gr_sched1") : QStringLiteral("gr_sched2"));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,23 +194,40 @@ QWidget* TfrmScheduler::makePage(Page P)
             [this, P, grid](const QModelIndex& Index, Refusal Refusal, QWidget*) {
                 refuse(P, Refusal, grid->viewport(), grid->visualRect(Index));
             });
+    return grid;
+}
 
+QLabel* TfrmScheduler::makeRefusalLabel(Page P, QWidget* page)
+{
+    const int p = int(P);
     QLabel* refusal = m_refusal[p] = new QLabel(page);
     refusal->setObjectName(QStringLiteral("lbRefusal%1").arg(p + 1));
     refusal->setStyleSheet(QStringLiteral("color: #b00000"));
     refusal->setWordWrap(true);
     refusal->hide();
+    return refusal;
+}
 
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    if (P == Page::ActionVariable) {
-        layout->addWidget(grid, 1);
-        layout->addWidget(refusal);
-        return page;
-    }
+// Below the rows: the parameters of the row's action item and its lifts.
+QSplitter* TfrmScheduler::makeActionItemSplit(QWidget* page, QTableView* grid)
+{
+    QWidget* params = makeParamsPanel(page);
+    QWidget* lifts = makeLiftsPanel(page);
+    auto* below = new QSplitter(Qt::Horizontal, page);
+    below->addWidget(params);
+    below->addWidget(lifts);
+    below->setStretchFactor(0, 1);
+    below->setStretchFactor(1, 2);
+    m_split = new QSplitter(Qt::Vertical, page);
+    m_split->addWidget(grid);
+    m_split->addWidget(below);
+    m_split->setStretchFactor(0, 3);
+    m_split->setStretchFactor(1, 2);
+    return m_split;
+}
 
-    // Below the rows: the parameters of the row's action item and its lifts.
+QWidget* TfrmScheduler::makeParamsPanel(QWidget* page)
+{
     m_lbParams = new QLabel(page);
     m_veParams = new QTableWidget(0, 2, page);
     m_veParams->setObjectName(QStringLiteral("veParams"));
@@ -202,7 +242,11 @@ QWidget* TfrmScheduler::makePage(Page P)
     paramsLayout->setContentsMargins(0, 0, 0, 0);
     paramsLayout->addWidget(m_lbParams);
     paramsLayout->addWidget(m_veParams);
+    return params;
+}
 
+QWidget* TfrmScheduler::makeLiftsPanel(QWidget* page)
+{
     m_lbLifts = new QLabel(page);
     m_clbLLI = new QListWidget(page);
     m_clbLLI->setObjectName(QStringLiteral("clbLLI"));
@@ -217,20 +261,7 @@ QWidget* TfrmScheduler::makePage(Page P)
     liftsLayout->setContentsMargins(0, 0, 0, 0);
     liftsLayout->addWidget(m_lbLifts);
     liftsLayout->addWidget(m_clbLLI);
-
-    auto* below = new QSplitter(Qt::Horizontal, page);
-    below->addWidget(params);
-    below->addWidget(lifts);
-    below->setStretchFactor(0, 1);
-    below->setStretchFactor(1, 2);
-    m_split = new QSplitter(Qt::Vertical, page);
-    m_split->addWidget(grid);
-    m_split->addWidget(below);
-    m_split->setStretchFactor(0, 3);
-    m_split->setStretchFactor(1, 2);
-    layout->addWidget(m_split, 1);
-    layout->addWidget(refusal);
-    return page;
+    return lifts;
 }
 
 void TfrmScheduler::retranslateUi()

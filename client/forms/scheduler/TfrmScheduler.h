@@ -111,7 +111,14 @@ protected:
 
 private:
     void FormCreate();
+    // One builder per part of a page; the order makePage() calls them in makes the tab chain.
     QWidget* makePage(Page P);
+    QToolBar* makePageBar(Page P, QWidget* page);
+    QTableView* makePageGrid(Page P, QWidget* page);
+    QLabel* makeRefusalLabel(Page P, QWidget* page);
+    QSplitter* makeActionItemSplit(QWidget* page, QTableView* grid);
+    QWidget* makeParamsPanel(QWidget* page);
+    QWidget* makeLiftsPanel(QWidget* page);
     void retranslateUi();
     void openTables();
     void closeTables();
