@@ -332,7 +332,7 @@ void TMonitorParser::dispatch()
     }
     if (is(0, W::ServerMsg)) {
         if (windows.frmDebug)
-            windows.frmDebug->AddLogLine(QStringLiteral("NEWLINE") + text(1));
+            windows.frmDebug->AddLogLine(QLatin1String(W::NewLine) + text(1));
         return;
     }
     if (is(0, W::Campus)) {
@@ -433,7 +433,7 @@ void TMonitorParser::processCampus()
 
     if (is(1, W::DebugMsg)) {
         // "CAMPUS DEBUGMSG <lli> NEWLINE <hex>" carries its text in a word of its own.
-        const QString message = is(3, "NEWLINE") ? text(3) + text(4) : text(3);
+        const QString message = is(3, W::NewLine) ? text(3) + text(4) : text(3);
         // The details window is a terminal on its own lift; the debugger takes every lift's output.
         if (windows.frmDiagnose && windows.frmDiagnose->CurrentLLI() == toInt(2, NoLift))
             windows.frmDiagnose->AddDebugLine(message);
