@@ -308,11 +308,11 @@ void TMonitorModul::changeState(TMonitorStates newState)
 
 bool TMonitorModul::WaitsForValues(AbstractMonitorImage* Image)
 {
-    // Only a large lift picture is told a state ("SYSSTAT"); a group controller
-    // is told no position.
-    AbstractElevatorControl* lift = Image->elevatorControl();
-    return Image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage && lift &&
-           lift->LiftType() != TLiftType::ltGroupController && dynamic_cast<AbstractElevatorImage*>(Image);
+    // Only a large lift picture is told a state ("SYSSTAT"). A group controller's
+    // picture is one too: the large picture of the group's first lift, whose
+    // lines it is told.
+    return Image->imageKind() == AbstractMonitorImage::Kind::ElevatorImage && Image->elevatorControl() &&
+           dynamic_cast<AbstractElevatorImage*>(Image);
 }
 
 void TMonitorModul::veilImages()

@@ -146,11 +146,12 @@ public:
     // and the overview boxes of both share one key, so every picture a line can be
     // for is found under the key of the line's id.
     static constexpr int ImageKey(int Id) { return Id & 0xFF0F; }
+    // A large lift picture (of a single lift, a group lift or a group
+    // controller): it waits for its lift's first position and state before it
+    // drops its veil.
+    static bool WaitsForValues(AbstractMonitorImage* Image);
     // The lift id of a lift picture, else the escalator id of an escalator
     // picture; -1 for a picture of neither.
-    // A large picture of a single or group lift: it waits for its lift's first
-    // position and state before it drops its veil.
-    static bool WaitsForValues(AbstractMonitorImage* Image);
     static int PictureId(AbstractMonitorImage* Image)
     {
         if (AbstractElevatorControl* lift = Image->elevatorControl())

@@ -42,6 +42,8 @@ private slots:
     void playbackWorksLinesAndSendsNothing();
     void recordedEscalatorStateReachesItsPicture();
     void newPictureOfALiveLiftWaitsForItsValues();
+    void pictureVeiledUntilToldFloorAndState_data();
+    void pictureVeiledUntilToldFloorAndState();
     void lostLinkForgetsWhatWasTold();
 
 private:
@@ -685,6 +687,47 @@ void tst_MonitorParser::newPictureOfALiveLiftWaitsForItsValues()
     QVERIFY(!again->Enabled());
     process({"513 MON SYSSTAT 0"});
     QVERIFY(again->Enabled());
+}
+
+void tst_MonitorParser::pictureVeiledUntilToldFloorAndState_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QStringList>("lines");
+    // The line after which the picture drops its veil; -1: it stays veiled.
+    QTest::addColumn<int>("liftedAfter");
+
+    // What a freshly opened view is sent: ALIVE at once, the values with the
+    // lift's next report.
+    const QStringList subscribed{"512 MON ALIVE",   "512 MON CALLI 0 A ALLOFF", "512 MON DOORA CLOSED",
+                                 "512 MON SHK 31",  "512 MON DIRPHYS NONE",     "512 MON FLOOR 1",
+                                 "512 MON SPEED 0", "512 MON SYSSTAT 145408",   "512 MON POSMM 0"};
+    QTest::newRow("group lift") << "L512" << subscribed << 7;
+    // The group controller's picture is the large picture of the group's first
+    // lift: it is told that lift's floor and state.
+    QTest::newRow("group controller") << "G528" << subscribed << 7;
+    QTest::newRow("group controller, group line alive")
+        << "G528" << QStringList{"528 MON ALIVE", "528 MON GROUPMODE 0", "512 MON FLOOR 2", "512 MON SYSSTAT 0"} << 3;
+    QTest::newRow("group controller, alive without values")
+        << "G528" << QStringList{"512 MON ALIVE", "528 MON GROUPMODE 0", "512 MON CALLA 2 A UP ON"} << -1;
+}
+
+// A newly opened view's picture shows no floor and no state it was not told.
+void tst_MonitorParser::pictureVeiledUntilToldFloorAndState()
+{
+    QFETCH(QString, picture);
+    QFETCH(QStringList, lines);
+    QFETCH(int, liftedAfter);
+    AbstractMonitorImage* image = nullptr;
+    for (AbstractMonitorImage* candidate : std::as_const(m_view.pictures)) {
+        if (candidate->imageObject()->objectName() == picture)
+            image = candidate;
+    }
+    QVERIFY(image);
+    QVERIFY(!image->Enabled());
+    for (int i = 0; i < lines.size(); ++i) {
+        process({lines[i]});
+        QVERIFY2(image->Enabled() == (liftedAfter >= 0 && i >= liftedAfter), qPrintable(lines[i]));
+    }
 }
 
 void tst_MonitorParser::lostLinkForgetsWhatWasTold()
