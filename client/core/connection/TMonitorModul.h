@@ -38,8 +38,8 @@ public:
 
     bool Matched = false;
     // A lift picture shows no floor and no state it was not told: it stays
-    // veiled until its first position and state have come, also when its lift
-    // is reported alive before them (AliveWaiting).
+    // veiled until its first floor (PositionTold) and state have come, also
+    // when its lift is reported alive before them (AliveWaiting).
     bool PositionTold = false;
     bool StateTold = false;
     bool AliveWaiting = false;

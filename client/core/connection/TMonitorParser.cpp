@@ -830,12 +830,12 @@ void TMonitorParser::monAlive(const Picture& picture)
 
 void TMonitorParser::monPosMm(const Picture& picture)
 {
-    const auto& [image, lift, large, told] = picture;
+    AbstractElevatorControl* lift = picture.lift;
     const int position = toInt(3, NoFloor);
-    if (position != NoFloor && lift) {
+    // The cabin's place names no floor: the floor the picture shows comes
+    // with FLOOR alone.
+    if (position != NoFloor && lift)
         lift->SetRealPos(addClamped(lift->GrpOffsPos(), position));
-        valueTold(image, told, true);
-    }
 }
 
 void TMonitorParser::monShk(const Picture& picture)

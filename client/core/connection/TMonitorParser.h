@@ -95,7 +95,7 @@ private:
     void monParkFloors(const Picture& picture);
     // The direction word 3 names, if it names one.
     std::optional<TDirection> namedDirection() const;
-    // A position (else a state) reached the picture: once it has both, an alive
+    // A floor (else a state) reached the picture: once it has both, an alive
     // lift's picture drops its veil.
     static void valueTold(AbstractMonitorImage* image, TMonitorObject* told, bool position);
     void processEscalator(AbstractMonitorImage* image, bool& lineDone);

@@ -216,10 +216,15 @@ void tst_MonitorParser::lines_data()
         << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetFloor(2)",
                        "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)",
                        "L5.SetCabinState(csOutOfGroup)",        "L5.SetEnabled(1)"};
-    QTest::newRow("a cabin position is a position")
-        << QStringList{"5 MON SYSSTAT 0", "5 MON ALIVE", "5 MON POSMM 1200"}
-        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)",
-                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetRealPos(1200)", "L5.SetEnabled(1)"};
+    // The floor it shows comes with FLOOR alone.
+    QTest::newRow("a cabin position is no floor")
+        << QStringList{"5 MON SYSSTAT 0", "5 MON ALIVE", "5 MON POSMM 1200", "5 MON FLOOR 1"}
+        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal)",
+                       "L5.SetCabinState(csOutOfGroup)",
+                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )",
+                       "L5.SetRealPos(1200)",
+                       "L5.SetFloor(1)",
+                       "L5.SetEnabled(1)"};
     QTest::newRow("not alive ends the wait")
         << QStringList{"5 MON ALIVE", "5 MON NOTALIVE", "5 MON FLOOR 2", "5 MON SYSSTAT 0"}
         << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)",
@@ -709,6 +714,9 @@ void tst_MonitorParser::pictureVeiledUntilToldFloorAndState_data()
         << "G528" << QStringList{"528 MON ALIVE", "528 MON GROUPMODE 0", "512 MON FLOOR 2", "512 MON SYSSTAT 0"} << 3;
     QTest::newRow("group controller, alive without values")
         << "G528" << QStringList{"512 MON ALIVE", "528 MON GROUPMODE 0", "512 MON CALLA 2 A UP ON"} << -1;
+    // The floor shown comes from FLOOR alone: the cabin's position does not name it.
+    QTest::newRow("cabin position before the floor")
+        << "L512" << QStringList{"512 MON ALIVE", "512 MON POSMM 2000", "512 MON SYSSTAT 0", "512 MON FLOOR 1"} << 3;
 }
 
 // A newly opened view's picture shows no floor and no state it was not told.
@@ -746,6 +754,8 @@ void tst_MonitorParser::lostLinkForgetsWhatWasTold()
     process({"513 MON ALIVE"});
     QVERIFY(!lift->Enabled());
     process({"513 MON POSMM 2000", "513 MON SYSSTAT 0"});
+    QVERIFY(!lift->Enabled());
+    process({"513 MON FLOOR 1"});
     QVERIFY(lift->Enabled());
 }
 
