@@ -605,8 +605,10 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
             image->SetMonitorObject(new TMonitorObject(object));
         if (!m_playback) {
             const bool twinAlive = hasLiveTwin(image);
-            // Its twin's values are not its own: the start lines bring them.
-            if (twinAlive && WaitsForValues(image)) {
+            // Its twin's values are not its own: the start lines bring them. A
+            // subscription that a hold kept living is not told alive again
+            // either: the values it sends anew show that the lift speaks.
+            if ((twinAlive || joinsHeldSubscription(image)) && WaitsForValues(image)) {
                 image->MonitorObject()->AliveWaiting = true;
                 image->SetEnabled(false);
             } else {
@@ -617,6 +619,12 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
     }
     for (AbstractImageContainer* nested : container->nestedContainers())
         registerContainer(nested);
+}
+
+bool TMonitorModul::joinsHeldSubscription(AbstractMonitorImage* image) const
+{
+    const QList<int> channels = channelsOf(image, true);
+    return isReady() && !channels.isEmpty() && m_startedChannels.contains(channels.first());
 }
 
 // The server tells a lift alive only to a new subscription, so a second picture

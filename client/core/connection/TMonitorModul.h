@@ -314,6 +314,8 @@ private:
     int indexOfKeypad(const AbstractKeypadImage* keypad) const;
     void registerContainer(AbstractImageContainer* container);
     bool hasLiveTwin(AbstractMonitorImage* image) const;
+    // The picture's lift is subscribed already by a hold on this connection.
+    bool joinsHeldSubscription(AbstractMonitorImage* image) const;
     bool isReady() const { return m_state.testFlag(TMonitorState::msReady); }
     bool send(const QString& line);
     bool sendDirect(const QString& line);

@@ -44,6 +44,7 @@ private slots:
     void newPictureOfALiveLiftWaitsForItsValues();
     void pictureVeiledUntilToldFloorAndState_data();
     void pictureVeiledUntilToldFloorAndState();
+    void pictureOfAHeldLiftLiftsItsVeilWithItsValues();
     void lostLinkForgetsWhatWasTold();
 
 private:
@@ -736,6 +737,31 @@ void tst_MonitorParser::pictureVeiledUntilToldFloorAndState()
         process({lines[i]});
         QVERIFY2(image->Enabled() == (liftedAfter >= 0 && i >= liftedAfter), qPrintable(lines[i]));
     }
+}
+
+// A window holds the lift while its view is built anew: the server keeps that
+// subscription, and its start line only has all values sent again, with no ALIVE.
+void tst_MonitorParser::pictureOfAHeldLiftLiftsItsVeilWithItsValues()
+{
+    auto* old = dynamic_cast<TestElevatorImage*>(m_view.pictures[5]);
+    QVERIFY(old && old->LiftID() == 513);
+    process({"513 MON ALIVE", "513 MON FLOOR 1", "513 MON SYSSTAT 0"});
+    QVERIFY(old->Enabled());
+    m_link->SubscribeLift(513);
+    m_link->StopImage(old);
+    m_view.pictures.removeOne(old);
+
+    auto* again = new TestElevatorImage("L513b", 513, TLiftType::ltGroupLift);
+    m_pictures.append(again);
+    m_view.pictures.append(again);
+    m_link->StartMonitoring(&m_view);
+    QVERIFY(!again->Enabled());
+    process({"513 MON POSMM 2000", "513 MON SYSSTAT 0"});
+    QVERIFY(!again->Enabled());
+    process({"513 MON FLOOR 2"});
+    QVERIFY(again->Enabled());
+    QTRY_VERIFY(m_server->lines.contains("513 MON START"));
+    QVERIFY(!m_server->lines.contains("513 MON STOP"));
 }
 
 void tst_MonitorParser::lostLinkForgetsWhatWasTold()
