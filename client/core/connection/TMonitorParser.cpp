@@ -820,9 +820,12 @@ void TMonitorParser::monAlive(const Picture& picture)
     const auto& [image, lift, large, told] = picture;
     // Recorded lines tell what was, whatever came first.
     const bool waits = told && !m_modul->Playback() && TMonitorModul::WaitsForValues(image) && !told->ValuesTold();
-    if (waits)
+    if (waits) {
+        // "Normal" would name a state the veiled picture has not been told.
         told->AliveWaiting = true;
-    else if (!image->Enabled())
+        return;
+    }
+    if (!image->Enabled())
         image->SetEnabled(true);
     const TStatusTxt& row = LiftModeTxt[0];
     image->SetStatus(row.BkColor, row.TextColor, row.Text);

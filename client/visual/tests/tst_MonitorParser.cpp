@@ -214,22 +214,17 @@ void tst_MonitorParser::lines_data()
     // A lift picture shows no floor and no state it was not told.
     QTest::newRow("alive waits for a position and a state")
         << QStringList{"5 MON ALIVE", "5 MON FLOOR 2", "5 MON ALIVE", "5 MON SYSSTAT 0"}
-        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetFloor(2)",
-                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)",
-                       "L5.SetCabinState(csOutOfGroup)",        "L5.SetEnabled(1)"};
+        << QStringList{"L5.SetFloor(2)", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)",
+                       "L5.SetEnabled(1)"};
     // The floor it shows comes with FLOOR alone.
     QTest::newRow("a cabin position is no floor")
         << QStringList{"5 MON SYSSTAT 0", "5 MON ALIVE", "5 MON POSMM 1200", "5 MON FLOOR 1"}
-        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal)",
-                       "L5.SetCabinState(csOutOfGroup)",
-                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal )",
-                       "L5.SetRealPos(1200)",
-                       "L5.SetFloor(1)",
-                       "L5.SetEnabled(1)"};
+        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)", "L5.SetRealPos(1200)",
+                       "L5.SetFloor(1)", "L5.SetEnabled(1)"};
     QTest::newRow("not alive ends the wait")
         << QStringList{"5 MON ALIVE", "5 MON NOTALIVE", "5 MON FLOOR 2", "5 MON SYSSTAT 0"}
-        << QStringList{"L5.SetStatus(FF7F7F7F,FFFFFF,Normal )", "L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)",
-                       "L5.SetFloor(2)", "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)"};
+        << QStringList{"L5.SetStatus(FFFF0000,FFFFFF,UNKNOWN)", "L5.SetFloor(2)",
+                       "L5.SetStatus(FF7F7F7F,FFFFFF,Normal)", "L5.SetCabinState(csOutOfGroup)"};
 
     // Cabin flags.
     QTest::newRow("doors") << QStringList{"5 MON DOORA OPENING",
@@ -733,9 +728,17 @@ void tst_MonitorParser::pictureVeiledUntilToldFloorAndState()
     }
     QVERIFY(image);
     QVERIFY(!image->Enabled());
+    const QString statusCall = picture + QStringLiteral(".SetStatus(");
     for (int i = 0; i < lines.size(); ++i) {
+        pictureLog().clear();
         process({lines[i]});
-        QVERIFY2(image->Enabled() == (liftedAfter >= 0 && i >= liftedAfter), qPrintable(lines[i]));
+        const bool lifted = liftedAfter >= 0 && i >= liftedAfter;
+        QVERIFY2(image->Enabled() == lifted, qPrintable(lines[i]));
+        // Nor does its status strip name a state it was not told while the veil stands.
+        QStringList named = pictureLog().filter(statusCall);
+        named.removeIf([](const QString& call) { return call.endsWith(QLatin1String(",)")); });
+        if (!lifted && !lines[i].contains(QLatin1String("SYSSTAT")))
+            QVERIFY2(named.isEmpty(), qPrintable(lines[i] + u' ' + named.join(u' ')));
     }
 }
 
