@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "client/core/connection/TMonitorModul.h"
-#include "client/forms/tests/DemoCampusServer.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/DemoCampusServer.h"
+#include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"

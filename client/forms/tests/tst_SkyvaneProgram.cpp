@@ -3,8 +3,8 @@
 // of its own, as the faces are installed once per process.
 #include <QtTest>
 
-#include "client/forms/tests/MessageBoxes.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

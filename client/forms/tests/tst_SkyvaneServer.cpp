@@ -14,8 +14,8 @@
 #include <QtTest>
 
 #include "client/core/connection/TStatusTxt.h"
-#include "client/forms/tests/DemoCampusServer.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/DemoCampusServer.h"
+#include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/visual/TButtonLayer.h"

@@ -12,8 +12,8 @@
 
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
-#include "client/forms/tests/DemoCampusServer.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/DemoCampusServer.h"
+#include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"

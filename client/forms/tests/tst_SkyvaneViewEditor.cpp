@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "client/forms/tests/DemoCampusServer.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/DemoCampusServer.h"
+#include "tests/support/SkyvaneFixture.h"
 #include "client/views/ColorComboBox.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"

@@ -12,7 +12,7 @@
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/database/TEleDB.h"
 #include "client/forms/projects/TfrmNewProject.h"
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/MessageBoxes.h"
 #include "client/views/TElevatorTree.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineTap.h"
@@ -20,7 +20,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestDatabase.h"
 
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

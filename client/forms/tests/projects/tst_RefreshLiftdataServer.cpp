@@ -10,11 +10,11 @@
 
 #include "client/core/connection/TMonitorModul.h"
 #include "client/forms/projects/TfrmRefreshLiftdata.h"
-#include "client/forms/tests/DemoCampusServer.h"
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/DemoCampusServer.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/LineTap.h"
 
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

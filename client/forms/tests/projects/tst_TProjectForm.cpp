@@ -17,13 +17,13 @@
 #include "client/forms/projects/TProjectForm.h"
 #include "client/forms/projects/TfrmNewProject.h"
 #include "client/forms/projects/TfrmRefreshLiftdata.h"
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/MessageBoxes.h"
 #include "client/visual/Color32.h"
 #include "shared/IniFile.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

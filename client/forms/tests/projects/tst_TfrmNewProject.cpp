@@ -16,13 +16,13 @@
 #include "client/core/recording/TVktConfig.h"
 #include "client/forms/debugger/TfrmDebug.h"
 #include "client/forms/projects/TfrmNewProject.h"
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/MessageBoxes.h"
 #include "client/views/TElevatorTree.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
 
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

@@ -9,12 +9,12 @@
 #include <QScopeGuard>
 
 #include "client/forms/projects/TfrmRefreshLiftdata.h"
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/MessageBoxes.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/Screenshots.h"
 
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

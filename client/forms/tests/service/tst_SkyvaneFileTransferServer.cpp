@@ -20,9 +20,9 @@
 #include <QtTest>
 
 #include "client/forms/service/TfrmFileTransfer.h"
-#include "client/forms/tests/DemoCampusServer.h"
-#include "client/forms/tests/DialogAnswers.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/DemoCampusServer.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/SkyvaneFixture.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/TextAndFileTools.h"
 #include "tests/support/LineClient.h"

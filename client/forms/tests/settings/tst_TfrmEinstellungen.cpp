@@ -20,13 +20,13 @@
 #include "client/core/TCriticalEventListModel.h"
 #include "client/forms/settings/TfrmEinstellungen.h"
 #include "client/forms/settings/TfrmPassword.h"
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/MessageBoxes.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/forms/settings/TSqlScriptDialog.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 
 using namespace client;
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "client/core/tests/MonitorLink.h"
-#include "client/forms/tests/SkyvaneFixture.h"
+#include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/ServerProcess.h"
 

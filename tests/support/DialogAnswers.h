@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "client/forms/tests/MessageBoxes.h"
+#include "tests/support/MessageBoxes.h"
 
 namespace client {
 
