@@ -244,13 +244,7 @@ void tst_TCampusScan::start(const QByteArray& xml)
 
 std::unique_ptr<LineClient> tst_TCampusScan::connectClient()
 {
-    auto client = std::make_unique<LineClient>();
-    const qsizetype before = m_daemon->clients().size();
-    client->socket.connectToHost(QHostAddress::LocalHost, m_daemon->listeningPort());
-    if (!client->socket.waitForConnected(5000) ||
-        !QTest::qWaitFor([&] { return m_daemon->clients().size() == before + 1; }, 5000))
-        return nullptr;
-    return client;
+    return LineClient::connectCounted(m_daemon->listeningPort(), [this] { return m_daemon->clients().size(); });
 }
 
 void tst_TCampusScan::sync(LineClient* client)

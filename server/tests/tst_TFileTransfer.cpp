@@ -125,13 +125,7 @@ void tst_TFileTransfer::cleanup()
 
 std::unique_ptr<LineClient> tst_TFileTransfer::connectClient()
 {
-    auto client = std::make_unique<LineClient>();
-    const int before = int(m_daemon->clients().size());
-    client->socket.connectToHost(QHostAddress::LocalHost, m_daemon->listeningPort());
-    if (!client->socket.waitForConnected(5000) ||
-        !QTest::qWaitFor([&] { return m_daemon->clients().size() == before + 1; }, 5000))
-        return nullptr;
-    return client;
+    return LineClient::connectCounted(m_daemon->listeningPort(), [this] { return m_daemon->clients().size(); });
 }
 
 void tst_TFileTransfer::kernelWrites(const QByteArray& bytes)

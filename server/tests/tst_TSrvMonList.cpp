@@ -395,14 +395,7 @@ void tst_TSrvMonList::cleanup()
 
 std::unique_ptr<LineClient> tst_TSrvMonList::connectClient()
 {
-    auto client = std::make_unique<LineClient>();
-    const int before = int(m_daemon->clients().size());
-    client->socket.connectToHost(QHostAddress::LocalHost, m_daemon->listeningPort());
-    if (!client->socket.waitForConnected(5000))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return m_daemon->clients().size() == before + 1; }, 5000))
-        return nullptr;
-    return client;
+    return LineClient::connectCounted(m_daemon->listeningPort(), [this] { return m_daemon->clients().size(); });
 }
 
 QStringList tst_TSrvMonList::takeCalls()

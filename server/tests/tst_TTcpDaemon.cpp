@@ -144,13 +144,7 @@ void tst_TTcpDaemon::startReady()
 
 std::unique_ptr<LineClient> tst_TTcpDaemon::connectClient()
 {
-    auto client = std::make_unique<LineClient>();
-    const int before = int(m_daemon->clients().size());
-    if (!client->connectTo(m_daemon->listeningPort()))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return m_daemon->clients().size() == before + 1; }, 5000))
-        return nullptr;
-    return client;
+    return LineClient::connectCounted(m_daemon->listeningPort(), [this] { return m_daemon->clients().size(); });
 }
 
 void tst_TTcpDaemon::startAndStop_data()

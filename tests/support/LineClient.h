@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTest>
 
 // A plain TCP client of the line protocol, as a client program or a tool
 // speaks it: it keeps every line the peer sends, in order, for the test to
@@ -31,6 +33,18 @@ public:
     {
         socket.connectToHost(address, port);
         return socket.waitForConnected(5000);
+    }
+    // A client of a daemon the test runs in its own process, returned once the
+    // daemon counts it among its clients (clients() tells how many it has), so
+    // that the test may look for it there at once. nullptr when either does
+    // not come within five seconds.
+    template <class Count> static std::unique_ptr<LineClient> connectCounted(quint16 port, Count clients)
+    {
+        auto client = std::make_unique<LineClient>();
+        const auto before = clients();
+        if (!client->connectTo(port) || !QTest::qWaitFor([&] { return clients() == before + 1; }, 5000))
+            return nullptr;
+        return client;
     }
     // The bytes as they are: several lines at once, or a line cut in two.
     void send(const QByteArray& bytes)
