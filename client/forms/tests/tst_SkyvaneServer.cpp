@@ -24,6 +24,7 @@
 #include "client/visual/TMiniElevatorImage.h"
 #include "tests/support/LineClient.h"
 #include "tests/support/LineTap.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerProcess.h"
 
@@ -307,14 +308,10 @@ void tst_SkyvaneServer::commandsReachTheLifts()
     shoot(QStringLiteral("6-landing-call-locked"));
 
     // "Set Time" asks first; after Yes the controllers' clocks are set over the bus.
-    QTimer yes;
-    connect(&yes, &QTimer::timeout, &yes, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Yes)->click();
-    });
-    yes.start(20);
-    m_form->findChild<QAction*>(QStringLiteral("TBXItemSetClock"))->trigger();
-    yes.stop();
+    {
+        MessageBoxes yes(QMessageBox::Yes);
+        m_form->findChild<QAction*>(QStringLiteral("TBXItemSetClock"))->trigger();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(m_server->journal().contains(QLatin1String("jobNumber=52")), 20000);
 }
 

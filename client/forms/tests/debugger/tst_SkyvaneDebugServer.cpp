@@ -21,6 +21,7 @@
 #include "tests/support/DemoCampusServer.h"
 #include "tests/support/SkyvaneFixture.h"
 #include "tests/support/LineTap.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -131,17 +132,9 @@ void tst_SkyvaneDebugServer::followsTheServersLog()
                              20000);
     QVERIFY(!Screenshots::save(debug, QStringLiteral("debugger-modem-log")).isEmpty());
     {
-        QTimer yes;
-        QStringList asked;
-        connect(&yes, &QTimer::timeout, &yes, [&asked] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                asked << box->text();
-                box->button(QMessageBox::Yes)->click();
-            }
-        });
-        yes.start(10);
+        MessageBoxes boxes(QMessageBox::Yes);
         modem->btnDeleteModemLog()->click();
-        QCOMPARE(asked, QStringList{QStringLiteral(" Really delete the Modemlog on ZarnServer ?")});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral(" Really delete the Modemlog on ZarnServer ?")});
     }
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_modemLog), 20000);
 

@@ -260,19 +260,12 @@ void tst_TfrmDebug::commandsGoThroughTheLink()
     QTRY_COMPARE(debug->ModemLogPage()->memoModemLog()->toPlainText(),
                  QStringLiteral("0049 89 1234,14.12.26 10:00:00"));
     {
-        QTimer answer;
-        QStringList asked;
-        connect(&answer, &QTimer::timeout, &answer, [&asked] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                asked << box->text();
-                box->button(asked.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
-            }
-        });
-        answer.start(10);
+        MessageBoxes boxes(QMessageBox::Yes);
+        boxes.answers << QMessageBox::No;
         debug->ModemLogPage()->btnDeleteModemLog()->click();
         debug->ModemLogPage()->btnDeleteModemLog()->click();
-        QCOMPARE(asked, (QStringList{QStringLiteral(" Really delete the Modemlog on ZarnServer ?"),
-                                     QStringLiteral(" Really delete the Modemlog on ZarnServer ?")}));
+        QCOMPARE(boxes.texts, (QStringList{QStringLiteral(" Really delete the Modemlog on ZarnServer ?"),
+                                           QStringLiteral(" Really delete the Modemlog on ZarnServer ?")}));
     }
     QTRY_COMPARE(server.lines.count("CAMPUS DELETEMODEMLOG"), 1);
 

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -25,6 +24,7 @@
 #include "client/views/TElevatorTree.h"
 #include "shared/TextAndFileTools.h"
 #include "tests/support/LineTap.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -135,19 +135,11 @@ void tst_SkyvaneStatistic::readAndClearTheControllerStatistic()
 
     // "Clear Statistic on VKT" after Yes: the bus job that clears it.
     const qsizetype beforeClear = m_tap->fromClient.size();
-    QString question;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        question = box->text();
-        box->button(QMessageBox::Yes)->click();
-    });
-    answer.start(10);
-    window->ClearItem()->trigger();
-    answer.stop();
-    QCOMPARE(question, QStringLiteral("Really clear VKT-Statistic ?"));
+    {
+        MessageBoxes yes(QMessageBox::Yes);
+        window->ClearItem()->trigger();
+        QCOMPARE(yes.texts, QStringList{QStringLiteral("Really clear VKT-Statistic ?")});
+    }
     QTRY_VERIFY_WITH_TIMEOUT(sent("512 CLEARSTATS", beforeClear) >= 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->journal().contains(QStringLiteral("lli=512 jobNumber=53 ")), 20000);
 

@@ -32,6 +32,7 @@
 #include "client/forms/statistics/TfrmStatisticDelete.h"
 #include "client/views/TElevatorTree.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -85,28 +86,6 @@ QDateTime at(int day, int hour, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second));
 }
-
-// Clicks the button of the next message box that opens; keeps its text.
-class NextBox : public QObject
-{
-public:
-    NextBox(QMessageBox::StandardButton button) : m_button(button)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !text.isEmpty())
-                return;
-            text = box->text();
-            box->button(m_button)->click();
-        });
-        m_poll.start(10);
-    }
-    QString text;
-
-private:
-    QMessageBox::StandardButton m_button;
-    QTimer m_poll;
-};
 
 } // namespace
 
@@ -501,14 +480,14 @@ void tst_TfrmStatistic::deleteDialog()
 
     {
         // "No" deletes nothing.
-        NextBox no(QMessageBox::No);
+        MessageBoxes no(QMessageBox::No);
         dialog->btnOKClick();
-        QCOMPARE(no.text, QStringLiteral(" Do you really want to delete this calls ?"));
+        QCOMPARE(no.texts, QStringList{QStringLiteral(" Do you really want to delete this calls ?")});
         QCOMPARE(callCount(), 8);
     }
-    NextBox yes(QMessageBox::Yes);
+    MessageBoxes yes(QMessageBox::Yes);
     dialog->btnOKClick();
-    QVERIFY(!yes.text.isEmpty());
+    QVERIFY(!yes.texts.value(0).isEmpty());
     QCOMPARE(callCount(), left);
 }
 
