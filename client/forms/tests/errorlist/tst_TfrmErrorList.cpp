@@ -550,28 +550,32 @@ void tst_TfrmErrorList::reportPreviewOpens()
     list()->SetReportFolder(QStringLiteral(ZARN_REPORT_FOLDER));
     showLift(512);
     bool shown = false;
+    bool exposed = false;
+    bool turned = false;
     int pages = 0;
     QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&shown, &pages] {
+    connect(&poll, &QTimer::timeout, this, [&] {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
         if (!preview || !preview->isVisible() || shown)
             return;
         shown = true;
         preview->resize(1000, 750);
         auto* pagesWidget = preview->findChild<QPrintPreviewWidget*>();
-        QTest::qWait(50);
+        exposed = QTest::qWaitForWindowExposed(preview);
         Screenshots::save(preview, QStringLiteral("eventreport-preview-1"));
         // The second page repeats the parameters and the column titles.
         pages = pagesWidget->pageCount();
         pagesWidget->setCurrentPage(2);
-        QTest::qWait(50);
+        turned = QTest::qWaitFor([pagesWidget] { return pagesWidget->currentPage() == 2; });
         Screenshots::save(preview, QStringLiteral("eventreport-preview-2"));
         preview->reject();
     });
     poll.start(50);
     list()->TBXItemReport()->trigger();
     QVERIFY(shown);
+    QVERIFY(exposed);
     QVERIFY(pages >= 2);
+    QVERIFY(turned);
 }
 
 // The grid and the report show an event's time to the millisecond, in the
