@@ -79,7 +79,6 @@ private slots:
     void campusLines();
 
 private:
-    bool startAndWait();
     QString tmpFolder() const;
 
     std::unique_ptr<ServerProcess> m_server;
@@ -100,13 +99,6 @@ void tst_CampusE2E::cleanup()
     m_server.reset();
 }
 
-bool tst_CampusE2E::startAndWait()
-{
-    m_server->start();
-    return QTest::qWaitFor([&] { return m_server->acceptsConnections() || !m_server->isRunning(); }, 20000) &&
-           m_server->isRunning();
-}
-
 QString tst_CampusE2E::tmpFolder() const
 {
     return m_server->settingsFolder() + QStringLiteral("/tmp/%1/").arg(m_server->port);
@@ -115,7 +107,7 @@ QString tst_CampusE2E::tmpFolder() const
 void tst_CampusE2E::scanWritesTheDemoCampus()
 {
     m_server->writeIni(FastScan);
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS GETXML\r\n");
@@ -206,7 +198,7 @@ void tst_CampusE2E::startLoadsTheFileWithoutScanning()
 {
     writeFile(tmpFolder() + QStringLiteral("campus.xml"), LivelyCampus);
     m_server->writeIni(FastScan);
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS GETXML\r\n");
@@ -221,7 +213,7 @@ void tst_CampusE2E::startLoadsTheFileWithoutScanning()
 
     // With "always a fresh Campusscan on startup" the file goes and the bus is scanned.
     m_server->writeIni(FastScan + QStringList{QStringLiteral("OPT_SCANALWAYS=1")});
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     QTRY_VERIFY_WITH_TIMEOUT(m_server->output().contains("Try to create "), 20000);
     QTRY_VERIFY(m_server->journal().contains(QStringLiteral("jobNumber=34 ")));
     QVERIFY(!QFile::exists(tmpFolder() + QStringLiteral("campus.xml")));
@@ -237,7 +229,7 @@ void tst_CampusE2E::campusLines()
     QDir().mkpath(logs);
     m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=3"), QStringLiteral("OPT_EMERGENCYCALL_LOGIC=1"),
                         QStringLiteral("LIFTLOG_PATH=") + logs, QStringLiteral("LIFTLOG_FILE=") + logs + "all.log"});
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("CAMPUS GETXML\r\n");

@@ -73,7 +73,6 @@ private slots:
     void goParking();
 
 private:
-    bool startAndWait();
     std::unique_ptr<LineClient> connectClient();
     // the kernel's journal holds a line with all these words
     bool journalHas(const QString& function, const QStringList& words) const;
@@ -102,13 +101,6 @@ void tst_MonitoringE2E::cleanup()
     m_server.reset();
 }
 
-bool tst_MonitoringE2E::startAndWait()
-{
-    m_server->start();
-    return QTest::qWaitFor([&] { return m_server->acceptsConnections() || !m_server->isRunning(); }, 20000) &&
-           m_server->isRunning();
-}
-
 std::unique_ptr<LineClient> tst_MonitoringE2E::connectClient()
 {
     auto client = std::make_unique<LineClient>();
@@ -130,7 +122,7 @@ bool tst_MonitoringE2E::journalHas(const QString& function, const QStringList& w
 
 void tst_MonitoringE2E::liftAnswersACarCall()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("257 MON START\r\n");
@@ -166,7 +158,7 @@ void tst_MonitoringE2E::liftAnswersACarCall()
 
 void tst_MonitoringE2E::twoClientsAndTheLastStop()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto a = connectClient();
     auto b = connectClient();
     QVERIFY(a && b);
@@ -193,7 +185,7 @@ void tst_MonitoringE2E::twoClientsAndTheLastStop()
 
 void tst_MonitoringE2E::groupLandingCall()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("272 MON GROUP START\r\n");
@@ -213,7 +205,7 @@ void tst_MonitoringE2E::groupLandingCall()
 
 void tst_MonitoringE2E::escalator()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("1024 MON ESCALATOR START\r\n");
@@ -231,7 +223,7 @@ void tst_MonitoringE2E::escalator()
 
 void tst_MonitoringE2E::keypad()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("512 MON KEYPAD START\r\n");
@@ -254,7 +246,7 @@ void tst_MonitoringE2E::keypad()
 
 void tst_MonitoringE2E::foreignLiftPositions()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("768 MON START\r\n");
@@ -271,7 +263,7 @@ void tst_MonitoringE2E::foreignLiftPositions()
 
 void tst_MonitoringE2E::disconnectStopsPolling()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto stays = connectClient();
     auto leaves = connectClient();
     QVERIFY(stays && leaves);
@@ -312,7 +304,7 @@ void tst_MonitoringE2E::silentLift()
                   m_server->journalPath().toLocal8Bit() + "\r\n");
     buscore.close();
     m_server->writeIni({QStringLiteral("OPT_ALIVETIMEOUT=4")});
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("512 MON START\r\n");
@@ -341,7 +333,7 @@ void tst_MonitoringE2E::destinationCallOfASingleLift()
     QVERIFY(
         ServerProcess::writeDemoScenario(scenario, {{"DESTMEMORY=1", destMemory ? "DESTMEMORY=1" : "DESTMEMORY=0"}}));
     m_server->writeSimulation(20, scenario);
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("CAMPUS START_RECV_BRIEF\r\n");
@@ -363,7 +355,7 @@ void tst_MonitoringE2E::destinationCallOfASingleLift()
 // picture with "MON START" alone, so a single lift reports none.
 void tst_MonitoringE2E::parkFloorsOfGroupsOnly()
 {
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     client->send("512 MON START\r\n272 MON GROUP START\r\n");
@@ -397,7 +389,7 @@ void tst_MonitoringE2E::goParking()
                                                         {"FAULTRATE=0.2", "FAULTRATE=0"},
                                                         {"EMERGENCYRATE=0.1", "EMERGENCYRATE=0"}}));
     m_server->writeSimulation(20, scenario);
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     auto client = connectClient();
     QVERIFY(client);
     const int lift = lli & 0xFF0F;

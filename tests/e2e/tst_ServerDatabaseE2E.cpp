@@ -118,8 +118,7 @@ public:
     bool start(const QString& program = QStringLiteral(ZARNSERVER_BIN))
     {
         m_server.start({m_server.portSection()}, program);
-        return QTest::qWaitFor([&] { return m_server.acceptsConnections() || !m_server.isRunning(); }, 60000) &&
-               m_server.isRunning();
+        return m_server.waitListening(60000);
     }
     // With its database open the server is given longer to end than the fixture gives.
     void stop() { m_server.stop(10000); }

@@ -64,7 +64,6 @@ private slots:
     void rawModeBridge();
 
 private:
-    bool startAndWait(const QStringList& arguments = {});
     std::unique_ptr<ServerProcess> m_server;
 };
 
@@ -83,20 +82,10 @@ void tst_ServerE2E::cleanup()
     m_server.reset();
 }
 
-bool tst_ServerE2E::startAndWait(const QStringList& arguments)
-{
-    if (arguments.isEmpty())
-        m_server->start();
-    else
-        m_server->start(arguments);
-    return QTest::qWaitFor([&] { return m_server->acceptsConnections() || !m_server->isRunning(); }, 20000) &&
-           m_server->isRunning();
-}
-
 void tst_ServerE2E::linesBeforeTheReadyDelayRunAfterIt()
 {
     m_server->writeIni({QStringLiteral("LOG_ENABLED=1")});
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     // two lines in one segment, sent before the service is ready
@@ -121,7 +110,7 @@ void tst_ServerE2E::linesBeforeTheReadyDelayRunAfterIt()
 void tst_ServerE2E::startLogSendsServerMessages()
 {
     m_server->writeIni();
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient watcher;
     QVERIFY(watcher.connectTo(m_server->port));
     // the reply to the MODEM line shows that START_LOG ran before it
@@ -155,7 +144,7 @@ void tst_ServerE2E::startLogSendsServerMessages()
 void tst_ServerE2E::modemNotAllowed()
 {
     m_server->writeIni();
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient client;
     QVERIFY(client.connectTo(m_server->port));
     client.send("MODEM DIAL 0049 89 123456789\r\n");
@@ -166,7 +155,7 @@ void tst_ServerE2E::modemNotAllowed()
 void tst_ServerE2E::modemDialConnectAndHangup()
 {
     m_server->writeIni({}, {QStringLiteral("ALLOWMODEM=1")});
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     LineClient caller, other;
     QVERIFY(caller.connectTo(m_server->port));
     QVERIFY(other.connectTo(m_server->port));
@@ -195,7 +184,7 @@ void tst_ServerE2E::modemDialConnectAndHangup()
 void tst_ServerE2E::secondInstanceEndsAtOnce()
 {
     m_server->writeIni();
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     // It ends without a box; its error output says why.
     QProcess second;
     startBeside(second, *m_server);
@@ -274,7 +263,8 @@ void tst_ServerE2E::portArgumentForms()
     if (defaultPort)
         keys << QStringLiteral("DEFAULTPORT=%1").arg(m_server->port);
     m_server->writeIni(keys);
-    QVERIFY(startAndWait({argument.contains(QLatin1String("%1")) ? argument.arg(m_server->port) : argument}));
+    QVERIFY(
+        m_server->startListening({argument.contains(QLatin1String("%1")) ? argument.arg(m_server->port) : argument}));
     QTRY_VERIFY(m_server->output().contains(
         QStringLiteral("Tcp-Server on Port %1 started and waiting for clients.").arg(m_server->port).toLatin1()));
 }
@@ -286,7 +276,7 @@ void tst_ServerE2E::rawModeBridge()
     if (!out.bind(QHostAddress::LocalHost, quint16(port + 100)))
         QSKIP("the raw bridge's outgoing port is taken");
     m_server->writeIni({QStringLiteral("RAW_MODE=1"), QStringLiteral("RAW_IP=127.0.0.1")});
-    QVERIFY(startAndWait());
+    QVERIFY(m_server->startListening());
     QTRY_VERIFY(m_server->journal().contains(QStringLiteral("knl_SetNotifyRaw on=1")));
 
     QUdpSocket tool;

@@ -114,6 +114,17 @@ public:
     bool startListening(int timeoutMs = 20000)
     {
         start();
+        return waitListening(timeoutMs);
+    }
+    bool startListening(const QStringList& arguments, int timeoutMs = 20000)
+    {
+        start(arguments);
+        return waitListening(timeoutMs);
+    }
+    // Waits until the started server takes connections; false when it ended
+    // or did not listen within the time.
+    bool waitListening(int timeoutMs)
+    {
         return QTest::qWaitFor([this] { return acceptsConnections() || !isRunning(); }, timeoutMs) && isRunning();
     }
 

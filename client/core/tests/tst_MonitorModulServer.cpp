@@ -17,13 +17,6 @@ constexpr auto Connected = TMonitorState::msConnected;
 constexpr auto ModemConnected = TMonitorState::msModemConnected;
 constexpr auto Ready = TMonitorState::msReady;
 
-bool startAndWait(ServerProcess& server)
-{
-    server.start();
-    return QTest::qWaitFor([&] { return server.acceptsConnections() || !server.isRunning(); }, 20000) &&
-           server.isRunning();
-}
-
 // The server's log lines that reached the link as SERVERMSG, in order of arrival.
 QStringList serverLog(const QByteArrayList& lines)
 {
@@ -81,7 +74,7 @@ void tst_MonitorModulServer::directProject()
     m_server = std::make_unique<ServerProcess>();
     m_server->writeIni();
     m_server->writeBuscoreIni();
-    QVERIFY(startAndWait(*m_server));
+    QVERIFY(m_server->startListening());
 
     QByteArrayList received;
     QList<TMonitorStates> states;
@@ -142,7 +135,7 @@ void tst_MonitorModulServer::modemProjectDialsFirst()
     m_server = std::make_unique<ServerProcess>();
     m_server->writeIni({}, {QStringLiteral("ALLOWMODEM=1")});
     m_server->writeBuscoreIni();
-    QVERIFY(startAndWait(*m_server));
+    QVERIFY(m_server->startListening());
 
     QByteArrayList received;
     TMonitorModul link("127.0.0.1", QString::number(m_server->port) + "/M", 0, 3000, TMonitorStateEvent(), 1);
