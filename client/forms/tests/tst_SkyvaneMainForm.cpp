@@ -32,6 +32,7 @@
 #include "client/forms/recordings/TfrmVktRecDetail.h"
 #include "client/forms/notices/TfrmWait.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -358,19 +359,17 @@ void tst_SkyvaneMainForm::quitAtTheLogInOpensNothing()
                            QStringLiteral("LASTPROJECT=Tower"), Quiet});
     fixture.writeProject(QStringLiteral("Tower"), projectDat(), CampusXml);
     bool cancelShown = true;
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, poll, [poll, &cancelShown] {
-        auto* dialog = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        // The first log-in cannot be cancelled.
-        cancelShown = dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->isEnabled();
-        dialog->findChild<QPushButton*>(QStringLiteral("btnQuit"))->click();
-    });
-    poll->start(20);
-    TMainForm* form = fixture.start();
-    delete poll;
+    TMainForm* form = nullptr;
+    {
+        ModalAnswers<TfrmLogin> quit(
+            [&cancelShown](TfrmLogin& dialog) {
+                // The first log-in cannot be cancelled.
+                cancelShown = dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->isEnabled();
+                dialog.findChild<QPushButton*>(QStringLiteral("btnQuit"))->click();
+            },
+            20);
+        form = fixture.start();
+    }
     QVERIFY(form);
     QVERIFY(!cancelShown);
     QCOMPARE(fixture.exitCode, 0);
@@ -786,23 +785,18 @@ void tst_SkyvaneMainForm::logInDialogOverTheWindow()
     fixture.writeSettings({QStringLiteral("LoginMode=1"), Quiet});
 
     QRect dialogPlace;
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, poll, [poll, &dialogPlace] {
-        auto* dialog = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        dialogPlace = dialog->frameGeometry();
-        // The whole screen: the dialog is a window of its own.
-        QDir().mkpath(Screenshots::folder());
-        dialog->screen()->grabWindow(0).save(Screenshots::folder() + QStringLiteral("/login-over-main-window.png"));
-        dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
-    });
-    poll->start(10);
-    // The log-in follows the show at once, before the window has taken its screen.
-    form->showMaximized();
-    form->TBXItemLoginClick();
-    delete poll;
+    {
+        ModalAnswers<TfrmLogin> cancel([&dialogPlace](TfrmLogin& dialog) {
+            dialogPlace = dialog.frameGeometry();
+            // The whole screen: the dialog is a window of its own.
+            QDir().mkpath(Screenshots::folder());
+            dialog.screen()->grabWindow(0).save(Screenshots::folder() + QStringLiteral("/login-over-main-window.png"));
+            dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        });
+        // The log-in follows the show at once, before the window has taken its screen.
+        form->showMaximized();
+        form->TBXItemLoginClick();
+    }
     QVERIFY(dialogPlace.isValid());
     QTRY_VERIFY(form->isMaximized());
     QTRY_COMPARE(form->frameGeometry(), form->screen()->availableGeometry());

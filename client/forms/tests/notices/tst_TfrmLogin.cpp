@@ -11,6 +11,7 @@
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRecord.h"
 #include "client/forms/notices/TfrmLogin.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -51,20 +52,6 @@ void recordPauses(TfrmLogin& dialog, PauseSeen& seen, const QString& screenshot 
         if (!screenshot.isEmpty())
             Screenshots::save(&dialog, screenshot);
     });
-}
-
-// Runs action on the modal dialog once Login has opened it.
-void onModalDialog(std::function<void(TfrmLogin&)> action)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto* dialog = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(*dialog);
-        }
-    });
-    poll->start(10);
 }
 
 } // namespace
@@ -231,7 +218,7 @@ void tst_TfrmLogin::quitProgramEndsTheLogin()
     QList<bool> itemShown;
     SetLoginItemVisible([&itemShown](bool visible) { itemShown.append(visible); });
     bool cancelEnabled = true;
-    onModalDialog([&cancelEnabled](TfrmLogin& dialog) {
+    ModalAnswers<TfrmLogin> quit([&cancelEnabled](TfrmLogin& dialog) {
         cancelEnabled = child<QPushButton>(dialog, "btnCancel")->isEnabled();
         QTest::mouseClick(child<QPushButton>(dialog, "btnQuit"), Qt::LeftButton);
     });
@@ -249,7 +236,7 @@ void tst_TfrmLogin::goodLoginKeepsTheTypedName()
     writeSettings();
     QStringList shownUsers;
     SetLoginUserShown([&shownUsers](const QString& name) { shownUsers.append(name); });
-    onModalDialog([](TfrmLogin& dialog) {
+    ModalAnswers<TfrmLogin> logIn([](TfrmLogin& dialog) {
         child<QLineEdit>(dialog, "edName")->setText(QStringLiteral("Anna"));
         child<QLineEdit>(dialog, "edPassword")->setText(GoodPassword);
         QTest::mouseClick(child<QPushButton>(dialog, "btnLogin"), Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/forms/recordings/TfrmVktRecDetail.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -182,26 +183,20 @@ private slots:
         QVERIFY(!carCall->Active());
 
         // Another day asks for the time frame.
-        QTimer answer;
-        int asked = 0;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<TfrmRecDateRange*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            ++asked;
-            dialog->TimeRange()->setChecked(true);
-            dialog->DateTimePicker1()->setTime(QTime(7, 0));
-            dialog->DateTimePicker2()->setTime(QTime(9, 0));
-            dialog->Button1()->click();
-        });
-        answer.start(10);
-        f.form->RecordingDate()->setDate(QDate::currentDate().addDays(-1));
-        QCOMPARE(asked, 1);
-        QCOMPARE(f.form->lbRecTimeFrame()->text(), QStringLiteral("07:00:00 - 09:00:00"));
-        QCOMPARE(playback->Engine()->RecordCount(), 1);
-        QTRY_COMPARE(lift->Floor(), 0);
-        QTRY_COMPARE(f.form->lbRecording()->text(), QStringLiteral("1 / 1"));
-        answer.stop();
+        {
+            ModalAnswers<TfrmRecDateRange> answer([](TfrmRecDateRange& dialog) {
+                dialog.TimeRange()->setChecked(true);
+                dialog.DateTimePicker1()->setTime(QTime(7, 0));
+                dialog.DateTimePicker2()->setTime(QTime(9, 0));
+                dialog.Button1()->click();
+            });
+            f.form->RecordingDate()->setDate(QDate::currentDate().addDays(-1));
+            QCOMPARE(answer.answered, 1);
+            QCOMPARE(f.form->lbRecTimeFrame()->text(), QStringLiteral("07:00:00 - 09:00:00"));
+            QCOMPARE(playback->Engine()->RecordCount(), 1);
+            QTRY_COMPARE(lift->Floor(), 0);
+            QTRY_COMPARE(f.form->lbRecording()->text(), QStringLiteral("1 / 1"));
+        }
 
         // Nothing reached the server in playback.
         QCOMPARE(f.server.lines.size(), sentBefore);

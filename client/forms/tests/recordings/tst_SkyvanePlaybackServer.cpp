@@ -17,6 +17,7 @@
 #include "client/forms/recordings/TfrmRecPlayback.h"
 #include "tests/support/DemoCampusServer.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -133,19 +134,12 @@ void tst_SkyvanePlaybackServer::recordedCallsPlayBack()
     form->TBXItem40()->trigger();
 
     // Another day asks for the time frame.
-    QTimer answer;
-    int asked = 0;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<TfrmRecDateRange*>(QApplication::activeModalWidget())) {
-            ++asked;
-            dialog->Button1()->click();
-        }
-    });
-    answer.start(10);
-    form->RecordingDate()->setDate(QDate::currentDate().addDays(-1));
-    QCOMPARE(asked, 1);
-    QCOMPARE(playback->Engine()->RecordCount(), 0);
-    answer.stop();
+    {
+        ModalAnswers<TfrmRecDateRange> answer([](TfrmRecDateRange& dialog) { dialog.Button1()->click(); });
+        form->RecordingDate()->setDate(QDate::currentDate().addDays(-1));
+        QCOMPARE(answer.answered, 1);
+        QCOMPARE(playback->Engine()->RecordCount(), 0);
+    }
 
     // Nothing went to the server in playback; leaving subscribes the view again.
     QCOMPARE(tap.fromClient.size(), sentBefore);
