@@ -24,6 +24,7 @@
 #include "client/forms/errorlist/EventReport.h"
 #include "client/forms/errorlist/TfrmErrorList.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
@@ -553,24 +554,23 @@ void tst_TfrmErrorList::reportPreviewOpens()
     bool exposed = false;
     bool turned = false;
     int pages = 0;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!preview || !preview->isVisible() || shown)
-            return;
-        shown = true;
-        preview->resize(1000, 750);
-        auto* pagesWidget = preview->findChild<QPrintPreviewWidget*>();
-        exposed = QTest::qWaitForWindowExposed(preview);
-        Screenshots::save(preview, QStringLiteral("eventreport-preview-1"));
-        // The second page repeats the parameters and the column titles.
-        pages = pagesWidget->pageCount();
-        pagesWidget->setCurrentPage(2);
-        turned = QTest::qWaitFor([pagesWidget] { return pagesWidget->currentPage() == 2; });
-        Screenshots::save(preview, QStringLiteral("eventreport-preview-2"));
-        preview->reject();
-    });
-    poll.start(50);
+    ModalAnswers<QPrintPreviewDialog> preview(
+        [&](QPrintPreviewDialog& dialog) {
+            if (shown)
+                return;
+            shown = true;
+            dialog.resize(1000, 750);
+            auto* pagesWidget = dialog.findChild<QPrintPreviewWidget*>();
+            exposed = QTest::qWaitForWindowExposed(&dialog);
+            Screenshots::save(&dialog, QStringLiteral("eventreport-preview-1"));
+            // The second page repeats the parameters and the column titles.
+            pages = pagesWidget->pageCount();
+            pagesWidget->setCurrentPage(2);
+            turned = QTest::qWaitFor([pagesWidget] { return pagesWidget->currentPage() == 2; });
+            Screenshots::save(&dialog, QStringLiteral("eventreport-preview-2"));
+            dialog.reject();
+        },
+        50);
     list()->TBXItemReport()->trigger();
     QVERIFY(shown);
     QVERIFY(exposed);

@@ -33,6 +33,7 @@
 #include "client/views/TElevatorTree.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -537,19 +538,19 @@ void tst_TfrmStatistic::printAndPictures()
 
     // "Print Statistic" previews the chart shown.
     QString previewTitle;
-    QTimer preview;
-    connect(&preview, &QTimer::timeout, &preview, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || !previewTitle.isEmpty())
-            return;
-        previewTitle = dialog->windowTitle();
-        dialog->resize(900, 700);
-        QVERIFY(picture(dialog, QStringLiteral("4-print-preview")));
-        dialog->close();
-    });
-    preview.start(50);
-    m_window->TBXItemPrintClick();
-    preview.stop();
+    {
+        ModalAnswers<QWidget> preview(
+            [&](QWidget& dialog) {
+                if (!previewTitle.isEmpty())
+                    return;
+                previewTitle = dialog.windowTitle();
+                dialog.resize(900, 700);
+                QVERIFY(picture(&dialog, QStringLiteral("4-print-preview")));
+                dialog.close();
+            },
+            50);
+        m_window->TBXItemPrintClick();
+    }
     QCOMPARE(previewTitle, QStringLiteral("Statistic-Preview"));
 
     TfrmStatisticDelete* dialog = m_window->DeleteDialog();
