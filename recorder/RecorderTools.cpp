@@ -1,4 +1,5 @@
 #include "recorder/RecorderTools.h"
+#include "shared/TextAndFileTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,14 +51,8 @@ bool ReadInteger(QByteArrayView text, int* value)
     quint64 number = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = hexDigitValue(char16_t(uchar(c)));
+        if (digit < 0 || digit >= base)
             return false;
         number = number * base + digit;
         if (number > 0xFFFFFFFFull)

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "shared/ReadRegularFile.h"
+#include "shared/TextAndFileTools.h"
 #include "shared/Win1252.h"
 
 namespace {
@@ -53,9 +54,7 @@ bool parseInteger(const QString& text, int* value)
         return false;
     qint64 result = 0;
     for (QChar c : s) {
-        const int digit = (base == 16 && c.isLetter())                       ? (c.toLower().unicode() - 'a' + 10)
-                          : (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? (c.unicode() - '0')
-                                                                             : -1;
+        const int digit = hexDigitValue(c.unicode());
         if (digit < 0 || digit >= base)
             return false;
         result = result * base + digit;

@@ -1,4 +1,5 @@
 #include "client/core/ClientConvert.h"
+#include "shared/TextAndFileTools.h"
 
 #include <limits>
 #include <type_traits>
@@ -48,10 +49,7 @@ bool readMagnitude(View text, bool allowNegative, qint64 decimalMax, qint64& mag
     qint64 result = 0;
     for (; i < text.size(); ++i) {
         const uint c = at(i);
-        const int digit = c >= '0' && c <= '9'                 ? int(c - '0')
-                          : base == 16 && c >= 'a' && c <= 'f' ? int(c - 'a' + 10)
-                          : base == 16 && c >= 'A' && c <= 'F' ? int(c - 'A' + 10)
-                                                               : -1;
+        const int digit = hexDigitValue(char16_t(c));
         if (digit < 0 || digit >= base)
             return false;
         result = result * base + digit;

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "shared/ProtocolWords.h"
+#include "shared/TextAndFileTools.h"
 
 namespace server {
 
@@ -20,14 +21,8 @@ bool toInt(QByteArrayView word, int* value)
             return false;
         quint32 result = 0;
         for (char c : digits) {
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else
+            const int digit = hexDigitValue(char16_t(uchar(c)));
+            if (digit < 0)
                 return false;
             result = result * 16 + quint32(digit);
         }
