@@ -777,7 +777,7 @@ void TMonitorParser::processPicture(AbstractMonitorImage* image)
     };
     // The words are distinct, so the order of the rows decides nothing; a word
     // without a row changes no picture.
-    static constexpr Route routes[] = {
+    static const Route routes[] = {
         {W::NotAlive, AnyPicture, &TMonitorParser::monNotAlive},
         {W::Alive, AnyPicture, &TMonitorParser::monAlive},
         {W::PosMm, AnyPicture, &TMonitorParser::monPosMm},
