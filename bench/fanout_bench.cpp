@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCommandLineParser>
@@ -29,7 +30,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -40,6 +40,7 @@
 #include <QTimer>
 
 #include "bench/BenchCampus.h"
+#include "bench/CallMaskCheck.h"
 
 namespace {
 
@@ -134,15 +135,14 @@ public:
     std::atomic<qint64> bytes = 0;
     std::atomic<bool> subscribed = false; // MQTT: SUBACK seen
 
-    // Lines (the receiver lives on the main thread): which of the six call
-    // masks of each lift arrived while the check is on.
-    void setCallCheck(bool on) { m_checkCalls = on; }
-    // Lifts of lliIds whose six first call masks did not all arrive.
-    int liftsMissingCallMasks(const QList<int>& lliIds) const
+    // Lines (the receiver lives on the main thread): from now on, note which
+    // of the six call masks of each of these lifts arrive.
+    void startCallCheck(const QList<int>& lliIds) { m_callCheck.emplace(lliIds); }
+    // Stops noting; the lifts whose six call masks did not all arrive.
+    int endCallCheck()
     {
-        int missing = 0;
-        for (int lli : lliIds)
-            missing += m_callMasks.value(lli) != AllCallMasks;
+        const int missing = m_callCheck ? m_callCheck->liftsMissing() : 0;
+        m_callCheck.reset();
         return missing;
     }
 
@@ -158,8 +158,8 @@ private:
         bytes += data.size();
         if (m_kind == Kind::Lines) {
             messages += data.count('\n');
-            if (m_checkCalls)
-                noteCallMasks(data);
+            if (m_callCheck)
+                m_callCheck->note(data);
             return;
         }
         m_pending += data;
@@ -193,29 +193,9 @@ private:
         m_pending.remove(0, at);
     }
 
-    // "<lli> MON CALLI <floor> A|B ..." and "<lli> MON CALLA <floor> A|B UP|DOWN ...": one bit per mask
-    void noteCallMasks(const QByteArray& data)
-    {
-        m_pending += data;
-        const qsizetype end = m_pending.lastIndexOf('\n');
-        if (end < 0)
-            return;
-        for (const QByteArray& line : QByteArrayView(m_pending).first(end).toByteArray().split('\n')) {
-            const QList<QByteArray> w = line.trimmed().split(' ');
-            if (w.size() < 6 || w[1] != "MON" || (w[2] != "CALLI" && w[2] != "CALLA"))
-                continue;
-            const int door = w[4] == "B" ? 1 : 0;
-            const int slot = w[2] == "CALLI" ? door : (w[5] == "UP" ? 2 : 4) + door;
-            m_callMasks[w[0].toInt()] |= quint8(1u << slot);
-        }
-        m_pending.remove(0, end + 1);
-    }
-
-    static constexpr quint8 AllCallMasks = 0x3F;
     Kind m_kind;
     QByteArray m_pending;
-    bool m_checkCalls = false;
-    QHash<int, quint8> m_callMasks;
+    std::optional<CallMaskCheck> m_callCheck;
 };
 
 // Threads with an event loop each, for the broker's clients.
@@ -436,15 +416,14 @@ Result runServer(const Options& o, double speed, int clientCount)
     for (int lli : o.campus.liftIds())
         subscribe += QByteArray::number(lli) + " MON START\r\n";
     for (auto& client : clients) {
-        client->setCallCheck(true);
+        client->startCallCheck(o.campus.liftIds());
         client->socket.write(subscribe);
     }
     r.warmupSeconds = warmUp(o, clients, &r.settled);
     // every subscription asked the bus for the lift's call masks: each
     // client holds all six of every lift by now, unless the answers were lost
     for (auto& client : clients) {
-        client->setCallCheck(false);
-        const int missing = client->liftsMissingCallMasks(o.campus.liftIds());
+        const int missing = client->endCallCheck();
         r.clientsMissingCalls += missing > 0;
         r.liftsMissingCalls += missing;
     }
