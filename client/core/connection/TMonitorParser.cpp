@@ -430,6 +430,10 @@ void TMonitorParser::processFile()
 void TMonitorParser::processCampus()
 {
     const MonitorWindows& windows = monitorWindows();
+    // In playback every line here is a recorded one (the server's are dropped):
+    // it drives the pictures only. A failure of yesterday must not be listed,
+    // sounded or shown as a live one, nor a variable's old value checked.
+    AbstractMainWindow* mainForm = m_modul->Playback() ? nullptr : windows.MainForm;
 
     if (is(1, W::DebugMsg)) {
         // "CAMPUS DEBUGMSG <lli> NEWLINE <hex>" carries its text in a word of its own.
@@ -455,7 +459,7 @@ void TMonitorParser::processCampus()
         if (is(2, W::Done)) {
             if (windows.frmWait)
                 windows.frmWait->HideText();
-            if (windows.MainForm && windows.MainForm->EventViewerChecked() && EleDB)
+            if (mainForm && mainForm->EventViewerChecked() && EleDB)
                 EleDB->RefreshEventList();
         }
         return;
@@ -463,9 +467,9 @@ void TMonitorParser::processCampus()
     if (is(1, W::Event)) {
         const int lli = toInt(3);
         const int eventId = toInt(5);
-        if (windows.MainForm)
-            windows.MainForm->AddCriticalEvent(text(2), lli, eventId, text(4), text(6));
-        if (windows.MainForm && windows.MainForm->EventViewerChecked() && EleDB)
+        if (mainForm)
+            mainForm->AddCriticalEvent(text(2), lli, eventId, text(4), text(6));
+        if (mainForm && mainForm->EventViewerChecked() && EleDB)
             EleDB->RefreshEventListOf(toInt(3, 0));
         return;
     }
@@ -480,15 +484,15 @@ void TMonitorParser::processCampus()
         const int status = toInt(4);
         const int floor = toInt(5);
         const int direction = toInt(6);
-        if (windows.MainForm)
-            windows.MainForm->UpdateLiftFailure(text(2), lli, status, floor, direction);
+        if (mainForm)
+            mainForm->UpdateLiftFailure(text(2), lli, status, floor, direction);
         forEachMarked(MatchMiniLifts(), [this](AbstractMonitorImage* image, bool&) { campusBrief(image); });
         return;
     }
     if (is(1, W::Escalator)) {
         const int id = toInt(2);
-        if (windows.MainForm)
-            windows.MainForm->UpdateEscalatorFailure(id, text(3));
+        if (mainForm)
+            mainForm->UpdateEscalatorFailure(id, text(3));
         if (is(3, W::Fail) || is(3, W::Ok)) {
             const bool failed = is(3, W::Fail);
             forEachMarked(MatchMiniEscalators(),
@@ -499,8 +503,8 @@ void TMonitorParser::processCampus()
     if (is(1, W::Var)) {
         const int id = toInt(2);
         const int value = toInt(3);
-        if (windows.MainForm)
-            windows.MainForm->SetActionVar(id, value);
+        if (mainForm)
+            mainForm->SetActionVar(id, value);
         return;
     }
     if (is(1, W::Alive) || is(1, W::NotAlive)) {

@@ -13,9 +13,14 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "client/core/SkyvaneSettings.h"
+#include "client/core/TCriticalEventListModel.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TRecordCursor.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
+#include "client/forms/alarms/AlarmSound.h"
+#include "client/forms/alarms/TFailureListModel.h"
+#include "client/forms/alarms/TfrmDefect.h"
 #include "client/forms/recordings/TfrmRecDateRange.h"
 #include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/forms/recordings/TfrmVktRecDetail.h"
@@ -67,12 +72,13 @@ public:
             form->close();
     }
 
-    bool start(bool database = true)
+    bool start(bool database = true, const QStringList& general = {})
     {
         if (!db.isValid() || !server.listen())
             return false;
-        QStringList lines{QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"),
-                          QStringLiteral("ShowZarnServerConnectError=0")};
+        QStringList lines = QStringList{QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"),
+                                        QStringLiteral("ShowZarnServerConnectError=0")} +
+                            general;
         if (database)
             lines << QStringLiteral("DB=") + db.path();
         fixture.writeSettings(lines);
@@ -103,6 +109,27 @@ public:
         }
         return db.exec(insert, {int(server.port()), 257, start.addDays(-1), QStringLiteral("MON FLOOR 0")});
     }
+
+    // A System-Stop of lift 257 as the recorder keeps it: the lift's brief
+    // line with the mode, the critical event the server stores for it, then
+    // the floor it stopped at.
+    bool recordSystemStop()
+    {
+        const QString insert =
+            QStringLiteral("INSERT INTO RECORDINGLIST (PORT,BUSID,LLI,REC_TS,REC_ID,REC_TXT) VALUES (?,0,?,?,?,?)");
+        const QDateTime start(QDate::currentDate(), QTime(9, 0));
+        const QString event = QStringLiteral("CAMPUS EVENT 0100A3C4D511 257 %1 1025 00010000")
+                                  .arg(start.toString(QStringLiteral("dd.MM.yy-hh:mm:ss,000")));
+        return db.exec(insert, {int(server.port()), 257, start, 101, QString::fromLatin1(SystemStopBrief)}) &&
+               db.exec(insert, {int(server.port()), 257, start.addMSecs(10), 102, event}) &&
+               db.exec(insert, {int(server.port()), 257, start.addSecs(1), 6, QStringLiteral("MON FLOOR 2")});
+    }
+
+    static constexpr const char* SystemStopBrief = "CAMPUS BRIEF 0100A3C4D511 257 1 0 0";
+
+    int failureRows() const { return int(form->FailureList()->Rows().size()); }
+    int eventRows() const { return form->CriticalEventList()->rowCount(); }
+    bool alarmed() const { return form->frmDefect()->isVisible() || form->AlarmPlayer()->Active(); }
 
     TElevatorImage* picture(int lli) const
     {
@@ -207,6 +234,62 @@ private slots:
         QVERIFY(!f.form->Monitor()->Playback());
         QTRY_VERIFY(f.server.lines.mid(sentBefore).contains("257 MON START"));
         QVERIFY(!f.form->Monitor()->ViewReloading());
+    }
+
+    // A recorded System-Stop moves the pictures, but it is past: it
+    // lists no failure or critical event, and sounds and shows nothing, however
+    // often it is played. The lists are emptied on the way in and out, and the
+    // live alarm works again afterwards.
+    void replayedFailureStaysOutOfTheLiveAlarm()
+    {
+        PlaybackFixture f;
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_ALARM_WAV), SkyvaneSettings::folder() + QStringLiteral("/alarm.wav")));
+        QVERIFY(f.start(true, {QStringLiteral("AlarmDialog=1"), QStringLiteral("AlarmWav=alarm.wav")}));
+        QVERIFY(f.recordSystemStop());
+        MessageBoxes boxes;
+        QTRY_VERIFY(f.sentCount("257 MON START") >= 1);
+
+        // Live, the same failure is listed and raises the alarm.
+        f.server.sendLine(PlaybackFixture::SystemStopBrief);
+        QTRY_COMPARE(f.failureRows(), 1);
+        QVERIFY(f.form->frmDefect()->isVisible() && f.form->AlarmPlayer()->Active());
+
+        f.form->TBXItemRecording()->trigger();
+        QVERIFY(f.form->Monitor()->Playback());
+        QCOMPARE(f.failureRows(), 0);
+        QVERIFY(!f.alarmed());
+        TfrmRecPlayback* playback = f.form->frmRecPlayback();
+        QCOMPARE(playback->Engine()->RecordCount(), 3);
+
+        for (int pass = 1; pass <= 2; ++pass) {
+            f.form->TBXRecFirst()->trigger();
+            f.form->TBXRecForward()->trigger();
+            QTRY_VERIFY(f.form->TBXRecStop()->isChecked());
+            QCOMPARE(f.form->lbRecording()->text(), QStringLiteral("3 / 3"));
+            TElevatorImage* lift = f.picture(257);
+            QVERIFY(lift);
+            QCOMPARE(lift->Floor(), 2);
+            QCOMPARE(f.failureRows(), 0);
+            QCOMPARE(f.eventRows(), 0);
+            QVERIFY(!f.alarmed());
+        }
+        // A loaded recording file feeds every row it holds, a signal too.
+        f.form->Monitor()->ProcessLine("CAMPUS VAR 1114368 1");
+        QCOMPARE(f.failureRows(), 0);
+        QVERIFY(!f.alarmed());
+        QVERIFY(!Screenshots::save(f.form, QStringLiteral("playback-after-a-replayed-system-stop")).isEmpty());
+
+        f.form->TBXItemRecording()->trigger();
+        QVERIFY(!f.form->Monitor()->Playback());
+        QCOMPARE(f.failureRows(), 0);
+        QCOMPARE(f.eventRows(), 0);
+        QVERIFY(!f.alarmed());
+        // The view subscribes again; the server's answer fills the lists anew.
+        QTRY_VERIFY(f.sentCount("257 MON START") >= 2);
+        f.server.sendLine(PlaybackFixture::SystemStopBrief);
+        QTRY_COMPARE(f.failureRows(), 1);
+        QVERIFY(f.form->frmDefect()->isVisible() && f.form->AlarmPlayer()->Active());
+        QVERIFY(boxes.texts.isEmpty());
     }
 
     // The detail window follows its item; a controller recording goes to the
