@@ -176,24 +176,28 @@ void TfrmDebug::SetModemLog(const QString& HexText)
 void TfrmDebug::TBXItemServerLogClick()
 {
     TMonitorModul* link = monitor();
-    if (!link || !HasRight(UserRight::Settings))
+    if (!link || !HasRight(UserRight::Settings)) {
         m_serverLog->setChecked(!m_serverLog->isChecked());
-    else if (m_serverLog->isChecked())
-        link->StartLog();
-    else
+    } else if (m_serverLog->isChecked()) {
+        m_logTurnedOn = link->StartLog();
+    } else {
         link->StopLog();
+        m_logTurnedOn = false;
+    }
     updateStatisticItems();
 }
 
 void TfrmDebug::ShowServerLogOn()
 {
     m_serverLog->setChecked(true);
+    m_logTurnedOn = true;
     updateStatisticItems();
 }
 
 void TfrmDebug::ProjectClosed()
 {
     m_serverLog->setChecked(false);
+    m_logTurnedOn = false;
     updateStatisticItems();
 }
 
@@ -221,9 +225,12 @@ void TfrmDebug::TBXItemDeleteLogClick()
 void TfrmDebug::hideEvent(QHideEvent* event)
 {
     // A minimised main window hides its windows too: only a real hide ends the stream.
+    // The server's switch is one for all its clients: a stream this window did not
+    // turn on is another client's, and stopping it takes the right that starts it.
     if (!event->spontaneous()) {
-        if (TMonitorModul* link = monitor())
+        if (TMonitorModul* link = monitor(); link && m_logTurnedOn && HasRight(UserRight::Settings))
             link->StopLog();
+        m_logTurnedOn = false;
         m_serverLog->setChecked(false);
         updateStatisticItems();
     }

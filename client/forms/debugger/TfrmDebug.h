@@ -69,6 +69,9 @@ private:
     void showRightsItems();
 
     MonitorSource m_monitor;
+    // This window's switch sent "START_LOG": only then may hiding it stop the
+    // server's stream, which every client of the server receives.
+    bool m_logTurnedOn = false;
     QToolBar* m_toolbar = nullptr;
     QAction* m_serverLog = nullptr;
     QAction* m_getStatistic = nullptr;

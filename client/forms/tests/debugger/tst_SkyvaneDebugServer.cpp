@@ -14,12 +14,15 @@
 #include <QtTest>
 
 #include "client/core/connection/TMonitorModul.h"
+#include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRights.h"
 #include "client/forms/debugger/DebugFilterPage.h"
 #include "client/forms/debugger/DebugModemLogPage.h"
 #include "client/forms/debugger/DebugServerLogPage.h"
 #include "client/forms/debugger/TfrmDebug.h"
 #include "tests/support/DemoCampusServer.h"
 #include "tests/support/SkyvaneFixture.h"
+#include "tests/support/LineClient.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
@@ -36,6 +39,8 @@ private slots:
     void cleanupTestCase();
 
     void followsTheServersLog();
+    void closingLeavesAnotherClientsLog_data();
+    void closingLeavesAnotherClientsLog();
 
 private:
     qsizetype sent(const QByteArray& line, qsizetype from = 0) const;
@@ -143,6 +148,59 @@ void tst_SkyvaneDebugServer::followsTheServersLog()
     debug->close();
     QTRY_VERIFY(sent("STOP_LOG", beforeHide) >= 0);
     QVERIFY(!debug->TBXItemServerLog()->isChecked());
+}
+
+void tst_SkyvaneDebugServer::closingLeavesAnotherClientsLog_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("switchedOnHere");
+    // Rights without "Settings" (2).
+    const QString withoutSettings = QStringLiteral("FFFFFFFD");
+    QTest::newRow("user without the right") << withoutSettings << false;
+    QTest::newRow("user with the right, the log another client's") << QStringLiteral("FFFFFFFF") << false;
+    QTest::newRow("switched on here, the right lost since") << QStringLiteral("FFFFFFFF") << true;
+}
+
+// The server's log switch is one for all its clients: a debugger closed here
+// must not end the log another client asked for.
+void tst_SkyvaneDebugServer::closingLeavesAnotherClientsLog()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, switchedOnHere);
+    LineClient other;
+    QVERIFY(other.connectTo(m_server->port));
+    other.sendLine("START_LOG");
+    other.sendLine("STAT_LOG");
+    QTRY_VERIFY_WITH_TIMEOUT(other.hasServerMessage(QStringLiteral("Statistik from        : ")), 20000);
+
+    SkyvaneFixture fixture;
+    fixture.writeDemoProject(m_campusXml, {.port = m_tap->port(), .settings = {QStringLiteral("Flag=") + flag}});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);
+    auto closeForm = qScopeGuard([form] { form->close(); });
+    TfrmDebug* debug = fixture.program()->frmDebug();
+    emit form->debugWindowRequested();
+    QVERIFY(debug->isVisible());
+    QCOMPARE(debug->TBXItemServerLog()->isVisible(), HasRight(UserRight::Settings));
+    if (switchedOnHere) {
+        const qsizetype before = m_tap->fromClient.size();
+        debug->TBXItemServerLog()->trigger();
+        QTRY_VERIFY(sent("START_LOG", before) >= 0);
+        Rights &= ~quint32(UserRight::Settings);
+        ApplyRights();
+    }
+
+    const qsizetype beforeClose = m_tap->fromClient.size();
+    debug->close();
+    QVERIFY(!debug->TBXItemServerLog()->isChecked());
+    // A line sent after the close comes after anything the close sent.
+    form->Monitor()->Refresh(257);
+    QTRY_VERIFY(sent("257 MON REFRESH", beforeClose) >= 0);
+    QCOMPARE(sent("STOP_LOG", beforeClose), -1);
+    other.lines.clear();
+    other.sendLine("STAT_LOG");
+    QTRY_VERIFY_WITH_TIMEOUT(other.hasServerMessage(QStringLiteral("Statistik from        : ")), 20000);
 }
 
 QTEST_MAIN(tst_SkyvaneDebugServer)
