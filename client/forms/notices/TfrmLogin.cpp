@@ -284,6 +284,15 @@ bool Login(bool AllowCancel, bool AutoLogin, const QString& settingsPath, QWidge
     return true;
 }
 
+void ApplyLoginMode(const SkyvaneSettings& Settings)
+{
+    const bool administered = Settings.loginMode() == 1;
+    showLoginItem(administered);
+    // With the administration a user keeps the rights of the log-in until the next one.
+    if (!administered && StartLogin(Settings) == LoginStart::Admin)
+        showLoginUser(UserName);
+}
+
 void SetLoginItemVisible(std::function<void(bool)> show)
 {
     loginItemHook() = std::move(show);

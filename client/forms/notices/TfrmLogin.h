@@ -88,6 +88,11 @@ bool Login(bool AllowCancel, bool AutoLogin, QWidget* parent = nullptr);
 // The same with the settings file at settingsPath.
 bool Login(bool AllowCancel, bool AutoLogin, const QString& settingsPath, QWidget* parent = nullptr);
 
+// The LoginMode the settings dialog stored, applied at once: the "Login" item
+// shows exactly with the user administration; without it the user is "admin"
+// with the rights mask, as Login makes it, whoever had logged in before.
+void ApplyLoginMode(const SkyvaneSettings& Settings);
+
 // The main window installs what shows or hides its "Login" item and what writes
 // the user's name into its status bar; nothing happens while none is installed.
 void SetLoginItemVisible(std::function<void(bool)> show);

@@ -17,6 +17,7 @@
 #include "client/forms/alarms/AlarmSound.h"
 #include "client/forms/settings/ColorBox.h"
 #include "client/forms/FormTools.h"
+#include "client/forms/notices/TfrmLogin.h"
 #include "client/forms/settings/SettingsBasicPage.h"
 #include "client/forms/settings/SettingsCheck.h"
 #include "client/forms/settings/SettingsServerPage.h"
@@ -140,6 +141,8 @@ bool TfrmEinstellungen::Store()
     }
     settings.saveOrLog("the settings");
     applyToMainForm(settings);
+    // Rights follow at once: a restricted user must not stay once the administration is off.
+    ApplyLoginMode(settings);
     return true;
 }
 
@@ -181,7 +184,6 @@ void TfrmEinstellungen::applyToMainForm(const SkyvaneSettings& settings)
     m_mainForm->SetAutoDial(settings.autoDial());
     m_mainForm->SetDblClickGotoLift(settings.campusDoubleClickGotoLift());
     m_mainForm->SetAutoDeleteCritEvents(settings.autoDeleteCritEvents());
-    m_mainForm->TBXItemLogin()->setVisible(settings.loginMode() != 0);
 }
 
 void TfrmEinstellungen::btnPlaySoundClick()

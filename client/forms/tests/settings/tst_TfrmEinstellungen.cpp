@@ -1,7 +1,9 @@
 // The settings dialog inside the started client: Skyvane.ini read into its
 // pages, written back on OK and applied to the main window.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRecord.h"
+#include "client/core/login/UserRights.h"
 #include "client/forms/alarms/AlarmSound.h"
 #include "client/forms/settings/ColorBox.h"
 #include "client/forms/settings/SettingsBasicPage.h"
@@ -95,6 +98,7 @@ private slots:
     void usersWithoutPasswordAreAsked();
     void passwordDialog();
     void okAppliesAtOnce();
+    void administrationOffGivesAdminAtOnce();
     void languageSwitchesAtOnce();
     void playPlaysTheProgramFoldersFile();
     void databaseScript();
@@ -693,6 +697,42 @@ void tst_TfrmEinstellungen::okAppliesAtOnce()
     now = now.addSecs(3600);
     form->ErrorRemoveTimerTimer();
     QCOMPARE(form->CriticalEventList()->rowCount(), 1);
+}
+
+// A user with few rights switches the user administration off: from OK on the
+// client runs as "admin" with the mask, as a start without it would, not with
+// the user's rights and no way to log in again.
+void tst_TfrmEinstellungen::administrationOffGivesAdminAtOnce()
+{
+    SkyvaneFixture f;
+    const QByteArray ini = "[GENERAL]\r\nSHOWSPLASH=0\r\nLoginMode=1\r\nFlag=1FFF\r\nLoginName=clerk\r\n"
+                           "[AUTOLOGIN]\r\nUSER=clerk\r\nPASS=pw\r\n[USER]\r\n" +
+                           userLine("clerk", 0x2);
+    TfrmEinstellungen* dialog = open(f, ini);
+    QVERIFY(dialog);
+    TMainForm* form = f.program()->MainForm();
+    QCOMPARE(UserName, QStringLiteral("clerk"));
+    QCOMPARE(Rights, quint32(0x2));
+    QVERIFY(form->TBXItemLogin()->isVisible());
+    QVERIFY(!form->RightsAction(RightsItem::ProjectMenu)->isVisible());
+
+    dialog->BasicPage()->CBLoginMode->setChecked(false);
+    QVERIFY(dialog->Store());
+    QCOMPARE(stored("GENERAL", "LoginMode"), QStringLiteral("0"));
+    QCOMPARE(UserName, QStringLiteral("admin"));
+    QCOMPARE(Rights, quint32(0x1FFF));
+    QCOMPARE(form->StatusPanel(2)->text(), QStringLiteral("admin"));
+    QVERIFY(!form->TBXItemLogin()->isVisible());
+    QVERIFY(form->RightsAction(RightsItem::ProjectMenu)->isVisible());
+    QVERIFY(form->RightsAction(RightsItem::SettingsMenu)->isVisible());
+
+    // Switched on again, "Login" is offered; the rights stay until a user logs in.
+    dialog->LoadSettings();
+    dialog->BasicPage()->CBLoginMode->setChecked(true);
+    QVERIFY(dialog->Store());
+    QVERIFY(form->TBXItemLogin()->isVisible());
+    QCOMPARE(UserName, QStringLiteral("admin"));
+    QCOMPARE(Rights, quint32(0x1FFF));
 }
 
 void tst_TfrmEinstellungen::languageSwitchesAtOnce()
