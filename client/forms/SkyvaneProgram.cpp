@@ -20,6 +20,7 @@
 #include "client/forms/service/TfrmEscalatorErrorlist.h"
 #include "client/forms/service/TfrmFileTransfer.h"
 #include "client/forms/service/TfrmKeypad.h"
+#include "client/forms/notices/ModalWindowsOnTop.h"
 #include "client/forms/notices/TfrmModemAnwahl.h"
 #include "client/forms/statistics/TfrmStatistic.h"
 #include "client/forms/recordings/TfrmVktRec.h"
@@ -70,6 +71,7 @@ void SkyvaneProgram::start()
     // user learns why their strips look different.
     showFontMessages(SkyvaneFonts::Install());
     QApplication::setWindowIcon(MainArtwork::applicationIcon());
+    new ModalWindowsOnTop(this);
 
     m_mainForm = new TMainForm(m_arguments);
     m_wait = new TfrmWait(m_mainForm);

@@ -1,0 +1,185 @@
+// Modal windows over the program's stay-on-top windows: a box or dialog that
+// opens while such a window is shown stays on top itself, so no window the
+// operator must answer opens behind the keypad, the scheduler or the file
+// window. Offscreen there is no window manager: the flags it would read are
+// checked, on the widget and on the window it maps.
+#include <functional>
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+#include <QtTest>
+
+#include "client/forms/TMainForm.h"
+#include "client/forms/notices/ModalWindowsOnTop.h"
+#include "client/forms/notices/TfrmAbout.h"
+#include "client/forms/service/TfrmKeypad.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/SkyvaneFixture.h"
+
+using namespace client;
+
+namespace {
+
+// What a modal window showed of the stay-on-top flag: on the widget and on its window.
+struct Shown
+{
+    bool widget = false;
+    bool window = false;
+};
+
+// Runs dialog modally; look sees it once it is shown, then it is closed.
+Shown execAndLook(QDialog& dialog, const std::function<void(QDialog&)>& look = {})
+{
+    Shown shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible() || QApplication::activeModalWidget() != &dialog)
+            return;
+        poll.stop();
+        shown.widget = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        shown.window = dialog.windowHandle() && dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        if (look)
+            look(dialog);
+        dialog.done(QDialog::Rejected);
+    });
+    poll.start(10);
+    // A dialog that never became the modal one must not hold the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&dialog] { dialog.done(QDialog::Rejected); });
+    guard.start(10000);
+    dialog.exec();
+    return shown;
+}
+
+// A window of the program that stays on top, as the keypad and the file window do.
+QWidget* makeTopWindow()
+{
+    auto* top = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    top->setWindowTitle(QStringLiteral("Keypad"));
+    top->resize(200, 150);
+    return top;
+}
+
+} // namespace
+
+class tst_ModalWindowsOnTop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modalWindows_data();
+    void modalWindows();
+    void flagGoesWithTheTopWindows();
+    void aboutOverTheKeypad();
+};
+
+void tst_ModalWindowsOnTop::modalWindows_data()
+{
+    QTest::addColumn<QString>("topWindow");
+    QTest::addColumn<bool>("ownFlag");
+    QTest::addColumn<bool>("onTop");
+
+    QTest::newRow("box of a window below a stay-on-top window") << "shown" << false << true;
+    QTest::newRow("no stay-on-top window") << "none" << false << false;
+    QTest::newRow("stay-on-top window hidden") << "hidden" << false << false;
+    QTest::newRow("stay-on-top window minimised") << "minimised" << false << false;
+    QTest::newRow("dialog on top by itself, alone") << "none" << true << true;
+}
+
+void tst_ModalWindowsOnTop::modalWindows()
+{
+    QFETCH(QString, topWindow);
+    QFETCH(bool, ownFlag);
+    QFETCH(bool, onTop);
+    ModalWindowsOnTop filter;
+    QWidget below;
+    below.resize(640, 480);
+    below.show();
+    std::unique_ptr<QWidget> top;
+    if (topWindow != QLatin1String("none")) {
+        top.reset(makeTopWindow());
+        top->show();
+        if (topWindow == QLatin1String("hidden"))
+            top->hide();
+        else if (topWindow == QLatin1String("minimised"))
+            top->showMinimized();
+    }
+
+    // A box as Qt's static functions make one, and a dialog as exec() shows it.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Statistic"), QStringLiteral("busy"), QMessageBox::Ok,
+                    &below);
+    const Shown boxShown = execAndLook(box);
+    QDialog dialog(&below, ownFlag ? Qt::Dialog | Qt::WindowStaysOnTopHint : Qt::Dialog);
+    dialog.resize(200, 100);
+    const Shown dialogShown = execAndLook(dialog);
+
+    QCOMPARE(boxShown.widget, onTop && !ownFlag);
+    QCOMPARE(boxShown.window, onTop && !ownFlag);
+    QCOMPARE(dialogShown.widget, onTop);
+    QCOMPARE(dialogShown.window, onTop);
+}
+
+// The flag added for a stay-on-top window goes when the window has gone; a
+// window that shows without modality is left as it is.
+void tst_ModalWindowsOnTop::flagGoesWithTheTopWindows()
+{
+    ModalWindowsOnTop filter;
+    QWidget below;
+    below.show();
+    std::unique_ptr<QWidget> top(makeTopWindow());
+    top->show();
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Files"), QStringLiteral("busy"), QMessageBox::Ok, &below);
+    QVERIFY(execAndLook(box).window);
+    top->hide();
+    const Shown again = execAndLook(box);
+    QVERIFY(!again.widget);
+    QVERIFY(!again.window);
+
+    top->show();
+    QWidget notice(&below, Qt::Dialog);
+    notice.show();
+    QVERIFY(!notice.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The operator opens "Info" with the keypad open: the About box shows above it.
+void tst_ModalWindowsOnTop::aboutOverTheKeypad()
+{
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("ShowZarnServerConnectError=0")});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    TfrmKeypad* keypad = fixture.program()->frmKeypad();
+    keypad->ShowKeypad(512, QStringLiteral("Annex"));
+    QTRY_VERIFY(keypad->isVisible());
+
+    TfrmAbout* about = fixture.program()->frmAbout();
+    Shown shown;
+    bool keypadShown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, about, [&] {
+        if (QApplication::activeModalWidget() != about)
+            return;
+        poll.stop();
+        shown.widget = about->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        shown.window = about->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        keypadShown = keypad->isVisible();
+        QVERIFY(!Screenshots::save(about, QStringLiteral("about-over-the-keypad")).isEmpty());
+        about->accept();
+    });
+    poll.start(10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, about, &QDialog::reject);
+    guard.start(10000);
+    form->TBXItemInfoClick();
+    QVERIFY(keypadShown);
+    QVERIFY(shown.widget);
+    QVERIFY(shown.window);
+}
+
+QTEST_MAIN(tst_ModalWindowsOnTop)
+#include "tst_ModalWindowsOnTop.moc"
