@@ -501,6 +501,11 @@ private:
                                               QMessageBox::StandardButtons Buttons);
     // Save View: true when the arrangement went into a view's file.
     bool saveEditedView();
+    // What the operator said, as the mode is to end, about an arrangement not saved yet.
+    enum class EditedViewAnswer { Leave, Discard, Stay };
+    // Asks after changes whether to save them; Leave also when nothing changed
+    // and when they were saved, Stay on Cancel and when the save failed.
+    EditedViewAnswer askAboutEditedView();
     // True when the focused node is no other custom view than the arrangement's own, or the
     // operator agreed to Question (%1 the arrangement's view, %2 the focused one).
     bool confirmOtherView(TTreeNodeData* Focused, const QString& Question);

@@ -310,6 +310,13 @@ void TMainForm::ShowEditLabels(TElevatorScrollBox* Container, bool Show)
 
 void TMainForm::actViewEditorModeExecute()
 {
+    // The item unchecked leaves the mode as "Quit View Edit-Mode" does: the
+    // operator decides about what is not saved, and may stay.
+    if (m_editMode && !m_actViewEditorMode->isChecked()) {
+        m_actViewEditorMode->setChecked(true);
+        actViewEditorLeaveExecute();
+        return;
+    }
     // A hidden menu still fires its item by shortcut.
     if (!HasRight(UserRight::Settings)) {
         m_actViewEditorMode->setChecked(m_editMode);
@@ -326,27 +333,28 @@ void TMainForm::actViewEditorModeExecute()
 
 void TMainForm::actViewEditorLeaveExecute()
 {
-    bool discard = false;
-    if (m_editMode && viewEdited()) {
-        const QMessageBox::StandardButton answer =
-            editorMessage(QMessageBox::Question, ViewEditor::tr("The View has been changed. Save it ?"),
-                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        // A save that was refused or failed keeps the mode, so that nothing is lost.
-        if (answer == QMessageBox::Yes) {
-            if (!saveEditedView())
-                return;
-        } else if (answer == QMessageBox::No) {
-            discard = true;
-        } else {
-            return;
-        }
-    }
+    const EditedViewAnswer answer = askAboutEditedView();
+    if (answer == EditedViewAnswer::Stay)
+        return;
     EndEditMode();
-    if (discard) {
+    if (answer == EditedViewAnswer::Discard) {
         TTreeNodeData* node = m_elevatorTree->FocusedNode();
         rebuildView(node);
         fillViewLlis(node);
     }
+}
+
+TMainForm::EditedViewAnswer TMainForm::askAboutEditedView()
+{
+    if (!m_editMode || !viewEdited())
+        return EditedViewAnswer::Leave;
+    const QMessageBox::StandardButton answer =
+        editorMessage(QMessageBox::Question, ViewEditor::tr("The View has been changed. Save it ?"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // A save that was refused or failed keeps the mode, so that nothing is lost.
+    if (answer == QMessageBox::Yes)
+        return saveEditedView() ? EditedViewAnswer::Leave : EditedViewAnswer::Stay;
+    return answer == QMessageBox::No ? EditedViewAnswer::Discard : EditedViewAnswer::Stay;
 }
 
 void TMainForm::EndEditMode()

@@ -45,6 +45,8 @@ private slots:
     void anotherViewIsChangedOnlyWhenAsked();
     void quitAsksOnlyTheOperator();
     void dragFromTheTreeKeepsTheEditedView();
+    void menuItemLeavesAsQuitDoes_data();
+    void menuItemLeavesAsQuitDoes();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -771,6 +773,51 @@ void tst_SkyvaneViewEditMode::dragFromTheTreeKeepsTheEditedView()
     emit tree->dragDropped(custom);
     QCOMPARE(tree->FocusedNode(), lift);
     shoot(m_form, QStringLiteral("view-editor-8-dragged-in"));
+}
+
+// Unchecking "View Editor-Mode" in the menu leaves as "Quit View Edit-Mode"
+// does: a question after changes; Cancel stays, No shows the view as it is
+// stored, Yes saves.
+void tst_SkyvaneViewEditMode::menuItemLeavesAsQuitDoes_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("onViewRoot");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<int>("nestedAfter");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("Cancel stays") << int(QMessageBox::Cancel) << false << true << 1 << false;
+    QTest::newRow("No shows the stored view") << int(QMessageBox::No) << false << false << 0 << false;
+    QTest::newRow("Yes saves") << int(QMessageBox::Yes) << true << false << 1 << true;
+}
+
+void tst_SkyvaneViewEditMode::menuItemLeavesAsQuitDoes()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, onViewRoot);
+    QFETCH(bool, stays);
+    QFETCH(int, nestedAfter);
+    QFETCH(bool, saved);
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    QAction* mode = action("actViewEditorMode");
+    mode->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    if (onViewRoot)
+        tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+
+    m_answer = QMessageBox::StandardButton(answer);
+    mode->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("The View has been changed. Save it ?")});
+    QCOMPARE(m_form->EditMode(), stays);
+    QCOMPARE(mode->isChecked(), stays);
+    QCOMPARE(m_form->TBXToolbar3()->isVisible(), stays);
+    QTRY_COMPARE(nestedViews(), nestedAfter);
+    QTRY_VERIFY(picture(257));
+    QCOMPARE(QFileInfo::exists(m_folder + QStringLiteral("CustomView1.dfm")), saved);
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)
