@@ -483,6 +483,12 @@ bool TMainForm::saveEditedView()
     // A view file that could not be written must not pass for saved.
     if (into && !saved)
         editorMessage(QMessageBox::Warning, ViewEditor::tr("The View could not be saved."), QMessageBox::Ok);
+    if (into && into != node) {
+        // The new view is this work's own: later saves go into it, not into yet
+        // another one. The editor holds the tree's focus, so the view stays as it is.
+        m_viewSource = into;
+        m_elevatorTree->SetFocusedNode(into);
+    }
     if (saved) {
         m_viewSource = into;
         markViewSaved();

@@ -47,6 +47,7 @@ private slots:
     void dragFromTheTreeKeepsTheEditedView();
     void menuItemLeavesAsQuitDoes_data();
     void menuItemLeavesAsQuitDoes();
+    void newViewTakesTheLaterSaves();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -818,6 +819,41 @@ void tst_SkyvaneViewEditMode::menuItemLeavesAsQuitDoes()
     QTRY_COMPARE(nestedViews(), nestedAfter);
     QTRY_VERIFY(picture(257));
     QCOMPARE(QFileInfo::exists(m_folder + QStringLiteral("CustomView1.dfm")), saved);
+}
+
+// "Save View" on the view root makes "unbenannt 1" and goes on in it: the
+// tree's focus moves there, the view stays as it is, and what the operator
+// changes next goes into that view, not into a new one.
+void tst_SkyvaneViewEditMode::newViewTakesTheLaterSaves()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    QPointer<TElevatorImage> lift257 = picture(257);
+    action("actViewEditorMode")->trigger();
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    action("actViewEditorSave")->trigger();
+    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    QVERIFY(custom);
+    QCOMPARE(tree->FocusedNode(), custom);
+    QCOMPARE(picture(257), lift257.data());
+    QCOMPARE(m_form->ViewSource(), custom);
+
+    // A nested view added, and Quit -> Yes: into "unbenannt 1".
+    const QString file = m_folder + QStringLiteral("CustomView1.dfm");
+    QCOMPARE(SkyvaneFixture::read(file).count("TElevatorScrollBox"), 1);
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    m_answer = QMessageBox::Yes;
+    action("actViewEditorLeave")->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("The View has been changed. Save it ?")});
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(!customView(QStringLiteral("unbenannt 2")));
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("CustomView2.dfm")));
+    QCOMPARE(SkyvaneFixture::read(file).count("TElevatorScrollBox"), 2);
+    QCOMPARE(picture(257), lift257.data());
+    shoot(m_form, QStringLiteral("view-editor-9-new-view-kept"));
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)
