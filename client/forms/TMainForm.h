@@ -506,6 +506,8 @@ private:
     // Asks after changes whether to save them; Leave also when nothing changed
     // and when they were saved, Stay on Cancel and when the save failed.
     EditedViewAnswer askAboutEditedView();
+    // Delete with no nested target: the focused custom view with its file.
+    void deleteWholeView();
     // True when the focused node is no other custom view than the arrangement's own, or the
     // operator agreed to Question (%1 the arrangement's view, %2 the focused one).
     bool confirmOtherView(TTreeNodeData* Focused, const QString& Question);

@@ -549,36 +549,48 @@ void TMainForm::actViewEditorTrashExecute()
         if (TElevatorScrollBox* container = containerOf(box))
             container->DeleteControl(box);
     } else {
-        TTreeNodeData* node = m_elevatorTree->FocusedNode();
-        const bool deletesView = node && node->Kind == TNodeKind::nkCustomView;
-        // The focused view goes, whichever the arrangement came from: the question names it.
-        QString question = ViewEditor::tr(" Really delete the whole View ?");
-        if (deletesView) {
-            question +=
-                QStringLiteral("\n\n") +
-                ViewEditor::tr("The custom View \"%1\" is deleted with its file.").arg(TElevatorTree::NodeText(node));
-            if (node != m_viewSource)
-                question +=
-                    QLatin1Char('\n') + ViewEditor::tr("The View shown comes from \"%1\".").arg(viewSourceName());
-        }
-        if (editorMessage(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            return;
-        SetEditTarget(nullptr);
-        stopPictures(m_mainElevatorBox);
-        m_mainElevatorBox->ClearSubBoxes();
-        m_mainElevatorBox->ClearImages();
-        ResetViewBox(m_mainElevatorBox);
-        // The node goes with its view; nothing may keep it as the one before.
-        if (deletesView && node == m_previousNode)
-            m_previousNode = nullptr;
-        if (deletesView && m_elevatorTree->DeleteCustomView(node)) {
-            if (node == m_viewSource)
-                m_viewSource = nullptr;
-            // Nothing is left to save of a view that is gone.
-            markViewSaved();
-        }
+        deleteWholeView();
     }
     updateViewEditorActions();
+}
+
+void TMainForm::deleteWholeView()
+{
+    TTreeNodeData* node = m_elevatorTree->FocusedNode();
+    // Only a custom view has a file to delete; emptying the screen of another
+    // node would only leave an arrangement that a later save writes somewhere.
+    if (!node || node->Kind != TNodeKind::nkCustomView) {
+        editorMessage(QMessageBox::Information, ViewEditor::tr("Cannot Delete a View of this selected Node"),
+                      QMessageBox::Ok);
+        return;
+    }
+    // The focused view goes, whichever the arrangement came from: the question names it.
+    QString question =
+        ViewEditor::tr(" Really delete the whole View ?") + QStringLiteral("\n\n") +
+        ViewEditor::tr("The custom View \"%1\" is deleted with its file.").arg(TElevatorTree::NodeText(node));
+    if (node != m_viewSource)
+        question += QLatin1Char('\n') + ViewEditor::tr("The View shown comes from \"%1\".").arg(viewSourceName());
+    if (editorMessage(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const bool wasSource = node == m_viewSource;
+    const bool wasPrevious = node == m_previousNode;
+    // The screen is emptied only once the view is gone: a view that stays (its
+    // project.dat could not be written, as the error box said) keeps its
+    // arrangement on screen, and nothing empty may be saved over its file.
+    if (!m_elevatorTree->DeleteCustomView(node))
+        return;
+    // The node went with its view; nothing may keep it.
+    if (wasPrevious)
+        m_previousNode = nullptr;
+    if (wasSource)
+        m_viewSource = nullptr;
+    SetEditTarget(nullptr);
+    stopPictures(m_mainElevatorBox);
+    m_mainElevatorBox->ClearSubBoxes();
+    m_mainElevatorBox->ClearImages();
+    ResetViewBox(m_mainElevatorBox);
+    // Nothing is left to save of a view that is gone.
+    markViewSaved();
 }
 
 // --- Enabling ---------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "client/visual/TTextLayer.h"
 #include "shared/IniFile.h"
 #include "tests/support/LineTap.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -48,6 +49,8 @@ private slots:
     void menuItemLeavesAsQuitDoes_data();
     void menuItemLeavesAsQuitDoes();
     void newViewTakesTheLaterSaves();
+    void wholeViewDeleteKeepsWhatStays_data();
+    void wholeViewDeleteKeepsWhatStays();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -257,9 +260,12 @@ void tst_SkyvaneViewEditMode::targetsLabelsAndSizing()
     QVERIFY(!frame->Target());
     QVERIFY(!sizing->isEnabled());
     QVERIFY(configure->isEnabled());
-    // Deleting it asks for the whole view; No leaves every picture and the target.
+    // Deleting it would delete the whole view, which a group does not have:
+    // every picture and the target stay.
+    m_answer = QMessageBox::Yes;
     trash->trigger();
-    QCOMPARE(m_messages, QStringList{QStringLiteral(" Really delete the whole View ?")});
+    m_answer = QMessageBox::No;
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot Delete a View of this selected Node")});
     QCOMPARE(picture(257), lift257.data());
     QCOMPARE(m_form->EditTarget(), view());
 
@@ -854,6 +860,78 @@ void tst_SkyvaneViewEditMode::newViewTakesTheLaterSaves()
     QCOMPARE(SkyvaneFixture::read(file).count("TElevatorScrollBox"), 2);
     QCOMPARE(picture(257), lift257.data());
     shoot(m_form, QStringLiteral("view-editor-9-new-view-kept"));
+}
+
+// "Delete" with no target on a node without a view file changes nothing; on
+// a custom view whose project.dat cannot be written (taken by a folder: root
+// writes everywhere else) the view stays in the tree and on the screen, and
+// leaving the mode writes nothing over its file.
+void tst_SkyvaneViewEditMode::wholeViewDeleteKeepsWhatStays_data()
+{
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<QString>("said");
+
+    const QString refused = QStringLiteral("Cannot Delete a View of this selected Node");
+    QTest::newRow("group") << int(TNodeKind::nkGroup) << refused;
+    QTest::newRow("view root") << int(TNodeKind::nkViewRoot) << refused;
+    QTest::newRow("custom view, project.dat not writable")
+        << int(TNodeKind::nkCustomView)
+        << QStringLiteral(
+               " Really delete the whole View ?\n\nThe custom View \"unbenannt 1\" is deleted with its file.");
+}
+
+void tst_SkyvaneViewEditMode::wholeViewDeleteKeepsWhatStays()
+{
+    QFETCH(int, focus);
+    QFETCH(QString, said);
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    QPointer<TElevatorImage> lift257 = picture(257);
+    action("actViewEditorMode")->trigger();
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    action("actViewEditorSave")->trigger();
+    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    QVERIFY(custom);
+    const QString file = m_folder + QStringLiteral("CustomView1.dfm");
+    const QByteArray kept = SkyvaneFixture::read(file);
+    QVERIFY(kept.contains("LiftID = 257"));
+    const QString projectFile = m_folder + QStringLiteral("project.dat");
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QDir().mkdir(projectFile));
+    MessageBoxes boxes;
+    switch (TNodeKind(focus)) {
+    case TNodeKind::nkGroup:
+        tree->SetFocusedNode(tree->FindGroupNode(272));
+        break;
+    case TNodeKind::nkViewRoot:
+        tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+        break;
+    default:
+        tree->SetFocusedNode(custom);
+        break;
+    }
+
+    m_answer = QMessageBox::Yes;
+    action("actViewEditorTrash")->trigger();
+    QCOMPARE(m_messages, QStringList{said});
+    if (TNodeKind(focus) == TNodeKind::nkCustomView) {
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(QLatin1String("project.dat")), qPrintable(boxes.texts[0]));
+    }
+    // Pictures that went would be gone once their deletion ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(lift257);
+    QCOMPARE(picture(257), lift257.data());
+    QCOMPARE(customView(QStringLiteral("unbenannt 1")), custom);
+
+    // No change to save: Quit asks nothing and leaves the view file as it was.
+    action("actViewEditorLeave")->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!m_form->EditMode());
+    QCOMPARE(SkyvaneFixture::read(file), kept);
+    QCOMPARE(picture(257), lift257.data());
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)

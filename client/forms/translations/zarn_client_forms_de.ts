@@ -2186,6 +2186,10 @@
         <source> Really delete the whole View ?</source>
         <translation> Wirklich die ganze Ansicht löschen ?</translation>
     </message>
+    <message>
+        <source>Cannot Delete a View of this selected Node</source>
+        <translation>Für diesen gewählten Knoten kann keine Ansicht gelöscht werden</translation>
+    </message>
 </context>
 <context>
     <name>client::TfrmVktRec</name>
