@@ -93,7 +93,7 @@ void SkyvaneProgram::start()
     // Made after the windows: the database library's first attachment may come
     // with the start project, and the signals that arrived meanwhile are read then.
     m_termination = new TerminationSignals(this);
-    connect(m_termination, &TerminationSignals::terminationRequested, m_mainForm, &TMainForm::close);
+    connect(m_termination, &TerminationSignals::terminationRequested, m_mainForm, &TMainForm::closeOnTermination);
     m_mainForm->show();
 }
 

@@ -934,11 +934,32 @@ void TMainForm::ApplicationEvents1Restore()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // The operator may keep the program open for an arrangement not saved yet.
+    if (!m_closing && !m_terminating) {
+        const EditedViewAnswer answer = askAboutEditedView();
+        // A signal while the question stood has closed the window already.
+        if (answer == EditedViewAnswer::Stay && !m_closing) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     if (m_closing)
         return;
     m_closing = true;
     FormClose();
+}
+
+void TMainForm::closeOnTermination()
+{
+    m_terminating = true;
+    close();
+    // A close that stands at its question ignores another: the signal ends the program all the same.
+    if (!m_closing) {
+        m_closing = true;
+        hide();
+        FormClose();
+    }
 }
 
 void TMainForm::FormClose()

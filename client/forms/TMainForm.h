@@ -220,6 +220,9 @@ public:
 
 public slots:
     void FormShow();
+    // Closes the window as a termination signal asks: at once, with no question
+    // about an arrangement the view editor has not saved.
+    void closeOnTermination();
     void ElevatorTreeFocusChanged(client::TTreeNodeData* Node, client::TTreeNodeData* Previous);
     void actProjectLoadExecute();
     void actProjectNewExecute();
@@ -588,6 +591,7 @@ private:
     bool m_started = false;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_terminating = false;
     TTreeNodeData* m_previousNode = nullptr;
     bool m_autoDial = false;
     bool m_dblClickGotoLift = true;

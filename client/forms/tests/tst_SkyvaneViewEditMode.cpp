@@ -2,7 +2,9 @@
 // through a relay that shows the lines both ways: choosing targets, sizing,
 // inserting views and lifts, saving custom views, and deleting pictures,
 // views and the whole view with the subscriptions they held.
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TTextLayer.h"
 #include "shared/IniFile.h"
+#include "shared/TerminationSignals.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
@@ -51,6 +54,8 @@ private slots:
     void newViewTakesTheLaterSaves();
     void wholeViewDeleteKeepsWhatStays_data();
     void wholeViewDeleteKeepsWhatStays();
+    void closingAsksAfterChanges_data();
+    void closingAsksAfterChanges();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -80,6 +85,8 @@ private:
     QString m_folder;
     QStringList m_messages;
     QMessageBox::StandardButton m_answer = QMessageBox::No;
+    // Run while the editor's next question stands.
+    std::function<void()> m_whileAsking;
 };
 
 void tst_SkyvaneViewEditMode::initTestCase()
@@ -108,6 +115,7 @@ void tst_SkyvaneViewEditMode::cleanup()
 {
     m_messages.clear();
     m_answer = QMessageBox::No;
+    m_whileAsking = {};
 }
 
 bool tst_SkyvaneViewEditMode::startOnTheDemo(SkyvaneFixture& fixture)
@@ -122,6 +130,8 @@ bool tst_SkyvaneViewEditMode::startOnTheDemo(SkyvaneFixture& fixture)
         return false;
     m_form->SetEditorMessageBox([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
         m_messages << text;
+        if (m_whileAsking)
+            std::exchange(m_whileAsking, {})();
         return m_answer;
     });
     return QTest::qWaitFor([this] { return m_form->Project()->Ready(); }, 20000);
@@ -932,6 +942,58 @@ void tst_SkyvaneViewEditMode::wholeViewDeleteKeepsWhatStays()
     QVERIFY(!m_form->EditMode());
     QCOMPARE(SkyvaneFixture::read(file), kept);
     QCOMPARE(picture(257), lift257.data());
+}
+
+// Closing the main window with an arrangement not saved asks as "Quit View
+// Edit-Mode" does; Cancel, and a save that cannot be done, keep the program
+// open. A termination signal ends it without a question, also while the
+// question stands.
+void tst_SkyvaneViewEditMode::closingAsksAfterChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("closedBy");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QStringList>("said");
+
+    const QString question = QStringLiteral("The View has been changed. Save it ?");
+    QTest::newRow("Cancel keeps it open") << int(QMessageBox::Cancel) << "close" << true << QStringList{question};
+    QTest::newRow("No closes") << int(QMessageBox::No) << "close" << false << QStringList{question};
+    QTest::newRow("Yes on a lift keeps it open")
+        << int(QMessageBox::Yes) << "close" << true
+        << QStringList{question, QStringLiteral("Cannot Save View to this selected Node")};
+    QTest::newRow("termination signal") << int(QMessageBox::Cancel) << "signal" << false << QStringList{};
+    QTest::newRow("termination signal at the question")
+        << int(QMessageBox::Cancel) << "close, signal" << false << QStringList{question};
+}
+
+void tst_SkyvaneViewEditMode::closingAsksAfterChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, closedBy);
+    QFETCH(bool, open);
+    QFETCH(QStringList, said);
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    QTRY_VERIFY(picture(257));
+    action("actViewEditorMode")->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    m_form->ElevatorTree()->SetFocusedNode(m_form->ElevatorTree()->FindLiftNode(512));
+    auto* termination = fixture.program()->findChild<TerminationSignals*>();
+    QVERIFY(termination);
+
+    m_answer = QMessageBox::StandardButton(answer);
+    if (closedBy == QLatin1String("signal")) {
+        emit termination->terminationRequested();
+    } else {
+        if (closedBy.endsWith(QLatin1String("signal")))
+            m_whileAsking = [termination] { emit termination->terminationRequested(); };
+        m_form->close();
+    }
+    QCOMPARE(m_messages, said);
+    QCOMPARE(m_form->isVisible(), open);
+    QCOMPARE(fixture.exitCode, open ? -1 : 0);
+    QCOMPARE(nestedViews(), 1);
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)
