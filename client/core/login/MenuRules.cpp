@@ -17,9 +17,11 @@ bool held(quint32 rights, UserRight right)
     return (rights & bit) == bit;
 }
 
+// lupdate files the texts of this tr() under the namespace it stands in: the
+// catalogue's context for them.
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("TMainForm", text);
+    return QCoreApplication::translate("client", text);
 }
 
 // Bit 4 of a lift id marks a group controller.

@@ -35,9 +35,11 @@ constexpr quint32 MsPerDay = 24u * 3600u * 1000u;
 // Longer records exist only in damaged recordings; the converter warns about them.
 constexpr int LongRecord = 30;
 
+// lupdate files the texts of this tr() under the namespace it stands in: the
+// catalogue's context for them.
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("VktRecording", text);
+    return QCoreApplication::translate("client", text);
 }
 
 // Recordings are looked at by name in the project folder, where anything may

@@ -31,9 +31,11 @@ constexpr int UpWaitSum = 768;
 constexpr int DownWaitSum = 772;
 constexpr int HourTableSize = Hours * 4;
 
+// lupdate files the texts of this tr() under the namespace it stands in: the
+// catalogue's context for them.
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("VktStatistic", text);
+    return QCoreApplication::translate("client::VktStatistic", text);
 }
 
 // Reads stay inside the block whatever index a caller computes.

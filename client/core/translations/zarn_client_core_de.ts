@@ -254,7 +254,7 @@
     </message>
 </context>
 <context>
-    <name>VktStatistic</name>
+    <name>client::VktStatistic</name>
     <message>
         <source>Floors</source>
         <translation>Etagen</translation>
