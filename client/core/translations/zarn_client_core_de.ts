@@ -418,4 +418,58 @@
         <translation>'%1' ist kein gültiger Integerwert</translation>
     </message>
 </context>
+<context>
+    <name>UserLogin</name>
+    <message>
+        <source>The settings file %1 cannot be read: %2</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid hexadecimal rights mask ([GENERAL] Flag)</source>
+        <translation>&apos;%1&apos; ist keine gültige hexadezimale Rechtemaske ([GENERAL] Flag)</translation>
+    </message>
+</context>
+<context>
+    <name>client</name>
+    <message>
+        <source>Lock Floor-Calls Door %1 Floor %2</source>
+        <translation>Außenrufe sperren Tür %1 Etage %2</translation>
+    </message>
+    <message>
+        <source>Release Floor-Calls Door %1 Floor %2</source>
+        <translation>Außenrufe freigeben Tür %1 Etage %2</translation>
+    </message>
+    <message>
+        <source>Lock Car-Calls Door %1 Floor %2</source>
+        <translation>Innenrufe sperren Tür %1 Etage %2</translation>
+    </message>
+    <message>
+        <source>Release Car-Calls Door %1 Floor %2</source>
+        <translation>Innenrufe freigeben Tür %1 Etage %2</translation>
+    </message>
+    <message>
+        <source>The recording in %1 is damaged and cannot be read: %2</source>
+        <translation>Die Aufzeichnung in %1 ist beschädigt und kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>its header reaches past the end of the file.</source>
+        <translation>ihr Kopf reicht über das Dateiende hinaus.</translation>
+    </message>
+    <message>
+        <source>its write offset %1 lies beyond its ring of %2 bytes.</source>
+        <translation>ihr Schreibzeiger %1 liegt hinter ihrem Ringpuffer von %2 Bytes.</translation>
+    </message>
+    <message>
+        <source>its ring of %1 bytes at offset %2 reaches past the end of the file (%3 bytes).</source>
+        <translation>ihr Ringpuffer von %1 Bytes ab Offset %2 reicht über das Dateiende hinaus (%3 Bytes).</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
 </TS>

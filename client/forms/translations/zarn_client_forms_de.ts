@@ -358,6 +358,104 @@
 <context>
     <name>client::TMainForm</name>
     <message>
+        <source>Go parking in this floor</source>
+        <translation>In dieser Etage parken</translation>
+    </message>
+    <message>
+        <source>Set this floor as parking-floor</source>
+        <translation>Diese Etage als Parketage setzen</translation>
+    </message>
+    <message>
+        <source>Remove this floor as parking-floor</source>
+        <translation>Diese Etage als Parketage entfernen</translation>
+    </message>
+    <message>
+        <source>Destination Call</source>
+        <translation>Zielruf</translation>
+    </message>
+    <message>
+        <source>Keypad-Modul</source>
+        <translation>Tastatur-Modul</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Lift-Actions</source>
+        <translation>Aufzugsaktionen</translation>
+    </message>
+    <message>
+        <source>Filetransfer (VKT)</source>
+        <translation>Dateiübertragung (VKT)</translation>
+    </message>
+    <message>
+        <source>FileTransfer (HRW)</source>
+        <translation>Dateiübertragung (HRW)</translation>
+    </message>
+    <message>
+        <source>Go to this Lift</source>
+        <translation>Zu diesem Aufzug gehen</translation>
+    </message>
+    <message>
+        <source>VKT-Editor</source>
+        <translation>VKT-Editor</translation>
+    </message>
+    <message>
+        <source>VIPMode</source>
+        <translation>VIP-Betrieb</translation>
+    </message>
+    <message>
+        <source>Errorlist</source>
+        <translation>Fehlerliste</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Reset Zarn-Server</source>
+        <translation>Zarn-Server zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Please click on the graphic (Lift-Name) and choose from the menu</source>
+        <translation>Bitte auf die Grafik (Aufzugsname) klicken und im Menü wählen</translation>
+    </message>
+    <message>
+        <source>Sorry, No Support for foreign Lifts</source>
+        <translation>Fremde Aufzüge werden leider nicht unterstützt</translation>
+    </message>
+    <message>
+        <source> Do you want to set all connected VKT/HRW to the<byte value="xd"/>
+ current PC-Time?</source>
+        <translation> Sollen alle verbundenen VKT/HRW auf die<byte value="xd"/>
+ aktuelle PC-Zeit gestellt werden?</translation>
+    </message>
+    <message>
+        <source>Modem Dialing ...</source>
+        <translation>Modem wählt ...</translation>
+    </message>
+    <message>
+        <source>Lift-Data refresh sucessfully.</source>
+        <translation>Aufzugsdaten erfolgreich aktualisiert.</translation>
+    </message>
+    <message>
+        <source>To see any changes you have to reload the project.</source>
+        <translation>Um die Änderungen zu sehen, muss das Projekt neu geladen werden.</translation>
+    </message>
+    <message>
+        <source>Do you want to reload the Project now?</source>
+        <translation>Soll das Projekt jetzt neu geladen werden?</translation>
+    </message>
+    <message>
+        <source>Your current Modem-Connection will be lost !!</source>
+        <translation>Die aktuelle Modem-Verbindung geht dabei verloren !!</translation>
+    </message>
+    <message>
         <location filename="../TMainForm.cpp" line="397"/>
         <source>Project</source>
         <translation>Projekt</translation>
@@ -1700,6 +1798,10 @@
 <context>
     <name>client::TfrmScheduler</name>
     <message>
+        <source>The change of the scheduler-entry %1 could not be saved and is dropped.</source>
+        <translation>Die Änderung des Zeitplaner-Eintrags %1 konnte nicht gespeichert werden und wird verworfen.</translation>
+    </message>
+    <message>
         <source>A parameter value may hold no blank, comma, &quot;;&quot; or line break.</source>
         <translation>Ein Parameterwert darf kein Leerzeichen, Komma, &quot;;&quot; und keinen Zeilenumbruch enthalten.</translation>
     </message>
@@ -2107,6 +2209,28 @@
 <context>
     <name>client::ViewEditor</name>
     <message>
+        <source>The View has been changed. Save it ?</source>
+        <translation>Die Ansicht wurde geändert. Speichern ?</translation>
+    </message>
+    <message>
+        <source>a deleted View</source>
+        <translation>einer gelöschten Ansicht</translation>
+    </message>
+    <message>
+        <source>The View shown comes from &quot;%1&quot;.
+Save it into the custom View &quot;%2&quot; and replace what that holds ?</source>
+        <translation>Die gezeigte Ansicht stammt aus &quot;%1&quot;.
+In die eigene Ansicht &quot;%2&quot; speichern und deren Inhalt ersetzen ?</translation>
+    </message>
+    <message>
+        <source>The custom View &quot;%1&quot; is deleted with its file.</source>
+        <translation>Die eigene Ansicht &quot;%1&quot; wird mit ihrer Datei gelöscht.</translation>
+    </message>
+    <message>
+        <source>The View shown comes from &quot;%1&quot;.</source>
+        <translation>Die gezeigte Ansicht stammt aus &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>View Editor-Mode</source>
         <translation>Ansicht-Editor-Modus</translation>
     </message>
@@ -2193,6 +2317,10 @@
 </context>
 <context>
     <name>client::TfrmVktRec</name>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>UNBEKANNT</translation>
+    </message>
     <message>
         <source>Filter</source>
         <translation>Filter</translation>
@@ -2395,6 +2523,155 @@
     <message>
         <source> Do you want to playback this Recording now ?</source>
         <translation> Wollen Sie diese Aufzeichnung jetzt abspielen ?</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmDestCallDlg</name>
+    <message>
+        <source>Destination-Call Dialog</source>
+        <translation>Zielruf-Dialog</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Destination-Floor</source>
+        <translation>Zieletage</translation>
+    </message>
+    <message>
+        <source>Special</source>
+        <translation>Sonderruf</translation>
+    </message>
+    <message>
+        <source>Door :</source>
+        <translation>Tür :</translation>
+    </message>
+    <message>
+        <source>Dest. VKT</source>
+        <translation>Ziel-VKT</translation>
+    </message>
+    <message>
+        <source>Reject-Code:</source>
+        <translation>Ablehnungscode:</translation>
+    </message>
+    <message>
+        <source>Resonse from :</source>
+        <translation>Antwort von :</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Set Call</source>
+        <translation>Ruf absetzen</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Aufzug</translation>
+    </message>
+    <message>
+        <source>Reject-Code</source>
+        <translation>Ablehnungscode</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmEscalatorErrorlist</name>
+    <message>
+        <source>res</source>
+        <translation>res</translation>
+    </message>
+    <message>
+        <source>Ready to start</source>
+        <translation>Startbereit</translation>
+    </message>
+    <message>
+        <source>Continuous operation</source>
+        <translation>Dauerbetrieb</translation>
+    </message>
+    <message>
+        <source>Automatic operation</source>
+        <translation>Automatikbetrieb</translation>
+    </message>
+    <message>
+        <source>Direction change operation</source>
+        <translation>Richtungswechselbetrieb</translation>
+    </message>
+    <message>
+        <source>RSKM</source>
+        <translation>RSKM</translation>
+    </message>
+    <message>
+        <source>&quot;UP&quot; Direction</source>
+        <translation>Richtung &quot;AUF&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;DOWN&quot; Direction</source>
+        <translation>Richtung &quot;AB&quot;</translation>
+    </message>
+    <message>
+        <source>Engineer on Site</source>
+        <translation>Monteur vor Ort</translation>
+    </message>
+    <message>
+        <source>Local mode</source>
+        <translation>Vor-Ort-Betrieb</translation>
+    </message>
+    <message>
+        <source>Remote mode</source>
+        <translation>Fernbetrieb</translation>
+    </message>
+    <message>
+        <source>Star operation</source>
+        <translation>Sternbetrieb</translation>
+    </message>
+    <message>
+        <source>Delta operation</source>
+        <translation>Dreieckbetrieb</translation>
+    </message>
+    <message>
+        <source>Regulated drive operation</source>
+        <translation>Betrieb mit geregeltem Antrieb</translation>
+    </message>
+    <message>
+        <source>Line operation</source>
+        <translation>Netzbetrieb</translation>
+    </message>
+    <message>
+        <source>ROIN</source>
+        <translation>ROIN</translation>
+    </message>
+    <message>
+        <source>Orvane Escalator</source>
+        <translation>Orvane-Fahrtreppe</translation>
+    </message>
+    <message>
+        <source>Refresh Error Table</source>
+        <translation>Fehlertabelle aktualisieren</translation>
+    </message>
+    <message>
+        <source>Operational Data:</source>
+        <translation>Betriebsdaten:</translation>
+    </message>
+    <message>
+        <source>Error Table:</source>
+        <translation>Fehlertabelle:</translation>
+    </message>
+    <message>
+        <source>Start Reading...</source>
+        <translation>Lesen beginnt...</translation>
+    </message>
+    <message>
+        <source>Reading Finished.</source>
+        <translation>Lesen beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>client::TfrmKeypad</name>
+    <message>
+        <source>VKT-Keypad:</source>
+        <translation>VKT-Tastatur:</translation>
     </message>
 </context>
 </TS>
