@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs the demo installation from programs already built: lays out its
+# settings (scripts/demo-settings.sh), then starts ZarnServer on port 2000 over
+# the simulated campus, with an embedded database, ZarnRecorder beside it, and
+# the Skyvane client on the demo project. Ctrl-C or closing Skyvane ends them
+# all; a server or recorder that ends on its own can be started again.
+# scripts/run.sh builds the programs and runs this on build/bin.
+#
+# usage: scripts/run-demo.sh <program folder>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+if [ $# -ne 1 ]; then
+    echo "usage: $0 <program folder>" >&2
+    exit 2
+fi
+bin=$1
+
+export COMMON_APPDATA="${COMMON_APPDATA:-$top/build/demo}"
+settings="$COMMON_APPDATA/Brightmoor/Zarn-Server"
+client="$COMMON_APPDATA/Brightmoor/Skyvane-Client"
+project="$client/data/Demo"
+bash scripts/demo-settings.sh "$bin"
+
+display=1
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    display=0
+    export QT_QPA_PLATFORM=offscreen
+fi
+
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
+trap 'exit 130' INT TERM
+# The server's output goes into a file: when it cannot serve port 2000 (the
+# lock of the port is held by another server, the port by another program,
+# the bus kernel does not open) it says why there, and the script shows that
+# and stops rather than run the client against whatever answers on the port.
+serverlog="$COMMON_APPDATA/ZarnServer.log"
+"$bin/ZarnServer" PORT_2000 >"$serverlog" 2>&1 &
+server=$!
+pids+=($server)
+server_failed() {
+    echo "ZarnServer $1. Its output ($serverlog):" >&2
+    tail -n 40 "$serverlog" >&2
+    exit 1
+}
+for ((waited = 0; ; waited++)); do
+    ! grep -q "Tcp-Server on Port 2000 started" "$serverlog" || break
+    kill -0 "$server" 2>/dev/null || server_failed "ended at its start"
+    if grep -q -e "Tcp-Server on Port 2000 cannot listen" -e "Kernel Couldn't open Comport" "$serverlog"; then
+        server_failed "does not serve port 2000"
+    fi
+    ((waited < 60)) || server_failed "did not listen on port 2000 within 60 s"
+    sleep 1
+done
+"$bin/ZarnRecorder" &
+pids+=($!)
+echo "ZarnServer listens on 127.0.0.1:2000 (settings in $settings, its output in $serverlog)."
+echo "Watch lift 257: bash -c 'exec 3<>/dev/tcp/127.0.0.1/2000; printf \"257 MON START\\r\\n\" >&3; cat <&3'"
+
+# Skyvane builds its project tree from the project's campus.xml, which the
+# server writes once its first bus scan is done: without it the first run
+# would show an empty tree. A copy the project already has is kept.
+if [ ! -f "$project/campus.xml" ]; then
+    campus="$settings/tmp/2000/campus.xml"
+    echo "Waiting for the server's first bus scan to write $campus (about a minute)..."
+    for ((waited = 0; waited < 300; waited++)); do
+        [ ! -f "$campus" ] || break
+        kill -0 "$server" 2>/dev/null || server_failed "ended before it wrote $campus"
+        sleep 1
+    done
+    if [ ! -f "$campus" ]; then
+        echo "ZarnServer wrote no $campus within 300 s: its bus scan did not finish." >&2
+        exit 1
+    fi
+    cp "$campus" "$project/campus.xml"
+fi
+
+"$bin/Skyvane" "$(basename "$project")" &
+skyvane=$!
+pids+=($skyvane)
+echo "Skyvane shows the demo project (settings in $client)."
+if [ "$display" -eq 0 ]; then
+    echo "No display: Skyvane runs offscreen, without a window. To see it, run with DISPLAY set (DISPLAY=:0 bash scripts/run.sh)."
+fi
+
+# Closing Skyvane ends the demo. A server that ends on its own leaves Skyvane
+# (its pictures veiled until the server is back) and the recorder running,
+# both connect again by themselves: the operator starts the server again, in
+# another terminal, with the command shown: it carries the settings folder and
+# the display the server ran on, as the server has a window of its own.
+restart="cd $(printf %q "$top") &&"
+for name in COMMON_APPDATA DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; do
+    [ -z "${!name:-}" ] || restart+=" $name=$(printf %q "${!name}")"
+done
+restart+=" $(printf %q "$bin/ZarnServer") PORT_2000"
+while :; do
+    wait -n "${pids[@]}" || true
+    kill -0 "$skyvane" 2>/dev/null || exit 0
+    if [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null; then
+        echo "ZarnServer ended (its output: $serverlog). Skyvane and ZarnRecorder keep running; start the server again with:" >&2
+        echo "    $restart" >&2
+        server=
+        alive=()
+        for pid in "${pids[@]}"; do
+            ! kill -0 "$pid" 2>/dev/null || alive+=("$pid")
+        done
+        pids=("${alive[@]}")
+    else
+        exit 1
+    fi
+done
