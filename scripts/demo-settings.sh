@@ -17,6 +17,141 @@ client="$COMMON_APPDATA/Brightmoor/Skyvane-Client"
 project="$client/data/Demo"
 database="$COMMON_APPDATA/Brightmoor/ele.fdb"
 
+# The INI rules of the programs: a line whose trimmed text starts with "[" heads
+# a section named by what stands up to the first "]", trimmed; a line that is
+# neither blank nor a ";" comment is a key, named by what stands before its
+# first "=", trimmed; names are compared without regard to case, and of two
+# sections of one name the programs read the first only. The edits below find
+# sections and keys by these rules, so what they write is what the programs read.
+ini_awk_rules='
+    function trim(s) { gsub(/^[ \t\r\v\f]+|[ \t\r\v\f]+$/, "", s); return s }
+    # Sets header to whether the trimmed line heads a section, and returns its name.
+    function section_of(t,   end) {
+        header = substr(t, 1, 1) == "["
+        if (!header) return ""
+        end = index(t, "]")
+        return toupper(trim(end ? substr(t, 2, end - 2) : substr(t, 2)))
+    }
+    # The key a trimmed line holds, or "" for blank and comment lines.
+    function key_of(t,   eq) {
+        if (t == "" || substr(t, 1, 1) == ";") return ""
+        eq = index(t, "=")
+        return trim(eq ? substr(t, 1, eq - 1) : t)
+    }
+    # Reads the next line: raw keeps it as it stands, eol its CR, t its trimmed text.
+    function take(line) {
+        raw = line
+        eol = sub(/\r$/, "", line) ? "\r" : ""
+        t = trim(line)
+        name = section_of(t)
+        if (header) {
+            inside = !seen && name == toupper(section)
+            seen = seen || inside
+        }
+    }
+'
+
+# Writes standard input over an INI file: through a symbolic link to the file
+# it names, keeping that file's mode, by a rename in its folder, so that a
+# failure leaves the old file whole.
+ini_replace_file() {
+    local file=$1 target tmp
+    target=$(readlink -f -- "$file")
+    tmp=$(mktemp "$target.XXXXXX")
+    if ! { cat >"$tmp" && chmod --reference="$target" "$tmp" && mv -f -- "$tmp" "$target"; }; then
+        rm -f -- "$tmp"
+        return 1
+    fi
+}
+
+# Whether the file has the section.
+ini_has_section() {
+    local file=$1 section=$2
+    awk -v section="$section" "$ini_awk_rules"'
+        { take($0); if (inside) exit }
+        END { exit !seen }' "$file"
+}
+
+# Whether the section has the key.
+ini_has_key() {
+    local file=$1 section=$2 key=$3
+    awk -v section="$section" -v key="$key" "$ini_awk_rules"'
+        { take($0); if (inside && !header && toupper(key_of(t)) == toupper(key)) { found = 1; exit } }
+        END { exit !found }' "$file"
+}
+
+# Sets key=value in the section and keeps the rest and the line ends. A new
+# key goes behind the section's last line that is not blank, a new section at
+# the end, set off by a blank line, as the programs write them.
+ini_set() {
+    local file=$1 section=$2 key=$3 value=$4 crlf=""
+    ! grep -q $'\r$' "$file" || crlf=$'\r'
+    awk -v section="$section" -v key="$key" -v value="$value" -v crlf="$crlf" "$ini_awk_rules"'
+        # Blank lines of the section wait, so that a new key can go before them.
+        function flush() { printf "%s", blanks; blanks = "" }
+        function put(line) { flush(); print line; last_blank = trim(line) == "" }
+        function add_key() { print key "=" value crlf; done = 1 }
+        {
+            was_inside = inside
+            take($0)
+            if (header) {
+                if (was_inside && !done) add_key()
+                put(raw)
+            } else if (inside && !done && t == "") {
+                blanks = blanks raw "\n"
+            } else if (inside && !done && toupper(key_of(t)) == toupper(key)) {
+                put(key_of(t) "=" value eol)
+                done = 1
+            } else {
+                put(raw)
+            }
+        }
+        END {
+            if (inside && !done) add_key()
+            flush()
+            if (done) exit
+            if (NR > 0 && !last_blank) print crlf
+            print "[" section "]" crlf
+            print key "=" value crlf
+        }' "$file" | ini_replace_file "$file"
+}
+
+# Sets key=value only when the section has no such key: settings made by an
+# older run get what the demo shows since, and a value the operator chose is
+# kept.
+ini_add() {
+    ini_has_key "$1" "$2" "$3" || ini_set "$@"
+}
+
+# Appends the lines of standard input to the file, set off by a blank line,
+# with the file's line ends.
+ini_append() {
+    local file=$1 crlf=""
+    ! grep -q $'\r$' "$file" || crlf=$'\r'
+    { echo "$crlf" && sed "s/\$/$crlf/"; } >>"$file"
+}
+
+# Gives the key the value New where it holds Old, in the section only.
+ini_replace_value() {
+    local file=$1 section=$2 key=$3 old=$4 new=$5
+    awk -v section="$section" -v key="$key" -v old="$old" "$ini_awk_rules"'
+        {
+            take($0)
+            if (inside && !header && toupper(key_of(t)) == toupper(key) && trim(substr(t, index(t, "=") + 1)) == old) {
+                found = 1
+                exit
+            }
+        }
+        END { exit !found }' "$file" || return 0
+    awk -v section="$section" -v key="$key" -v old="$old" -v new="$new" "$ini_awk_rules"'
+        {
+            take($0)
+            if (inside && !header && toupper(key_of(t)) == toupper(key) && trim(substr(t, index(t, "=") + 1)) == old)
+                print key_of(t) "=" new eol
+            else
+                print raw
+        }' "$file" | ini_replace_file "$file"
+}
 
 mkdir -p "$settings" "$project"
 [ -f "$database" ] || bash db/make-db.sh "$database"
@@ -37,81 +172,34 @@ fi
 # The alarm plays its sound from the settings folder; the build wrote it into
 # the program folder, where the settings dialog lists the sounds to choose.
 [ -f "$client/alarm.wav" ] || cp "$bin/alarm.wav" "$client/alarm.wav"
-# Sets key=value in a section of an INI file (names without regard to case,
-# as the programs read them) and keeps the rest, the line ends and the
-# owner-only mode as they are.
-set_key() {
-    local file=$1 section=$2 key=$3 value=$4 tmp
-    tmp=$(mktemp "$file.XXXXXX")
-    awk -v section="$section" -v key="$key" -v value="$value" '
-        {
-            line = $0
-            eol = ""
-            if (sub(/\r$/, "", line)) { eol = "\r"; crlf = "\r" }
-            trimmed = line
-            gsub(/^[ \t]+|[ \t]+$/, "", trimmed)
-            if (substr(trimmed, 1, 1) == "[") {
-                if (inside && !done) { print key "=" value crlf; done = 1 }
-                inside = toupper(trimmed) == "[" toupper(section) "]"
-                seen = seen || inside
-            } else if (inside && !done && index(trimmed, "=") > 1) {
-                name = substr(trimmed, 1, index(trimmed, "=") - 1)
-                sub(/[ \t]+$/, "", name)
-                if (toupper(name) == toupper(key)) { print key "=" value eol; done = 1; next }
-            }
-            print
-        }
-        END {
-            if (done) exit
-            if (!seen) print "[" section "]" crlf
-            print key "=" value crlf
-        }' "$file" >"$tmp"
-    mv "$tmp" "$file"
-}
-# Sets key=value only when the section has no such key: settings made by an
-# older run get what the demo shows since, and a value the operator chose is
-# kept.
-add_key() {
-    local file=$1 section=$2 key=$3 value=$4
-    awk -v section="$section" -v key="$key" '
-        {
-            trimmed = $0
-            gsub(/\r$/, "", trimmed)
-            gsub(/^[ \t]+|[ \t]+$/, "", trimmed)
-            if (substr(trimmed, 1, 1) == "[") {
-                inside = toupper(trimmed) == "[" toupper(section) "]"
-            } else if (inside && index(trimmed, "=") > 1) {
-                name = substr(trimmed, 1, index(trimmed, "=") - 1)
-                sub(/[ \t]+$/, "", name)
-                if (toupper(name) == toupper(key)) found = 1
-            }
-        }
-        END { exit !found }' "$file" || set_key "$file" "$section" "$key" "$value"
-}
+
 # Skyvane opens the project named on its command line only with
 # LOADLASTPROJECT set, and "Close Project" empties LASTPROJECT: it is set on
 # every run, and the project is named. LoginMode 0 (no log-in dialog) comes
 # with the demo's settings; a log-in the operator configured since is kept.
-set_key "$client/Skyvane.ini" GENERAL LOADLASTPROJECT 1
+ini_set "$client/Skyvane.ini" GENERAL LOADLASTPROJECT 1
 # The demo offers destination calls, sounds the alarm, shows the notice of a
 # critical failure and keeps the critical events until they are deleted.
-add_key "$client/Skyvane.ini" GENERAL UseDestCall 1
-add_key "$client/Skyvane.ini" GENERAL AlarmSoundInit 1
-add_key "$client/Skyvane.ini" GENERAL AlarmDialog 1
-add_key "$client/Skyvane.ini" GENERAL AutoDeleteCritEvents 0
+ini_add "$client/Skyvane.ini" GENERAL UseDestCall 1
+ini_add "$client/Skyvane.ini" GENERAL AlarmSoundInit 1
+ini_add "$client/Skyvane.ini" GENERAL AlarmDialog 1
+ini_add "$client/Skyvane.ini" GENERAL AutoDeleteCritEvents 0
 # An older demo's escalator menu read registers, whose answers no window shows;
-# its two entries, as the demo wrote them, give way to the remote off.
-sed -i -e 's/^1=Read Operating Data;24 ,\$9C,\$55\(\r\?\)$/1=Stop (Remote off on);1 0\1/' \
-    -e 's/^2=Read Error Registers 1-3;24 \$9C,\$41,\$9C,\$42,\$9C,\$43\(\r\?\)$/2=Run again (Remote off off);2 0\1/' \
-    "$client/Skyvane.ini"
-grep -qi '^\[MENU_ESCALATOR_TYP1\]' "$client/Skyvane.ini" ||
-    sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | sed '1s/^/\n/' >>"$client/Skyvane.ini"
+# its two entries, as the demo wrote them, give way to the remote off. Menus
+# of other kinds are the operator's, whatever their entries say.
+ini_replace_value "$client/Skyvane.ini" MENU_ESCALATOR_TYP1 1 'Read Operating Data;24 ,$9C,$55' \
+    'Stop (Remote off on);1 0'
+ini_replace_value "$client/Skyvane.ini" MENU_ESCALATOR_TYP1 2 'Read Error Registers 1-3;24 $9C,$41,$9C,$42,$9C,$43' \
+    'Run again (Remote off off);2 0'
+if ! ini_has_section "$client/Skyvane.ini" MENU_ESCALATOR_TYP1; then
+    sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | ini_append "$client/Skyvane.ini"
+fi
 # The playback's event names and search filters; its filter dialog rewrites
 # one of them, so a copy the operator has is kept.
 [ -f "$client/VktRecording.ini" ] || cp demo/VktRecording.ini "$client/VktRecording.ini"
 # The server's scheduler runs the timed actions every SCHED_RES seconds (0 is
 # off); settings made by an older run get it too.
-add_key "$settings/ZarnServer.ini" DEFAULT SCHED_RES 10
+ini_add "$settings/ZarnServer.ini" DEFAULT SCHED_RES 10
 [ -f "$project/project.dat" ] || sed "s|@DB@|$database|" demo/project.dat >"$project/project.dat"
 # The names of the lifts in the tree and on the pictures; the project manager
 # writes into it, so a copy the project already has is kept.
@@ -120,5 +208,4 @@ add_key "$settings/ZarnServer.ini" DEFAULT SCHED_RES 10
 # rearrange and save it, so a copy the project already has is kept. A project
 # made by an older run gets the view's entry too.
 [ -f "$project/CustomView1.dfm" ] || cp demo/CustomView1.dfm "$project/CustomView1.dfm"
-grep -qi '^\[CustomView1\]' "$project/project.dat" ||
-    printf '\n[CustomView1]\nNAME=Campus Overview\n' >>"$project/project.dat"
+ini_has_section "$project/project.dat" CustomView1 || ini_set "$project/project.dat" CustomView1 NAME 'Campus Overview'

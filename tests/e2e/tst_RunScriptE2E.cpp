@@ -1,0 +1,198 @@
+// What scripts/run.sh does once the programs are built: the settings step on
+// sample settings of an earlier run, read back with the programs' own INI
+// reader.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "shared/IniFile.h"
+
+namespace {
+
+using Values = QList<QStringList>; // section, key, value as the programs read them
+
+const QString Repository = QStringLiteral(ZARN_SOURCE_DIR);
+const QByteArray OldMenu1 = "1=Read Operating Data;24 ,$9C,$55";
+const QByteArray OldMenu2 = "2=Read Error Registers 1-3;24 $9C,$41,$9C,$42,$9C,$43";
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// How often a section of that name stands in the file, as the programs find sections.
+qsizetype sectionCount(const IniFile& ini, const QString& name)
+{
+    const QStringList names = ini.sections();
+    return std::count_if(names.cbegin(), names.cend(),
+                         [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// The demo's settings folder, with what the settings step would otherwise
+// make by a long way round: the database and the alarm sound.
+class DemoFolder
+{
+public:
+    DemoFolder()
+    {
+        writeFile(appData(QStringLiteral("Brightmoor/ele.fdb")), {});
+        writeFile(QDir(bin()).filePath(QStringLiteral("alarm.wav")), "RIFF");
+    }
+    QString appData(const QString& relative = {}) const
+    {
+        return m_dir.filePath(relative.isEmpty() ? QStringLiteral("app") : QStringLiteral("app/") + relative);
+    }
+    QString client(const QString& relative) const
+    {
+        return appData(QStringLiteral("Brightmoor/Skyvane-Client/") + relative);
+    }
+    QString bin() const { return m_dir.filePath(QStringLiteral("bin")); }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("COMMON_APPDATA"), appData());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+
+    // Runs the settings step to its end; its output on failure.
+    bool settingsStep(QByteArray* output) const
+    {
+        QProcess step;
+        step.setProcessEnvironment(environment());
+        step.setProcessChannelMode(QProcess::MergedChannels);
+        step.start(QStringLiteral("bash"), {Repository + QStringLiteral("/scripts/demo-settings.sh"), bin()});
+        const bool ended = step.waitForFinished(60000);
+        *output = step.readAll();
+        return ended && step.exitStatus() == QProcess::NormalExit && step.exitCode() == 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+class tst_RunScriptE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void earlierSettings_data();
+    void earlierSettings();
+    void settingsThroughLinks();
+};
+
+void tst_RunScriptE2E::earlierSettings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Values>("values");
+
+    const QString skyvane = QStringLiteral("Skyvane.ini");
+    const QString project = QStringLiteral("data/Demo/project.dat");
+    const QStringList loadLast{"GENERAL", "LOADLASTPROJECT", "1"};
+    const QStringList stop{"MENU_ESCALATOR_TYP1", "1", "Stop (Remote off on);1 0"};
+    const QStringList runAgain{"MENU_ESCALATOR_TYP1", "2", "Run again (Remote off off);2 0"};
+
+    QTest::newRow("escalator menu of another kind keeps its entries")
+        << skyvane
+        << QByteArray("[GENERAL]\nLOADLASTPROJECT=0\n\n[MENU_ESCALATOR_TYP2]\n" + OldMenu1 + "\n" + OldMenu2 +
+                      "\n\n[MENU_ESCALATOR_TYP1]\n" + OldMenu1 + "\n" + OldMenu2 + "\n3=Mine;5 0\n")
+        << Values{loadLast,
+                  stop,
+                  runAgain,
+                  {"MENU_ESCALATOR_TYP1", "3", "Mine;5 0"},
+                  {"MENU_ESCALATOR_TYP2", "1", "Read Operating Data;24 ,$9C,$55"},
+                  {"MENU_ESCALATOR_TYP2", "2", "Read Error Registers 1-3;24 $9C,$41,$9C,$42,$9C,$43"}};
+    QTest::newRow("header with a note, CR LF")
+        << skyvane << QByteArray("[GENERAL] ; the operator's\r\nLoginMode=1\r\nAlarmDialog = 0\r\n")
+        << Values{loadLast,
+                  {"GENERAL", "LoginMode", "1"},
+                  {"GENERAL", "AlarmDialog", "0"},
+                  {"GENERAL", "UseDestCall", "1"},
+                  stop,
+                  runAgain};
+    QTest::newRow("header with blanks") << skyvane
+                                        << QByteArray("[ General ]\nUseDestCall=0\n\n[SERVERLIST]\nHOST1=127.0.0.1\n")
+                                        << Values{loadLast,
+                                                  {"GENERAL", "UseDestCall", "0"},
+                                                  {"GENERAL", "AutoDeleteCritEvents", "0"},
+                                                  {"SERVERLIST", "HOST1", "127.0.0.1"}};
+    // The programs read the first of two sections of one name: the keys go there.
+    QTest::newRow("second section of the name")
+        << skyvane << QByteArray("[GENERAL]\nLoginMode=0\n[SERVERLIST]\nPORT1=2000\n[GENERAL]\nAlarmDialog=0\n")
+        << Values{loadLast, {"GENERAL", "AlarmDialog", "1"}, {"GENERAL", "AlarmSoundInit", "1"}};
+    QTest::newRow("view entry under a header with blanks")
+        << project << QByteArray("[GENERAL]\nProjectName=Demo campus\n\n[ CustomView1 ] ; mine\nNAME=My Overview\n")
+        << Values{{"CustomView1", "NAME", "My Overview"}, {"GENERAL", "ProjectName", "Demo campus"}};
+}
+
+void tst_RunScriptE2E::earlierSettings()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, before);
+    QFETCH(Values, values);
+
+    DemoFolder demo;
+    const QString path = demo.client(file);
+    QVERIFY(writeFile(path, before));
+    QByteArray output;
+    QVERIFY2(demo.settingsStep(&output), output.constData());
+
+    const QByteArray after = readFile(path);
+    const IniFile ini(path);
+    for (const QStringList& value : values)
+        QCOMPARE(ini.readString(value[0], value[1], QStringLiteral("(none)")), value[2]);
+    // Nothing the operator wrote is lost, and no section stands twice that stood once.
+    for (const QByteArray& line : before.split('\n')) {
+        if (!line.contains("Read ") && !line.contains("LOADLASTPROJECT"))
+            QVERIFY2(after.contains(line), line.constData());
+    }
+    const QString beforePath = demo.path(QStringLiteral("before.ini"));
+    QVERIFY(writeFile(beforePath, before));
+    const IniFile old(beforePath);
+    for (const QString& section : old.sections())
+        QCOMPARE(sectionCount(ini, section), sectionCount(old, section));
+    // A file of CR LF lines keeps them.
+    if (before.contains("\r\n"))
+        QCOMPARE(after.count('\n'), after.count("\r\n"));
+}
+
+void tst_RunScriptE2E::settingsThroughLinks()
+{
+    DemoFolder demo;
+    const QString target = demo.path(QStringLiteral("mine/Skyvane.ini"));
+    QVERIFY(writeFile(target, "[GENERAL]\nLoginMode=1\n"));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = demo.client(QStringLiteral("Skyvane.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+    QVERIFY(QFile::link(target, link));
+
+    QByteArray output;
+    QVERIFY2(demo.settingsStep(&output), output.constData());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    const QFile::Permissions modeBits{0x7077}; // owner, group, others
+    QCOMPARE(QFile::permissions(target) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const IniFile ini(target);
+    QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("LOADLASTPROJECT")), QStringLiteral("1"));
+    QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("LoginMode")), QStringLiteral("1"));
+    QVERIFY(ini.sectionExists(QStringLiteral("MENU_ESCALATOR_TYP1")));
+}
+
+QTEST_GUILESS_MAIN(tst_RunScriptE2E)
+#include "tst_RunScriptE2E.moc"
