@@ -28,8 +28,23 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
 fi
 
+# The command that starts a program of the demo again, in another terminal:
+# it carries the settings folder and the display the program ran on, as the
+# server and the recorder have windows of their own.
+command_line() {
+    local line name args
+    line="cd $(printf %q "$top") &&"
+    for name in COMMON_APPDATA DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_RUNTIME_DIR; do
+        [ -z "${!name:-}" ] || line+=" $name=$(printf %q "${!name}")"
+    done
+    printf -v args '%q ' "$@"
+    echo "$line ${args% }"
+}
+
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
+# Under set -e a failed kill (a program that has just ended) would turn the
+# exit code into 1.
+trap 'kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
 # The server's output goes into a file: when it cannot serve port 2000 (the
 # lock of the port is held by another server, the port by another program,
@@ -54,7 +69,8 @@ for ((waited = 0; ; waited++)); do
     sleep 1
 done
 "$bin/ZarnRecorder" &
-pids+=($!)
+recorder=$!
+pids+=($recorder)
 echo "ZarnServer listens on 127.0.0.1:2000 (settings in $settings, its output in $serverlog)."
 echo "Watch lift 257: bash -c 'exec 3<>/dev/tcp/127.0.0.1/2000; printf \"257 MON START\\r\\n\" >&3; cat <&3'"
 
@@ -84,29 +100,52 @@ if [ "$display" -eq 0 ]; then
     echo "No display: Skyvane runs offscreen, without a window. To see it, run with DISPLAY set (DISPLAY=:0 bash scripts/run.sh)."
 fi
 
-# Closing Skyvane ends the demo. A server that ends on its own leaves Skyvane
-# (its pictures veiled until the server is back) and the recorder running,
-# both connect again by themselves: the operator starts the server again, in
-# another terminal, with the command shown: it carries the settings folder and
-# the display the server ran on, as the server has a window of its own.
-restart="cd $(printf %q "$top") &&"
-for name in COMMON_APPDATA DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; do
-    [ -z "${!name:-}" ] || restart+=" $name=$(printf %q "${!name}")"
-done
-restart+=" $(printf %q "$bin/ZarnServer") PORT_2000"
-while :; do
-    wait -n "${pids[@]}" || true
-    kill -0 "$skyvane" 2>/dev/null || exit 0
-    if [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null; then
-        echo "ZarnServer ended (its output: $serverlog). Skyvane and ZarnRecorder keep running; start the server again with:" >&2
-        echo "    $restart" >&2
-        server=
-        alive=()
-        for pid in "${pids[@]}"; do
-            ! kill -0 "$pid" 2>/dev/null || alive+=("$pid")
-        done
-        pids=("${alive[@]}")
+# What still runs beside Skyvane, for the messages below.
+keep_running() {
+    if [ -n "$server$recorder" ]; then
+        echo "Skyvane and $([ -n "$server" ] && echo ZarnServer || echo ZarnRecorder) keep running"
     else
-        exit 1
+        echo "Skyvane keeps running"
     fi
+}
+
+# Closing Skyvane ends the demo. A server or recorder that ends on its own
+# leaves the others running (Skyvane's pictures veiled until the server is
+# back); Skyvane and the recorder connect to a server again by themselves. The
+# operator starts the program again, in another terminal, with the command
+# shown.
+while :; do
+    ended=
+    status=0
+    for pid in "${pids[@]}"; do
+        kill -0 "$pid" 2>/dev/null || ended=$pid
+    done
+    if [ -n "$ended" ]; then
+        wait "$ended" 2>/dev/null || status=$?
+    else
+        # A program that ends while the shell runs something else may leave
+        # the shell's job table before this wait sees it: the check above
+        # finds it on the next round.
+        wait -n -p ended "${pids[@]}" 2>/dev/null || status=$?
+        [ -n "$ended" ] || continue
+    fi
+    case "$ended" in
+    "$skyvane") exit 0 ;;
+    "$server")
+        server=
+        echo "ZarnServer ended (exit code $status; its output: $serverlog). $(keep_running); start the server again with:" >&2
+        echo "    $(command_line "$bin/ZarnServer" PORT_2000)" >&2
+        ;;
+    "$recorder")
+        recorder=
+        echo "ZarnRecorder ended (exit code $status). $(keep_running); start the recorder again with:" >&2
+        echo "    $(command_line "$bin/ZarnRecorder")" >&2
+        ;;
+    *) exit 1 ;;
+    esac
+    alive=()
+    for pid in "${pids[@]}"; do
+        [ "$pid" = "$ended" ] || alive+=("$pid")
+    done
+    pids=("${alive[@]}")
 done

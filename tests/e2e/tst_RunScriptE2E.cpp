@@ -1,6 +1,10 @@
 // What scripts/run.sh does once the programs are built: the settings step on
 // sample settings of an earlier run, read back with the programs' own INI
-// reader.
+// reader, and the demo's run with stand-in programs (the supervision).
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -36,6 +40,23 @@ qsizetype sectionCount(const IniFile& ini, const QString& name)
     const QStringList names = ini.sections();
     return std::count_if(names.cbegin(), names.cend(),
                          [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// A stand-in for one of the demo's programs: it notes its process id and
+// stays until it is ended; the server says it listens.
+bool writeStandIn(const QString& folder, const QString& program)
+{
+    QByteArray text = "#!/bin/bash\necho $$ >\"$COMMON_APPDATA/" + program.toUtf8() + ".pid\"\n";
+    if (program == QLatin1String("ZarnServer"))
+        text += "echo \"Tcp-Server on Port 2000 started\"\n";
+    text += "exec sleep 300\n";
+    const QString path = QDir(folder).filePath(program);
+    return writeFile(path, text) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool alive(pid_t pid)
+{
+    return pid > 0 && ::kill(pid, 0) == 0;
 }
 
 // The demo's settings folder, with what the settings step would otherwise
@@ -81,6 +102,11 @@ public:
         return ended && step.exitStatus() == QProcess::NormalExit && step.exitCode() == 0;
     }
 
+    pid_t pidOf(const QString& program) const
+    {
+        return readFile(appData(program + QStringLiteral(".pid"))).trimmed().toInt();
+    }
+
 private:
     QTemporaryDir m_dir;
 };
@@ -95,6 +121,7 @@ private slots:
     void earlierSettings_data();
     void earlierSettings();
     void settingsThroughLinks();
+    void recorderEndsAfterServer();
 };
 
 void tst_RunScriptE2E::earlierSettings_data()
@@ -192,6 +219,57 @@ void tst_RunScriptE2E::settingsThroughLinks()
     QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("LOADLASTPROJECT")), QStringLiteral("1"));
     QCOMPARE(ini.readString(QStringLiteral("GENERAL"), QStringLiteral("LoginMode")), QStringLiteral("1"));
     QVERIFY(ini.sectionExists(QStringLiteral("MENU_ESCALATOR_TYP1")));
+}
+
+void tst_RunScriptE2E::recorderEndsAfterServer()
+{
+    DemoFolder demo;
+    for (const char* program : {"ZarnServer", "ZarnRecorder", "Skyvane"})
+        QVERIFY(writeStandIn(demo.bin(), QString::fromLatin1(program)));
+    // The project has its campus already: no wait for a bus scan.
+    QVERIFY(writeFile(demo.client(QStringLiteral("data/Demo/campus.xml")), "<campus/>"));
+
+    QProcess run;
+    run.setProcessEnvironment(demo.environment());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("bash"), {Repository + QStringLiteral("/scripts/run-demo.sh"), demo.bin()});
+    // Whatever fails, no stand-in outlives the test.
+    const auto cleanup = qScopeGuard([&] {
+        for (const char* program : {"ZarnServer", "ZarnRecorder", "Skyvane"}) {
+            if (alive(demo.pidOf(QString::fromLatin1(program))))
+                ::kill(demo.pidOf(QString::fromLatin1(program)), SIGTERM);
+        }
+        run.terminate();
+        run.waitForFinished(10000);
+    });
+    QByteArray output;
+    const auto said = [&](const char* text) {
+        return QTest::qWaitFor(
+            [&] {
+                output += run.readAll();
+                return output.contains(text);
+            },
+            20000);
+    };
+    QVERIFY2(said("Skyvane shows the demo project"), output.constData());
+    QTRY_VERIFY(alive(demo.pidOf(QStringLiteral("Skyvane"))));
+    const pid_t skyvane = demo.pidOf(QStringLiteral("Skyvane"));
+
+    QCOMPARE(::kill(demo.pidOf(QStringLiteral("ZarnServer")), SIGTERM), 0);
+    QVERIFY2(said("ZarnServer ended"), output.constData());
+    QVERIFY2(output.contains("Skyvane and ZarnRecorder keep running"), output.constData());
+    QCOMPARE(::kill(demo.pidOf(QStringLiteral("ZarnRecorder")), SIGTERM), 0);
+    QVERIFY2(said("ZarnRecorder ended"), output.constData());
+    QVERIFY2(said("Skyvane keeps running; start the recorder again with:"), output.constData());
+    QVERIFY2(said("/ZarnRecorder"), output.constData());
+    QVERIFY(alive(skyvane));
+    QCOMPARE(run.state(), QProcess::Running);
+
+    // Closing Skyvane ends the demo.
+    QCOMPARE(::kill(skyvane, SIGTERM), 0);
+    QVERIFY(run.waitForFinished(20000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_RunScriptE2E)
