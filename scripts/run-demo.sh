@@ -41,6 +41,55 @@ command_line() {
     echo "$line ${args% }"
 }
 
+# Each process of this user that has one of the files open (a lock file, or
+# "socket:[<inode>]"): "<pid> <command line>".
+processes_holding() {
+    local pid
+    # Processes come and go while find looks: what it cannot read is no failure.
+    { find /proc/[0-9]*/fd -maxdepth 1 -type l -printf '%h %l\n' 2>/dev/null || true; } |
+        awk 'BEGIN { for (i = 1; i < ARGC; i++) wanted[ARGV[i]] = 1; ARGC = 1 }
+             substr($0, index($0, " ") + 1) in wanted { split($1, part, "/"); print part[3] }' "$@" |
+        sort -nu | while read -r pid; do
+        echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//')"
+    done
+}
+
+# The sockets that listen on the TCP port, as processes_holding names them.
+listening_sockets() {
+    local port
+    port=$(printf '%04X' "$1")
+    awk -v port="$port" '$4 == "0A" && substr($2, index($2, ":") + 1) == port { print "socket:[" $10 "]" }' \
+        /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# Names the processes that hold what keeps the server from port 2000, and how
+# to end them: a server started again by hand outlives the demo that printed
+# its command, and holds the port's lock on the next run.
+name_port_holders() {
+    local lock holders what sockets
+    lock=$(sed -n 's/^.*Another ZarnServer serves port 2000 (it holds the lock \(.*\)): this one ends\..*$/\1/p' \
+        "$serverlog" | tail -n 1)
+    if [ -n "$lock" ]; then
+        holders=$(processes_holding "$lock")
+        what="the lock of port 2000 ($lock)"
+    elif grep -q "Tcp-Server on Port 2000 cannot listen" "$serverlog"; then
+        mapfile -t sockets < <(listening_sockets 2000)
+        holders=$([ ${#sockets[@]} -eq 0 ] || processes_holding "${sockets[@]}")
+        what="port 2000"
+    else
+        return 0
+    fi
+    if [ -z "$holders" ]; then
+        echo "No process of $(id -un) holds $what: another user's does, or one in another namespace." >&2
+        return 0
+    fi
+    echo "${what^} is held by:" >&2
+    while read -r pid command; do
+        echo "    process $pid: $command" >&2
+    done <<<"$holders"
+    echo "End it with: kill $(cut -d' ' -f1 <<<"$holders" | paste -sd' '), then run the demo again." >&2
+}
+
 pids=()
 # Under set -e a failed kill (a program that has just ended) would turn the
 # exit code into 1.
@@ -48,8 +97,9 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
 # The server's output goes into a file: when it cannot serve port 2000 (the
 # lock of the port is held by another server, the port by another program,
-# the bus kernel does not open) it says why there, and the script shows that
-# and stops rather than run the client against whatever answers on the port.
+# the bus kernel does not open) it says why there, and the script shows that,
+# names the process in the way, and stops rather than run the client against
+# whatever answers on the port.
 serverlog="$COMMON_APPDATA/ZarnServer.log"
 "$bin/ZarnServer" PORT_2000 >"$serverlog" 2>&1 &
 server=$!
@@ -57,6 +107,7 @@ pids+=($server)
 server_failed() {
     echo "ZarnServer $1. Its output ($serverlog):" >&2
     tail -n 40 "$serverlog" >&2
+    name_port_holders
     exit 1
 }
 for ((waited = 0; ; waited++)); do

@@ -1,6 +1,8 @@
 // What scripts/run.sh does once the programs are built: the settings step on
 // sample settings of an earlier run, read back with the programs' own INI
-// reader, and the demo's run with stand-in programs (the supervision).
+// reader, and the demo's run with stand-in programs (the supervision) or the
+// real ZarnServer (a server that cannot take port 2000 because another holds
+// its lock).
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -11,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "server/service/ServerStartup.h"
 #include "shared/IniFile.h"
+#include "shared/SingleInstanceLock.h"
+
+using namespace server;
 
 namespace {
 
@@ -122,6 +128,7 @@ private slots:
     void earlierSettings();
     void settingsThroughLinks();
     void recorderEndsAfterServer();
+    void serverLockHolderNamed();
 };
 
 void tst_RunScriptE2E::earlierSettings_data()
@@ -270,6 +277,34 @@ void tst_RunScriptE2E::recorderEndsAfterServer()
     QVERIFY(run.waitForFinished(20000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
+}
+
+void tst_RunScriptE2E::serverLockHolderNamed()
+{
+    DemoFolder demo;
+    // A ZarnServer started again by hand and left running holds the port's
+    // lock: here the test holds it.
+    QVERIFY(QDir().mkpath(demo.path(QStringLiteral("run"))));
+    QVERIFY(QFile::setPermissions(demo.path(QStringLiteral("run")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    SingleInstanceLock lock(ServerStartup::mutexName(2000), demo.path(QStringLiteral("run")));
+    QVERIFY(lock.tryLock());
+
+    QProcess run;
+    run.setProcessEnvironment(demo.environment());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    // The real server, from the folder the build put it in.
+    run.start(QStringLiteral("bash"), {Repository + QStringLiteral("/scripts/run-demo.sh"),
+                                       QFileInfo(QStringLiteral(ZARNSERVER_BIN)).absolutePath()});
+    QVERIFY(run.waitForFinished(120000));
+    const QByteArray output = run.readAll();
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(output.contains("Another ZarnServer serves port 2000"), output.constData());
+    // Named with its command line as the system keeps it.
+    const QByteArray holder = "process " + QByteArray::number(::getpid()) + ": " +
+                              readFile(QStringLiteral("/proc/self/cmdline")).replace('\0', ' ').trimmed();
+    QVERIFY2(output.contains(holder), output.constData());
+    QVERIFY2(output.contains("End it with: kill " + QByteArray::number(::getpid())), output.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_RunScriptE2E)
