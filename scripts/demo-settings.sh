@@ -123,6 +123,19 @@ ini_add() {
     ini_has_key "$1" "$2" "$3" || ini_set "$@"
 }
 
+# The value of the key in the section, as the programs read it.
+ini_value() {
+    local file=$1 section=$2 key=$3
+    awk -v section="$section" -v key="$key" "$ini_awk_rules"'
+        {
+            take($0)
+            if (inside && !header && toupper(key_of(t)) == toupper(key)) {
+                print trim(substr(t, index(t, "=") + 1))
+                exit
+            }
+        }' "$file"
+}
+
 # Appends the lines of standard input to the file, set off by a blank line,
 # with the file's line ends.
 ini_append() {
@@ -195,8 +208,24 @@ if ! ini_has_section "$client/Skyvane.ini" MENU_ESCALATOR_TYP1; then
     sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | ini_append "$client/Skyvane.ini"
 fi
 # The playback's event names and search filters; its filter dialog rewrites
-# one of them, so a copy the operator has is kept.
-[ -f "$client/VktRecording.ini" ] || cp demo/VktRecording.ini "$client/VktRecording.ini"
+# one of them, so a copy the operator has is kept. The filters an older demo
+# wrote there looked for a controller recording's events only and did not say
+# so: those of them nobody changed give way to the demo's.
+if [ -f "$client/VktRecording.ini" ]; then
+    while IFS='|' read -r section key old; do
+        ini_replace_value "$client/VktRecording.ini" "$section" "$key" "$old" \
+            "$(ini_value demo/VktRecording.ini "$section" "$key")"
+    done <<'EOF'
+PREFILTER|1|Without drive curve;Ohne Fahrkurve;0,REC_EXT2,EV_POSVEL
+FILTER2|1|Events of the filter dialog;Ereignisse des Filterdialogs;1,REC_EXT2,*
+FILTER2|2|Failures and door states;Stoerungen und Tuerzustaende;1O,REC_EXT2,EV_POL_HDLR;1O,REC_EXT2,EV_ERROR;1O,REC_EXT2,EV_ERRORP;1O,REC_EXT2,EV_DOOR_STATE
+FILTER2|3|Failures;Stoerungen;1O,REC_EXT2,EV_POL_HDLR;1O,REC_EXT2,EV_ERROR;1O,REC_EXT2,EV_ERRORP
+FILTER2|4|Door states;Tuerzustaende;1,REC_EXT2,EV_DOOR_STATE
+FILTER2|5|Calls;Rufe;1,REC_EXT2,EV_MSG_LON_IN
+EOF
+else
+    cp demo/VktRecording.ini "$client/VktRecording.ini"
+fi
 # The server's scheduler runs the timed actions every SCHED_RES seconds (0 is
 # off); settings made by an older run get it too.
 ini_add "$settings/ZarnServer.ini" DEFAULT SCHED_RES 10

@@ -136,7 +136,9 @@ void tst_RunScriptE2E::earlierSettings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<Values>("values");
+    QTest::addColumn<QByteArrayList>("gone"); // what marks a line the step rewrites
 
+    const QByteArrayList loadLastGone{"LOADLASTPROJECT"};
     const QString skyvane = QStringLiteral("Skyvane.ini");
     const QString project = QStringLiteral("data/Demo/project.dat");
     const QStringList loadLast{"GENERAL", "LOADLASTPROJECT", "1"};
@@ -152,7 +154,8 @@ void tst_RunScriptE2E::earlierSettings_data()
                   runAgain,
                   {"MENU_ESCALATOR_TYP1", "3", "Mine;5 0"},
                   {"MENU_ESCALATOR_TYP2", "1", "Read Operating Data;24 ,$9C,$55"},
-                  {"MENU_ESCALATOR_TYP2", "2", "Read Error Registers 1-3;24 $9C,$41,$9C,$42,$9C,$43"}};
+                  {"MENU_ESCALATOR_TYP2", "2", "Read Error Registers 1-3;24 $9C,$41,$9C,$42,$9C,$43"}}
+        << QByteArrayList{"LOADLASTPROJECT", "Read "};
     QTest::newRow("header with a note, CR LF")
         << skyvane << QByteArray("[GENERAL] ; the operator's\r\nLoginMode=1\r\nAlarmDialog = 0\r\n")
         << Values{loadLast,
@@ -160,20 +163,36 @@ void tst_RunScriptE2E::earlierSettings_data()
                   {"GENERAL", "AlarmDialog", "0"},
                   {"GENERAL", "UseDestCall", "1"},
                   stop,
-                  runAgain};
+                  runAgain}
+        << loadLastGone;
     QTest::newRow("header with blanks") << skyvane
                                         << QByteArray("[ General ]\nUseDestCall=0\n\n[SERVERLIST]\nHOST1=127.0.0.1\n")
                                         << Values{loadLast,
                                                   {"GENERAL", "UseDestCall", "0"},
                                                   {"GENERAL", "AutoDeleteCritEvents", "0"},
-                                                  {"SERVERLIST", "HOST1", "127.0.0.1"}};
+                                                  {"SERVERLIST", "HOST1", "127.0.0.1"}}
+                                        << loadLastGone;
     // The programs read the first of two sections of one name: the keys go there.
     QTest::newRow("second section of the name")
         << skyvane << QByteArray("[GENERAL]\nLoginMode=0\n[SERVERLIST]\nPORT1=2000\n[GENERAL]\nAlarmDialog=0\n")
-        << Values{loadLast, {"GENERAL", "AlarmDialog", "1"}, {"GENERAL", "AlarmSoundInit", "1"}};
+        << Values{loadLast, {"GENERAL", "AlarmDialog", "1"}, {"GENERAL", "AlarmSoundInit", "1"}} << loadLastGone;
     QTest::newRow("view entry under a header with blanks")
         << project << QByteArray("[GENERAL]\nProjectName=Demo campus\n\n[ CustomView1 ] ; mine\nNAME=My Overview\n")
-        << Values{{"CustomView1", "NAME", "My Overview"}, {"GENERAL", "ProjectName", "Demo campus"}};
+        << Values{{"CustomView1", "NAME", "My Overview"}, {"GENERAL", "ProjectName", "Demo campus"}}
+        << QByteArrayList{};
+    // Filters an older demo wrote give way to the demo's ("(demo)"), unless the
+    // operator changed them: the filter dialog rewrites key 1.
+    QTest::newRow("playback filters of an older demo")
+        << QStringLiteral("VktRecording.ini")
+        << QByteArray("[PREFILTER]\r\n0=All rows;Alle Zeilen\r\n1=Without drive curve;Ohne Fahrkurve;0,REC_EXT2,"
+                      "EV_POSVEL\r\n[FILTER2]\r\n0=No search;Keine Suche\r\n1=Events of the filter dialog;Ereignisse "
+                      "des Filterdialogs;1O,REC_EXT2,EV_ERROR\r\n2=Mine;Meine;1,REC_TXT,*257*\r\n3=Failures;Stoerungen;"
+                      "1O,REC_EXT2,EV_POL_HDLR;1O,REC_EXT2,EV_ERROR;1O,REC_EXT2,EV_ERRORP\r\n")
+        << Values{{"PREFILTER", "1", "(demo)"},
+                  {"FILTER2", "1", "Events of the filter dialog;Ereignisse des Filterdialogs;1O,REC_EXT2,EV_ERROR"},
+                  {"FILTER2", "2", "Mine;Meine;1,REC_TXT,*257*"},
+                  {"FILTER2", "3", "(demo)"}}
+        << QByteArrayList{"EV_POSVEL", "3=Failures;"};
 }
 
 void tst_RunScriptE2E::earlierSettings()
@@ -181,6 +200,7 @@ void tst_RunScriptE2E::earlierSettings()
     QFETCH(QString, file);
     QFETCH(QByteArray, before);
     QFETCH(Values, values);
+    QFETCH(QByteArrayList, gone);
 
     DemoFolder demo;
     const QString path = demo.client(file);
@@ -190,11 +210,16 @@ void tst_RunScriptE2E::earlierSettings()
 
     const QByteArray after = readFile(path);
     const IniFile ini(path);
-    for (const QStringList& value : values)
-        QCOMPARE(ini.readString(value[0], value[1], QStringLiteral("(none)")), value[2]);
-    // Nothing the operator wrote is lost, and no section stands twice that stood once.
+    const IniFile shipped(Repository + QStringLiteral("/demo/") + file);
+    for (const QStringList& value : values) {
+        const QString expected =
+            value[2] == QLatin1String("(demo)") ? shipped.readString(value[0], value[1]) : value[2];
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(ini.readString(value[0], value[1], QStringLiteral("(none)")), expected);
+    }
+    // Nothing else the operator wrote is lost, and no section stands twice that stood once.
     for (const QByteArray& line : before.split('\n')) {
-        if (!line.contains("Read ") && !line.contains("LOADLASTPROJECT"))
+        if (std::none_of(gone.cbegin(), gone.cend(), [&](const QByteArray& mark) { return line.contains(mark); }))
             QVERIFY2(after.contains(line), line.constData());
     }
     const QString beforePath = demo.path(QStringLiteral("before.ini"));

@@ -711,7 +711,7 @@ private Q_SLOTS:
         const QString search = QString::fromLatin1(PlaybackFilters::SearchFilterSection);
         const QStringList names = PlaybackFilters::ReadFilterNames(ini, search, QStringLiteral("en"));
         QCOMPARE(PlaybackFilters::ReadFilterNames(ini, search, QStringLiteral("de")).size(), names.size());
-        const int failuresAndDoors = int(names.indexOf(QStringLiteral("Failures and door states")));
+        const int failuresAndDoors = int(names.indexOf(QStringLiteral("Failures and door states (loaded file)")));
         QVERIFY(failuresAndDoors > 1);
         const QStringList lines = PlaybackFilters::ReadFilterLines(ini, search, failuresAndDoors);
         const auto finds = [&](const QString& event) {
