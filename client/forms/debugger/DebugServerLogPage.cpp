@@ -3,12 +3,23 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace client {
+
+namespace {
+
+// The characters at which the memo starts a new line (CR LF counts once).
+bool isLineBreak(QChar ch)
+{
+    return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::ParagraphSeparator ||
+           ch == QChar(0xFDD0) || ch == QChar(0xFDD1);
+}
+
+} // namespace
 
 DebugServerLogPage::DebugServerLogPage(QWidget* parent) : QWidget(parent)
 {
@@ -34,82 +45,130 @@ QStringList DebugServerLogPage::Lines() const
 {
     if (IsEmpty())
         return {};
-    QStringList lines;
-    for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    return lines;
+    return QStringList(m_lines.cbegin(), m_lines.cend());
 }
 
 bool DebugServerLogPage::IsEmpty() const
 {
-    return m_memo->document()->isEmpty();
+    return m_lines.size() == 1 && m_lines.front().isEmpty();
 }
 
 int DebugServerLogPage::CharacterCount() const
 {
-    // The document counts one closing separator more than it shows.
-    return m_memo->document()->characterCount() - 1;
+    return m_characters;
 }
 
-int DebugServerLogPage::addedLines(const QString& Line)
+QStringList DebugServerLogPage::splitLines(const QString& Text)
 {
     // A server log entry may hold line breaks of its own: each starts a line.
-    int lines = 1;
-    for (const QChar ch : Line) {
-        if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::ParagraphSeparator)
-            ++lines;
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar ch = Text.at(i);
+        if (!isLineBreak(ch))
+            continue;
+        lines << Text.mid(start, i - start);
+        if (ch == QLatin1Char('\r') && i + 1 < Text.size() && Text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
+    if (start == 0)
+        lines << Text;
+    else
+        lines << Text.mid(start);
     return lines;
 }
 
-int DebugServerLogPage::linesToKeep(int Adding) const
+void DebugServerLogPage::appendLines(const QStringList& Lines)
 {
-    // Whole lines from the top; the newest line stays, however long.
-    const QTextDocument* document = m_memo->document();
-    int excess = CharacterCount() + Adding - MaxCharacters;
-    int keep = document->blockCount();
-    for (QTextBlock block = document->begin(); excess > 0 && keep > 0 && block.isValid(); block = block.next()) {
-        excess -= block.length();
-        --keep;
+    for (const QString& line : Lines) {
+        m_lines.push_back(line);
+        m_characters += int(line.size()) + 1;
     }
-    return keep;
 }
 
 void DebugServerLogPage::dropOldestLines()
 {
-    // The document's own line limit drops them: lines removed by hand leave
-    // memory behind in a memo that keeps being appended to.
-    if (CharacterCount() <= MaxCharacters)
-        return;
-    QTextDocument* document = m_memo->document();
-    document->setMaximumBlockCount(qMax(1, linesToKeep(0)));
-    document->setMaximumBlockCount(0);
+    while (m_characters > MaxCharacters && m_lines.size() > 1) {
+        m_characters -= int(m_lines.front().size()) + 1;
+        m_lines.pop_front();
+    }
 }
 
 void DebugServerLogPage::AddLine(const QString& Line)
 {
     if (IsEmpty()) {
-        // An empty document already holds one empty line: the first text fills it.
+        // An empty log already holds one empty line: the first text fills it.
         ReplaceLastLine(Line);
         return;
     }
-    // Appended under a line limit, the memo drops the oldest lines itself.
-    QTextDocument* document = m_memo->document();
-    document->setMaximumBlockCount(linesToKeep(int(Line.size()) + 1) + addedLines(Line));
-    m_memo->appendPlainText(Line);
-    document->setMaximumBlockCount(0);
+    appendLines(splitLines(Line));
     dropOldestLines();
+    showInMemo(Line, true);
 }
 
 void DebugServerLogPage::ReplaceLastLine(const QString& Line)
 {
-    QTextCursor cursor(m_memo->document());
+    QStringList lines = splitLines(Line);
+    m_characters += int(lines.first().size() - m_lines.back().size());
+    m_lines.back() = lines.takeFirst();
+    appendLines(lines);
+    dropOldestLines();
+    showInMemo(Line, false);
+}
+
+void DebugServerLogPage::Clear()
+{
+    m_lines = {QString()};
+    m_characters = 0;
+    m_memo->clear();
+    m_memoBehind = false;
+}
+
+bool DebugServerLogPage::memoShown() const
+{
+    return isVisible() && !m_memoBehind;
+}
+
+void DebugServerLogPage::showInMemo(const QString& Line, bool NewLine)
+{
+    if (!memoShown()) {
+        m_memoBehind = true;
+        return;
+    }
+    // The memo holds what the log held before this line: the same change and
+    // the log's line count make it hold what the log holds now. Under a line
+    // limit the document drops its oldest lines itself; lines removed by hand
+    // leave memory behind in a memo that keeps being appended to.
+    QTextDocument* document = m_memo->document();
+    const int keep = int(m_lines.size());
+    if (NewLine) {
+        document->setMaximumBlockCount(keep);
+        m_memo->appendPlainText(Line);
+        document->setMaximumBlockCount(0);
+        return;
+    }
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(Line);
-    dropOldestLines();
+    if (document->blockCount() > keep) {
+        document->setMaximumBlockCount(keep);
+        document->setMaximumBlockCount(0);
+    }
     m_memo->moveCursor(QTextCursor::End);
     m_memo->ensureCursorVisible();
+}
+
+void DebugServerLogPage::showEvent(QShowEvent* event)
+{
+    if (m_memoBehind) {
+        m_memoBehind = false;
+        m_memo->setPlainText(Lines().join(QLatin1Char('\n')));
+        m_memo->moveCursor(QTextCursor::End);
+        m_memo->ensureCursorVisible();
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace client

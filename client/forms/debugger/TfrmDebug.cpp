@@ -219,7 +219,7 @@ void TfrmDebug::TBXItemDeleteLogClick()
 {
     if (!HasRight(UserRight::Settings))
         return;
-    m_logPage->memo()->clear();
+    m_logPage->Clear();
 }
 
 void TfrmDebug::hideEvent(QHideEvent* event)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ private slots:
     void commandsGoThroughTheLink();
     void withoutProjectTheLogSwitchIsUndone();
     void floodStaysWithinTheBound();
+    void memoShowsTheLogHiddenOrShown();
     void projectCloseTurnsTheLogSwitchOff();
     void themeRecoloursTheWindow();
 
@@ -347,6 +349,57 @@ void tst_TfrmDebug::floodStaysWithinTheBound()
     QVERIFY(!Screenshots::save(debug, QStringLiteral("debugger-after-flood")).isEmpty());
     debug->TBXItemDeleteLog()->trigger();
     QVERIFY(log->IsEmpty());
+}
+
+// The memo lays out nothing while it is not on screen; shown, it holds the
+// log's lines as they are, and keeps holding them while more come in.
+void tst_TfrmDebug::memoShowsTheLogHiddenOrShown()
+{
+    TfrmDebug debug({});
+    DebugServerLogPage* log = debug.ServerLogPage();
+    const auto memoLines = [log] {
+        QStringList lines;
+        for (QTextBlock block = log->memo()->document()->begin(); block.isValid(); block = block.next())
+            lines << block.text();
+        return lines;
+    };
+    const auto sameAsLog = [&] {
+        return memoLines() == log->Lines() && log->memo()->document()->characterCount() - 1 == log->CharacterCount();
+    };
+    int n = 0;
+    // Entries with line breaks of every kind, lines that stand in for the last
+    // one, and enough lines to pass the bound.
+    const auto feed = [&debug, &n](int lines) {
+        const QList<QByteArray> entries{"A\r\nB", "C\rD", "E\nF", "G\r\r\nH", "I\r\n"};
+        for (int i = 0; i < lines; ++i, ++n) {
+            const QByteArray text = n % 7 == 3 ? entries[n % entries.size()]
+                                               : QByteArray::number(n).rightJustified(8, '0').leftJustified(72, '.');
+            debug.AddLogLine((n % 5 == 4 ? QString() : QStringLiteral("NEWLINE")) + hex(text));
+        }
+    };
+
+    feed(20);
+    QCOMPARE(log->memo()->document()->characterCount(), 1);
+    debug.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&debug));
+    QCOMPARE(log->Lines().size(), 20);
+    QVERIFY(sameAsLog());
+
+    feed(1500);
+    QVERIFY(log->CharacterCount() <= DebugServerLogPage::MaxCharacters);
+    QVERIFY(log->Lines().first() != QString::number(0).rightJustified(8, '0').leftJustified(72, '.'));
+    QVERIFY(sameAsLog());
+
+    // Hidden again, and on another page while shown.
+    debug.hide();
+    feed(300);
+    debug.show();
+    QVERIFY(sameAsLog());
+    debug.PageControl1()->setCurrentIndex(1);
+    feed(300);
+    debug.PageControl1()->setCurrentIndex(0);
+    QVERIFY(sameAsLog());
+    QVERIFY(!log->memo()->document()->isUndoAvailable());
 }
 
 void tst_TfrmDebug::projectCloseTurnsTheLogSwitchOff()
