@@ -358,8 +358,23 @@ void TMonitorModul::tellWindowsLinkDown(bool down)
 
 void TMonitorModul::logDrops(qint64 count) const
 {
-    qCWarning(lcClientNet).noquote()
-        << QStringLiteral("%1 more received lines dropped (%2 since the link was made)").arg(count).arg(m_droppedLines);
+    QString text = QStringLiteral("%1 more received lines dropped (%2 since the link was made)")
+                       .arg(count)
+                       .arg(m_lineQueue.dropped());
+    if (const qint64 vital = m_lineQueue.dropped(ReceivedLineKind::Vital); vital > 0)
+        text += QStringLiteral(", %1 of them events, failure states or answers").arg(vital);
+    qCWarning(lcClientNet).noquote() << text;
+}
+
+void TMonitorModul::linesDropped(qint64 count)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        if (m_dropLog.pass())
+            qCWarning(lcClientNet).noquote()
+                << QStringLiteral("the received lines are not worked off (%1 waiting): the oldest are dropped, "
+                                  "debug text and state reports first")
+                       .arg(m_lineQueue.size());
+    }
 }
 
 void TMonitorModul::SocketChangeState(QAbstractSocket::SocketState NewState)
@@ -440,17 +455,13 @@ void TMonitorModul::SocketDataAvailable()
         QByteArray line = m_framer.takeLine();
         if (line.isEmpty())
             continue;
-        m_lineQueue.enqueue(std::move(line));
-        if (m_lineQueue.size() > m_maxQueuedLines) {
-            // The newest lines tell the present state best.
-            m_lineQueue.dequeue();
-            ++m_droppedLines;
-            m_refreshAfterDrops = true;
-            if (m_dropLog.pass())
-                qCWarning(lcClientNet).noquote()
-                    << QStringLiteral("the received lines are not worked off (%1 waiting): the oldest are dropped")
-                           .arg(m_lineQueue.size());
-        }
+        // A full queue gives up the oldest line of the least kind: of a kind,
+        // the newest lines tell the present state best.
+        const ReceivedLineKind kind = m_lineClassifier ? m_lineClassifier(line) : ReceivedLineKind::StateReport;
+        const qint64 dropped = m_lineQueue.dropped();
+        m_lineQueue.enqueue(std::move(line), kind);
+        if (m_lineQueue.dropped() != dropped)
+            linesDropped(m_lineQueue.dropped() - dropped);
     }
     // While a line is worked the parser is busy further up the stack: the timer
     // would only spin. The line's end starts it.
@@ -503,8 +514,9 @@ void TMonitorModul::QueueTimerTimer()
     m_draining = false;
     if (m_veilWhenWorkedOff && !isReady())
         veilImages();
-    if (m_refreshAfterDrops) {
-        m_refreshAfterDrops = false;
+    // Debug text that went is not sent again: only lost values ask for all.
+    if (valueLinesDropped() != m_valueDropsRefreshed) {
+        m_valueDropsRefreshed = valueLinesDropped();
         resubscribe();
     }
 }

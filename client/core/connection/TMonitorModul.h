@@ -10,12 +10,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQueue>
 #include <QSet>
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
 #include "client/core/connection/LogThrottle.h"
+#include "client/core/connection/ReceiveQueue.h"
 #include "shared/ProtocolLine.h"
 
 class QTcpSocket;
@@ -78,6 +78,8 @@ using TMonitorStateEvent = std::function<void(TMonitorModul* Sender, TMonitorSta
 using TReceiveProgressEvent = std::function<void(TMonitorModul* Sender, int Kind, const QString& Text)>;
 // Works one received line; Tokens() holds its words.
 using TLineHandler = std::function<void(TMonitorModul* Sender, const QByteArray& Line)>;
+// Tells what a received line is, before it waits in the queue.
+using TLineClassifier = std::function<ReceivedLineKind(QByteArrayView Line)>;
 
 // The client's one link to a server: the socket, the queue of received lines that
 // a 1 ms timer hands to the parser one by one, the states that decide whether
@@ -99,7 +101,8 @@ public:
     // The receive cap: a longer line drops the connection.
     static constexpr qsizetype MaxLineLength = LineFramer::DefaultMaxLineLength;
     // Received lines that may wait for the parser. Beyond it the oldest are
-    // dropped: what a busy parser cannot work off must not grow without bound.
+    // dropped, debug text and state reports before events and failure states:
+    // what a busy parser cannot work off must not grow without bound.
     static constexpr int DefaultMaxQueuedLines = 100000;
     // Lines dropped from a full queue are logged at most this often (with a count).
     static constexpr int DropLogIntervalMs = 10000;
@@ -125,10 +128,11 @@ public:
     QTimer* QueueTimer() const { return m_queueTimer; }
     QTimer* BlinkTimer() const { return m_blinkTimer; }
     int QueuedLineCount() const { return int(m_lineQueue.size()); }
-    int MaxQueuedLines() const { return m_maxQueuedLines; }
-    void SetMaxQueuedLines(int Lines) { m_maxQueuedLines = qMax(1, Lines); }
+    int MaxQueuedLines() const { return int(m_lineQueue.capacity()); }
+    void SetMaxQueuedLines(int Lines) { m_lineQueue.setCapacity(Lines); }
     // Received lines dropped from a full queue since the link was made.
-    qint64 DroppedLineCount() const { return m_droppedLines; }
+    qint64 DroppedLineCount() const { return m_lineQueue.dropped(); }
+    qint64 DroppedLineCount(ReceivedLineKind Kind) const { return m_lineQueue.dropped(Kind); }
     void SetDropLogInterval(int Ms) { m_dropLog.setInterval(Ms); }
 
     // Registered pictures that still exist, in registration order.
@@ -177,6 +181,8 @@ public:
 
     // The parser's entry; the queue timer and recording playback call it.
     void SetLineHandler(TLineHandler handler) { m_lineHandler = std::move(handler); }
+    // Without one every line is a state report: a full queue drops the oldest.
+    void SetLineClassifier(TLineClassifier classifier) { m_lineClassifier = std::move(classifier); }
     // Opens a message box (Show, with Text) once the line being worked is done
     // and the event loop runs again: a box opened inside the parser would run its
     // message loop while every line behind it waits. A text already waiting is not
@@ -330,6 +336,13 @@ private:
     // A line came from the server: a server-full box no longer holds.
     void lineReceived(const QByteArray& line);
     void logDrops(qint64 count) const;
+    // A full queue dropped lines.
+    void linesDropped(qint64 count);
+    // Dropped lines that a new subscription makes good: all but debug text.
+    qint64 valueLinesDropped() const
+    {
+        return m_lineQueue.dropped() - m_lineQueue.dropped(ReceivedLineKind::DebugText);
+    }
     // Subscribes the registered pictures (and the campus briefs, when asked for)
     // again, so that the server sends their values anew.
     void resubscribe();
@@ -368,12 +381,11 @@ private:
     QTimer* m_blinkTimer = nullptr;
     QTimer* m_reconnectTimer = nullptr;
     int m_blinkTag = 0;
-    QQueue<QByteArray> m_lineQueue;
-    int m_maxQueuedLines = DefaultMaxQueuedLines;
-    qint64 m_droppedLines = 0;
-    // Lines were dropped: once the queue is worked off, the pictures they were
-    // for show stale values until asked for again.
-    bool m_refreshAfterDrops = false;
+    ReceiveQueue m_lineQueue{DefaultMaxQueuedLines};
+    // valueLinesDropped() when the subscriptions were last started anew: past
+    // it, once the queue is worked off, the pictures the dropped lines were for
+    // show stale values until asked for again.
+    qint64 m_valueDropsRefreshed = 0;
     LogThrottle m_dropLog{1, DropLogIntervalMs, [this](qint64 count) { logDrops(count); }};
     // "CAMPUS START_RECV_BRIEF" went out on this connection.
     bool m_recvBrief = false;
@@ -407,6 +419,7 @@ private:
     bool m_playback = false;
     bool m_viewReloading = false;
     TLineHandler m_lineHandler;
+    TLineClassifier m_lineClassifier;
 };
 
 } // namespace client

@@ -1,6 +1,7 @@
 #include "client/core/connection/TMonitorParser.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -35,6 +36,8 @@ constexpr int NoFloor = -99;
 constexpr TColor32 NoBlink = 0xFF7F007Fu;
 
 constexpr int GroupBit = 0x10;
+// Ids above this are a lift's signal variables, not action variables.
+constexpr int LastActionVariableId = 0xFFFFF;
 // A lift has at most 64 floors, and so has its group: floor masks are 64 bits wide.
 constexpr int FloorCount = 64;
 
@@ -114,6 +117,7 @@ TMonitorParser::TMonitorParser(TMonitorModul* Modul)
       })
 {
     m_modul->SetLineHandler([this](TMonitorModul*, const QByteArray& Line) { ProcessLine(Line); });
+    m_modul->SetLineClassifier(&TMonitorParser::LineKind);
 }
 
 void TMonitorParser::ProcessLine(const QByteArray& Line)
@@ -288,6 +292,63 @@ void TMonitorParser::forEachMarked(int Count, const std::function<void(AbstractM
         if (stop)
             break;
     }
+}
+
+// --- Kinds of lines ---------------------------------------------------------
+
+ReceivedLineKind TMonitorParser::LineKind(QByteArrayView Line)
+{
+    // The words the kind depends on, cut as SplitTokens cuts them; this runs for
+    // every line received, so without a copy.
+    std::array<QByteArrayView, 5> word;
+    for (QByteArrayView& next : word) {
+        const qsizetype blank = Line.indexOf(' ');
+        next = blank < 0 ? Line : Line.first(blank);
+        Line = blank < 0 ? QByteArrayView() : Line.sliced(blank + 1);
+    }
+    const auto is = [&word](int index, QByteArrayView text) { return word[size_t(index)] == text; };
+    // A lift mode other than normal operation may be a failure: the database
+    // names the ones that are.
+    const auto abnormalMode = [&word](int index) {
+        return (ClientConvert::StrToIntDef(word[size_t(index)], 0) & 0x1F) != 0;
+    };
+    const auto stateUnless = [](bool vital) { return vital ? ReceivedLineKind::Vital : ReceivedLineKind::StateReport; };
+
+    if (is(0, W::ServerMsg))
+        return ReceivedLineKind::DebugText;
+    if (is(0, W::Campus)) {
+        if (is(1, W::DebugMsg))
+            return ReceivedLineKind::DebugText;
+        if (is(1, W::Brief))
+            return stateUnless(abnormalMode(4));
+        if (is(1, W::Escalator))
+            return stateUnless(is(3, W::Fail));
+        if (is(1, W::Var)) {
+            // A lift's signal variable that is set is a failure of that lift.
+            return stateUnless(ClientConvert::StrToIntDef(word[2], 0) > LastActionVariableId &&
+                               ClientConvert::StrToIntDef(word[3], 0) > 0);
+        }
+        if (is(1, W::CusBrief) || is(1, W::Alive) || is(1, W::NotAlive))
+            return ReceivedLineKind::StateReport;
+        return ReceivedLineKind::Vital;
+    }
+    if (is(1, W::Keypad))
+        return ReceivedLineKind::StateReport;
+    if (is(2, W::RecStatus))
+        return ReceivedLineKind::Vital;
+    if (is(1, W::Mon)) {
+        if (is(2, W::NotAlive))
+            return ReceivedLineKind::Vital;
+        if (is(2, W::SysStat))
+            return stateUnless(abnormalMode(3));
+        // "IO" answers a read of the escalator's registers.
+        if (is(2, W::Escalator))
+            return stateUnless(is(3, W::Fail) || is(3, W::NotAlive) || is(3, W::Io));
+        return ReceivedLineKind::StateReport;
+    }
+    if (is(2, W::GroupMode) || is(2, W::Counter) || is(2, W::Load) || is(2, W::MsgCar) || is(2, W::MsgDoor))
+        return ReceivedLineKind::StateReport;
+    return ReceivedLineKind::Vital;
 }
 
 // --- Dispatch ---------------------------------------------------------------

@@ -41,6 +41,13 @@ public:
     // Works the words of one line (Modul->Tokens()).
     void ProcessLine(const QByteArray& Line);
 
+    // What a received line is to the link's queue while the parser is behind:
+    // debug text; a state the server sends again when subscribed anew; or
+    // vital: an event, a failure state (a lift mode other than normal, a
+    // failed escalator, a lift that stopped talking, a signal variable set) or
+    // an answer, which the queue gives up last.
+    static ReceivedLineKind LineKind(QByteArrayView Line);
+
     // Mark the pictures a line is for and answer how many were marked.
     int MatchKeypads();
     int MatchImages();

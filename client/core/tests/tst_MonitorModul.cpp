@@ -73,6 +73,8 @@ private slots:
     void wordsAsTheProtocolSplitsThem();
     void parserRunsOneLineAtATime();
     void fullQueueDropsOldestAndAsksForAllValues();
+    void fullQueueGivesUpDebugTextFirst_data();
+    void fullQueueGivesUpDebugTextFirst();
     void serverFullKeepsTryingBehindOneBox();
     void playbackDropsLinesAndSendsNothing();
     void failingLineShowsErrorAndQueueGoesOn();
@@ -246,6 +248,76 @@ void tst_MonitorModul::fullQueueDropsOldestAndAsksForAllValues()
     link.reset();
     QCOMPARE(log.messages().size(), 2);
     QCOMPARE(log.messages()[1], QString("14 more received lines dropped (15 since the link was made)"));
+}
+
+void tst_MonitorModul::fullQueueGivesUpDebugTextFirst_data()
+{
+    const QByteArray e1 = "CAMPUS EVENT 0 256 05.03.24-10:15:30,250 998 00010000";
+    const QByteArray e2 = "CAMPUS EVENT 0 257 05.03.24-10:15:31,000 998 00010000";
+    const QByteArray normal = "CAMPUS BRIEF 0 256 0 3 2";
+    const QByteArray moving = "CAMPUS BRIEF 0 256 0 4 1";
+    const QByteArray failed = "CAMPUS BRIEF 0 256 2 4 2";
+    const auto debug = [](int i) { return "CAMPUS DEBUGMSG 256 NEWLINE 4" + QByteArray::number(i); };
+    const auto event = [](int i) {
+        return "CAMPUS EVENT 0 256 05.03.24-10:15:3" + QByteArray::number(i) + ",000 998 0";
+    };
+    QTest::addColumn<QByteArrayList>("burst");
+    QTest::addColumn<QByteArrayList>("worked");
+    QTest::addColumn<qint64>("vitalDropped");
+    QTest::addColumn<bool>("askedAgain");
+    // A debug flood costs nothing the server would send again.
+    QTest::newRow("debug text goes, events and states stay")
+        << QByteArrayList{debug(1), e1, debug(2), normal, debug(3), e2, debug(4), failed, debug(5)}
+        << QByteArrayList{e1, normal, e2, failed} << qint64(0) << false;
+    QTest::newRow("state reports next, then asked for again")
+        << QByteArrayList{e1, normal, debug(1), moving, e2, failed} << QByteArrayList{e1, moving, e2, failed}
+        << qint64(0) << true;
+    QTest::newRow("events beyond what the queue holds go")
+        << QByteArrayList{event(1), event(2), event(3), event(4), event(5), event(6)}
+        << QByteArrayList{event(3), event(4), event(5), event(6)} << qint64(2) << true;
+}
+
+void tst_MonitorModul::fullQueueGivesUpDebugTextFirst()
+{
+    QFETCH(QByteArrayList, burst);
+    QFETCH(QByteArrayList, worked);
+    QFETCH(qint64, vitalDropped);
+    QFETCH(bool, askedAgain);
+    LineServer server;
+    QVERIFY(server.listen());
+    Recorder recorder;
+    auto link = readyLink(server, recorder);
+    QVERIFY(link);
+    // The parser tells the queue what each line is.
+    link->SetLineClassifier(&TMonitorParser::LineKind);
+    QVERIFY(link->StartRecvBrief());
+    QTRY_COMPARE(server.lines, QByteArrayList{"CAMPUS START_RECV_BRIEF"});
+    server.lines.clear();
+
+    link->SetMaxQueuedLines(4);
+    LogCatcher log("client.net");
+    link->SetLineHandler([&](TMonitorModul* sender, const QByteArray& line) {
+        recorder.handled.append(line);
+        if (line == "HOLD") {
+            server.write(burst.join("\r\n") + "\r\n");
+            QVERIFY(QTest::qWaitFor(
+                [&] { return sender->QueuedLineCount() + sender->DroppedLineCount() == burst.size(); }));
+        }
+    });
+    server.write("HOLD\r\n");
+    QTRY_COMPARE(recorder.handled, QByteArrayList{"HOLD"} + worked);
+    QCOMPARE(link->DroppedLineCount(ReceivedLineKind::Vital), vitalDropped);
+    // A line sent after the queue was worked off: the subscription started
+    // anew, if at all, has reached the server before it.
+    QVERIFY(link->StatLog());
+    QTRY_VERIFY(server.lines.contains("STAT_LOG"));
+    const QByteArrayList sent =
+        askedAgain ? QByteArrayList{"CAMPUS START_RECV_BRIEF", "STAT_LOG"} : QByteArrayList{"STAT_LOG"};
+    QCOMPARE(server.lines, sent);
+    link.reset();
+    QVERIFY2(vitalDropped == 0 || log.messages().constLast().endsWith(
+                                      QStringLiteral("%1 of them events, failure states or answers").arg(vitalDropped)),
+             qPrintable(log.messages().join(QLatin1Char('\n'))));
 }
 
 void tst_MonitorModul::serverFullKeepsTryingBehindOneBox()

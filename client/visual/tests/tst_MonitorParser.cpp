@@ -27,6 +27,8 @@ private slots:
 
     void lines_data();
     void lines();
+    void lineKinds_data();
+    void lineKinds();
     void serverFullTellsTheConnectErrorBox();
     void pictureListChanges_data();
     void pictureListChanges();
@@ -400,6 +402,65 @@ void tst_MonitorParser::lines()
     // Boxes open once the line is done.
     QTRY_COMPARE(pictureLog(), calls);
     QVERIFY(m_ui->errorBoxes.isEmpty());
+}
+
+void tst_MonitorParser::lineKinds_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<ReceivedLineKind>("kind");
+    const auto debug = ReceivedLineKind::DebugText;
+    const auto state = ReceivedLineKind::StateReport;
+    const auto vital = ReceivedLineKind::Vital;
+    const QList<QPair<QByteArray, ReceivedLineKind>> rows{
+        {"SERVERMSG 4142", debug},
+        {"CAMPUS DEBUGMSG 256 NEWLINE 4142", debug},
+        {"CAMPUS DEBUGMSG 256 4142", debug},
+        {"CAMPUS EVENT 0100A3C4D510 256 05.03.24-10:15:30,250 998 00010000", vital},
+        {"CAMPUS BRIEF 0100A3C4D510 256 0 3 2", state},
+        {"CAMPUS BRIEF 0100A3C4D510 256 2 3 2", vital},
+        // Only the low five bits are the mode.
+        {"CAMPUS BRIEF 0100A3C4D510 256 $3000 3 2", state},
+        {"CAMPUS BRIEF 0100A3C4D510 256 $3006 3 2", vital},
+        {"CAMPUS ESCALATOR 1024 FAIL", vital},
+        {"CAMPUS ESCALATOR 1024 OK", state},
+        {"CAMPUS VAR 1114368 1", vital},
+        {"CAMPUS VAR 1114368 0", state},
+        {"CAMPUS VAR 5 1", state},
+        {"CAMPUS CUSBRIEF 0100A3C4D510 256 3 0 2", state},
+        {"CAMPUS ALIVE 0100A3C4D510 256", state},
+        {"CAMPUS NOTALIVE 0100A3C4D510 256", state},
+        {"CAMPUS FETCHERRORS DONE", vital},
+        {"CAMPUS DESTCALL_RESP 1 2", vital},
+        {"CAMPUS MSG Scanning KOB 3", vital},
+        {"256 MON FLOOR 3", state},
+        {"256 MON CALLI 3 A ON", state},
+        {"256 MON NOTALIVE", vital},
+        {"256 MON ALIVE", state},
+        {"256 MON SYSSTAT 1", vital},
+        {"256 MON SYSSTAT 12288", state},
+        {"768 MON ESCALATOR FAIL", vital},
+        {"768 MON ESCALATOR NOTALIVE", vital},
+        {"768 MON ESCALATOR IO 0102", vital},
+        {"768 MON ESCALATOR OK UP", state},
+        {"256 MON RECSTATUS 1 50 0 3 0", vital},
+        {"256 KEYPAD TXT 0 79 41", state},
+        {"256 MON COUNTER 1 2 3 4", state},
+        {"MODEM CONNECT 123", vital},
+        {"FILE CAMPUS.XML 3C3F", vital},
+        {"FILESTATUS DONE 0", vital},
+        {"256 FILE VKTCFG 41", vital},
+        {"MAX_CLIENTS_CONNECTED", vital},
+        {"", vital},
+    };
+    for (const auto& [line, kind] : rows)
+        QTest::newRow(line.isEmpty() ? "empty" : line.constData()) << line << kind;
+}
+
+void tst_MonitorParser::lineKinds()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(ReceivedLineKind, kind);
+    QCOMPARE(int(TMonitorParser::LineKind(line)), int(kind));
 }
 
 void tst_MonitorParser::serverFullTellsTheConnectErrorBox()

@@ -178,6 +178,7 @@ private slots:
 
     void failureLists_data();
     void failureLists();
+    void debugFloodKeepsTheEvents();
     void criticalEventsAgeOut_data();
     void criticalEventsAgeOut();
     void alarmItemNoticeAndClose();
@@ -320,6 +321,37 @@ void tst_SkyvaneAlarms::failureLists()
     QCOMPARE(f.noticeShown(), notice);
     // Lines are no user's business: none of them opens a box.
     QCOMPARE(boxes.texts, QStringList());
+}
+
+// A controller floods the debugger, never shown, while events come in: the
+// client falls behind and its queue overflows, but what it drops is the debug
+// text, not the events.
+void tst_SkyvaneAlarms::debugFloodKeepsTheEvents()
+{
+    AlarmFixture f;
+    QVERIFY(f.start());
+    TMonitorModul* link = f.form->Monitor();
+    // A queue small enough for a flood of a few megabytes to overrun it.
+    link->SetMaxQueuedLines(200);
+    constexpr int Lines = 40000;
+    constexpr int Events = 20;
+    QByteArray flood;
+    QStringList events;
+    for (int i = 1; i <= Lines; ++i) {
+        if (i % (Lines / Events) != 0) {
+            flood +=
+                "CAMPUS DEBUGMSG 256 NEWLINE " + ("Debug line " + QByteArray::number(i)).toHex().toUpper() + "\r\n";
+            continue;
+        }
+        const QByteArray minute = QByteArray::number(i / (Lines / Events)).rightJustified(2, '0');
+        flood += "CAMPUS EVENT 0100A3C4D510 256 05.03.24-10:" + minute + ":00,000 998 00010000\r\n";
+        events.prepend(QStringLiteral("10:%1:00 | Tower A |  | Door fault [998]").arg(QLatin1String(minute)));
+    }
+    f.server.write(flood);
+    // The flood ends with an event: once it is listed, every line was worked.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.events().isEmpty() && f.events().constFirst() == events.constFirst(), 60000);
+    QVERIFY(link->DroppedLineCount() > 0);
+    QCOMPARE(f.events(), events);
 }
 
 void tst_SkyvaneAlarms::criticalEventsAgeOut_data()
