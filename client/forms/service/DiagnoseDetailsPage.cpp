@@ -156,6 +156,19 @@ QString grouped(quint32 value)
     return locale.toString(qulonglong(value));
 }
 
+// The state bar's colours while the page is enabled. Greyed, the page shows
+// values last heard: the bar then takes the disabled colours the page inherits,
+// as every other field does, rather than a live state's.
+void setStateColors(QLabel* bar, const QColor& Back, const QColor& Text)
+{
+    QPalette palette = bar->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, Back);
+        palette.setColor(group, QPalette::WindowText, Text);
+    }
+    bar->setPalette(palette);
+}
+
 } // namespace
 
 DiagnoseDetailsPage::DiagnoseDetailsPage(QWidget* parent) : QWidget(parent)
@@ -476,10 +489,7 @@ void DiagnoseDetailsPage::Reset()
     m_specialFloor1 = 0;
     m_specialFloor2 = 0;
     pnlSpecialModeCommands->hide();
-    QPalette palette = lbSpecialModeText->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    lbSpecialModeText->setPalette(palette);
+    setStateColors(lbSpecialModeText, Qt::white, Qt::black);
     UpdateSpecialModeText();
 }
 
@@ -661,12 +671,14 @@ void DiagnoseDetailsPage::SetSpecialMode(const QString& Mode, const QString& Flo
 void DiagnoseDetailsPage::UpdateSpecialModeText()
 {
     QString text;
-    QPalette palette = lbSpecialModeText->palette();
+    const QPalette shown = lbSpecialModeText->palette();
+    QColor back = shown.color(QPalette::Active, QPalette::Window);
+    QColor fore = shown.color(QPalette::Active, QPalette::WindowText);
     if (m_liftMode >= 0 && m_liftMode < LiftModeTxt.size()) {
         const TStatusTxt& row = LiftModeTxt[m_liftMode];
         text = row.Text.trimmed();
-        palette.setColor(QPalette::Window, toQColor(toWinColor(row.BkColor)));
-        palette.setColor(QPalette::WindowText, toQColor(row.TextColor));
+        back = toQColor(toWinColor(row.BkColor));
+        fore = toQColor(row.TextColor);
     }
     if (m_specialMode >= 1 && m_specialMode < SpecialModeTxt.size()) {
         if (!text.isEmpty())
@@ -677,10 +689,10 @@ void DiagnoseDetailsPage::UpdateSpecialModeText()
             m_specialFloor2 < m_floorNames.size())
             text += QStringLiteral(" [") + m_floorNames[m_specialFloor1].trimmed() + QStringLiteral("] - [") +
                     m_floorNames[m_specialFloor2].trimmed() + QLatin1Char(']');
-        palette.setColor(QPalette::Window, toQColor(clYellow));
-        palette.setColor(QPalette::WindowText, toQColor(clBlack));
+        back = toQColor(clYellow);
+        fore = toQColor(clBlack);
     }
-    lbSpecialModeText->setPalette(palette);
+    setStateColors(lbSpecialModeText, back, fore);
     lbSpecialModeText->setText(text);
 }
 

@@ -569,23 +569,38 @@ void tst_TfrmDiagnose::greyWhileTheLinkIsDown()
 {
     m_window->ShowLift(257, false);
     m_window->ShowWindow();
-    process({"257 MON LOAD 47"});
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Parking: the state bar in its live colours.
+    process({"257 MON LOAD 47", "257 MON SYSSTAT 16"});
     QVERIFY(m_window->Panel1()->isEnabled());
     QCOMPARE(shown("lbLoadSensor"), QStringLiteral("47 %"));
+    auto* bar = m_window->Panel1()->findChild<QLabel*>(QStringLiteral("lbSpecialModeText"));
+    QVERIFY(bar);
+    QCOMPARE(bar->text(), LiftModeTxt[16].Text.trimmed());
+    const QColor live = QColor(Qt::cyan);
+    // Inside its sunken frame, away from the centred text.
+    const auto barBackground = [bar] { return bar->grab().toImage().pixelColor(4, 4); };
+    QCOMPARE(barBackground(), live);
 
-    // The values stay, but nothing tells the lift's state any more.
+    // The values stay, but nothing tells the lift's state any more: the state
+    // bar greys as every other field does.
     m_server->dropClient();
     QTRY_VERIFY(!m_link->State().testFlag(TMonitorState::msReady));
     QTRY_VERIFY(!m_window->Panel1()->isEnabled());
     QVERIFY(!m_window->DiagMemo()->isEnabled());
     QCOMPARE(shown("lbLoadSensor"), QStringLiteral("47 %"));
-    Screenshots::save(m_window.get(), QStringLiteral("diagnose-link-down"));
+    QCOMPARE(bar->text(), LiftModeTxt[16].Text.trimmed());
+    QCOMPARE(barBackground(), m_window->palette().color(QPalette::Disabled, QPalette::Window));
+    QCOMPARE(bar->palette().color(QPalette::Disabled, QPalette::WindowText),
+             m_window->palette().color(QPalette::Disabled, QPalette::WindowText));
+    QVERIFY(!Screenshots::save(m_window.get(), QStringLiteral("diagnose-link-down")).isEmpty());
 
-    // Back with the link.
+    // Back with the link, in the state's colours again.
     m_link->Connect();
     QTRY_VERIFY(m_link->State().testFlag(TMonitorState::msReady));
     QVERIFY(m_window->Panel1()->isEnabled());
     QVERIFY(m_window->DiagMemo()->isEnabled());
+    QCOMPARE(barBackground(), live);
 }
 
 void tst_TfrmDiagnose::screenshots()
