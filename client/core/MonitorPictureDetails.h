@@ -104,6 +104,11 @@ public:
     // A set bit locks the button of that floor.
     virtual void SetButtonsLocked(int Door, bool CarCalls, quint64 Mask) = 0;
     virtual void SetButtonsBoxed(int Door, bool CarCalls, quint64 Mask) = 0;
+    // Whether the picture has been told its lift's floor, and its state, since
+    // it was registered: one that has not draws none, whatever it was made
+    // with. A picture that draws neither may ignore them.
+    virtual void SetFloorTold(bool Told) { Q_UNUSED(Told) }
+    virtual void SetStateTold(bool Told) { Q_UNUSED(Told) }
 };
 
 // The balloon tooltip of an overview picture.

@@ -209,6 +209,24 @@ void TElevatorImage::SetEnabled(bool value)
     }
 }
 
+void TElevatorImage::SetFloorTold(bool Told)
+{
+    if (Told == m_floorTold)
+        return;
+    m_floorTold = Told;
+    m_eazLayer->SetBlank(!Told);
+    m_cabinLayer->setVisible(Told);
+}
+
+void TElevatorImage::SetStateTold(bool Told)
+{
+    if (Told == m_stateTold)
+        return;
+    m_stateTold = Told;
+    m_statusLayer->SetBlank(!Told);
+    m_shkLayer->SetBlank(!Told);
+}
+
 void TElevatorImage::SetRealPos(int Value)
 {
     TElevatorControl::SetRealPos(Value);

@@ -120,6 +120,14 @@ public:
     void SetAllButtonsActive(int Door, TButtonType Kind, bool On) override;
     void SetButtonsLocked(int Door, bool CarCalls, quint64 Mask) override;
     void SetButtonsBoxed(int Door, bool CarCalls, quint64 Mask) override;
+    // Until it is told its lift's floor, the picture shows none: the indicator
+    // stays empty and the cabin away. Until told the state, the status and
+    // safety-circuit strips show none. What it was made with (a view file's
+    // floor, the lowest floor) is kept for when it is told.
+    void SetFloorTold(bool Told) override;
+    void SetStateTold(bool Told) override;
+    bool FloorTold() const { return m_floorTold; }
+    bool StateTold() const { return m_stateTold; }
     // The button of that floor, door and kind; null when the picture has none.
     TButtonLayer* ButtonLayer(int Floor, int Door, TButtonType Kind) const;
 
@@ -436,6 +444,8 @@ private:
     TTextLayer* m_statusLayer = nullptr;
     TTextLayer* m_shkLayer = nullptr;
 
+    bool m_floorTold = true;
+    bool m_stateTold = true;
     bool m_loading = false;
     bool m_destroying = false;
     bool m_resizing = false;

@@ -193,6 +193,14 @@ void TTextLayer::SetTxtBGColor(TColor32 value)
     Redraw();
 }
 
+void TTextLayer::SetBlank(bool value)
+{
+    if (value == m_blank)
+        return;
+    m_blank = value;
+    Redraw();
+}
+
 void TTextLayer::Assign(const TTextLayer& Other)
 {
     m_useParentColor = Other.m_useParentColor;
@@ -280,8 +288,8 @@ QByteArray TTextLayer::drawingKey(TColor32 background) const
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
     out << m_width << m_height << background.argb() << m_textOffset << m_textLength << m_txtBGColor.argb()
-        << m_raiseRect << m_text << m_font.Name << m_font.Height << toQColor(m_font.Color).rgba() << m_font.Style
-        << m_font.Charset << m_renderQuality << m_autoFontSize << m_centerText;
+        << m_raiseRect << m_blank << ShownText() << m_font.Name << m_font.Height << toQColor(m_font.Color).rgba()
+        << m_font.Style << m_font.Charset << m_renderQuality << m_autoFontSize << m_centerText;
     return key;
 }
 
@@ -292,9 +300,10 @@ std::optional<int> TTextLayer::drawOn(QImage& image, TColor32 background) const
 
     image.fill(background.argb());
     QPainter painter(&image);
+    // The text's own background tells as much as the text (a state's colour).
     if (m_textOffset > 0)
         painter.fillRect(QRect(QPoint(m_textOffset, 3), QPoint(m_textOffset + length, m_height - 2)),
-                         toQColor(m_txtBGColor));
+                         toQColor(m_blank ? m_color : m_txtBGColor));
 
     static constexpr quint32 FrameColors[] = {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF007F00u,
                                               0xFF00FF00u, 0xFFFFFF00u, 0xFF0000FFu};
@@ -316,7 +325,7 @@ std::optional<int> TTextLayer::drawOn(QImage& image, TColor32 background) const
         painter.fillRect(QRect(m_width - 1, 0, 1, m_height), bottomRight);
     }
 
-    if (length > 0 && !m_text.isEmpty()) {
+    if (length > 0 && !ShownText().isEmpty()) {
         // Measured and drawn as the face shows it: its symbol codes as symbols.
         const QString shown = SkyvaneFonts::DisplayText(m_text, m_font.Name);
         PictureFont font = m_font;

@@ -61,6 +61,12 @@ public:
     void SetTxtBGColor(TColor32 value);
     bool Visible() const { return isVisible(); }
     void SetVisible(bool value) { setVisible(value); }
+    // A strip whose picture has not been told what it shows: drawn in its own
+    // colour without its text, which it keeps for when it is told. Never stored.
+    bool Blank() const { return m_blank; }
+    void SetBlank(bool value);
+    // The text the strip draws: none while blank.
+    QString ShownText() const { return m_blank ? QString() : m_text; }
 
     // Copies the published properties of Other.
     void Assign(const TTextLayer& Other);
@@ -103,6 +109,7 @@ private:
     int m_textOffset = 0;
     int m_textLength = 0;
     TColor32 m_txtBGColor = 0xFF7F7F7Fu;
+    bool m_blank = false;
     int m_drawnFontSize = 0;
     // The background of the last drawing, which may come from the picture.
     std::optional<TColor32> m_drawnBackground;

@@ -613,9 +613,14 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
         if (!image || indexOfImage(image) >= 0)
             continue;
         QObject* object = image->imageObject();
-        if (!image->MonitorObject())
+        const bool fresh = !image->MonitorObject();
+        if (fresh)
             image->SetMonitorObject(new TMonitorObject(object));
         if (!m_playback) {
+            // What a new picture was made with (a view file's floor, the lowest
+            // floor) nobody reported: it shows its lift's floor and state once told.
+            if (fresh)
+                tellUntold(image);
             const bool twinAlive = hasLiveTwin(image);
             // Its twin's values are not its own: the start lines bring them. A
             // subscription that a hold kept living is not told alive again
@@ -631,6 +636,14 @@ void TMonitorModul::registerContainer(AbstractImageContainer* container)
     }
     for (AbstractImageContainer* nested : container->nestedContainers())
         registerContainer(nested);
+}
+
+void TMonitorModul::tellUntold(AbstractMonitorImage* image)
+{
+    if (auto* large = WaitsForValues(image) ? dynamic_cast<AbstractElevatorImage*>(image) : nullptr) {
+        large->SetFloorTold(false);
+        large->SetStateTold(false);
+    }
 }
 
 bool TMonitorModul::joinsHeldSubscription(AbstractMonitorImage* image) const

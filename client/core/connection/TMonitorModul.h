@@ -319,7 +319,10 @@ private:
     int indexOfImage(const AbstractMonitorImage* image) const;
     int indexOfKeypad(const AbstractKeypadImage* keypad) const;
     void registerContainer(AbstractImageContainer* container);
+    // Another picture of the same kind and lift that the server told alive.
     bool hasLiveTwin(AbstractMonitorImage* image) const;
+    // A large lift picture new to the link has been told nothing of its lift.
+    static void tellUntold(AbstractMonitorImage* image);
     // The picture's lift is subscribed already by a hold on this connection.
     bool joinsHeldSubscription(AbstractMonitorImage* image) const;
     bool isReady() const { return m_state.testFlag(TMonitorState::msReady); }

@@ -814,8 +814,15 @@ void TMonitorParser::processEscalator(AbstractMonitorImage* image, bool& lineDon
         escalator->SetEscalatorDrive(TEscalatorDrive::edDown);
 }
 
-void TMonitorParser::valueTold(AbstractMonitorImage* image, TMonitorObject* told, bool position)
+void TMonitorParser::valueTold(const Picture& picture, bool position)
 {
+    const auto& [image, lift, large, told] = picture;
+    if (large) {
+        if (position)
+            large->SetFloorTold(true);
+        else
+            large->SetStateTold(true);
+    }
     if (!told)
         return;
     (position ? told->PositionTold : told->StateTold) = true;
@@ -878,6 +885,9 @@ void TMonitorParser::monNotAlive(const Picture& picture)
     if (image->Enabled())
         image->SetEnabled(false);
     image->SetStatus(0xFFFF0000u, 0xFFFFFF, QCoreApplication::translate("uMonitorModul", "UNKNOWN"));
+    // That the lift does not answer is what the server tells of its state.
+    if (large)
+        large->SetStateTold(true);
 }
 
 void TMonitorParser::monAlive(const Picture& picture)
@@ -960,7 +970,7 @@ void TMonitorParser::monFloor(const Picture& picture)
     const qint64 groupFloor = qint64(lift->GrpOffs()) + floor;
     if (isFloorIndex(groupFloor)) {
         lift->SetFloor(int(groupFloor));
-        valueTold(picture.image, picture.told, true);
+        valueTold(picture, true);
     }
 }
 
@@ -1018,7 +1028,7 @@ void TMonitorParser::monSysStat(const Picture& picture)
         else
             setCabin(TCabinState::csOutOfGroup, {});
     }
-    valueTold(image, told, false);
+    valueTold(picture, false);
 }
 
 void TMonitorParser::monSpeed(const Picture& picture)

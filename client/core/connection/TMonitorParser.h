@@ -102,9 +102,9 @@ private:
     void monParkFloors(const Picture& picture);
     // The direction word 3 names, if it names one.
     std::optional<TDirection> namedDirection() const;
-    // A floor (else a state) reached the picture: once it has both, an alive
-    // lift's picture drops its veil.
-    static void valueTold(AbstractMonitorImage* image, TMonitorObject* told, bool position);
+    // A floor (else a state) reached the picture, which shows it from now on;
+    // once it has both, an alive lift's picture drops its veil.
+    static void valueTold(const Picture& picture, bool position);
     void processEscalator(AbstractMonitorImage* image, bool& lineDone);
     void campusBrief(AbstractMonitorImage* image);
     void campusCusBrief(AbstractMonitorImage* image);

@@ -12,7 +12,14 @@
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TRecordTable.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
+#include "client/visual/CabinArtwork.h"
+#include "client/visual/Color32.h"
+#include "client/visual/SkyvaneFonts.h"
+#include "client/visual/TCabinBitmapList.h"
+#include "client/visual/TElevatorImage.h"
+#include "client/visual/TTextLayer.h"
 #include "tests/support/LineServer.h"
+#include "tests/support/Screenshots.h"
 
 using namespace client;
 
@@ -48,6 +55,7 @@ private slots:
     void pictureVeiledUntilToldFloorAndState();
     void pictureOfAHeldLiftLiftsItsVeilWithItsValues();
     void lostLinkForgetsWhatWasTold();
+    void veiledPictureDrawsNoFloorNorStateUntilTold();
 
 private:
     void process(const QStringList& lines);
@@ -65,6 +73,7 @@ private:
 void tst_MonitorParser::initTestCase()
 {
     InitStatusTexts();
+    QCOMPARE(SkyvaneFonts::Install(), QStringList());
 }
 
 void tst_MonitorParser::init()
@@ -847,6 +856,95 @@ void tst_MonitorParser::lostLinkForgetsWhatWasTold()
     QVERIFY(!lift->Enabled());
     process({"513 MON FLOOR 1"});
     QVERIFY(lift->Enabled());
+}
+
+namespace {
+
+// The pixels of a strip drawn in its text's colour.
+int textPixels(const TTextLayer* strip)
+{
+    const QRgb text = toQColor(strip->Font().Color).rgba();
+    const QImage image = strip->bitmap().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == text ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// A picture made from a view file shows the floor and the state it was saved
+// with. Registered, it draws neither until its lift tells them.
+void tst_MonitorParser::veiledPictureDrawsNoFloorNorStateUntilTold()
+{
+    std::unique_ptr<TCabinBitmapList> artwork(CabinArtwork::twoDoors(nullptr));
+    auto* lift = new TElevatorImage();
+    lift->setObjectName(QStringLiteral("L513view"));
+    m_pictures.append(lift);
+    lift->SetLiftID(513);
+    lift->SetLiftType(TLiftType::ltGroupLift);
+    lift->SetStyle(TElevatorStyle::stGroupFirst);
+    lift->SetSpaceLeft(30);
+    lift->SetSpaceRight(30);
+    lift->SetRealPosFloor({"0", "3000", "6000", "9000"});
+    lift->SetFloorText(0, {"U1", "E", "1", "2"});
+    lift->SetFloorText(1, {"U1", "E", "1", "2"});
+    lift->SetEGFloorIndex(1);
+    lift->SetControlName(QStringLiteral("Tower B"));
+    lift->SetCabinBitmaps(artwork.get());
+    // What the view was saved with while live: floor "U1", "Normal" on its strip.
+    lift->SetFloor(0);
+    const TStatusTxt& normal = LiftModeTxt[0];
+    lift->SetStatus(normal.BkColor, normal.TextColor, normal.ShortText);
+    QCOMPARE(lift->TxtLayerEAZ()->ShownText(), QStringLiteral("U1"));
+    QVERIFY(textPixels(lift->TxtLayerEAZ()) > 0);
+    QVERIFY(textPixels(lift->TxtLayerStatus()) > 0);
+
+    m_view.pictures.append(lift);
+    m_link->StartMonitoring(&m_view);
+    lift->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lift));
+    const auto drawsFloor = [lift] { return textPixels(lift->TxtLayerEAZ()) > 0 && lift->CabinLayer()->isVisible(); };
+    const auto drawsState = [lift] {
+        return textPixels(lift->TxtLayerStatus()) > 0 && textPixels(lift->TxtLayerSHK()) > 0;
+    };
+    QVERIFY(!lift->Enabled());
+    QVERIFY(lift->VeilLayer()->isVisible());
+    QVERIFY(!drawsFloor());
+    QVERIFY(!drawsState());
+    // Kept for when it is told: a view saved now keeps it.
+    QCOMPARE(lift->EAZText(), QStringLiteral("U1"));
+    QVERIFY(!Screenshots::save(lift, QStringLiteral("veiled-untold")).isEmpty());
+
+    // Alive, the cabin's place and the safety circuit: still no floor named.
+    process({"513 MON ALIVE", "513 MON POSMM 3000", "513 MON SHK 31"});
+    QVERIFY(!lift->Enabled());
+    QVERIFY(!drawsFloor());
+    QVERIFY(!drawsState());
+
+    process({"513 MON FLOOR 2"});
+    QCOMPARE(lift->TxtLayerEAZ()->ShownText(), QStringLiteral("1"));
+    QVERIFY(drawsFloor());
+    QVERIFY(!drawsState());
+    QVERIFY(!lift->Enabled());
+    QVERIFY(!Screenshots::save(lift, QStringLiteral("veiled-floor-told")).isEmpty());
+
+    process({"513 MON SYSSTAT 0"});
+    QVERIFY(lift->Enabled());
+    QVERIFY(drawsFloor());
+    QVERIFY(drawsState());
+    QCOMPARE(lift->TxtLayerStatus()->ShownText(), normal.ShortText);
+    QVERIFY(!Screenshots::save(lift, QStringLiteral("told")).isEmpty());
+
+    // What was told stays through a lost link: the veil covers a floor the
+    // lift did report.
+    m_server->dropClient();
+    QTRY_VERIFY(!m_link->State().testFlag(TMonitorState::msReady));
+    QVERIFY(!lift->Enabled());
+    QVERIFY(drawsFloor());
+    QVERIFY(drawsState());
 }
 
 QTEST_MAIN(tst_MonitorParser)
