@@ -653,7 +653,7 @@ bool TMonitorModul::joinsHeldSubscription(AbstractMonitorImage* image) const
 }
 
 // The server tells a lift alive only to a new subscription, so a second picture
-// of a lift already shown live (a copy dropped from the tree) would stay veiled
+// of a lift already known alive (a copy dropped from the tree) would stay veiled
 // although its values arrive: it takes the state of its live twin instead.
 bool TMonitorModul::hasLiveTwin(AbstractMonitorImage* image) const
 {
@@ -661,8 +661,12 @@ bool TMonitorModul::hasLiveTwin(AbstractMonitorImage* image) const
         return false;
     const int id = PictureId(image);
     for (const RegisteredImage& entry : m_images) {
-        if (entry.object && entry.image->imageKind() == image->imageKind() && entry.image->Enabled() &&
-            PictureId(entry.image) == id)
+        if (!entry.object || entry.image->imageKind() != image->imageKind() || PictureId(entry.image) != id)
+            continue;
+        // A twin told alive and veiled until its values come is alive all the
+        // same: the server does not say so again.
+        const TMonitorObject* told = entry.image->MonitorObject();
+        if (entry.image->Enabled() || (told && told->AliveWaiting))
             return true;
     }
     return false;

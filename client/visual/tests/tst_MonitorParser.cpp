@@ -56,6 +56,7 @@ private slots:
     void pictureOfAHeldLiftLiftsItsVeilWithItsValues();
     void lostLinkForgetsWhatWasTold();
     void veiledPictureDrawsNoFloorNorStateUntilTold();
+    void pictureDroppedInBeforeTheValuesLiftsItsVeilWithThem();
 
 private:
     void process(const QStringList& lines);
@@ -945,6 +946,40 @@ void tst_MonitorParser::veiledPictureDrawsNoFloorNorStateUntilTold()
     QVERIFY(!lift->Enabled());
     QVERIFY(drawsFloor());
     QVERIFY(drawsState());
+}
+
+// A second picture of a lift dropped into the view between the ALIVE its first
+// picture was told and the lift's values: the server tells the living
+// subscription's lift alive no more, so the values alone lift its veil.
+void tst_MonitorParser::pictureDroppedInBeforeTheValuesLiftsItsVeilWithThem()
+{
+    auto* first = dynamic_cast<TestElevatorImage*>(m_view.pictures[5]);
+    QVERIFY(first && first->LiftID() == 513);
+    process({"513 MON ALIVE"});
+    QVERIFY(!first->Enabled());
+
+    auto* dropped = new TestElevatorImage("L513b", 513, TLiftType::ltGroupLift);
+    m_pictures.append(dropped);
+    m_view.pictures.append(dropped);
+    m_link->StartMonitoring(&m_view);
+    QVERIFY(!dropped->Enabled());
+    process({"513 MON FLOOR 2"});
+    QVERIFY(!first->Enabled());
+    QVERIFY(!dropped->Enabled());
+    process({"513 MON SYSSTAT 0"});
+    QVERIFY(first->Enabled());
+    QVERIFY(dropped->Enabled());
+
+    // A twin told NOTALIVE is no live one: the next copy waits for ALIVE.
+    process({"513 MON NOTALIVE"});
+    auto* later = new TestElevatorImage("L513c", 513, TLiftType::ltGroupLift);
+    m_pictures.append(later);
+    m_view.pictures.append(later);
+    m_link->StartMonitoring(&m_view);
+    process({"513 MON FLOOR 2", "513 MON SYSSTAT 0"});
+    QVERIFY(!later->Enabled());
+    process({"513 MON ALIVE"});
+    QVERIFY(later->Enabled());
 }
 
 QTEST_MAIN(tst_MonitorParser)
