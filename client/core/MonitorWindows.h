@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace client {
 
@@ -73,10 +74,12 @@ class AbstractFileTransferWindow
 public:
     virtual ~AbstractFileTransferWindow() = default;
 
-    // "FILESTATUS <status> <arg>" with Lli -1, and a controller file "<lli> FILE ..."
-    // with Status "FILE", the hex text as Arg and the lift it came from: a late
-    // reply for another lift must not pass for the one asked for.
-    virtual void SetTransferStatus(const QString& Status, const QString& Arg, int Lli) = 0;
+    // "FILESTATUS <status> <arg>" with Lli -1 and no Kind, and a controller file
+    // "<lli> FILE ..." with Status "FILE", the hex text as Arg, the lift it came
+    // from and the words that name its kind ("VKTCFG", or the kind and its two
+    // sub-types): a late reply for another lift or another kind must not pass
+    // for the one asked for.
+    virtual void SetTransferStatus(const QString& Status, const QString& Arg, int Lli, const QStringList& Kind) = 0;
 };
 
 // The controller recording window (TfrmVktRec).

@@ -372,13 +372,17 @@ void TMonitorParser::dispatch()
     }
     if (is(0, W::FileStatus)) {
         if (windows.frmFileTransfer)
-            windows.frmFileTransfer->SetTransferStatus(text(1), text(2), NoLift);
+            windows.frmFileTransfer->SetTransferStatus(text(1), text(2), NoLift, {});
         return;
     }
     if (is(1, W::File)) {
-        // The hex text of a configuration file stands in word 3, that of any other file in word 5.
-        if (windows.frmFileTransfer)
-            windows.frmFileTransfer->SetTransferStatus(text(1), is(2, W::VktCfg) ? text(3) : text(5), toInt(0, NoLift));
+        // The hex text of a configuration file stands in word 3, that of any other
+        // file in word 5, behind its kind and two sub-types.
+        if (windows.frmFileTransfer) {
+            const bool config = is(2, W::VktCfg);
+            const QStringList kind = config ? QStringList{text(2)} : QStringList{text(2), text(3), text(4)};
+            windows.frmFileTransfer->SetTransferStatus(text(1), config ? text(3) : text(5), toInt(0, NoLift), kind);
+        }
         return;
     }
     if (is(2, W::RecStatus)) {

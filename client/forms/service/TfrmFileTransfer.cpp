@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "client/core/ClientConvert.h"
 #include "client/core/ClientGlobals.h"
 #include "client/core/ClientLog.h"
 #include "client/core/SkyvaneSettings.h"
@@ -81,6 +82,14 @@ const Kind GroupKinds[] = {
     {"HRW-Config", KindGroupConfig, {"4113", "0", "0"}, {}, {"4113", "0", "0"}, B::KindGroupConfig},
     {"HRW-Update", B::KindUpdate, {}, {}, {"4099", "2", "0"}, B::KindUpdate},
 };
+
+// The words of a request that name the file kind, as its reply repeats them.
+QStringList requestWords(const Kind::Request& request)
+{
+    if (QLatin1String(request.name) == QLatin1String(W::VktCfg))
+        return {QLatin1String(request.name)};
+    return {QLatin1String(request.name), QLatin1String(request.p1), QLatin1String(request.p2)};
+}
 
 // Update files are the largest a controller takes; anything far beyond is no controller file.
 constexpr qint64 MaxUploadSize = 16 * 1024 * 1024;
@@ -326,11 +335,34 @@ bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callba
     m_forCaller = true;
     m_rgTransfer->setEnabled(false);
     m_quit->setEnabled(false);
-    m_pending = Pending::Download;
-    m_pendingLli = Lli;
-    m_pendingFile.clear();
-    m_pendingKind = kind->kind;
+    startPending(QString(), kind->kind, requestWords(request));
     showTransferring();
+    return true;
+}
+void TfrmFileTransfer::startPending(const QString& File, quint16 Kind, const QStringList& Request)
+{
+    m_pending = Pending::Download;
+    m_pendingLli = m_lli;
+    m_pendingFile = File;
+    m_pendingKind = Kind;
+    m_pendingRequest = Request;
+}
+
+bool TfrmFileTransfer::answersPending(int Lli, const QStringList& Kind) const
+{
+    if (m_pending != Pending::Download || Lli != m_pendingLli || Kind.size() != m_pendingRequest.size())
+        return false;
+    // The server writes the numbers as it read them, in decimal: "$1002" asked is 4098 told.
+    for (qsizetype i = 0; i < Kind.size(); ++i) {
+        const QString& asked = m_pendingRequest[i];
+        int askedNumber = 0;
+        int toldNumber = 0;
+        const bool same = Kind[i] == asked ||
+                          (ClientConvert::tryStrToInt(QStringView(asked), askedNumber) &&
+                           ClientConvert::tryStrToInt(QStringView(Kind[i]), toldNumber) && askedNumber == toldNumber);
+        if (!same)
+            return false;
+    }
     return true;
 }
 
@@ -445,10 +477,7 @@ void TfrmFileTransfer::TBXItemDownloadClick()
         showFailure(tr("Filetransfer Error"));
         return;
     }
-    m_pending = Pending::Download;
-    m_pendingLli = m_lli;
-    m_pendingFile = file;
-    m_pendingKind = kind->kind;
+    startPending(file, kind->kind, requestWords(kind->download));
     showTransferring();
 }
 
@@ -513,6 +542,7 @@ void TfrmFileTransfer::TBXItemUploadClick()
     m_pendingLli = m_lli;
     m_pendingFile.clear();
     m_pendingKind = kind->kind;
+    m_pendingRequest.clear();
     showTransferring();
 }
 
@@ -521,7 +551,7 @@ void TfrmFileTransfer::TBXItemQuitClick()
     hide();
 }
 
-void TfrmFileTransfer::SetTransferStatus(const QString& Status, const QString& Arg, int Lli)
+void TfrmFileTransfer::SetTransferStatus(const QString& Status, const QString& Arg, int Lli, const QStringList& Kind)
 {
     if (Status == QLatin1String(W::Progress)) {
         bool ok = false;
@@ -536,8 +566,12 @@ void TfrmFileTransfer::SetTransferStatus(const QString& Status, const QString& A
         return;
     }
     const bool file = Status == QLatin1String(W::File);
-    if (file && (m_pending != Pending::Download || Lli != m_pendingLli)) {
-        qCInfo(lcClientNet) << "controller file of" << Lli << "ignored: the transfer asked for" << m_pendingLli;
+    // A reply to a transfer given up (its window closed) may come while another
+    // kind of the same lift is asked for.
+    if (file && !answersPending(Lli, Kind)) {
+        qCInfo(lcClientNet).noquote() << "controller file" << Kind.join(u' ') << "of" << Lli
+                                      << "ignored: the transfer asked for" << m_pendingRequest.join(u' ') << "of"
+                                      << m_pendingLli;
         return;
     }
     const bool failed = !file;

@@ -50,7 +50,7 @@ public:
     ~TfrmFileTransfer() override;
 
     // --- AbstractFileTransferWindow
-    void SetTransferStatus(const QString& Status, const QString& Arg, int Lli) override;
+    void SetTransferStatus(const QString& Status, const QString& Arg, int Lli, const QStringList& Kind) override;
 
     // --- AbstractFileTransferStart
     void ShowForLift(int Lli, const QString& Name) override { ShowFor(Lli, Name, 0); }
@@ -131,6 +131,10 @@ private:
     // The pending transfer ended with Status: buttons back, and the caller's
     // callback due with Arg, or with nothing after a failure.
     void endTransfer(const QString& Status, const QString& Arg, bool Failed);
+    // A download request goes out: what its reply will answer to.
+    void startPending(const QString& File, quint16 Kind, const QStringList& Request);
+    // Whether a file reply of Lli naming Kind answers the pending download.
+    bool answersPending(int Lli, const QStringList& Kind) const;
     // Runs Dialog in the folder the user is likely to want; the chosen file, '' when cancelled.
     QString chooseFile(QFileDialog* Dialog, const QString& Proposed);
     void dropCallback();
@@ -150,10 +154,12 @@ private:
     QString m_doneStatus;
     QString m_doneData;
 
-    // The transfer a reply belongs to: a reply for another lift, or one with
-    // nothing asked, is not taken for it.
+    // The transfer a reply belongs to: a reply for another lift or kind, or one
+    // with nothing asked, is not taken for it.
     Pending m_pending = Pending::None;
     int m_pendingLli = -1;
+    // The words of the download request that names the file kind.
+    QStringList m_pendingRequest;
     QString m_pendingFile;
     quint16 m_pendingKind = 0;
 

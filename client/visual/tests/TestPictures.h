@@ -397,9 +397,12 @@ public:
     void ShowText(const QString& Text) override { log(QStringLiteral("frmModemAnwahl.ShowText(%1)").arg(Text)); }
     void AddLogLine(const QString& Text) override { log(QStringLiteral("frmDebug.AddLogLine(%1)").arg(Text)); }
     void SetModemLog(const QString& HexText) override { log(QStringLiteral("frmDebug.SetModemLog(%1)").arg(HexText)); }
-    void SetTransferStatus(const QString& Status, const QString& Arg, int Lli) override
+    void SetTransferStatus(const QString& Status, const QString& Arg, int Lli, const QStringList& Kind) override
     {
-        log(QStringLiteral("frmFileTransfer.SetTransferStatus(%1,%2,%3)").arg(Status, Arg).arg(Lli));
+        log(QStringLiteral("frmFileTransfer.SetTransferStatus(%1,%2,%3,%4)")
+                .arg(Status, Arg)
+                .arg(Lli)
+                .arg(Kind.join(u' ')));
     }
 
     // Recording window and lift details share CurrentLLI here.

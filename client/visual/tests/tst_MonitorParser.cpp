@@ -360,14 +360,14 @@ void tst_MonitorParser::lines_data()
     QTest::newRow("server log and file transfer")
         << QStringList{"SERVERMSG 4142", "FILESTATUS PROGRESS 50", "512 FILE VKTCFG 0A0B",
                        "512 FILE ERRPUB.DAT 1 2 0C0D", "FILE MODEMLOG.TXT 4142"}
-        << QStringList{"frmDebug.AddLogLine(NEWLINE4142)", "frmFileTransfer.SetTransferStatus(PROGRESS,50,-1)",
-                       "frmFileTransfer.SetTransferStatus(FILE,0A0B,512)",
-                       "frmFileTransfer.SetTransferStatus(FILE,0C0D,512)", "frmDebug.SetModemLog(4142)"};
-    QTest::newRow("file replies carry the lift they came from")
+        << QStringList{"frmDebug.AddLogLine(NEWLINE4142)", "frmFileTransfer.SetTransferStatus(PROGRESS,50,-1,)",
+                       "frmFileTransfer.SetTransferStatus(FILE,0A0B,512,VKTCFG)",
+                       "frmFileTransfer.SetTransferStatus(FILE,0C0D,512,ERRPUB.DAT 1 2)", "frmDebug.SetModemLog(4142)"};
+    QTest::newRow("file replies carry the lift and the kind they came for")
         << QStringList{"272 FILE 4113 0 0 0E0F", "x FILE 4103 0 0 1011", "FILESTATUS BUSY"}
-        << QStringList{"frmFileTransfer.SetTransferStatus(FILE,0E0F,272)",
-                       "frmFileTransfer.SetTransferStatus(FILE,1011,-1)",
-                       "frmFileTransfer.SetTransferStatus(BUSY,,-1)"};
+        << QStringList{"frmFileTransfer.SetTransferStatus(FILE,0E0F,272,4113 0 0)",
+                       "frmFileTransfer.SetTransferStatus(FILE,1011,-1,4103 0 0)",
+                       "frmFileTransfer.SetTransferStatus(BUSY,,-1,)"};
     QTest::newRow("recording state of the shown lift")
         << QStringList{"512 MON RECSTATUS 1 50 0 255 0", "513 MON RECSTATUS 1 50 0 255 0",
                        "512 MON RECSTATUS 1 50 0 255"}

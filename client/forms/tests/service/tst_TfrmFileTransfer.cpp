@@ -102,6 +102,7 @@ private slots:
     void startDownloadRefuses();
     void callerGetsTheFileAndNoFileIsWritten();
     void callerGetsAFailureLater();
+    void lateReplyOfAnotherKindIsNotTaken();
     void closingDropsTheCallback();
     void startDownloadLeavesARunningTransferAlone_data();
     void startDownloadLeavesARunningTransferAlone();
@@ -561,6 +562,48 @@ void tst_TfrmFileTransfer::callerGetsAFailureLater()
     QCOMPARE(calls[0].status, QStringLiteral("BUSY"));
     QVERIFY(calls[0].data.isEmpty());
     QVERIFY(!files->isVisible());
+}
+
+// A transfer given up (its window closed) still has its reply coming; one for
+// another kind of the same lift asked meanwhile must not take it.
+void tst_TfrmFileTransfer::lateReplyOfAnotherKindIsNotTaken()
+{
+    QVERIFY(startProgram());
+    TfrmFileTransfer* files = window();
+    QList<CallbackCall> recording;
+    QList<CallbackCall> statistic;
+    const auto noting = [](QList<CallbackCall>* calls) {
+        return [calls](QObject* sender, const QString& status, const QByteArray& data) {
+            *calls << CallbackCall{sender, status, data};
+        };
+    };
+    QVERIFY(files->StartDownload(512, 1, noting(&recording), QStringLiteral("Annex")));
+    files->close();
+    QVERIFY(files->StartDownload(512, 2, noting(&statistic), QStringLiteral("Annex")));
+    QVERIFY(syncLines());
+    QVERIFY(received("512 FILEGET 4098 0 0") >= 0);
+    QVERIFY(received("512 FILEGET 4103 0 0") > received("512 FILEGET 4098 0 0"));
+    QVERIFY(reply("512 FILE 4098 0 0 0A0B"));
+    QVERIFY(files->TransferPending());
+    QVERIFY(!files->OnDoneTimer()->isActive());
+    QVERIFY(reply("512 FILE 4103 0 0 0C0D"));
+    QTRY_COMPARE(statistic.size(), 1);
+    QCOMPARE(statistic[0].status, QStringLiteral("FILE"));
+    QCOMPARE(statistic[0].data, QByteArray("\x0C\x0D"));
+    QVERIFY(recording.isEmpty());
+
+    // The user's own download: the file chosen gets the kind asked for only.
+    const QString target = tempFile(QStringLiteral("VKT-Config.qrx"));
+    files->ShowFor(512, QStringLiteral("Annex"), 0);
+    DialogAnswers answers(QMessageBox::Yes);
+    answers.files << target;
+    files->TBXItemDownload()->trigger();
+    QVERIFY(reply("512 FILE 4103 0 0 0E0F"));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(files->TransferPending());
+    QVERIFY(reply("512 FILE VKTCFG 0102"));
+    QCOMPARE(SkyvaneFixture::read(target), QByteArray("\x01\x02"));
+    QVERIFY(!files->TransferPending());
 }
 
 void tst_TfrmFileTransfer::closingDropsTheCallback()
