@@ -161,8 +161,8 @@ void SkyvaneProgram::makeStatistics()
     // keeps to one transfer at a time.
     TfrmFileTransfer* files = m_fileTransfer;
     statistic->SetStartDownload(
-        [files](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString& name) {
-            return files->StartDownload(lli, item, callback, name);
+        [files](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString& name, QString* refusal) {
+            return files->StartDownload(lli, item, callback, name, refusal);
         });
 }
 
@@ -246,8 +246,8 @@ void SkyvaneProgram::makeVktRecording()
     TfrmRecPlayback* playback = m_recPlayback;
     TfrmFileTransfer* files = m_fileTransfer;
     recording->SetStartDownload(
-        [files](int lli, int item, const TfrmVktRec::DownloadDone& callback, const QString& name) {
-            return files->StartDownload(lli, item, callback, name);
+        [files](int lli, int item, const TfrmVktRec::DownloadDone& callback, const QString& name, QString* refusal) {
+            return files->StartDownload(lli, item, callback, name, refusal);
         });
     connect(files, &TfrmFileTransfer::callbackDropped, recording, &TfrmVktRec::OnVKTFileDropped);
     connect(main, &TMainForm::focusedNodeChanged, recording, [recording](TTreeNodeData* node) {

@@ -312,16 +312,25 @@ void TfrmVktRec::btnGetFileClick()
         endCycle();
         return;
     }
+    // The automatic cycle clicks the button itself, with the fetch marked due.
+    const bool automatic = m_fetchPending;
     m_downloadLli = m_currentLli;
+    QString refusal;
     m_downloading = m_startDownload(
         m_currentLli, RecordingItem,
         [this](QObject* sender, const QString& status, const QByteArray& data) { OnVKTFileGet(sender, status, data); },
-        m_liftName);
+        m_liftName, &refusal);
+    if (m_downloading)
+        return;
     // Refused (another transfer runs, or the server is not reached): an
     // automatic fetch stays due, and the next status poll that finds the
-    // recording stopped asks again.
-    if (!m_downloading)
-        m_fetchPending = false;
+    // recording stopped asks again, without a word each time; the user who
+    // clicked is told why nothing came.
+    m_fetchPending = false;
+    if (!automatic)
+        QMessageBox::information(this, windowTitle(),
+                                 tr("The recording could not be fetched from the VKT.") +
+                                     (refusal.isEmpty() ? QString() : QLatin1Char('\n') + refusal));
 }
 
 void TfrmVktRec::Timer1Timer()

@@ -40,9 +40,10 @@ class TfrmVktRec : public QWidget, public AbstractVktRecWindow, public AbstractV
 
 public:
     using DownloadDone = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
-    // Starts a download of item ItemIndex of the controller file window; false when it could not start.
-    using StartDownload =
-        std::function<bool(int Lli, int ItemIndex, const DownloadDone& Callback, const QString& Name)>;
+    // Starts a download of item ItemIndex of the controller file window; false
+    // when it could not start, with Refusal set to the user's words for why.
+    using StartDownload = std::function<bool(int Lli, int ItemIndex, const DownloadDone& Callback, const QString& Name,
+                                             QString* Refusal)>;
     using FolderSource = std::function<QString()>;
 
     // The controller file window's item of the recording file.

@@ -305,30 +305,43 @@ bool TfrmFileTransfer::TransferPending() const
     return m_pending != Pending::None || m_onDoneTimer->isActive();
 }
 
-bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name)
+bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name,
+                                     QString* Refusal)
 {
+    const auto refuse = [Refusal](const QString& Why) {
+        if (Refusal)
+            *Refusal = Why;
+        return false;
+    };
     // The server runs one transfer at a time and would refuse this one, and the
     // running transfer's reply would then find nothing waiting for it.
     if (TransferPending())
-        return false;
+        return refuse(tr("The Filetransfer window is busy with another transfer. Please retry when it is done."));
     // Nothing could go out: the window need not come up only to go again.
     const TMonitorModul* link = connection();
     if (!link || !link->State().testFlag(TMonitorState::msReady))
-        return false;
+        return refuse(tr("No connection to the server: no file can be transferred now."));
+    const QString noSuchFile = tr("The controller offers no such file to download.");
     if (Lli < 0) {
         hide();
-        return false;
+        return refuse(noSuchFile);
     }
     ShowFor(Lli, Name, ItemIndex);
     const Kind* kind = ItemIndex == this->ItemIndex() ? chosenKind() : nullptr;
     const Kind::Request request = !kind                      ? Kind::Request{}
                                   : kind->download.offered() ? kind->download
                                                              : kind->callerDownload;
+    if (!request.offered()) {
+        hide();
+        return refuse(noSuchFile);
+    }
     TMonitorModul* monitor = connection();
-    if (!request.offered() || !monitor ||
+    if (!monitor ||
         !monitor->FileGet(Lli, QLatin1String(request.name), QLatin1String(request.p1), QLatin1String(request.p2))) {
         hide();
-        return false;
+        // The link stands: what keeps the line back is the playback, or the socket.
+        return refuse(monitor && monitor->Playback() ? tr("Nothing is sent to the server while the playback runs.")
+                                                     : tr("The request could not be sent to the server."));
     }
     dropCallback();
     m_onDone = std::move(Callback);
@@ -339,6 +352,7 @@ bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callba
     showTransferring();
     return true;
 }
+
 void TfrmFileTransfer::startPending(const QString& File, quint16 Kind, const QStringList& Request)
 {
     m_pending = Pending::Download;

@@ -62,8 +62,9 @@ public:
     // with the window hidden and nothing sent, when the controller has no such
     // item, the item has no download, or the request could not be sent. False,
     // with the window, its lift and the running transfer left as they are, while
-    // a transfer is pending or the server is not reached.
-    bool StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name);
+    // a transfer is pending or the server is not reached. Refusal, when given,
+    // gets the user's words for why it did not start.
+    bool StartDownload(int Lli, int ItemIndex, DoneCallback Callback, const QString& Name, QString* Refusal = nullptr);
     // The link to the server went: the reply of the pending transfer cannot come
     // any more, so the transfer ends as a failed one.
     void ConnectionLost();

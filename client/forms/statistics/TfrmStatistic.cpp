@@ -526,18 +526,22 @@ void TfrmStatistic::TBXItemReadClick()
     // The reply may come after another lift was chosen: it belongs to the one asked.
     const int requested = m_currentLli;
     QPointer<TfrmStatistic> self(this);
-    // Connected, for a lift: the file window refuses only while another transfer runs.
+    QString refusal;
     const bool started = m_startDownload(
         m_currentLli, StatisticItem,
         [self, requested](QObject* sender, const QString& status, const QByteArray& data) {
             if (self && self->m_currentLli == requested)
                 self->StatisticReceived(sender, status, data);
         },
-        m_liftName);
+        m_liftName, &refusal);
     if (!started)
-        QMessageBox::information(
-            this, windowTitle(),
-            tr("The Filetransfer window is busy with another transfer. Please retry when it is done."));
+        QMessageBox::information(this, windowTitle(), notRead(refusal));
+}
+
+QString TfrmStatistic::notRead(const QString& Why) const
+{
+    const QString text = tr("The statistic could not be read from the VKT.");
+    return Why.isEmpty() ? text : text + QLatin1Char('\n') + Why;
 }
 
 void TfrmStatistic::TBXItemClearClick()

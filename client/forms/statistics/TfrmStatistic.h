@@ -40,9 +40,10 @@ public:
     // for "FILE", the file's bytes.
     using DownloadDone = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
     // Starts a download of item ItemIndex of the controller file window for
-    // lift Lli; false when it could not be started.
-    using StartDownload =
-        std::function<bool(int Lli, int ItemIndex, const DownloadDone& Callback, const QString& Name)>;
+    // lift Lli; false when it could not be started, with Refusal set to the
+    // user's words for why.
+    using StartDownload = std::function<bool(int Lli, int ItemIndex, const DownloadDone& Callback, const QString& Name,
+                                             QString* Refusal)>;
 
     // The controller file window's item of the statistic file.
     static constexpr int StatisticItem = 2;
@@ -131,6 +132,8 @@ private:
     void retranslateUi();
     void rebuildSlaveTabs();
     void dropStatisticFile();
+    // The words that say the statistic was not read, and why.
+    QString notRead(const QString& Why) const;
     void fillRecordingChart();
     void updateControllerItems();
     // The chart "Print Statistic" prints: the controller-based one on its page.

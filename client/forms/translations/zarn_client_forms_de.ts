@@ -1289,16 +1289,16 @@
         <translation>Keine Verbindung zum Server: die Statistik kann jetzt nicht aus der VKT gelesen werden.</translation>
     </message>
     <message>
-        <source>The Filetransfer window is busy with another transfer. Please retry when it is done.</source>
-        <translation>Das Dateitransfer-Fenster ist mit einem anderen Transfer belegt. Bitte erneut versuchen, wenn er beendet ist.</translation>
-    </message>
-    <message>
         <source>Cannot write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
     <message>
         <source>Statistic-Preview</source>
         <translation>Statistik-Vorschau</translation>
+    </message>
+    <message>
+        <source>The statistic could not be read from the VKT.</source>
+        <translation>Die Statistik konnte nicht aus der VKT gelesen werden.</translation>
     </message>
 </context>
 <context>
@@ -1413,6 +1413,26 @@
     <message>
         <source>Open downloaded File with VKT-Editor ?</source>
         <translation>Heruntergeladene Datei mit dem VKT-Editor öffnen ?</translation>
+    </message>
+    <message>
+        <source>The Filetransfer window is busy with another transfer. Please retry when it is done.</source>
+        <translation>Das Dateitransfer-Fenster ist mit einem anderen Transfer belegt. Bitte erneut versuchen, wenn er beendet ist.</translation>
+    </message>
+    <message>
+        <source>No connection to the server: no file can be transferred now.</source>
+        <translation>Keine Verbindung zum Server: jetzt kann keine Datei übertragen werden.</translation>
+    </message>
+    <message>
+        <source>The controller offers no such file to download.</source>
+        <translation>Die Steuerung bietet keine solche Datei zum Download an.</translation>
+    </message>
+    <message>
+        <source>Nothing is sent to the server while the playback runs.</source>
+        <translation>Während der Wiedergabe wird nichts an den Server gesendet.</translation>
+    </message>
+    <message>
+        <source>The request could not be sent to the server.</source>
+        <translation>Die Anfrage konnte nicht an den Server gesendet werden.</translation>
     </message>
 </context>
 <context>
@@ -2428,6 +2448,10 @@ In die eigene Ansicht &quot;%2&quot; speichern und deren Inhalt ersetzen ?</tran
     <message>
         <source>Do you really want to delete ALL recording-files for this Lift?</source>
         <translation>Wollen Sie wirklich ALLE Aufzeichnungsdateien dieses Aufzugs löschen?</translation>
+    </message>
+    <message>
+        <source>The recording could not be fetched from the VKT.</source>
+        <translation>Die Aufzeichnung konnte nicht aus der VKT geholt werden.</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,7 @@ private slots:
     void failedFetchEndsTheCycle();
     void droppedCallbackEndsTheCycle();
     void fetchWaitsForABusyFileWindow();
+    void refusedGetFileSaysWhy();
     void manualGetFileKeepsTheAutomaticRestart();
     void fileKeepsTheLiftOfTheRequest();
     void nothingSentWithoutALift();
@@ -495,6 +496,41 @@ void tst_TfrmVktRec::fetchWaitsForABusyFileWindow()
     QVERIFY(reply("512 FILE 4098 0 0 " + unwrapped(driveRecords()).block().toHex()));
     QTRY_COMPARE(rec->Files().size(), 1);
     QTRY_COMPARE(count("512 REC START 32768", before), 1);
+}
+
+// The user's click on "Get File" that the file window refuses is told why; the
+// automatic fetch, asked again at every status poll, goes on without a word.
+void tst_TfrmVktRec::refusedGetFileSaysWhy()
+{
+    QVERIFY(startProgram());
+    QVERIFY(showFor(512));
+    TfrmVktRec* rec = window();
+    rec->Timer1()->stop();
+    TfrmFileTransfer* files = m_fixture->program()->frmFileTransfer();
+    QTemporaryDir folder;
+    files->ShowFor(256, QStringLiteral("Tower A"), 0);
+    DialogAnswers answers(QMessageBox::Yes);
+    answers.files << folder.filePath(QStringLiteral("tower.qrx"));
+    files->TBXItemDownload()->trigger();
+    QVERIFY(syncLines());
+
+    rec->btnGetFile()->click();
+    QVERIFY(syncLines());
+    QCOMPARE(count("512 FILEGET 4098 0 0"), 0);
+    QCOMPARE(answers.texts,
+             QStringList{QStringLiteral("The recording could not be fetched from the VKT.\nThe Filetransfer window is "
+                                        "busy with another transfer. Please retry when it is done.")});
+    QCOMPARE(answers.titles.value(0), rec->windowTitle());
+
+    // Stopped at 90 % with "Auto 80%": the fetch waits, and nobody is asked.
+    rec->cbDriveCurve()->setChecked(true);
+    rec->cbAuto80()->setChecked(true);
+    QVERIFY(reply("512 MON RECSTATUS 1 90 0 32768 0"));
+    QVERIFY(reply("512 MON RECSTATUS 2 90 0 32768 0"));
+    QVERIFY(syncLines());
+    QVERIFY(rec->AutoStopped());
+    QCOMPARE(count("512 FILEGET 4098 0 0"), 0);
+    QCOMPARE(answers.texts.size(), 1);
 }
 
 void tst_TfrmVktRec::manualGetFileKeepsTheAutomaticRestart()

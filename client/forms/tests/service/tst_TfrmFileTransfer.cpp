@@ -463,13 +463,16 @@ void tst_TfrmFileTransfer::startDownloadRefuses_data()
     QTest::addColumn<int>("item");
     // The line sent when it is started; '' when it is refused.
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("group controller has no item 2") << 272 << 2 << QByteArray();
-    QTest::newRow("no lift") << -1 << 0 << QByteArray();
-    QTest::newRow("VKT-Update has no download") << 512 << 3 << QByteArray();
-    QTest::newRow("HRW-Update has no download") << 272 << 1 << QByteArray();
-    QTest::newRow("LON-Update travels as update") << 512 << 4 << QByteArray("512 FILEGET 4099 0 0");
-    QTest::newRow("Recording") << 257 << 1 << QByteArray("257 FILEGET 4098 0 0");
-    QTest::newRow("HRW-Config") << 272 << 0 << QByteArray("272 FILEGET 4113 0 0");
+    // The caller's words for a refusal.
+    QTest::addColumn<QString>("refusal");
+    const QString noSuchFile = QStringLiteral("The controller offers no such file to download.");
+    QTest::newRow("group controller has no item 2") << 272 << 2 << QByteArray() << noSuchFile;
+    QTest::newRow("no lift") << -1 << 0 << QByteArray() << noSuchFile;
+    QTest::newRow("VKT-Update has no download") << 512 << 3 << QByteArray() << noSuchFile;
+    QTest::newRow("HRW-Update has no download") << 272 << 1 << QByteArray() << noSuchFile;
+    QTest::newRow("LON-Update travels as update") << 512 << 4 << QByteArray("512 FILEGET 4099 0 0") << QString();
+    QTest::newRow("Recording") << 257 << 1 << QByteArray("257 FILEGET 4098 0 0") << QString();
+    QTest::newRow("HRW-Config") << 272 << 0 << QByteArray("272 FILEGET 4113 0 0") << QString();
 }
 
 void tst_TfrmFileTransfer::startDownloadRefuses()
@@ -477,13 +480,16 @@ void tst_TfrmFileTransfer::startDownloadRefuses()
     QFETCH(int, lli);
     QFETCH(int, item);
     QFETCH(QByteArray, line);
+    QFETCH(QString, refusal);
     QVERIFY(startProgram());
     TfrmFileTransfer* files = window();
     int calls = 0;
     const qsizetype before = m_server->lines.size();
+    QString why;
     const bool started = files->StartDownload(
-        lli, item, [&](QObject*, const QString&, const QByteArray&) { ++calls; }, QStringLiteral("Annex"));
+        lli, item, [&](QObject*, const QString&, const QByteArray&) { ++calls; }, QStringLiteral("Annex"), &why);
     QCOMPARE(started, !line.isEmpty());
+    QCOMPARE(why, refusal);
     QCOMPARE(files->isVisible(), started);
     QVERIFY(syncLines());
     const QByteArrayList sent = m_server->lines.mid(before);
@@ -839,6 +845,8 @@ void tst_TfrmFileTransfer::readStatisticSaysWhyNothingHappens()
     TfrmStatistic* statistic = m_fixture->program()->frmStatistic();
     statistic->SelectNode(m_form->ElevatorTree()->FindLiftNode(512), false);
     QCOMPARE(statistic->CurrentLLI(), 512);
+    statistic->ShowWindow();
+    const QString notRead = QStringLiteral("The statistic could not be read from the VKT.\n");
 
     // The user downloads a configuration: the statistic waits for the file window.
     DialogAnswers answers(QMessageBox::Yes);
@@ -849,19 +857,28 @@ void tst_TfrmFileTransfer::readStatisticSaysWhyNothingHappens()
     statistic->TBXItemReadClick();
     QVERIFY(syncLines());
     QCOMPARE(received("512 FILEGET 4103 0 0"), -1);
-    QCOMPARE(answers.texts.filter(QStringLiteral("busy")).size(), 1);
+    QCOMPARE(answers.texts.value(0),
+             notRead + "The Filetransfer window is busy with another transfer. Please retry when it is done.");
     QVERIFY(files->isVisible());
     QVERIFY(files->TransferPending());
     QVERIFY(reply("512 FILE VKTCFG 0102"));
     files->TBXItemQuitClick();
 
-    // Without a connection it says so, and the file window stays away.
-    ShowCounter shows(files);
+    // While the playback runs nothing goes to the server: no transfer is busy.
+    m_form->Monitor()->SetPlayback(true);
+    statistic->TBXItemReadClick();
+    m_form->Monitor()->SetPlayback(false);
+    QCOMPARE(answers.texts.size(), 2);
+    QCOMPARE(answers.texts.value(1), notRead + "Nothing is sent to the server while the playback runs.");
+    QVERIFY(!files->isVisible());
+
     m_server->dropClient();
     QTRY_VERIFY(!m_form->Project()->Ready());
-    const qsizetype asked = answers.texts.size();
+
+    // Without a connection it says so, and the file window stays away.
+    ShowCounter shows(files);
     statistic->TBXItemReadClick();
-    QCOMPARE(answers.texts.size(), asked + 1);
+    QCOMPARE(answers.texts.size(), 3);
     QVERIFY2(answers.texts.last().contains(QLatin1String("No connection to the server")),
              qPrintable(answers.texts.last()));
     QCOMPARE(shows.shown, 0);

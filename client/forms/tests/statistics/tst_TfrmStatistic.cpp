@@ -260,11 +260,12 @@ void tst_TfrmStatistic::anotherLiftClearsTheControllerCharts()
 {
     TfrmStatistic::DownloadDone reply;
     QList<int> asked;
-    m_window->SetStartDownload([&](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString&) {
-        asked << lli << item;
-        reply = callback;
-        return true;
-    });
+    m_window->SetStartDownload(
+        [&](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString&, QString*) {
+            asked << lli << item;
+            reply = callback;
+            return true;
+        });
     QByteArray file = StsBuilder::file(3);
     StsBuilder::counters(file, 7, 0, 0, 0);
     showVktKind(6, 0);
@@ -581,7 +582,7 @@ void tst_TfrmStatistic::followsTheLanguage()
 void tst_TfrmStatistic::lateReplyKeepsTheRecordingPageKind()
 {
     TfrmStatistic::DownloadDone reply;
-    m_window->SetStartDownload([&](int, int, const TfrmStatistic::DownloadDone& callback, const QString&) {
+    m_window->SetStartDownload([&](int, int, const TfrmStatistic::DownloadDone& callback, const QString&, QString*) {
         reply = callback;
         return true;
     });
