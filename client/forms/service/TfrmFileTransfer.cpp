@@ -417,6 +417,7 @@ void TfrmFileTransfer::endTransfer(const QString& Status, const QString& Arg, bo
     if (m_forCaller) {
         m_doneStatus = Status;
         m_doneData = Failed ? QString() : Arg;
+        m_doneText = Failed ? m_panel1->text() : QString();
         m_onDoneTimer->start(Failed ? FailureDoneMs : FileDoneMs);
     }
 }

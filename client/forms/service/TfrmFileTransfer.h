@@ -76,6 +76,9 @@ public:
     bool ForCaller() const { return m_forCaller; }
     QString DoneStatus() const { return m_doneStatus; }
     QString DoneData() const { return m_doneData; }
+    // What the status line said when the caller's transfer ended: why it
+    // failed, for a caller that tells its user.
+    QString DoneText() const { return m_doneText; }
     bool HasCallback() const { return bool(m_onDone); }
     // A transfer waits for the server's reply, or its caller for the result.
     bool TransferPending() const;
@@ -154,6 +157,7 @@ private:
     bool m_forCaller = false;
     QString m_doneStatus;
     QString m_doneData;
+    QString m_doneText;
 
     // The transfer a reply belongs to: a reply for another lift or kind, or one
     // with nothing asked, is not taken for it.

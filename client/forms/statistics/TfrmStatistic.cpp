@@ -23,6 +23,7 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/recording/VktStatistic.h"
 #include "client/forms/FormTools.h"
+#include "client/forms/service/TfrmFileTransfer.h"
 #include "client/forms/statistics/StatisticChartView.h"
 #include "client/forms/statistics/TfrmStatisticDelete.h"
 #include "client/views/TElevatorTree.h"
@@ -530,8 +531,11 @@ void TfrmStatistic::TBXItemReadClick()
     const bool started = m_startDownload(
         m_currentLli, StatisticItem,
         [self, requested](QObject* sender, const QString& status, const QByteArray& data) {
-            if (self && self->m_currentLli == requested)
-                self->StatisticReceived(sender, status, data);
+            if (!self || self->m_currentLli != requested)
+                return;
+            self->StatisticReceived(sender, status, data);
+            if (status != FileStatus)
+                self->readFailed(sender);
         },
         m_liftName, &refusal);
     if (!started)
@@ -542,6 +546,16 @@ QString TfrmStatistic::notRead(const QString& Why) const
 {
     const QString text = tr("The statistic could not be read from the VKT.");
     return Why.isEmpty() ? text : text + QLatin1Char('\n') + Why;
+}
+
+void TfrmStatistic::readFailed(QObject* Sender)
+{
+    // The file window goes a second after the failure, and with it its status
+    // line: the window the user asked in says what became of the read.
+    if (!isVisible())
+        return;
+    const auto* files = qobject_cast<const TfrmFileTransfer*>(Sender);
+    QMessageBox::warning(this, windowTitle(), notRead(files ? files->DoneText() : QString()));
 }
 
 void TfrmStatistic::TBXItemClearClick()

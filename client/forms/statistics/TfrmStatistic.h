@@ -134,6 +134,9 @@ private:
     void dropStatisticFile();
     // The words that say the statistic was not read, and why.
     QString notRead(const QString& Why) const;
+    // A read from the controller ended without the file: Sender, the file
+    // window, tells why.
+    void readFailed(QObject* Sender);
     void fillRecordingChart();
     void updateControllerItems();
     // The chart "Print Statistic" prints: the controller-based one on its page.

@@ -872,13 +872,20 @@ void tst_TfrmFileTransfer::readStatisticSaysWhyNothingHappens()
     QCOMPARE(answers.texts.value(1), notRead + "Nothing is sent to the server while the playback runs.");
     QVERIFY(!files->isVisible());
 
+    // A read the lost link cuts short ends with a word in the statistics window.
+    statistic->TBXItemReadClick();
+    QVERIFY(syncLines());
+    QVERIFY(received("512 FILEGET 4103 0 0") >= 0);
     m_server->dropClient();
     QTRY_VERIFY(!m_form->Project()->Ready());
+    QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 3, 5000);
+    QCOMPARE(answers.texts.value(2), notRead + "Filetransfer Error: the connection to the server was lost");
+    QCOMPARE(answers.titles.value(2), statistic->windowTitle());
 
     // Without a connection it says so, and the file window stays away.
     ShowCounter shows(files);
     statistic->TBXItemReadClick();
-    QCOMPARE(answers.texts.size(), 3);
+    QCOMPARE(answers.texts.size(), 4);
     QVERIFY2(answers.texts.last().contains(QLatin1String("No connection to the server")),
              qPrintable(answers.texts.last()));
     QCOMPARE(shows.shown, 0);
