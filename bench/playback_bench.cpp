@@ -10,6 +10,11 @@
 //   - real time: the gap between fed rows against the recorded interval
 //     (p50, p99 of the difference) and the worst lateness,
 //   - CPU seconds per second and the load average.
+// With --file it measures a recording text file instead: the client's own
+// saved rows (those lines over and over, as "Save to File" writes them) up to
+// the largest file the playback takes, then the time and the resident memory
+// (peak and after) of "Load from File", of a search filter that every row
+// passes, and what "Close File" leaves held.
 
 #include <time.h>
 
@@ -21,9 +26,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSlider>
@@ -40,6 +47,7 @@
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TRecordCursor.h"
+#include "client/core/database/TRecordTable.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/visual/TElevatorControl.h"
@@ -204,6 +212,122 @@ int recordedInterval(const QDateTime& previous, const QDateTime& next)
     return gap > TRecPlaybackEngine::MaxGapMs ? TRecPlaybackEngine::LongGapPauseMs : int(gap);
 }
 
+// A line of /proc/self/status in MiB ("VmRSS:", "VmHWM:").
+double statusMiB(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The peak (VmHWM) starts again from the present resident size.
+void resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("5") != 1)
+        std::printf("  (cannot reset the peak: it counts from the start)\n");
+}
+
+QByteArray quoted(const QString& text)
+{
+    return '"' + text.toLatin1().replace('"', "\"\"") + '"';
+}
+
+// The rows as "Save to File" writes them, hour after hour, as long as the file
+// stays within maxBytes. Returns the rows written.
+qint64 writeRecordingFile(const QString& path, const QList<Row>& hour, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray chunk;
+    qint64 size = 0;
+    qint64 rows = 0;
+    for (int h = 0;; ++h) {
+        for (const Row& row : hour) {
+            const QByteArray line = quoted(TRecordTable::TimestampText(row.ts.addSecs(3600LL * h))) + ',' +
+                                    quoted(QString::number(row.lli)) + ',' + quoted(row.text.left(250)) + "\r\n";
+            if (size + line.size() > maxBytes) {
+                file.write(chunk);
+                return rows;
+            }
+            chunk += line;
+            size += line.size();
+            ++rows;
+            if (chunk.size() >= 1 << 20) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+    }
+}
+
+void waitForEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The file's playback in the window: load, a search over every row, close.
+void measureFile(const QList<Row>& hour, qint64 maxBytes, const QString& folder)
+{
+    // Filters as VktRecording.ini gives them: the pre-filter's first entry keeps
+    // every row, the search entry 2 matches every row.
+    QDir().mkpath(folder + QStringLiteral("/Brightmoor/Skyvane-Client"));
+    QFile ini(folder + QStringLiteral("/Brightmoor/Skyvane-Client/VktRecording.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        qFatal("cannot write VktRecording.ini");
+    ini.write("[PREFILTER]\r\n0=All;Alle\r\n[FILTER2]\r\n0=None;Keiner\r\n1=User;Benutzer\r\n"
+              "2=Every row;Jede Zeile;1,REC_TXT,*\r\n");
+    ini.close();
+
+    const QString path = folder + QStringLiteral("/recording.TXT");
+    const qint64 rows = writeRecordingFile(path, hour, maxBytes);
+    std::printf("recording text file: %lld bytes (cap %lld), %lld rows\n", qlonglong(QFileInfo(path).size()),
+                qlonglong(TRecordTable::MaxFileSize), qlonglong(rows));
+
+    TfrmRecPlayback playback;
+    playback.show();
+    playback.BeginPlayback();
+    waitForEvents();
+    const double before = statusMiB("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    if (!playback.LoadTextFile(path))
+        qFatal("the file was refused");
+    waitForEvents();
+    const double loadSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double loadPeak = statusMiB("VmHWM:");
+    const double loaded = statusMiB("VmRSS:");
+    std::printf("  before:            RSS %8.0f MiB\n", before);
+    std::printf("  Load from File:    %8.1f s  peak %8.0f MiB  RSS after %8.0f MiB  (%d rows shown)\n", loadSeconds,
+                loadPeak, loaded, playback.Engine()->RecordCount());
+
+    clock.start();
+    playback.TBXComboFilter2Change(2);
+    waitForEvents();
+    const double searchSeconds = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("  search, every row: %8.1f s  peak %8.0f MiB  RSS after %8.0f MiB\n", searchSeconds,
+                statusMiB("VmHWM:"), statusMiB("VmRSS:"));
+
+    clock.start();
+    playback.TBXItemCloseFileClick();
+    waitForEvents();
+    const double closeSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double closed = statusMiB("VmRSS:");
+    runFor(3);
+    std::printf("  Close File:        %8.1f s  RSS after %8.0f MiB, 3 s later %8.0f MiB\n", closeSeconds, closed,
+                statusMiB("VmRSS:"));
+    playback.EndPlayback();
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -226,9 +350,16 @@ int main(int argc, char* argv[])
                                          QStringLiteral("file"), QStringLiteral(ZARN_BENCH_PARSER_LINES));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measuring time per mode."),
                                            QStringLiteral("s"), QStringLiteral("5"));
-    parser.addOptions({linesOption, secondsOption});
+    const QCommandLineOption fileOption(QStringLiteral("file"),
+                                        QStringLiteral("Measure a recording text file instead of the replay."));
+    const QCommandLineOption fileMibOption(QStringLiteral("file-mib"),
+                                           QStringLiteral("Size of that file (default: the largest taken)."),
+                                           QStringLiteral("MiB"));
+    parser.addOptions({linesOption, secondsOption, fileOption, fileMibOption});
     parser.process(app);
     const double seconds = std::max(0.5, parser.value(secondsOption).toDouble());
+    const qint64 fileBytes = parser.isSet(fileMibOption) ? qint64(parser.value(fileMibOption).toDouble() * 1024 * 1024)
+                                                         : TRecordTable::MaxFileSize;
 
     QTemporaryDir work;
     const QString database = work.path() + QStringLiteral("/ele.fdb");
@@ -242,6 +373,12 @@ int main(int argc, char* argv[])
 
     const QList<Row> hour = makeHour(parser.value(linesOption));
     CreateEleDB();
+    if (parser.isSet(fileOption) || parser.isSet(fileMibOption)) {
+        measureFile(hour, fileBytes, work.path());
+        std::printf("\nload average %s\n", qPrintable(loadAverage()));
+        FreeEleDB();
+        return 0;
+    }
     QString error;
     if (!EleDB->Connect(2, database, QStringLiteral("SYSDBA"), QString(), &error))
         qFatal("cannot open the database: %s", qPrintable(error));
