@@ -456,7 +456,7 @@ int main(int argc, char* argv[])
             const qint64 now = clock.nsecsElapsed();
             if (realTime && lastFedNs >= 0 && lastRecNo >= 1 && recNo == lastRecNo + 1) {
                 const int expected =
-                    recordedInterval(table->Row(lastRecNo - 1).RecTsValue, table->Row(recNo - 1).RecTsValue);
+                    recordedInterval(table->TimestampValue(lastRecNo - 1), table->TimestampValue(recNo - 1));
                 const double actual = double(now - lastFedNs) / 1e6;
                 differences.push_back(std::abs(actual - expected));
                 worstLate = std::max(worstLate, actual - expected);

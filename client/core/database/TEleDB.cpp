@@ -980,10 +980,9 @@ bool TEleDB::ExportRecordingList(const QString& FileName, const std::function<bo
     };
     const TRecordTable& rows = *m_recordingList;
     for (int n = 0; n < rows.RecordCount(); ++n) {
-        const TRecordRow& row = rows.Row(n);
-        const QString line = quoted(TRecordTable::TimestampText(row.RecTsValue)) + QLatin1Char(',') +
-                             quoted(QString::number(row.Lli)) + QLatin1Char(',') + quoted(row.RecTxt) +
-                             QStringLiteral("\r\n");
+        const QString line = quoted(TRecordTable::TimestampText(rows.TimestampValue(n))) + QLatin1Char(',') +
+                             quoted(QString::number(rows.Lli(n))) + QLatin1Char(',') +
+                             quoted(rows.FieldText(n, TRecordTable::REC_TXT)) + QStringLiteral("\r\n");
         if (file.write(Win1252::fromUnicode(line)) < 0) {
             setError(error, file.errorString());
             return false;

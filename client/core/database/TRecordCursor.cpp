@@ -115,14 +115,14 @@ bool TRecordCursor::Locate(const QString& RecTs, const QString& RecTxt)
 {
     if (!m_table)
         return false;
-    for (int row = 0;; ++row) {
-        if (row >= m_table->RecordCount() && !fetchMore())
-            return false;
-        if (m_table->FieldText(row, TRecordTable::REC_TS) == RecTs &&
-            m_table->FieldText(row, TRecordTable::REC_TXT) == RecTxt) {
+    for (int from = 0;;) {
+        if (const int row = m_table->FindRow(RecTs, RecTxt, from); row >= 0) {
             moveTo(row);
             return true;
         }
+        from = m_table->RecordCount();
+        if (!fetchMore())
+            return false;
     }
 }
 

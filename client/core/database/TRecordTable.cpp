@@ -1,5 +1,11 @@
 #include "client/core/database/TRecordTable.h"
 
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "client/core/ClientConvert.h"
 #include "client/core/database/TEleDB.h"
 #include "shared/ReadRegularFile.h"
@@ -14,75 +20,173 @@ constexpr int FieldCount = 6;
 // REC_TS, LLI, REC_TXT, REC_EXT, REC_EXT2 of a recording text file.
 constexpr int FileFieldCount = 5;
 
-// One record of a recording text file and the line of the file it starts on.
+// One field of a recording text file, quotes undone, still the file's bytes.
+// Most fields are one piece of the file and are only pointed at; a field of
+// several pieces (a doubled quote inside, a quote in its middle) is put together.
+class TextField
+{
+public:
+    QByteArrayView bytes() const { return m_bytes; }
+
+    void clear()
+    {
+        m_bytes = {};
+        m_joined = false;
+    }
+
+    void append(QByteArrayView piece)
+    {
+        if (m_bytes.isEmpty() && !m_joined) {
+            m_bytes = piece;
+            return;
+        }
+        if (!m_joined) {
+            m_buffer = m_bytes.toByteArray();
+            m_joined = true;
+        }
+        m_buffer.append(piece);
+        m_bytes = m_buffer;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    QByteArray m_buffer;
+    bool m_joined = false;
+};
+
+// One record of a recording text file: its first fields and the line it starts on.
 struct TextRecord
 {
-    QStringList Fields;
+    TextField Fields[FileFieldCount];
+    int Count = 0; // fields the record has, also those beyond FileFieldCount
     int Line = 0;
 };
 
-// Splits a recording text file into records of fields. A field in double quotes
-// may hold commas, line breaks and doubled quotes; a record ends at a line break
+// Walks a recording text file record by record. A field in double quotes may
+// hold commas, line breaks and doubled quotes; a record ends at a line break
 // outside quotes; a comma behind the last field adds no field. CR LF, LF and a
-// lone CR each end a line.
-QList<TextRecord> splitRecords(const QString& text)
+// lone CR each end a line. The bytes are split as they are: the quote, the
+// comma and the line breaks are the same bytes in Windows-1252.
+class TextRecordReader
 {
-    QList<TextRecord> records;
-    QStringList fields;
-    QString field;
-    bool inQuotes = false;
-    bool fieldStarted = false;
-    int line = 1;
-    int recordLine = 0;
-    const auto endField = [&] {
-        fields.append(field);
-        field.clear();
-        fieldStarted = false;
-    };
-    const auto endRecord = [&] {
-        if (fieldStarted)
-            endField();
-        if (!fields.isEmpty())
-            records.append({fields, recordLine});
-        fields.clear();
-        recordLine = 0;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
-        if (!lineBreak && recordLine == 0)
-            recordLine = line;
-        if (c == QLatin1Char('\n') ||
-            (c == QLatin1Char('\r') && (i + 1 >= text.size() || text.at(i + 1) != QLatin1Char('\n'))))
-            ++line;
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
+public:
+    explicit TextRecordReader(QByteArrayView text) : m_text(text) {}
+
+    // The next record with at least one field; false at the end of the text.
+    bool next(TextRecord& record)
+    {
+        for (TextField& field : record.Fields)
+            field.clear();
+        record.Count = 0;
+        record.Line = 0;
+        m_fieldStarted = false;
+        bool inQuotes = false;
+        const qsizetype size = m_text.size();
+        while (m_at < size) {
+            const char c = m_text[m_at];
+            const bool lineBreak = c == '\n' || c == '\r';
+            if (!lineBreak && record.Line == 0)
+                record.Line = m_line;
+            if (lineBreak)
+                countLine();
+            if (inQuotes) {
+                if (c != '"') {
+                    takeRun(record, true);
+                    continue;
                 }
-            } else {
-                field += c;
+                if (m_at + 1 < size && m_text[m_at + 1] == '"') {
+                    append(record, QByteArrayView("\"", 1));
+                    m_at += 2;
+                    continue;
+                }
+                inQuotes = false;
+                ++m_at;
+                continue;
             }
-            continue;
+            if (c == '"') {
+                inQuotes = true;
+                m_fieldStarted = true;
+                ++m_at;
+            } else if (c == ',') {
+                m_fieldStarted = true;
+                endField(record);
+                ++m_at;
+            } else if (lineBreak) {
+                ++m_at;
+                if (endRecord(record))
+                    return true;
+            } else {
+                m_fieldStarted = true;
+                takeRun(record, false);
+            }
         }
-        if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            fieldStarted = true;
-        } else if (c == QLatin1Char(',')) {
-            fieldStarted = true;
-            endField();
-        } else if (lineBreak) {
-            endRecord();
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
+        return endRecord(record);
     }
-    endRecord();
-    return records;
+
+private:
+    void countLine()
+    {
+        const char c = m_text[m_at];
+        if (c == '\n' || m_at + 1 >= m_text.size() || m_text[m_at + 1] != '\n')
+            ++m_line;
+    }
+
+    // Takes the character at the position, which the caller has looked at, and
+    // those behind it up to the next one that needs a look: a quote, a line break
+    // (to be counted) and, outside quotes, a comma.
+    void takeRun(TextRecord& record, bool inQuotes)
+    {
+        const qsizetype from = m_at++;
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == '"' || c == '\n' || c == '\r' || (c == ',' && !inQuotes))
+                break;
+            ++m_at;
+        }
+        append(record, m_text.sliced(from, m_at - from));
+    }
+
+    void append(TextRecord& record, QByteArrayView bytes)
+    {
+        if (record.Count < FileFieldCount)
+            record.Fields[record.Count].append(bytes);
+    }
+
+    void endField(TextRecord& record)
+    {
+        ++record.Count;
+        m_fieldStarted = false;
+    }
+
+    bool endRecord(TextRecord& record)
+    {
+        if (m_fieldStarted)
+            endField(record);
+        return record.Count > 0;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+    int m_line = 1;
+    bool m_fieldStarted = false;
+};
+
+// The lift id of a record as a number.
+bool readLli(QByteArrayView field, int& lli)
+{
+    const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return ClientConvert::tryStrToInt(field.trimmed(), lli);
+    return ClientConvert::tryStrToInt(QStringView(Win1252::toUnicode(field).trimmed()), lli);
+}
+
+// Freed rows may lie in the middle of the heap, where the allocator keeps them
+// for later; a list that took much memory gives it back to the system.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -124,24 +228,50 @@ void TRecordTable::SetExtCalculated(bool On)
     endResetModel();
 }
 
+TRecordRow TRecordTable::Row(int Row) const
+{
+    return TRecordRow{storedText(Row, PackedRecordRows::RecTs),
+                      TimestampValue(Row),
+                      Lli(Row),
+                      storedText(Row, PackedRecordRows::RecTxt),
+                      storedText(Row, PackedRecordRows::RecExt),
+                      storedText(Row, PackedRecordRows::RecExt2)};
+}
+
+QDateTime TRecordTable::TimestampValue(int Row) const
+{
+    return m_store->stamp(m_refs.at(Row));
+}
+
+QString TRecordTable::storedText(int row, PackedRecordRows::Text which) const
+{
+    return m_store->text(m_refs.at(row), which);
+}
+
 QString TRecordTable::FieldText(int Row, int Field) const
 {
-    if (Row < 0 || Row >= m_rows.size())
+    if (Row < 0 || Row >= m_refs.size())
         return QString();
-    const TRecordRow& row = m_rows.at(Row);
+    // The decoded fields are worked out when asked for: a grid shows a few rows,
+    // a filter tests one field, and keeping them would cost every row.
+    const auto calculated = [this, Row] {
+        TRecCalcFields fields;
+        TEleDB::OnCalcField_Recordinglist(storedText(Row, PackedRecordRows::RecTxt), fields);
+        return fields;
+    };
     switch (Field) {
     case REC_TS:
-        return row.RecTs;
+        return storedText(Row, PackedRecordRows::RecTs);
     case LLI:
-        return QString::number(row.Lli);
+        return QString::number(Lli(Row));
     case REC_TXT:
-        return row.RecTxt;
+        return storedText(Row, PackedRecordRows::RecTxt);
     case REC_EXT:
-        return m_extCalculated ? row.CalcExt : row.RecExt;
+        return m_extCalculated ? calculated().RecExt : storedText(Row, PackedRecordRows::RecExt);
     case REC_EXT2:
-        return m_extCalculated ? row.CalcExt2 : row.RecExt2;
+        return m_extCalculated ? calculated().RecExt2 : storedText(Row, PackedRecordRows::RecExt2);
     case REC_EXT3:
-        return m_hasExt3 ? row.CalcExt3 : QString();
+        return m_hasExt3 ? calculated().RecExt3 : QString();
     default:
         return QString();
     }
@@ -152,22 +282,35 @@ QString TRecordTable::FieldText(int Row, const QString& Name) const
     return FieldText(Row, FieldIndex(Name));
 }
 
-void TRecordTable::Clear()
+int TRecordTable::FindRow(const QString& RecTs, const QString& RecTxt, int From) const
 {
-    if (m_rows.isEmpty())
-        return;
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    for (int row = std::max(From, 0); row < m_refs.size(); ++row) {
+        const PackedRecordRows::Ref& ref = m_refs.at(row);
+        if (m_store->textEquals(ref, PackedRecordRows::RecTs, RecTs) &&
+            m_store->textEquals(ref, PackedRecordRows::RecTxt, RecTxt))
+            return row;
+    }
+    return -1;
 }
 
-void TRecordTable::calculate(TRecordRow& row) const
+void TRecordTable::releaseRows()
 {
-    TRecCalcFields fields;
-    TEleDB::OnCalcField_Recordinglist(row.RecTxt, fields);
-    row.CalcExt = fields.RecExt;
-    row.CalcExt2 = fields.RecExt2;
-    row.CalcExt3 = m_hasExt3 ? fields.RecExt3 : QString();
+    // A list of many rows gives their memory back; a few rows are not worth the walk through the heap.
+    const bool large = m_refs.size() > 100000;
+    // Not clear(): it would keep the list's capacity.
+    m_refs = QList<PackedRecordRows::Ref>();
+    m_store.reset();
+    if (large)
+        returnFreedMemory();
+}
+
+void TRecordTable::Clear()
+{
+    if (m_refs.isEmpty())
+        return;
+    beginResetModel();
+    releaseRows();
+    endResetModel();
 }
 
 void TRecordTable::Append(TRecordRow Row)
@@ -184,59 +327,78 @@ void TRecordTable::appendRows(QList<TRecordRow> rows)
 {
     if (rows.isEmpty())
         return;
-    for (TRecordRow& row : rows)
-        calculate(row);
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(std::move(rows));
+    // Rows added to a list that shares its texts with another go into the same
+    // block: it only grows, so the rows of the other list stay where they are.
+    std::shared_ptr<PackedRecordRows> store = m_store ? m_store : std::make_shared<PackedRecordRows>();
+    QList<PackedRecordRows::Ref> refs;
+    refs.reserve(rows.size());
+    for (const TRecordRow& row : std::as_const(rows))
+        refs.append(store->append(row.RecTs, row.RecTsValue, row.Lli, row.RecTxt, row.RecExt, row.RecExt2));
+    rows = QList<TRecordRow>();
+    addRows(std::move(store), std::move(refs));
+}
+
+void TRecordTable::addRows(std::shared_ptr<PackedRecordRows> store, QList<PackedRecordRows::Ref> refs)
+{
+    if (refs.isEmpty())
+        return;
+    // The refs point into their own block: rows go on only in the block already held.
+    Q_ASSERT(m_refs.isEmpty() || store == m_store);
+    beginInsertRows(QModelIndex(), int(m_refs.size()), int(m_refs.size() + refs.size() - 1));
+    m_store = std::move(store);
+    if (m_refs.isEmpty())
+        m_refs = std::move(refs);
+    else
+        m_refs.append(refs);
     endInsertRows();
 }
 
 bool TRecordTable::LoadFromFile(const QString& FileName, QString* error)
 {
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     // The rows are read aside: a file that fails leaves the rows loaded before.
     QByteArray bytes;
     QString readError;
-    if (!readRegularFile(FileName, MaxFileSize, &bytes, &readError)) {
-        if (error)
-            *error = readError;
-        return false;
-    }
-    const QList<TextRecord> records = splitRecords(Win1252::toUnicode(bytes));
-    bytes.clear();
-    QList<TRecordRow> rows;
-    rows.reserve(records.size());
-    for (const TextRecord& record : records) {
-        QStringList fields = record.Fields;
-        while (fields.size() < FileFieldCount)
-            fields.append(QString());
-        TRecordRow row;
-        row.RecTs = fields.at(REC_TS);
+    if (!readRegularFile(FileName, MaxFileSize, &bytes, &readError))
+        return fail(readError);
+    auto store = std::make_shared<PackedRecordRows>();
+    // The rows take about the file's bytes; what is left over goes again below.
+    store->reserve(bytes.size());
+    QList<PackedRecordRows::Ref> refs;
+    TextRecordReader reader(bytes);
+    TextRecord record;
+    while (reader.next(record)) {
         // The lift id is a required number: a file whose rows do not have one is no recording list.
-        if (!ClientConvert::tryStrToInt(fields.at(LLI).trimmed(), row.Lli)) {
-            if (error)
-                *error =
-                    QStringLiteral("Line %1: the lift id \"%2\" is not a number").arg(record.Line).arg(fields.at(LLI));
-            return false;
-        }
-        row.RecTxt = fields.at(REC_TXT);
-        row.RecExt = fields.at(REC_EXT);
-        row.RecExt2 = fields.at(REC_EXT2);
-        rows.append(std::move(row));
+        int lli = 0;
+        if (!readLli(record.Fields[LLI].bytes(), lli))
+            return fail(QStringLiteral("Line %1: the lift id \"%2\" is not a number")
+                            .arg(record.Line)
+                            .arg(Win1252::toUnicode(record.Fields[LLI].bytes())));
+        refs.append(store->appendBytes(record.Fields[REC_TS].bytes(), record.Fields[REC_TXT].bytes(),
+                                       record.Fields[REC_EXT].bytes(), record.Fields[REC_EXT2].bytes(), lli));
     }
+    bytes = QByteArray();
+    store->squeeze();
     Clear();
-    appendRows(std::move(rows));
+    addRows(std::move(store), std::move(refs));
     return true;
 }
 
 void TRecordTable::LoadAcceptedRows(const TRecordTable& Source)
 {
-    Clear();
-    QList<TRecordRow> rows;
+    // The copy shares the source's texts: only which rows it holds is its own.
+    QList<PackedRecordRows::Ref> refs;
     for (int row = 0; row < Source.RecordCount(); ++row) {
         if (Source.Accepts(row))
-            rows.append(Source.Row(row));
+            refs.append(Source.m_refs.at(row));
     }
-    appendRows(std::move(rows));
+    std::shared_ptr<PackedRecordRows> store = Source.m_store;
+    Clear();
+    addRows(std::move(store), std::move(refs));
 }
 
 bool TRecordTable::Accepts(int Row) const
@@ -264,7 +426,7 @@ int TRecordTable::FieldWidth(int Field) const
 
 int TRecordTable::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_refs.size());
 }
 
 int TRecordTable::columnCount(const QModelIndex& parent) const
@@ -276,11 +438,11 @@ int TRecordTable::columnCount(const QModelIndex& parent) const
 
 QVariant TRecordTable::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_refs.size())
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (index.column() == LLI)
-            return m_rows.at(index.row()).Lli;
+            return Lli(index.row());
         return FieldText(index.row(), index.column());
     }
     if (role == Qt::TextAlignmentRole && index.column() == LLI)

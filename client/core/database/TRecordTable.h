@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -8,11 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "client/core/database/PackedRecordRows.h"
+
 namespace client {
 
 // One row of a recording list: a recorded protocol line of one lift with its
-// stamp, and the extra texts that a converted controller recording carries or
-// that are decoded from the line.
+// stamp, and the extra texts that a converted controller recording carries.
 struct TRecordRow
 {
     QString RecTs;        // the stamp as text, "dd.mm.yy hh:mm:ss.zzz"
@@ -21,16 +23,13 @@ struct TRecordRow
     QString RecTxt;
     QString RecExt;  // data value of REC_EXT (rows of a converted controller recording)
     QString RecExt2; // data value of REC_EXT2
-    // Decoded from RecTxt when the row is added.
-    QString CalcExt;
-    QString CalcExt2;
-    QString CalcExt3;
 };
 
 // A recording list held in memory: the rows of the database's recording list, of a
 // loaded recording text file, or a filtered copy of either. REC_EXT and REC_EXT2
-// are either data (as loaded) or decoded from REC_TXT; REC_EXT3, where the table
-// has it, is always decoded.
+// are either data (as loaded) or decoded from REC_TXT when asked for; REC_EXT3,
+// where the table has it, is always decoded. The rows are packed (see
+// PackedRecordRows); a filtered copy shares the texts of its source.
 class TRecordTable : public QAbstractTableModel
 {
     Q_OBJECT
@@ -51,15 +50,20 @@ public:
     bool ExtCalculated() const { return m_extCalculated; }
     void SetExtCalculated(bool On);
 
-    int RecordCount() const { return int(m_rows.size()); }
-    const TRecordRow& Row(int Row) const { return m_rows.at(Row); }
+    int RecordCount() const { return int(m_refs.size()); }
+    // The stored fields of a row.
+    TRecordRow Row(int Row) const;
+    int Lli(int Row) const { return m_refs.at(Row).lli(); }
+    // The stamp as read from the database; invalid for rows of a file.
+    QDateTime TimestampValue(int Row) const;
     // The text of a field as the grids show it and the filters test it; '' for a
     // field the table lacks.
     QString FieldText(int Row, int Field) const;
     QString FieldText(int Row, const QString& Name) const;
+    // The first row from From on whose REC_TS and REC_TXT are these; -1 for none.
+    int FindRow(const QString& RecTs, const QString& RecTxt, int From = 0) const;
 
     void Clear();
-    // Fills the decoded fields of Row.
     void Append(TRecordRow Row);
     void Append(QList<TRecordRow> Rows);
 
@@ -97,13 +101,18 @@ protected:
     void appendRows(QList<TRecordRow> rows);
 
 private:
-    void calculate(TRecordRow& row) const;
+    QString storedText(int row, PackedRecordRows::Text which) const;
+    // Drops the rows without the model's signals.
+    void releaseRows();
+    // Adds the rows refs point at in store; rows held before must lie in the same store.
+    void addRows(std::shared_ptr<PackedRecordRows> store, QList<PackedRecordRows::Ref> refs);
 
     bool m_hasExt3;
     bool m_extCalculated;
     bool m_filtered = false;
     TRecordFilter m_filter;
-    QList<TRecordRow> m_rows;
+    std::shared_ptr<PackedRecordRows> m_store;
+    QList<PackedRecordRows::Ref> m_refs;
     QStringList m_labels;
     QList<int> m_widths;
 };

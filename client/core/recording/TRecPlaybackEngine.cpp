@@ -186,7 +186,7 @@ void TRecPlaybackEngine::RecordChanged()
     QString text = table->FieldText(row, TRecordTable::REC_TXT);
     if (text.isEmpty())
         return;
-    const QString lli = QString::number(table->Row(row).Lli);
+    const QString lli = QString::number(table->Lli(row));
     // A row the parser cannot take must not stop the run nor leave this slot.
     try {
         m_vktRecShown = text.contains(VktRecWord);
@@ -238,10 +238,10 @@ void TRecPlaybackEngine::RecordChanged()
 QDateTime TRecPlaybackEngine::stampOf(int Row) const
 {
     const TRecordTable* table = m_cursor->Table();
-    const TRecordRow& row = table->Row(Row);
-    if (row.RecTsValue.isValid())
-        return row.RecTsValue;
-    return ParseTimestamp(row.RecTs);
+    const QDateTime value = table->TimestampValue(Row);
+    if (value.isValid())
+        return value;
+    return ParseTimestamp(table->FieldText(Row, TRecordTable::REC_TS));
 }
 
 qint64 TRecPlaybackEngine::gapToNext(bool& AtEnd)

@@ -485,6 +485,87 @@ private Q_SLOTS:
         QCOMPARE(recordingTexts(*table), QStringList({"258 MON FLOOR 1"}));
     }
 
+    // A file's fields come back as they were written, whatever bytes they hold,
+    // and a row is found by its stamp and text.
+    void loadKeepsEveryCharacter_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QStringList>("fields"); // REC_TS, REC_TXT, REC_EXT, REC_EXT2
+
+        QTest::newRow("quotes, commas and a line break")
+            << QByteArray("\"05.03.24 10:00:01.000\",\"257\",\"A \"\"quoted\"\", text\r\nnext line\"\r\n")
+            << QStringList{"05.03.24 10:00:01.000", "A \"quoted\", text\r\nnext line", "", ""};
+        QTest::newRow("Windows-1252 characters")
+            << QByteArray("\"05.03.24 10:00:01.000\",\"257\",\"T\xFCr \x80 \x81 \x9F\"\r\n")
+            << QStringList{"05.03.24 10:00:01.000", QString::fromUtf8("Tür € \u0081 Ÿ"), "", ""};
+        QTest::newRow("unquoted and half-quoted fields") << QByteArray("05.03.24 10:00:01.000,257,ab\"c,d\"e\n")
+                                                         << QStringList{"05.03.24 10:00:01.000", "abc,de", "", ""};
+        QTest::newRow("NUL byte") << QByteArray("\"t\",\"257\",\"a\0b\"\r\n", 17)
+                                  << QStringList{"t", QString("a") + QChar(0) + QString("b"), "", ""};
+        QTest::newRow("data fields four and five, a sixth ignored")
+            << QByteArray("\"t\",\"257\",\"MON MSG_VKTREC 00\",\"MON FLOOR 2\",\"EV_ERROR\",\"more\"\r\n")
+            << QStringList{"t", "MON MSG_VKTREC 00", "MON FLOOR 2", "EV_ERROR"};
+        QTest::newRow("long text") << "\"t\",\"257\",\"" + QByteArray(70000, 'x') + "\""
+                                   << QStringList{"t", QString(70000, QLatin1Char('x')), "", ""};
+    }
+
+    void loadKeepsEveryCharacter()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QStringList, fields);
+        const QString file = m_database->folder() + QStringLiteral("/characters.txt");
+        writeText(file, "\"05.03.24 09:00:00.000\",\"258\",\"MON FLOOR 1\"\r\n" + row);
+        TRecordTable table(false, false);
+        QString error;
+        QVERIFY2(table.LoadFromFile(file, &error), qPrintable(error));
+        QCOMPARE(table.RecordCount(), 2);
+        const TRecordRow loaded = table.Row(1);
+        QCOMPARE(QStringList({loaded.RecTs, loaded.RecTxt, loaded.RecExt, loaded.RecExt2}), fields);
+        QCOMPARE(table.Lli(1), 257);
+        QVERIFY(!table.TimestampValue(1).isValid());
+        QCOMPARE(table.FieldText(1, TRecordTable::REC_EXT2), fields.at(3));
+        QCOMPARE(table.FindRow(fields.at(0), fields.at(1)), 1);
+        QCOMPARE(table.FindRow(fields.at(0), fields.at(1) + QLatin1Char('?')), -1);
+        QCOMPARE(table.FindRow(fields.at(0), fields.at(1), 2), -1);
+    }
+
+    // Rows handed over as text keep every character and the stamp as it came
+    // from the database, also where Windows-1252 has no code for a character.
+    void appendedRowsKeepTextAndStamp()
+    {
+        const QList<TRecordRow> rows{
+            {QStringLiteral("05.03.24 10:00:00.123"), at(5, 10, 0, 0, 123), 257,
+             QString::fromUtf8("MON \u2192 \u00E4 \U0001D11E"), QStringLiteral("ext"), QStringLiteral("ext2")},
+            {QStringLiteral("31.03.24 02:30:00.000"), QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC), 258,
+             QStringLiteral("CAMPUS BRIEF"), QString(), QString()},
+            {QStringLiteral("no stamp"), QDateTime(), -1, QString(), QString(), QString()},
+        };
+        TRecordTable table(false, false);
+        table.Append(rows);
+        QCOMPARE(table.RecordCount(), 3);
+        for (int n = 0; n < rows.size(); ++n) {
+            const TRecordRow row = table.Row(n);
+            QCOMPARE(QStringList({row.RecTs, row.RecTxt, row.RecExt, row.RecExt2}),
+                     QStringList({rows[n].RecTs, rows[n].RecTxt, rows[n].RecExt, rows[n].RecExt2}));
+            QCOMPARE(row.Lli, rows[n].Lli);
+            QCOMPARE(row.RecTsValue, rows[n].RecTsValue);
+            QCOMPARE(row.RecTsValue.timeSpec(), rows[n].RecTsValue.timeSpec());
+            QCOMPARE(row.RecTsValue.toString(Qt::ISODateWithMs), rows[n].RecTsValue.toString(Qt::ISODateWithMs));
+        }
+        QCOMPARE(table.FindRow(rows[0].RecTs, rows[0].RecTxt), 0);
+        QCOMPARE(table.FindRow(rows[1].RecTs, rows[1].RecTxt), 1);
+
+        // A copy of the accepted rows holds the same rows, also after its source is emptied.
+        table.SetOnFilterRecord([](const TRecordTable& source, int row) { return source.Lli(row) > 0; });
+        table.SetFiltered(true);
+        TRecordTable copy(false, false);
+        copy.LoadAcceptedRows(table);
+        table.Clear();
+        QCOMPARE(copy.RecordCount(), 2);
+        QCOMPARE(copy.FieldText(1, TRecordTable::REC_TXT), QStringLiteral("CAMPUS BRIEF"));
+        QCOMPARE(copy.TimestampValue(0), rows[0].RecTsValue);
+    }
+
     void calculatedFields_data()
     {
         QTest::addColumn<QString>("text");
