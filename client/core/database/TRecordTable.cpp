@@ -378,6 +378,8 @@ bool TRecordTable::LoadFromFile(const QString& FileName, QString* error)
             return fail(QStringLiteral("Line %1: the lift id \"%2\" is not a number")
                             .arg(record.Line)
                             .arg(Win1252::toUnicode(record.Fields[LLI].bytes())));
+        if (refs.size() >= MaxFileRows)
+            return fail(tr("The file holds more than %1 rows").arg(MaxFileRows));
         refs.append(store->appendBytes(record.Fields[REC_TS].bytes(), record.Fields[REC_TXT].bytes(),
                                        record.Fields[REC_EXT].bytes(), record.Fields[REC_EXT2].bytes(), lli));
     }

@@ -70,13 +70,17 @@ public:
     // The largest recording text file taken: far beyond a day's rows of a campus,
     // and still within what the table can hold in memory.
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+    // The most rows taken from one file. "Save to File" writes at least 32 bytes
+    // a row (an empty text), so a saved file within MaxFileSize has no more;
+    // a file of shorter rows would make the rows cost more than their bytes.
+    static constexpr int MaxFileRows = 8 * 1024 * 1024;
 
     // Replaces the rows by those of a recording text file: one row per line, fields
     // in double quotes separated by commas, in the order REC_TS, LLI, REC_TXT,
     // REC_EXT, REC_EXT2 (missing fields stay empty, a comma behind the last field
-    // is allowed). Windows-1252 text. Only a regular file up to MaxFileSize is
-    // read. On failure the rows stay as they were and error says why, with the
-    // line of a refused row.
+    // is allowed). Windows-1252 text. Only a regular file up to MaxFileSize with
+    // up to MaxFileRows rows is read. On failure the rows stay as they were and
+    // error says why, with the line of a refused row.
     bool LoadFromFile(const QString& FileName, QString* error = nullptr);
     // Empties the table and loads every row of Source that Source's record filter
     // accepts.

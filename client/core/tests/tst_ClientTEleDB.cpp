@@ -485,6 +485,30 @@ private Q_SLOTS:
         QCOMPARE(recordingTexts(*table), QStringList({"258 MON FLOOR 1"}));
     }
 
+    // However short its rows, a file of more rows than the cap is refused, so
+    // that the rows' own cost stays bounded by the file's size; the rows loaded
+    // before stay.
+    void loadRefusesMoreRowsThanTheCap()
+    {
+        TRecordTable* table = m_db->kbm_file();
+        const QString before = m_database->folder() + QStringLiteral("/before.txt");
+        writeText(before, "\"05.03.24 09:00:00.000\",\"258\",\"MON FLOOR 1\"\r\n");
+        QVERIFY(table->LoadFromFile(before));
+
+        // The shortest row a file can have: an empty stamp and lift 1.
+        const QString file = m_database->folder() + QStringLiteral("/short-rows.txt");
+        writeText(file, QByteArray(",1\n").repeated(TRecordTable::MaxFileRows + 1));
+        QString error;
+        QVERIFY(!table->LoadFromFile(file, &error));
+        QCOMPARE(error, QStringLiteral("The file holds more than 8388608 rows"));
+        QCOMPARE(recordingTexts(*table), QStringList({"258 MON FLOOR 1"}));
+
+        writeText(file, QByteArray(",1\n").repeated(TRecordTable::MaxFileRows));
+        QVERIFY2(table->LoadFromFile(file, &error), qPrintable(error));
+        QCOMPARE(table->RecordCount(), TRecordTable::MaxFileRows);
+        QCOMPARE(table->Lli(TRecordTable::MaxFileRows - 1), 1);
+    }
+
     // A file's fields come back as they were written, whatever bytes they hold,
     // and a row is found by its stamp and text.
     void loadKeepsEveryCharacter_data()

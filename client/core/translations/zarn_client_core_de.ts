@@ -247,6 +247,13 @@
     </message>
 </context>
 <context>
+    <name>client::TRecordTable</name>
+    <message>
+        <source>The file holds more than %1 rows</source>
+        <translation>Die Datei enthält mehr als %1 Zeilen</translation>
+    </message>
+</context>
+<context>
     <name>uEleDb</name>
     <message>
         <source>Fetching Recording-Records</source>
