@@ -959,6 +959,13 @@ void TEleDB::CloseRecordingList()
     m_lliList.clear();
 }
 
+void TEleDB::CloseRecordingFile()
+{
+    m_kbmRecordingList->Clear();
+    m_kbmRecordingListFiltered->Clear();
+    m_kbmFile->Clear();
+}
+
 void TEleDB::SetFetchAll(bool Value)
 {
     m_fetchAll = Value;

@@ -205,6 +205,9 @@ public:
     bool OpenRecordingList(const QStringList* LliList, const QDateTime& TsFrom, const QDateTime& TsTo,
                            QString* error = nullptr);
     void CloseRecordingList();
+    // "Close File": the loaded file's rows go, and with them the rows taken from
+    // it by the pre-filter and the search, so that their memory is free again.
+    void CloseRecordingFile();
     void SetFetchAll(bool Value);
     bool FetchAll() const { return m_fetchAll; }
     // Writes the open recording list as a recording text file. OnProgress gets the

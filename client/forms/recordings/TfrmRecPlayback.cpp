@@ -677,7 +677,7 @@ void TfrmRecPlayback::TBXItemCloseFileClick()
 {
     if (!EleDB)
         return;
-    EleDB->kbm_recordinglist()->Clear();
+    EleDB->CloseRecordingFile();
     m_fileName.clear();
     attachRecordList(EleDB->q_recordinglist(), m_queryCount);
     m_fileBar->hide();

@@ -322,6 +322,10 @@ private Q_SLOTS:
         QVERIFY(m_window->TBXItemSaveFile()->isEnabled());
         QCOMPARE(m_window->Engine()->ds_recordinglist()->Table(), EleDB->q_recordinglist());
         QCOMPARE(m_window->Engine()->RecordCount(), 3);
+        // Nothing of the file stays held: its rows go, and the rows taken from them.
+        QCOMPARE(EleDB->kbm_file()->RecordCount(), 0);
+        QCOMPARE(EleDB->kbm_recordinglist()->RecordCount(), 0);
+        QCOMPARE(EleDB->kbm_recordinglist_filtered()->RecordCount(), 0);
     }
 
     // The pre-filter keeps the rows its lines pass; an entry without lines all.
