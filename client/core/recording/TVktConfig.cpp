@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-#include <QFile>
+#include <QBuffer>
 #include <QLoggingCategory>
 #include <QtEndian>
 
 #include "shared/CampusCreatedStamp.h"
 #include "shared/ControllerFileBlock.h"
+#include "shared/ReadRegularFile.h"
 #include "shared/TXMLCodec.h"
 #include "shared/TXMLParser.h"
 #include "shared/Win1252.h"
@@ -94,11 +95,15 @@ void TVktConfig::Clear()
 bool TVktConfig::LoadFromFile(const QString& FileName)
 {
     Clear();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcVktConfig).noquote() << "cannot read" << FileName << ":" << file.errorString();
+    // The user picks the path: a FIFO there must not hold the client until a writer comes.
+    QByteArray bytes;
+    QString error;
+    if (!readRegularFile(FileName, MaxFileSize, &bytes, &error)) {
+        qCWarning(lcVktConfig).noquote() << "cannot read" << FileName << ":" << error;
         return false;
     }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     return LoadFromStream(&file);
 }
 

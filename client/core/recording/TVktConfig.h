@@ -21,10 +21,15 @@ public:
     static constexpr int Block2Size = 1772;
     // The tables of the file hold this many floors.
     static constexpr int MaxFloors = 64;
+    // The largest file read, as for the controller's other files: a controller's
+    // whole file arrives in one protocol line. The configuration's two blocks
+    // lead it; whatever follows them is not looked at.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     TVktConfig();
 
     void Clear();
+    // Only a regular file up to MaxFileSize is read.
     bool LoadFromFile(const QString& FileName);
     // Reads both blocks from the stream's current position; bytes the stream
     // does not have stay zero.

@@ -1,6 +1,13 @@
 // The controller configuration file: values read by their offsets, and the
 // campus description of a one-lift project written from them and read back by
 // the project tree.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,6 +19,7 @@
 #include "client/views/TElevatorTree.h"
 #include "shared/CampusCreatedStamp.h"
 #include "shared/CampusXmlReader.h"
+#include "tests/support/HostileFiles.h"
 
 using namespace client;
 
@@ -114,6 +122,8 @@ private slots:
     void floorValues();
     void refusedFiles_data();
     void refusedFiles();
+    void refusesWhatIsNoRegularFile_data();
+    void refusesWhatIsNoRegularFile();
     void shortSecondBlockReadsAsZero();
     void koFloorAboveTheTablesIsClamped();
     void projectXmlOfOneFloor();
@@ -215,6 +225,52 @@ void tst_TVktConfig::refusedFiles()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot read .*missing.bin")));
     QVERIFY(!config.LoadFromFile(dir.filePath(QStringLiteral("missing.bin"))));
     QVERIFY(!config.LoadFromStream(nullptr));
+}
+
+void tst_TVktConfig::refusesWhatIsNoRegularFile_data()
+{
+    HostileFiles::addRows();
+}
+
+// What the file dialog may hand over in place of a configuration file is
+// refused; a FIFO that no one writes to does not hold the load.
+void tst_TVktConfig::refusesWhatIsNoRegularFile()
+{
+    QFETCH(HostileFiles::Kind, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.bin"));
+    QVERIFY(HostileFiles::make(path, kind, TVktConfig::MaxFileSize));
+    if (kind == HostileFiles::Kind::OverCap) {
+        // A sound configuration at its head: only the size refuses it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(ConfigFile().koFloor(3).bytes), qint64(ConfigFile().bytes.size()));
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot read .*config.bin : ") +
+                                                          QRegularExpression::escape(reason)));
+
+    // The load runs aside, so that one waiting for a writer fails the test instead of hanging it.
+    TVktConfig config;
+    std::atomic<bool> done = false;
+    bool loaded = true;
+    std::thread load([&] {
+        loaded = config.LoadFromFile(path);
+        done = true;
+    });
+    const auto finish = qScopeGuard([&] {
+        // A writer lets an open() that waits for one go on.
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        load.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QVERIFY(!loaded);
+    QVERIFY(!config.Loaded());
 }
 
 void tst_TVktConfig::shortSecondBlockReadsAsZero()
