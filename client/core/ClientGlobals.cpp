@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTranslator>
@@ -163,23 +162,6 @@ void ApplyTheme(const QString& ThemeName)
     ThemeColor = GetThemeFaceColor();
     if (ClientUi* ui = clientUi())
         ui->ApplyThemeColor(ThemeColor);
-}
-
-QByteArray FileToHexStr(const QString& FileName, bool* ok)
-{
-    if (ok)
-        *ok = false;
-    if (!QFile::exists(FileName))
-        return QByteArray();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QByteArray();
-    if (ok)
-        *ok = true;
-    return StrToHexStr(bytes);
 }
 
 bool HexStrToFile(const QString& FileName, QByteArrayView Hex, QString* error)

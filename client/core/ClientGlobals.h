@@ -45,10 +45,6 @@ TColor GetThemeFaceColor();
 // ThemeColor and hands it to the themed windows.
 void ApplyTheme(const QString& ThemeName);
 
-// The bytes of a file as hex text; '' when the file does not exist. ok (when
-// given) tells whether the file could be read.
-QByteArray FileToHexStr(const QString& FileName, bool* ok = nullptr);
-
 // Writes hex text (two digits per byte, either case, an odd last digit ignored)
 // as bytes to FileName. The whole text is decoded before the file is touched and
 // the new file replaces the old one only when it has been written completely, so a

@@ -260,9 +260,7 @@ public:
     bool RecStop(int Lli);
     bool RecStatus(int Lli);
     bool FileGet(int Lli, const QString& Name, const QString& P1, const QString& P2);
-    // False, and nothing sent, when FileName cannot be read.
-    bool FilePut(int Lli, const QString& Name, const QString& P1, const QString& P2, const QString& FileName);
-    // The same with the file's bytes as the caller read and checked them.
+    // Sends the file's bytes as the caller read and checked them.
     bool FilePutData(int Lli, const QString& Name, const QString& P1, const QString& P2, const QByteArray& Data);
     bool ReadEscalatorErrors(int Lli, quint16 FirstRegister);
     bool ReadEscalatorOpData(int Lli);

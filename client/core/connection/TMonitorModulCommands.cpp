@@ -485,19 +485,6 @@ bool TMonitorModul::FileGet(int Lli, const QString& Name, const QString& P1, con
     return send(line(fileWords(Lli, W::FileGet, Name, P1, P2)));
 }
 
-bool TMonitorModul::FilePut(int Lli, const QString& Name, const QString& P1, const QString& P2, const QString& FileName)
-{
-    // A file that cannot be read must not go out as an empty upload that looks
-    // like success.
-    bool readable = false;
-    const QByteArray hex = FileToHexStr(FileName, &readable);
-    if (!readable) {
-        qCWarning(lcClientNet) << "upload refused: cannot read" << FileName;
-        return false;
-    }
-    return SendLine(Win1252::fromUnicode(line(fileWords(Lli, W::FilePut, Name, P1, P2))) + ' ' + hex + "\r\n");
-}
-
 bool TMonitorModul::FilePutData(int Lli, const QString& Name, const QString& P1, const QString& P2,
                                 const QByteArray& Data)
 {

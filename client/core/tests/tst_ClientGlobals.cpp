@@ -38,9 +38,6 @@ private slots:
     void themeFaceColour_data();
     void themeFaceColour();
     void unknownThemeKeepsCurrent();
-    void fileToHexStr_data();
-    void fileToHexStr();
-    void fileToHexStrOfMissingFile();
     void hexStrToFile_data();
     void hexStrToFile();
     void hexStrToFileBadPairKeepsOldFile();
@@ -108,34 +105,6 @@ void tst_ClientGlobals::unknownThemeKeepsCurrent()
     QCOMPARE(CurrentThemeName(), QString("Aluminum"));
     QCOMPARE(ThemeColor, TColor(0xE0E0E0));
     ApplyTheme("Default");
-}
-
-void tst_ClientGlobals::fileToHexStr_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("hex");
-    QTest::newRow("three bytes") << QByteArray("\x00\xAB\x10", 3) << QByteArray("00AB10");
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("1000 bytes") << QByteArray(1000, '\x7F') << QByteArray(1000, '7').replace("7", "7F");
-    QTest::newRow("1001 bytes") << QByteArray(1001, '\x01') << QByteArray(1001, 'x').replace("x", "01");
-}
-
-void tst_ClientGlobals::fileToHexStr()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QByteArray, hex);
-    const QString path = m_files.filePath("in.bin");
-    writeFile(path, bytes);
-    bool ok = false;
-    QCOMPARE(FileToHexStr(path, &ok), hex);
-    QVERIFY(ok);
-}
-
-void tst_ClientGlobals::fileToHexStrOfMissingFile()
-{
-    bool ok = true;
-    QCOMPARE(FileToHexStr(m_files.filePath("nothing.bin"), &ok), QByteArray());
-    QVERIFY(!ok);
 }
 
 void tst_ClientGlobals::hexStrToFile_data()

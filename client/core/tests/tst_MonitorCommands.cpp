@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,9 +26,6 @@ struct Pictures
     FakePicture singleLift{AbstractMonitorImage::Kind::ElevatorImage, 771, TLiftType::ltSingleLift};
     FakeKeypad keypad{515};
     FakePicture miniLift{AbstractMonitorImage::Kind::MiniElevatorImage, 771};
-    QString fileAB10;  // holds $00 $AB $10
-    QString emptyFile; // exists, holds nothing
-    QString missingFile;
 };
 
 using Command = std::function<bool(TMonitorModul&, Pictures&)>;
@@ -105,15 +101,6 @@ void tst_MonitorCommands::cleanupTestCase()
 void tst_MonitorCommands::init()
 {
     m_pictures = std::make_unique<Pictures>();
-    m_pictures->fileAB10 = m_files.filePath("ab10.bin");
-    m_pictures->emptyFile = m_files.filePath("empty.bin");
-    m_pictures->missingFile = m_files.filePath("missing.bin");
-    QFile file(m_pictures->fileAB10);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xAB\x10", 3));
-    file.close();
-    QFile empty(m_pictures->emptyFile);
-    QVERIFY(empty.open(QIODevice::WriteOnly));
     m_server.lines.clear();
     m_rowServer.lines.clear();
     m_modemServer.lines.clear();
@@ -223,13 +210,6 @@ void tst_MonitorCommands::commandLine_data()
     row("file get with subtypes", [](M& m, P&) { return m.FileGet(515, "4096", "1", "2"); }, {"515 FILEGET 4096 1 2"});
     row("file get second subtype only", [](M& m, P&) { return m.FileGet(515, "VKTCFG", "", "3"); },
         {"515 FILEGET VKTCFG 3"});
-    row("file put", [](M& m, P& p) { return m.FilePut(515, "4096", "", "", p.fileAB10); }, {"515 FILEPUT 4096 00AB10"});
-    row("file put with subtypes", [](M& m, P& p) { return m.FilePut(515, "8195", "1", "2", p.fileAB10); },
-        {"515 FILEPUT 8195 1 2 00AB10"});
-    row("file put empty file", [](M& m, P& p) { return m.FilePut(515, "4096", "", "", p.emptyFile); },
-        {"515 FILEPUT 4096 "});
-    row(
-        "file put missing file", [](M& m, P& p) { return m.FilePut(515, "4096", "", "", p.missingFile); }, {}, false);
     row("file put of bytes read before",
         [](M& m, P&) { return m.FilePutData(515, "4099", "1", "0", QByteArray("\x00\xAB\x10", 3)); },
         {"515 FILEPUT 4099 1 0 00AB10"});

@@ -576,13 +576,7 @@ void tst_MonitorModul::closingFlushesStopLines()
     // An upload ahead of the stop lines: all of it still sits in the link's send
     // buffer when the link is freed. (Kept below what the loopback buffers take,
     // as this test's server cannot read while the link waits.)
-    QTemporaryDir dir;
-    const QString big = dir.filePath("big.bin");
-    QFile file(big);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(200 * 1024, '\x5A'));
-    file.close();
-    QVERIFY(link->FilePut(515, "4096", "", "", big));
+    QVERIFY(link->FilePutData(515, "4096", "", "", QByteArray(200 * 1024, '\x5A')));
     link->StopCampusScan();
     link->DemoStop();
     link.reset();
