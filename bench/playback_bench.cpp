@@ -250,7 +250,9 @@ qint64 writeRecordingFile(const QString& path, const QList<Row>& hour, qint64 ma
     qint64 rows = 0;
     for (int h = 0;; ++h) {
         for (const Row& row : hour) {
-            const QByteArray line = quoted(TRecordTable::TimestampText(row.ts.addSecs(3600LL * h))) + ',' +
+            // The stamp's text only: as UTC, without a look into the zone files for every row.
+            const QDateTime stamp(row.ts.date(), row.ts.time(), Qt::UTC);
+            const QByteArray line = quoted(TRecordTable::TimestampText(stamp.addSecs(3600LL * h))) + ',' +
                                     quoted(QString::number(row.lli)) + ',' + quoted(row.text.left(250)) + "\r\n";
             if (size + line.size() > maxBytes) {
                 file.write(chunk);
