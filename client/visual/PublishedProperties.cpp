@@ -877,16 +877,21 @@ std::optional<ComponentNode> parse(const QString& text, QString* error)
     return std::nullopt;
 }
 
-bool applyProperty(Persistent& object, const QString& dottedName, const PropertyValue& value, QString* error)
+namespace {
+
+// Sets one property found from the object's list of published properties.
+bool applyFrom(const QList<PropertyInfo>& properties, const QString& dottedName, const PropertyValue& value,
+               QString* error)
 {
     QStringList path = dottedName.split(QLatin1Char('.'));
     // A string list arrives as its Strings.
     if (path.size() > 1 && path.last().compare(QLatin1String("Strings"), Qt::CaseInsensitive) == 0 &&
         value.type == PropertyValue::Type::List)
         path.removeLast();
-    QList<PropertyInfo> list = object.publishedProperties();
+    QList<PropertyInfo> children;
+    const QList<PropertyInfo>* list = &properties;
     for (int i = 0; i < path.size(); ++i) {
-        const PropertyInfo* info = find(list, path[i]);
+        const PropertyInfo* info = find(*list, path[i]);
         if (!info) {
             if (error)
                 *error = QStringLiteral("unknown property %1").arg(dottedName);
@@ -898,7 +903,8 @@ bool applyProperty(Persistent& object, const QString& dottedName, const Property
                     *error = QStringLiteral("unknown property %1").arg(dottedName);
                 return false;
             }
-            list = info->children();
+            children = info->children();
+            list = &children;
             continue;
         }
         if (info->isObject() || !info->set(value)) {
@@ -910,11 +916,21 @@ bool applyProperty(Persistent& object, const QString& dottedName, const Property
     return true;
 }
 
+} // namespace
+
+bool applyProperty(Persistent& object, const QString& dottedName, const PropertyValue& value, QString* error)
+{
+    return applyFrom(object.publishedProperties(), dottedName, value, error);
+}
+
 void applyProperties(Persistent& object, const ComponentNode& node, QStringList* errors)
 {
+    // Listed once for all of them: making the list of bound properties costs
+    // far more than setting one, and a block may hold any number of lines.
+    const QList<PropertyInfo> properties = object.publishedProperties();
     for (const auto& [name, value] : node.properties) {
         QString error;
-        if (!applyProperty(object, name, value, &error) && errors)
+        if (!applyFrom(properties, name, value, &error) && errors)
             errors->append(error);
     }
 }
