@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 
 namespace client {
 
@@ -31,10 +34,16 @@ public:
         const auto it = m_kept.constFind(key);
         return it == m_kept.constEnd() ? nullptr : &*it;
     }
-    // The drawings that no layer shows any more go before the new one comes.
+    // The drawings that no layer shows any more go once control is back in
+    // the event loop, and meanwhile whenever the cache has grown by half:
+    // looking at every drawing at each insert would take time growing with
+    // the square of the drawings a view of many pictures makes.
     const Value& insert(const Key& key, Value value)
     {
-        m_kept.removeIf([](const auto& it) { return it.value().bitmap.isDetached(); });
+        if (++m_insertsSinceLook >= std::max<qsizetype>(MinInsertsBetweenLooks, m_kept.size() / 2))
+            dropUnshown();
+        else
+            lookLater();
         return *m_kept.insert(key, std::move(value));
     }
     // Lets go of the drawing whose bitmap this is: its one other holder is
@@ -46,7 +55,28 @@ public:
     }
 
 private:
+    static constexpr qsizetype MinInsertsBetweenLooks = 64;
+
+    void dropUnshown()
+    {
+        m_insertsSinceLook = 0;
+        m_kept.removeIf([](const auto& it) { return it.value().bitmap.isDetached(); });
+    }
+    void lookLater()
+    {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (m_lookPending || !application)
+            return;
+        m_lookPending = true;
+        QTimer::singleShot(0, application, [this] {
+            m_lookPending = false;
+            dropUnshown();
+        });
+    }
+
     QHash<Key, Value> m_kept;
+    qsizetype m_insertsSinceLook = 0;
+    bool m_lookPending = false;
 };
 
 } // namespace client
