@@ -79,6 +79,16 @@ SharedDrawings<QByteArray, StripDrawing>& stripDrawings()
     return drawings;
 }
 
+// A strip's canvas is kept for sizes up to this many pixels: strips come in a
+// few small sizes, and a canvas kept for a large one would hold its memory
+// for as long as the program runs.
+constexpr qint64 MaxKeptCanvasPixels = 256 * 256;
+
+bool keepsCanvas(const QSize& size)
+{
+    return qint64(size.width()) * size.height() <= MaxKeptCanvasPixels;
+}
+
 // Strips are drawn on one bitmap per size, which keeps the paint engine that
 // drawing on it makes; each drawing is a copy of it, without an engine.
 QImage& canvasOf(const QSize& size)
@@ -274,9 +284,15 @@ void TTextLayer::Redraw()
     SharedDrawings<QByteArray, StripDrawing>& cache = stripDrawings();
     const StripDrawing* found = cache.find(key);
     if (!found) {
-        QImage& canvas = canvasOf(size);
-        const std::optional<int> fontSize = drawOn(canvas, background);
-        found = &cache.insert(key, StripDrawing{SharedDrawing::of(canvas.copy()), fontSize});
+        if (keepsCanvas(size)) {
+            QImage& canvas = canvasOf(size);
+            const std::optional<int> fontSize = drawOn(canvas, background);
+            found = &cache.insert(key, StripDrawing{SharedDrawing::of(canvas.copy()), fontSize});
+        } else {
+            QImage drawing(size, QImage::Format_ARGB32);
+            const std::optional<int> fontSize = drawOn(drawing, background);
+            found = &cache.insert(key, StripDrawing{SharedDrawing::of(drawing), fontSize});
+        }
     }
     if (found->fontSize)
         m_drawnFontSize = *found->fontSize;
