@@ -33,9 +33,16 @@ QList<QWidget*> ScrollBoxClient::Controls() const
     return controls;
 }
 
+void ScrollBoxClient::SetAlignmentHeld(bool held)
+{
+    m_held = held;
+    if (!held)
+        AlignControls();
+}
+
 void ScrollBoxClient::AlignControls(QWidget* moved)
 {
-    if (m_aligning)
+    if (m_aligning || m_held)
         return;
     m_aligning = true;
     struct Placed

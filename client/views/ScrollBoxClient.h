@@ -29,6 +29,10 @@ public:
     void SetVisibleSize(const QSize& size);
     // Moved goes first among controls of one place: it was put there.
     void AlignControls(QWidget* moved = nullptr);
+    // While held, the layout waits; letting go lays the controls out once.
+    // Each layout looks at every control, so a box filled with many controls
+    // one by one would otherwise take time growing with their square.
+    void SetAlignmentHeld(bool held);
     // The visible children in the order of their controls (stacking order).
     QList<QWidget*> Controls() const;
 
@@ -40,6 +44,7 @@ private:
     AlignOf m_alignOf;
     QSize m_visibleSize;
     bool m_aligning = false;
+    bool m_held = false;
 };
 
 } // namespace client

@@ -89,6 +89,11 @@ void TBmpScrollBox::AlignControls()
     m_client->SetVisibleSize(viewport()->size());
 }
 
+void TBmpScrollBox::SetAlignmentHeld(bool held)
+{
+    m_client->SetAlignmentHeld(held);
+}
+
 TAlign TBmpScrollBox::ControlAlign(QWidget* control) const
 {
     if (auto* picture = qobject_cast<TMonitorImage*>(control))

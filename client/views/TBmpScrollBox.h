@@ -31,6 +31,9 @@ public:
     QWidget* ClientWidget() const;
     // Lays the controls out again by their alignment.
     void AlignControls();
+    // While held, the controls keep the places they are given; letting go
+    // lays them out once (ScrollBoxClient::SetAlignmentHeld).
+    void SetAlignmentHeld(bool held);
     // The alignment the layout gives a control.
     virtual TAlign ControlAlign(QWidget* control) const;
 

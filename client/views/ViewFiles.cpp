@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include "client/core/ClientUi.h"
 #include "client/views/TElevatorTree.h"
@@ -197,10 +198,13 @@ QString objectText(const ComponentNode& node)
 // Fills box from node: its properties, then its children in file order. A
 // child of a class that no view holds ends the reading there (false), so that
 // nobody saves the view without it.
-bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
+bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure);
+
+bool fillChildren(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
 {
-    box->SetUpdating(true);
-    applyAll(*box, node, objectText(node), problems);
+    // Laid out once they are all there.
+    box->SetAlignmentHeld(true);
+    const auto release = qScopeGuard([box] { box->SetAlignmentHeld(false); });
     bool ok = true;
     for (const ComponentNode& child : node.children) {
         const ViewClass* info = findClass(child.className);
@@ -228,6 +232,14 @@ bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& pr
         if (!ok)
             break;
     }
+    return ok;
+}
+
+bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
+{
+    box->SetUpdating(true);
+    applyAll(*box, node, objectText(node), problems);
+    const bool ok = fillChildren(box, node, problems, failure);
     box->Loaded();
     return ok;
 }
