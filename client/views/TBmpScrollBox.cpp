@@ -1,57 +1,17 @@
 #include "client/views/TBmpScrollBox.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QtEndian>
 
+#include "client/views/BackgroundPictures.h"
 #include "client/views/ScrollBoxClient.h"
 #include "client/visual/Color32.h"
 
 namespace client {
 
 namespace {
-
-// A picture as a view file embeds it: its length as four bytes, low byte
-// first, then the picture as a BMP file.
-QByteArray bitmapData(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    QByteArray data(4, '\0');
-    qToLittleEndian<quint32>(quint32(file.size()), data.data());
-    return data + file;
-}
-
-// A background embedded in a view file is decoded only up to this many
-// pixels: the header of a picture names its size, and a file may name any.
-constexpr qint64 MaxEmbeddedPixels = 32 * 1024 * 1024;
-
-std::optional<QImage> bitmapFromData(const QByteArray& data)
-{
-    if (data.isEmpty())
-        return QImage();
-    QByteArray file = data;
-    if (data.size() >= 4 && qFromLittleEndian<quint32>(data.constData()) == quint32(data.size() - 4))
-        file = data.mid(4);
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxEmbeddedPixels)
-        return std::nullopt;
-    QImage image;
-    if (!reader.read(&image))
-        return std::nullopt;
-    return image;
-}
 
 bool isFile(const QString& path)
 {
@@ -142,9 +102,10 @@ void TBmpScrollBox::SetBackBitmapFile(const QString& Value)
 {
     m_backBitmapFile = Value;
     const QString file = existingBitmapFile();
-    QImage image;
-    if (!file.isEmpty() && image.load(file))
-        m_background = image;
+    if (!file.isEmpty()) {
+        if (const std::optional<QImage> image = BackgroundPictures::fromFile(file))
+            m_background = *image;
+    }
     viewport()->update();
 }
 
@@ -238,11 +199,11 @@ QList<PropertyInfo> TBmpScrollBox::publishedProperties()
     };
     PropertyInfo backBitmapData;
     backBitmapData.name = QStringLiteral("Data");
-    backBitmapData.get = [this] { return PropertyValue::fromBinary(bitmapData(m_backBitmap)); };
+    backBitmapData.get = [this] { return PropertyValue::fromBinary(BackgroundPictures::toData(m_backBitmap)); };
     backBitmapData.set = [this](const PropertyValue& value) {
         if (value.type != PropertyValue::Type::Binary)
             return false;
-        const std::optional<QImage> image = bitmapFromData(value.data);
+        const std::optional<QImage> image = BackgroundPictures::fromData(value.data);
         if (!image)
             return false;
         SetBackBitmap(*image);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -24,9 +25,11 @@
 #include <QVBoxLayout>
 
 #include "client/core/ClientConvert.h"
+#include "client/views/BackgroundPictures.h"
 #include "client/views/ColorComboBox.h"
 #include "client/views/PictureFontDialog.h"
 #include "client/views/TElevatorScrollBox.h"
+#include "client/views/ViewFiles.h"
 #include "client/visual/Color32.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TEscalatorImage.h"
@@ -710,9 +713,12 @@ void TfrmElevatorConfigDialog::cbContSetBitmapClick()
         edContBitmapAsFile->setText(file);
         return;
     }
-    QImage picture;
-    if (picture.load(file))
-        m_callingContainer->SetBackBitmap(picture);
+    // Read only as a regular file: a FIFO picked here would hold the program.
+    QString error;
+    if (const std::optional<QImage> picture = BackgroundPictures::fromFile(file, &error))
+        m_callingContainer->SetBackBitmap(*picture);
+    else
+        qCWarning(lcClientViews).noquote() << "picture" << file << "cannot be read:" << error;
 }
 
 void TfrmElevatorConfigDialog::cbContBitmapAsFileClick(bool Checked)

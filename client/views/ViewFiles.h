@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include "client/views/TElevatorScrollBox.h"
@@ -7,6 +8,8 @@
 namespace client {
 
 class TElevatorTree;
+
+Q_DECLARE_LOGGING_CATEGORY(lcClientViews)
 
 // The handlers a view hands to its pictures and nested views. A view read
 // from a file gets them back from the view it is read into: a file never

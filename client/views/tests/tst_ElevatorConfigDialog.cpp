@@ -37,6 +37,7 @@
 #include "client/visual/TMiniEscalatorBitmapList.h"
 #include "client/visual/TMiniEscalatorImage.h"
 #include "client/visual/TTextLayer.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -115,6 +116,8 @@ private slots:
     void containerColourDropsTheBackground();
     void storeAsFilenameOnly();
     void untickingFilenameOnlyEmbedsTheShownPicture();
+    void pickedPictureThatIsNoFile_data();
+    void pickedPictureThatIsNoFile();
     void borderCombos_data();
     void borderCombos();
     void showModes_data();
@@ -637,6 +640,39 @@ void tst_ElevatorConfigDialog::untickingFilenameOnlyEmbedsTheShownPicture()
     QVERIFY(LoadViewFile(&reopened, saved, false));
     QCOMPARE(reopened.BackBitmap().size(), QSize(40, 30));
     QCOMPARE(reopened.BackgroundBitmap().pixelColor(0, 0), QColor(Qt::darkMagenta));
+}
+
+void tst_ElevatorConfigDialog::pickedPictureThatIsNoFile_data()
+{
+    QTest::addColumn<HostileFiles::Kind>("kind");
+    QTest::newRow("FIFO") << HostileFiles::Kind::Fifo;
+    QTest::newRow("link to a FIFO") << HostileFiles::Kind::FifoLink;
+    QTest::newRow("device") << HostileFiles::Kind::Device;
+    QTest::newRow("folder") << HostileFiles::Kind::Folder;
+}
+
+// A picked picture is read only from a regular file: a FIFO held the client
+// in open() for good. The view keeps the background it has.
+void tst_ElevatorConfigDialog::pickedPictureThatIsNoFile()
+{
+    QFETCH(HostileFiles::Kind, kind);
+    QImage embedded(20, 20, QImage::Format_RGB32);
+    embedded.fill(Qt::green);
+    m_view->SetBackBitmap(embedded);
+    TfrmElevatorConfigDialog* dialog = showFor(nullptr);
+    QVERIFY(!dialog->cbContBitmapAsFile->isChecked());
+    m_pictureAnswer = m_dir.filePath(QStringLiteral("picked.bmp"));
+    QVERIFY(HostileFiles::make(m_pictureAnswer, kind, 0));
+
+    dialog->cbContSetBitmap->click();
+    QCOMPARE(m_view->BackBitmap().pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(m_view->BackgroundBitmap().pixelColor(0, 0), QColor(Qt::green));
+
+    // Named only, it is kept by its name and shows nothing.
+    dialog->cbContBitmapAsFile->click();
+    dialog->cbContSetBitmap->click();
+    QCOMPARE(m_view->BackBitmapFile(), m_pictureAnswer);
+    QVERIFY(m_view->BackgroundBitmap().isNull());
 }
 
 void tst_ElevatorConfigDialog::borderCombos_data()
