@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLoggingCategory>
@@ -12,6 +13,7 @@
 #include "client/core/ClientUi.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"
+#include "client/views/ViewFileCost.h"
 #include "client/visual/TButtonOpt.h"
 #include "client/visual/TEscalatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
@@ -153,38 +155,46 @@ bool isPlaceOrSize(const QString& name)
                                    QStringLiteral("Width"),
                                    QStringLiteral("Height"),
                                    QStringLiteral("Constraints.MinWidth"),
-                                   QStringLiteral("Constraints.MinHeight")};
-    return names.contains(name, Qt::CaseInsensitive);
+                                   QStringLiteral("Constraints.MinHeight"),
+                                   QStringLiteral("SpaceLeft"),
+                                   QStringLiteral("SpaceRight"),
+                                   QStringLiteral("SpaceTop"),
+                                   QStringLiteral("SpaceBottom")};
+    if (names.contains(name, Qt::CaseInsensitive))
+        return true;
+    // The text strips of a picture: TxtLayerName, TxtLayerStatus, ...
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    static const QStringList stripFields{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                         QStringLiteral("Height")};
+    return dot > 0 && name.startsWith(QLatin1String("TxtLayer"), Qt::CaseInsensitive) &&
+           stripFields.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
-// The node without the places and sizes beyond MaxViewCoordinate, each told:
-// a picture of such a size would take the memory and the time of its drawing.
-ComponentNode withinBounds(const ComponentNode& node, const QString& where, QStringList& problems)
+// Leaves out of the node's own properties the places and sizes beyond
+// MaxViewCoordinate, each told: a picture or strip of such a size would take
+// the memory and the time of its drawing.
+void dropBeyondBounds(ComponentNode& node, const QString& where, QStringList& problems)
 {
-    ComponentNode bounded = node;
-    bounded.children.clear();
-    bounded.properties.clear();
-    for (const auto& property : node.properties) {
+    node.properties.removeIf([&](const std::pair<QString, PropertyValue>& property) {
         const PropertyValue& value = property.second;
-        if (value.type == PropertyValue::Type::Integer && isPlaceOrSize(property.first) &&
-            (value.integer > MaxViewCoordinate || value.integer < -MaxViewCoordinate)) {
-            problems.append(QStringLiteral("%1: %2 = %3 lies beyond %4 and is ignored")
-                                .arg(where, property.first)
-                                .arg(value.integer)
-                                .arg(MaxViewCoordinate));
-            continue;
-        }
-        bounded.properties.append(property);
-    }
-    return bounded;
+        if (value.type != PropertyValue::Type::Integer || !isPlaceOrSize(property.first) ||
+            (value.integer <= MaxViewCoordinate && value.integer >= -MaxViewCoordinate))
+            return false;
+        problems.append(QStringLiteral("%1: %2 = %3 lies beyond %4 and is ignored")
+                            .arg(where, property.first)
+                            .arg(value.integer)
+                            .arg(MaxViewCoordinate));
+        return true;
+    });
 }
 
 // Gives node's properties to object; names the object lacks and values that do
 // not suit are left out and told.
-void applyAll(Persistent& object, const ComponentNode& node, const QString& where, QStringList& problems)
+void applyAll(Persistent& object, ComponentNode& node, const QString& where, QStringList& problems)
 {
+    dropBeyondBounds(node, where, problems);
     QStringList errors;
-    ComponentText::applyProperties(object, withinBounds(node, where, problems), &errors);
+    ComponentText::applyProperties(object, node, &errors);
     for (const QString& error : errors)
         problems.append(where + QStringLiteral(": ") + error);
 }
@@ -198,15 +208,15 @@ QString objectText(const ComponentNode& node)
 // Fills box from node: its properties, then its children in file order. A
 // child of a class that no view holds ends the reading there (false), so that
 // nobody saves the view without it.
-bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure);
+bool fillBox(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure);
 
-bool fillChildren(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
+bool fillChildren(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure)
 {
     // Laid out once they are all there.
     box->SetAlignmentHeld(true);
     const auto release = qScopeGuard([box] { box->SetAlignmentHeld(false); });
     bool ok = true;
-    for (const ComponentNode& child : node.children) {
+    for (ComponentNode& child : node.children) {
         const ViewClass* info = findClass(child.className);
         if (!info) {
             failure = QStringLiteral("Class %1 not found").arg(child.className);
@@ -235,7 +245,7 @@ bool fillChildren(TElevatorScrollBox* box, const ComponentNode& node, QStringLis
     return ok;
 }
 
-bool fillBox(TElevatorScrollBox* box, const ComponentNode& node, QStringList& problems, QString& failure)
+bool fillBox(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure)
 {
     box->SetUpdating(true);
     applyAll(*box, node, objectText(node), problems);
@@ -250,7 +260,36 @@ void failRead(const QString& fileName, const QString& reason, QString* Error)
     if (Error)
         *Error = reason;
     else if (ClientUi* ui = clientUi())
-        ui->ShowErrorBox(reason);
+        ui->ShowErrorBox(QCoreApplication::translate("client::ViewFiles", "The view file %1 cannot be read: %2")
+                             .arg(fileName, reason));
+}
+
+// Why the view is not shown; '' when it stays within what a view may hold.
+QString beyondLimits(const ComponentNode& view, const QSize& visible, const QString& folder)
+{
+    const ViewFileCost cost = ViewFileCost::of(view, visible, folder);
+    if (cost.Controls() > MaxViewPictures)
+        return QCoreApplication::translate("client::ViewFiles",
+                                           "it holds %1 pictures and views, more than the %2 a view may hold")
+            .arg(cost.Controls())
+            .arg(MaxViewPictures);
+    if (cost.Pixels() > MaxViewPixels)
+        return QCoreApplication::translate("client::ViewFiles",
+                                           "its pictures would take %1 million pixels, more than the %2 million a "
+                                           "view may take")
+            .arg((cost.Pixels() + 999999) / 1000000)
+            .arg(MaxViewPixels / 1000000);
+    return QString();
+}
+
+void refuse(const QString& fileName, const QString& reason, QString* Error)
+{
+    qCWarning(lcClientViews).noquote() << "view file" << fileName << "is not shown:" << reason;
+    if (Error)
+        *Error = reason;
+    else if (ClientUi* ui = clientUi())
+        ui->ShowErrorBox(QCoreApplication::translate("client::ViewFiles", "The view file %1 is not shown: %2")
+                             .arg(fileName, reason));
 }
 
 // The embedded backgrounds of views whose background is named by a file are
@@ -407,7 +446,8 @@ bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
         failRead(FileName, readError, Error);
         return false;
     }
-    const ComponentText::ReadResult read = ComponentText::read(Win1252::toUnicode(bytes));
+    // Read properties are bounded in place, as each object is made.
+    ComponentText::ReadResult read = ComponentText::read(Win1252::toUnicode(bytes));
     if (read.node.className.isEmpty()) {
         failRead(FileName, read.error, Error);
         return false;
@@ -416,6 +456,13 @@ bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
         failRead(FileName,
                  QStringLiteral("%1 holds a %2, no view").arg(QFileInfo(FileName).fileName(), read.node.className),
                  Error);
+        return false;
+    }
+    // Nothing is made of a view beyond what a view may hold: the file's own
+    // size says little, a few lines may ask for gigabytes.
+    if (const QString refusal = beyondLimits(read.node, Container->viewport()->size(), QFileInfo(FileName).path());
+        !refusal.isEmpty()) {
+        refuse(FileName, refusal, Error);
         return false;
     }
     // A view made for reading a file takes the file's name; a view that has

@@ -30,16 +30,24 @@ struct ViewHandlers
 // text form of components. Only the view classes are made from a file and only
 // their published properties are set; a file is read only up to this size.
 constexpr qint64 MaxViewFileBytes = 16 * 1024 * 1024;
-// Places and sizes of views and pictures read from a file lie within
-// -MaxViewCoordinate to MaxViewCoordinate, well beyond any screen; a value
-// beyond is ignored and told, the property keeping what it has.
+// Places and sizes of views, pictures and their text strips read from a file
+// lie within -MaxViewCoordinate to MaxViewCoordinate, well beyond any screen;
+// a value beyond is ignored and told, the property keeping what it has.
 constexpr int MaxViewCoordinate = 16384;
+// What one view may hold with its nested views: so many pictures and views,
+// and drawings of so many pixels (ViewFileCost). The largest campus, 2,032
+// lifts, shown as overview boxes takes a fifth of the number and a tenth of
+// the pixels; a view beyond either is not shown at all.
+constexpr qint64 MaxViewPictures = 10000;
+constexpr qint64 MaxViewPixels = 128 * 1024 * 1024;
 
 // Reads a view file into Container: its properties, and its nested views and
 // pictures as new children. False when the file does not exist, and when it
 // cannot be read as a whole: what was read before the fault stays in
 // Container, and the reason is logged and, unless Error takes it, shown in the
-// error box. Raw (the untranslated component stream) is not read: false.
+// error box. A view beyond what a view may hold is refused before anything of
+// it is made, the same way. Raw (the untranslated component stream) is not
+// read: false.
 bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool Raw, QString* Error = nullptr);
 // Writes Container as a view file (replacing the file only once it is written
 // whole). A background named by a file is kept as that name only. Raw is not

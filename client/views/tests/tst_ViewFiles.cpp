@@ -29,6 +29,7 @@
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TMiniEscalatorBitmapList.h"
 #include "client/visual/TMiniEscalatorImage.h"
+#include "client/visual/TTextLayer.h"
 #include "shared/IniFile.h"
 #include "tests/support/Screenshots.h"
 
@@ -641,6 +642,26 @@ void tst_ViewFiles::badViewFiles_data()
     farView.replace("      width = 40\r\n", "      width = 40\r\n      Constraints.MinHeight = 99999\r\n");
     QTest::newRow("nested view and box beyond")
         << farView << true << "TElevatorScrollBox: Top = -16385 lies beyond 16384" << 5;
+    // The text strips' places and sizes are bounded as the pictures' are.
+    QByteArray wideStrip = golden;
+    wideStrip.replace("    TxtLayerStatus.Width = 146\r\n    TxtLayerStatus.Height = 20",
+                      "    TxtLayerStatus.Width = 100000\r\n    TxtLayerStatus.Height = 2000");
+    QTest::newRow("strip beyond") << wideStrip << true
+                                  << "TElevatorImage: TxtLayerStatus.Width = 100000 lies beyond 16384" << 5;
+    // Beyond what a view may hold, a view is refused before anything of it is
+    // made, whatever the file's size: a minimal picture takes 36 bytes.
+    QByteArray crowded = golden;
+    crowded.insert(second, QByteArray("  object TMiniElevatorImage\r\n  end\r\n").repeated(460000));
+    QTest::newRow("460,000 pictures") << crowded << false << "more than the 10000 a view may hold" << 0;
+    QByteArray spacious = golden;
+    spacious.insert(second, QByteArray("  object TMiniElevatorImage\r\n    Constraints.MinHeight = 16000\r\n"
+                                       "    Constraints.MinWidth = 16000\r\n  end\r\n")
+                                .repeated(3));
+    QTest::newRow("three pictures 16000 squared at least") << spacious << false << "million pixels" << 0;
+    QByteArray largeStrip = golden;
+    largeStrip.replace("    TxtLayerStatus.Width = 146\r\n    TxtLayerStatus.Height = 20",
+                       "    TxtLayerStatus.Width = 16000\r\n    TxtLayerStatus.Height = 16000");
+    QTest::newRow("strip 16000 squared") << largeStrip << false << "million pixels" << 0;
     QTest::newRow("list in a list") << QByteArray("object V: TElevatorScrollBox\n  X.Strings = ((('a')))\nend\n")
                                     << false << "list inside a list" << 0;
     QTest::newRow("no view") << QByteArray("object L: TElevatorImage\nend\n") << false << "no view" << 0;
@@ -663,11 +684,20 @@ void tst_ViewFiles::badViewFiles()
     WarningLog log;
     QCOMPARE(LoadViewFile(&box, file, false), loads);
     QVERIFY2(log.all().contains(logged), qPrintable(log.all()));
-    // A failed read is shown once; what was read stays in the view.
+    // A failed read is shown once, naming the file; what was read stays in the view.
     QCOMPARE(ui.errorBoxes.size(), loads ? 0 : 1);
+    if (!loads)
+        QVERIFY2(ui.errorBoxes[0].contains(file), qPrintable(ui.errorBoxes[0]));
     QCOMPARE(box.ClientWidget()->findChildren<TMonitorImage*>().size(), pictures);
     QCOMPARE(readAll(file), text);
     // Nothing read lies beyond the bound, and the view shows and draws as read.
+    for (TMonitorImage* picture : box.ClientWidget()->findChildren<TMonitorImage*>()) {
+        for (int i = 0; i < picture->layerCount(); ++i) {
+            if (const auto* strip = dynamic_cast<const TTextLayer*>(picture->layer(i)))
+                QVERIFY(qAbs(strip->Left()) <= MaxViewCoordinate && qAbs(strip->Top()) <= MaxViewCoordinate &&
+                        strip->Width() <= MaxViewCoordinate && strip->Height() <= MaxViewCoordinate);
+        }
+    }
     for (QWidget* control : box.ClientWidget()->findChildren<QWidget*>()) {
         const QRect place = control->geometry();
         QVERIFY2(qAbs(place.left()) <= MaxViewCoordinate && qAbs(place.top()) <= MaxViewCoordinate &&

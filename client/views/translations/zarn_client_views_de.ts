@@ -357,4 +357,23 @@
         <translation>Breite</translation>
     </message>
 </context>
+<context>
+    <name>client::ViewFiles</name>
+    <message>
+        <source>The view file %1 cannot be read: %2</source>
+        <translation>Die Ansichtsdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The view file %1 is not shown: %2</source>
+        <translation>Die Ansichtsdatei %1 wird nicht angezeigt: %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 pictures and views, more than the %2 a view may hold</source>
+        <translation>sie enthält %1 Bilder und Ansichten, mehr als die %2, die eine Ansicht enthalten darf</translation>
+    </message>
+    <message>
+        <source>its pictures would take %1 million pixels, more than the %2 million a view may take</source>
+        <translation>ihre Bilder würden %1 Millionen Pixel belegen, mehr als die %2 Millionen, die eine Ansicht belegen darf</translation>
+    </message>
+</context>
 </TS>
