@@ -134,6 +134,7 @@ private slots:
     void missingStartFolderOpensNothing();
     void fifoInAFilesPlaceBlocksNothing_data();
     void fifoInAFilesPlaceBlocksNothing();
+    void stopRequestWhileACrowdedViewOpens();
     void settingsDialogUserLogsIn();
     void newProjectFromTheCommandLine();
 
@@ -331,6 +332,34 @@ void tst_SkyvaneE2E::fifoInAFilesPlaceBlocksNothing()
     // Nothing took the FIFO's place: what was not read is not overwritten.
     struct stat info = {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+// The start project's last view is a file within the cap that holds 460,000
+// minimal pictures: before, it took gigabytes and minutes, and a stop request
+// went unanswered meanwhile. The project reads the view twice as it opens:
+// once to bring it up to the new campus description, then to show it. The
+// stop request comes once the first reading refused it, while the project
+// is still opening; the program ends with 0 and leaves the file as it is.
+void tst_SkyvaneE2E::stopRequestWhileACrowdedViewOpens()
+{
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
+                                  settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")})));
+    QVERIFY(writeProject(skyvane, Project, tap.port(), true));
+    const QString viewFile = skyvane.projectFolder(Project) + QStringLiteral("/CustomView1.dfm");
+    const QByteArray view = "object MainElevatorBox: TElevatorScrollBox\r\n" +
+                            QByteArray("  object TMiniElevatorImage\r\n  end\r\n").repeated(460000) + "end\r\n";
+    QVERIFY(SkyvaneProcess::write(viewFile, view));
+    skyvane.start({});
+
+    const QByteArray refused = "is not shown: it holds 460000 pictures and views";
+    QTRY_VERIFY2_WITH_TIMEOUT(skyvane.output().contains(refused) || !skyvane.isRunning(),
+                              skyvane.output().right(4000).constData(), 60000);
+    QVERIFY(skyvane.sendSignal(SIGTERM));
+    QVERIFY2(skyvane.waitForExit(60000) == 0, skyvane.output().right(4000).constData());
+    QCOMPARE(SkyvaneProcess::read(viewFile), view);
 }
 
 // The settings dialog switches the user administration on and adds a user with
