@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "client/views/AbstractElevatorTree.h"
@@ -324,9 +325,16 @@ TElevatorScrollBox* TElevatorScrollBox::AddSubBox(int X, int Y)
 void TElevatorScrollBox::removeControl(QWidget* control)
 {
     // Out of the view at once, so nothing finds it here any more; the object
-    // itself goes when control returns to the event loop.
+    // itself goes when control returns to the event loop. It waits in a hidden
+    // widget of this window: taken out of the window, each control would have
+    // Qt walk every widget of the window, and a view of thousands would take
+    // minutes to clear.
+    if (!m_removed) {
+        m_removed = new QWidget(this);
+        m_removed->hide();
+    }
     control->hide();
-    control->setParent(nullptr);
+    control->setParent(m_removed);
     control->deleteLater();
 }
 
@@ -340,6 +348,9 @@ void TElevatorScrollBox::DeleteControl(QWidget* Control)
 
 void TElevatorScrollBox::ClearImages()
 {
+    // Laid out once they are all gone, not once for each.
+    SetAlignmentHeld(true);
+    const auto release = qScopeGuard([this] { SetAlignmentHeld(false); });
     const QList<QWidget*> controls = childControls();
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         if (!qobject_cast<TMonitorImage*>(*it))
@@ -354,6 +365,8 @@ void TElevatorScrollBox::ClearImages()
 
 void TElevatorScrollBox::ClearSubBoxes()
 {
+    SetAlignmentHeld(true);
+    const auto release = qScopeGuard([this] { SetAlignmentHeld(false); });
     const QList<QWidget*> controls = childControls();
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         if (qobject_cast<TElevatorScrollBox*>(*it))

@@ -213,6 +213,8 @@ private:
     TColor32 m_bgColorGroup = 0xFFA8A8A8u;
     bool m_updating = false;
     QPointer<TfrmElevatorConfigDialog> m_configDialog;
+    // Where removed controls wait to be deleted: hidden, in this window.
+    QWidget* m_removed = nullptr;
 };
 
 } // namespace client
