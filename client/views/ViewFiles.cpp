@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include "client/core/ClientUi.h"
+#include "client/views/BackgroundPictures.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"
 #include "client/views/ViewFileCost.h"
@@ -306,6 +307,15 @@ QList<TElevatorScrollBox*> dropNamedBackgrounds(TElevatorScrollBox* box)
     return dropped;
 }
 
+// The bytes of the pictures box and its nested views embed, as a file holds them.
+qint64 embeddedPictureBytes(TElevatorScrollBox* box)
+{
+    qint64 bytes = BackgroundPictures::toData(box->BackBitmap()).size();
+    for (TElevatorScrollBox* nested : nestedBoxes(box))
+        bytes += embeddedPictureBytes(nested);
+    return bytes;
+}
+
 // --- Refresh ---------------------------------------------------------------
 
 bool isLift(const TTreeNodeData* node)
@@ -514,10 +524,25 @@ bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
     if (Raw)
         return fail(QStringLiteral("only the text form of view files is written"));
     const QList<TElevatorScrollBox*> dropped = dropNamedBackgrounds(Container);
+    const auto restore = qScopeGuard([&] {
+        for (TElevatorScrollBox* box : dropped)
+            box->SetBackBitmapFile(box->BackBitmapFile());
+        Container->viewport()->update();
+    });
+    // A file that reading would refuse must not take the place of one it
+    // reads. Embedded pictures are written uncompressed, twice their size in
+    // hexadecimal: one read from a compressed picture may not fit any more,
+    // which is found before its text is made.
+    const auto tooLarge = [](qint64 size) {
+        return QStringLiteral("it would take %1 bytes, more than the %2 a view file is read up to")
+            .arg(size)
+            .arg(MaxViewFileBytes);
+    };
+    if (const qint64 pictures = 2 * embeddedPictureBytes(Container); pictures > MaxViewFileBytes)
+        return fail(tooLarge(pictures));
     const QByteArray bytes = Win1252::fromUnicode(ViewFileText(Container));
-    for (TElevatorScrollBox* box : dropped)
-        box->SetBackBitmapFile(box->BackBitmapFile());
-    Container->viewport()->update();
+    if (bytes.size() > MaxViewFileBytes)
+        return fail(tooLarge(bytes.size()));
 
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))

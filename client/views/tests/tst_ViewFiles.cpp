@@ -183,6 +183,7 @@ private slots:
     void refreshKeepsTheButtonColumns();
     void badViewFiles_data();
     void badViewFiles();
+    void viewThatReadingRefusesIsNotWritten();
 };
 
 void tst_ViewFiles::initTestCase()
@@ -713,6 +714,29 @@ void tst_ViewFiles::badViewFiles()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QVERIFY(!box.grab().isNull());
+}
+
+// An embedded picture is written uncompressed: one read from a small
+// compressed file may take more than a view file is read up to. Such a view
+// is not written, so the file it would replace stays readable (the refresh
+// for a new campus description leaves it as it is).
+void tst_ViewFiles::viewThatReadingRefusesIsNotWritten()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CustomView1.dfm"));
+    const QByteArray before = "object V: TElevatorScrollBox\r\nend\r\n";
+    QVERIFY(writeAll(file, before));
+    TElevatorScrollBox box;
+    TElevatorScrollBox* nested = box.AddSubBox(10, 10);
+    QImage plan(16384, 8192, QImage::Format_Mono);
+    plan.fill(0);
+    nested->SetBackBitmap(plan);
+    QString error;
+    QVERIFY(!SaveViewFile(&box, file, false, &error));
+    QVERIFY2(error.contains(QStringLiteral("a view file is read up to")), qPrintable(error));
+    QCOMPARE(readAll(file), before);
+    // What the view shows stays.
+    QCOMPARE(nested->BackBitmap().size(), plan.size());
 }
 
 QTEST_MAIN(tst_ViewFiles)
