@@ -8,7 +8,8 @@
 // the stop request to the program's end and its exit code, and the
 // program's peak resident memory. --skyvane runs another build's program
 // (an older one, for its figures), under --timeout and --memory-limit so a
-// case that runs away ends.
+// case that runs away ends; --campus-changed has the project bring the view
+// up to a new campus description first, as it does after a bus scan.
 
 #include <algorithm>
 #include <cerrno>
@@ -167,7 +168,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // The settings, project and view of one run under appData.
 void writeInstallation(const QString& appData, const QString& database, const QByteArray& campus,
-                       const QByteArray& view)
+                       const QByteArray& view, bool campusChanged)
 {
     const QString client = appData + QStringLiteral("/Brightmoor/Skyvane-Client");
     const QString project = client + QStringLiteral("/data/Bench");
@@ -183,11 +184,14 @@ void writeInstallation(const QString& appData, const QString& database, const QB
               "[GENERAL]\r\nLoginMode=0\r\nSHOWSPLASH=0\r\nLOADLASTPROJECT=1\r\nLASTPROJECT=Bench\r\n"
               "ShowZarnServerConnectError=0\r\nDB=" +
                   db.toLocal8Bit() + "\r\nDB_USER=SYSDBA\r\n");
-    // The campus stamp the view was refreshed for: the view is shown as it is.
+    // The campus stamp the view was last brought up to: the same one, and the
+    // view is shown as it is; another one, and the project reads it first to
+    // bring it up to the campus, and writes it again.
     writeFile(project + QStringLiteral("/project.dat"),
-              "[GENERAL]\r\nProjectName=Bench\r\nLastView=5Bench View\r\nVIEWCAMPUSUPDATE=bench\r\n\r\n"
-              "[SERVER]\r\nHOST=127.0.0.1\r\nPORT=1\r\nDB-CONNECTION=" +
-                  db.toLocal8Bit() + "\r\n\r\n[CustomView1]\r\nNAME=Bench View\r\n");
+              "[GENERAL]\r\nProjectName=Bench\r\nLastView=5Bench View\r\nVIEWCAMPUSUPDATE=" +
+                  QByteArray(campusChanged ? "earlier" : "bench") +
+                  "\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\nPORT=1\r\nDB-CONNECTION=" + db.toLocal8Bit() +
+                  "\r\n\r\n[CustomView1]\r\nNAME=Bench View\r\n");
     writeFile(project + QStringLiteral("/campus.xml"), campus);
     writeFile(project + QStringLiteral("/CustomView1.dfm"), view);
 }
@@ -297,7 +301,10 @@ int main(int argc, char** argv)
                                           QStringLiteral("MiB"), QStringLiteral("5120"));
     const QCommandLineOption casesOption(
         QStringLiteral("cases"), QStringLiteral("Numbers of the cases to run, from 1 (all)."), QStringLiteral("list"));
-    options.addOptions({skyvaneOption, databaseOption, timeoutOption, memoryOption, casesOption});
+    const QCommandLineOption changedOption(QStringLiteral("campus-changed"),
+                                           QStringLiteral("The campus changed since the view was written: the "
+                                                          "project brings the view up to it first."));
+    options.addOptions({skyvaneOption, databaseOption, timeoutOption, memoryOption, casesOption, changedOption});
     options.process(app);
     const QString skyvane = options.value(skyvaneOption);
     const int timeout = std::max(5, options.value(timeoutOption).toInt());
@@ -313,7 +320,8 @@ int main(int argc, char** argv)
     for (const QString& number : options.value(casesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
         chosen.append(number.toInt());
 
-    std::printf("Skyvane: %s\n", qPrintable(skyvane));
+    std::printf("Skyvane: %s%s\n", qPrintable(skyvane),
+                options.isSet(changedOption) ? "; the campus changed since the view was written" : "");
     std::printf("stop request as the database is opened, else once the view is shown or refused; ended by force "
                 "after %d s; address space %ld MiB\n",
                 timeout, memoryLimit);
@@ -323,7 +331,8 @@ int main(int argc, char** argv)
         if (!chosen.isEmpty() && !chosen.contains(int(i + 1)))
             continue;
         QTemporaryDir appData;
-        writeInstallation(appData.path(), options.value(databaseOption), campus, all[i].view);
+        writeInstallation(appData.path(), options.value(databaseOption), campus, all[i].view,
+                          options.isSet(changedOption));
         const double load = loadAverage();
         const Outcome outcome = run(skyvane, appData.path(), timeout, memoryLimit);
         const QString view = outcome.stoppedByForce     ? QStringLiteral("not done, ended by force")
