@@ -200,6 +200,18 @@ void viewFiles()
     seed("fuzz_ViewFile", QStringLiteral("demo-campus-overview"), sourceFile(QStringLiteral("demo/CustomView1.dfm")));
 }
 
+void recordingTextFiles()
+{
+    seed("fuzz_RecordingTextFile", QStringLiteral("converted-controller-recording"),
+         sourceFile(QStringLiteral("client/core/tests/data/five_records.csv")));
+    // Rows as "Save to File" writes the recorder's: quoted fields, quotes doubled.
+    seed("fuzz_RecordingTextFile", QStringLiteral("saved-rows"),
+         QByteArray("\"05.03.24 09:00:00.000\",\"258\",\"MON FLOOR 1\"\r\n"
+                    "\"05.03.24 09:00:01.000\",\"257\",\"A \"\"quoted\"\", text\r\nnext line\"\r\n"
+                    "\"05.03.24 09:00:02.000\",\"0\",\"CAMPUS BRIEF 0 257 1 3 0\"\r\n"
+                    "05.03.24 09:00:03.000,257,ab\"c,d\"e\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,5 +230,6 @@ int main(int argc, char** argv)
     busMessages();
     monitorLines();
     viewFiles();
+    recordingTextFiles();
     return g_failures == 0 ? 0 : 1;
 }
