@@ -328,7 +328,8 @@ ReceivedLineKind TMonitorParser::LineKind(QByteArrayView Line)
             return stateUnless(ClientConvert::StrToIntDef(word[2], 0) > LastActionVariableId &&
                                ClientConvert::StrToIntDef(word[3], 0) > 0);
         }
-        if (is(1, W::CusBrief) || is(1, W::Alive) || is(1, W::NotAlive))
+        // A node's life is told on its change only: a line lost is not sent again.
+        if (is(1, W::CusBrief))
             return ReceivedLineKind::StateReport;
         return ReceivedLineKind::Vital;
     }
@@ -337,13 +338,15 @@ ReceivedLineKind TMonitorParser::LineKind(QByteArrayView Line)
     if (is(2, W::RecStatus))
         return ReceivedLineKind::Vital;
     if (is(1, W::Mon)) {
-        if (is(2, W::NotAlive))
+        // ALIVE comes once, on the change: a living subscription started anew
+        // does not send it again, and a picture waiting for it stays veiled.
+        if (is(2, W::NotAlive) || is(2, W::Alive))
             return ReceivedLineKind::Vital;
         if (is(2, W::SysStat))
             return stateUnless(abnormalMode(3));
         // "IO" answers a read of the escalator's registers.
         if (is(2, W::Escalator))
-            return stateUnless(is(3, W::Fail) || is(3, W::NotAlive) || is(3, W::Io));
+            return stateUnless(is(3, W::Fail) || is(3, W::NotAlive) || is(3, W::Alive) || is(3, W::Io));
         return ReceivedLineKind::StateReport;
     }
     if (is(2, W::GroupMode) || is(2, W::Counter) || is(2, W::Load) || is(2, W::MsgCar) || is(2, W::MsgDoor))
