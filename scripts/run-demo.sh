@@ -8,13 +8,14 @@
 #
 # usage: scripts/run-demo.sh <program folder>
 set -euo pipefail
-cd "$(dirname "$0")/.."
-top=$PWD
 if [ $# -ne 1 ]; then
     echo "usage: $0 <program folder>" >&2
     exit 2
 fi
-bin=$1
+# The folder as the caller named it, before the script moves to the top.
+bin=$(cd "$1" && pwd)
+cd "$(dirname "$0")/.."
+top=$PWD
 
 export COMMON_APPDATA="${COMMON_APPDATA:-$top/build/demo}"
 settings="$COMMON_APPDATA/Brightmoor/Zarn-Server"
