@@ -72,6 +72,14 @@ ini_has_section() {
         END { exit !seen }' "$file"
 }
 
+# Prints the section the programs read: its header and its lines, up to the
+# next header.
+ini_section() {
+    local file=$1 section=$2
+    awk -v section="$section" "$ini_awk_rules"'
+        { take($0); if (header && !inside && printed) exit; if (inside) { print raw; printed = 1 } }' "$file"
+}
+
 # Whether the section has the key.
 ini_has_key() {
     local file=$1 section=$2 key=$3
@@ -205,7 +213,7 @@ ini_replace_value "$client/Skyvane.ini" MENU_ESCALATOR_TYP1 1 'Read Operating Da
 ini_replace_value "$client/Skyvane.ini" MENU_ESCALATOR_TYP1 2 'Read Error Registers 1-3;24 $9C,$41,$9C,$42,$9C,$43' \
     'Run again (Remote off off);2 0'
 if ! ini_has_section "$client/Skyvane.ini" MENU_ESCALATOR_TYP1; then
-    sed -n '/^\[MENU_ESCALATOR_TYP1\]/,$p' demo/Skyvane.ini | ini_append "$client/Skyvane.ini"
+    ini_section demo/Skyvane.ini MENU_ESCALATOR_TYP1 | ini_append "$client/Skyvane.ini"
 fi
 # The playback's event names and search filters; its filter dialog rewrites
 # one of them, so a copy the operator has is kept. The filters an older demo
