@@ -312,7 +312,8 @@ void TfrmVktRec::btnGetFileClick()
         endCycle();
         return;
     }
-    // The automatic cycle clicks the button itself, with the fetch marked due.
+    // The automatic cycle clicks the button itself, with its fetch marked
+    // pending; a user's click finds it unmarked, also while the cycle waits.
     const bool automatic = m_fetchPending;
     m_downloadLli = m_currentLli;
     QString refusal;
@@ -322,10 +323,10 @@ void TfrmVktRec::btnGetFileClick()
         m_liftName, &refusal);
     if (m_downloading)
         return;
-    // Refused (another transfer runs, or the server is not reached): an
-    // automatic fetch stays due, and the next status poll that finds the
-    // recording stopped asks again, without a word each time; the user who
-    // clicked is told why nothing came.
+    // Refused (another transfer runs, or the server is not reached): nothing
+    // is pending any more, but the cycle goes on, so the next status poll that
+    // finds the recording stopped asks again, without a word each time. The
+    // user who clicked is told why nothing came, whether the cycle waits or not.
     m_fetchPending = false;
     if (!automatic)
         QMessageBox::information(this, windowTitle(),

@@ -531,6 +531,14 @@ void tst_TfrmVktRec::refusedGetFileSaysWhy()
     QVERIFY(rec->AutoStopped());
     QCOMPARE(count("512 FILEGET 4098 0 0"), 0);
     QCOMPARE(answers.texts.size(), 1);
+
+    // The user clicks while the cycle waits for that fetch: told why all the same.
+    rec->btnGetFile()->click();
+    QVERIFY(syncLines());
+    QCOMPARE(count("512 FILEGET 4098 0 0"), 0);
+    QCOMPARE(answers.texts.size(), 2);
+    QCOMPARE(answers.texts.value(1), answers.texts.value(0));
+    QVERIFY(rec->AutoStopped());
 }
 
 void tst_TfrmVktRec::manualGetFileKeepsTheAutomaticRestart()
