@@ -319,7 +319,9 @@ void TfrmVktRec::btnGetFileClick()
     QString refusal;
     m_downloading = m_startDownload(
         m_currentLli, RecordingItem,
-        [this](QObject* sender, const QString& status, const QByteArray& data) { OnVKTFileGet(sender, status, data); },
+        [this](QObject* sender, const QString& status, const QByteArray& data, const QString&) {
+            OnVKTFileGet(sender, status, data);
+        },
         m_liftName, &refusal);
     if (m_downloading)
         return;

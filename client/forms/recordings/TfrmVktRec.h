@@ -39,7 +39,10 @@ class TfrmVktRec : public QWidget, public AbstractVktRecWindow, public AbstractV
     Q_OBJECT
 
 public:
-    using DownloadDone = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
+    // What a download started for the window ends with: the status word and,
+    // for "FILE", the file's bytes; after a failure, Why in the user's words.
+    using DownloadDone =
+        std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data, const QString& Why)>;
     // Starts a download of item ItemIndex of the controller file window; false
     // when it could not start, with Refusal set to the user's words for why.
     using StartDownload = std::function<bool(int Lli, int ItemIndex, const DownloadDone& Callback, const QString& Name,

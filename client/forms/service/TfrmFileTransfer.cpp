@@ -636,7 +636,7 @@ void TfrmFileTransfer::OnDoneTimerTimer()
         status = QLatin1String(W::Error);
     }
     try {
-        callback(this, status, data);
+        callback(this, status, data, m_doneText);
     } catch (const std::exception& e) {
         qCWarning(lcClientNet) << "file transfer callback failed:" << e.what();
     }

@@ -30,8 +30,10 @@ class TfrmFileTransfer : public QWidget, public AbstractFileTransferWindow, publ
 
 public:
     // Called once when a download started by StartDownload ends: Status "FILE"
-    // with the file's bytes, or the failure word with empty data.
-    using DoneCallback = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
+    // with the file's bytes, or the failure word with empty data and Why, what
+    // the status line said of it, for a caller that tells its user.
+    using DoneCallback =
+        std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data, const QString& Why)>;
     // The open project's folder; '' without a project.
     using FolderSource = std::function<QString()>;
     // One file kind a controller offers (the tables live with the window's code).
@@ -76,9 +78,6 @@ public:
     bool ForCaller() const { return m_forCaller; }
     QString DoneStatus() const { return m_doneStatus; }
     QString DoneData() const { return m_doneData; }
-    // What the status line said when the caller's transfer ended: why it
-    // failed, for a caller that tells its user.
-    QString DoneText() const { return m_doneText; }
     bool HasCallback() const { return bool(m_onDone); }
     // A transfer waits for the server's reply, or its caller for the result.
     bool TransferPending() const;
@@ -157,6 +156,7 @@ private:
     bool m_forCaller = false;
     QString m_doneStatus;
     QString m_doneData;
+    // What the status line said when the caller's transfer failed.
     QString m_doneText;
 
     // The transfer a reply belongs to: a reply for another lift or kind, or one

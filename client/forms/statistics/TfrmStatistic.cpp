@@ -23,7 +23,6 @@
 #include "client/core/database/TEleDB.h"
 #include "client/core/recording/VktStatistic.h"
 #include "client/forms/FormTools.h"
-#include "client/forms/service/TfrmFileTransfer.h"
 #include "client/forms/statistics/StatisticChartView.h"
 #include "client/forms/statistics/TfrmStatisticDelete.h"
 #include "client/views/TElevatorTree.h"
@@ -530,12 +529,12 @@ void TfrmStatistic::TBXItemReadClick()
     QString refusal;
     const bool started = m_startDownload(
         m_currentLli, StatisticItem,
-        [self, requested](QObject* sender, const QString& status, const QByteArray& data) {
+        [self, requested](QObject* sender, const QString& status, const QByteArray& data, const QString& why) {
             if (!self || self->m_currentLli != requested)
                 return;
             self->StatisticReceived(sender, status, data);
             if (status != FileStatus)
-                self->readFailed(sender);
+                self->readFailed(why);
         },
         m_liftName, &refusal);
     if (!started)
@@ -548,14 +547,13 @@ QString TfrmStatistic::notRead(const QString& Why) const
     return Why.isEmpty() ? text : text + QLatin1Char('\n') + Why;
 }
 
-void TfrmStatistic::readFailed(QObject* Sender)
+void TfrmStatistic::readFailed(const QString& Why)
 {
     // The file window goes a second after the failure, and with it its status
     // line: the window the user asked in says what became of the read.
     if (!isVisible())
         return;
-    const auto* files = qobject_cast<const TfrmFileTransfer*>(Sender);
-    QMessageBox::warning(this, windowTitle(), notRead(files ? files->DoneText() : QString()));
+    QMessageBox::warning(this, windowTitle(), notRead(Why));
 }
 
 void TfrmStatistic::TBXItemClearClick()

@@ -37,8 +37,9 @@ class TfrmStatistic : public QWidget, public AbstractStatisticWindow
 
 public:
     // What a download started for the window ends with: the status word and,
-    // for "FILE", the file's bytes.
-    using DownloadDone = std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data)>;
+    // for "FILE", the file's bytes; after a failure, Why in the user's words.
+    using DownloadDone =
+        std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data, const QString& Why)>;
     // Starts a download of item ItemIndex of the controller file window for
     // lift Lli; false when it could not be started, with Refusal set to the
     // user's words for why.
@@ -134,9 +135,8 @@ private:
     void dropStatisticFile();
     // The words that say the statistic was not read, and why.
     QString notRead(const QString& Why) const;
-    // A read from the controller ended without the file: Sender, the file
-    // window, tells why.
-    void readFailed(QObject* Sender);
+    // A read from the controller ended without the file, for the reason Why.
+    void readFailed(const QString& Why);
     void fillRecordingChart();
     void updateControllerItems();
     // The chart "Print Statistic" prints: the controller-based one on its page.

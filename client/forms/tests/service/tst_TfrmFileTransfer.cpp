@@ -79,6 +79,7 @@ struct CallbackCall
     QObject* sender = nullptr;
     QString status;
     QByteArray data;
+    QString why;
 };
 
 } // namespace
@@ -209,8 +210,8 @@ bool tst_TfrmFileTransfer::startRunning(TfrmFileTransfer* files, const QString& 
     }
     return files->StartDownload(
         512, 1,
-        [calls](QObject* sender, const QString& status, const QByteArray& data) {
-            *calls << CallbackCall{sender, status, data};
+        [calls](QObject* sender, const QString& status, const QByteArray& data, const QString& why) {
+            *calls << CallbackCall{sender, status, data, why};
         },
         QStringLiteral("Annex"));
 }
@@ -487,7 +488,8 @@ void tst_TfrmFileTransfer::startDownloadRefuses()
     const qsizetype before = m_server->lines.size();
     QString why;
     const bool started = files->StartDownload(
-        lli, item, [&](QObject*, const QString&, const QByteArray&) { ++calls; }, QStringLiteral("Annex"), &why);
+        lli, item, [&](QObject*, const QString&, const QByteArray&, const QString&) { ++calls; },
+        QStringLiteral("Annex"), &why);
     QCOMPARE(started, !line.isEmpty());
     QCOMPARE(why, refusal);
     QCOMPARE(files->isVisible(), started);
@@ -529,8 +531,8 @@ void tst_TfrmFileTransfer::callerGetsTheFileAndNoFileIsWritten()
     QList<CallbackCall> calls;
     QVERIFY(files->StartDownload(
         512, 2,
-        [&](QObject* sender, const QString& status, const QByteArray& data) {
-            calls << CallbackCall{sender, status, data};
+        [&](QObject* sender, const QString& status, const QByteArray& data, const QString& why) {
+            calls << CallbackCall{sender, status, data, why};
         },
         QStringLiteral("Annex")));
     QVERIFY(reply("512 FILE 4103 0 0 A1B2C3"));
@@ -541,6 +543,7 @@ void tst_TfrmFileTransfer::callerGetsTheFileAndNoFileIsWritten()
     QCOMPARE(calls[0].sender, files);
     QCOMPARE(calls[0].status, QStringLiteral("FILE"));
     QCOMPARE(calls[0].data, QByteArray("\xA1\xB2\xC3"));
+    QVERIFY(calls[0].why.isEmpty());
     QVERIFY(!files->isVisible());
     QVERIFY(!files->HasCallback());
     QCOMPARE(SkyvaneFixture::read(chosen), QByteArray("\x01\x02"));
@@ -553,8 +556,8 @@ void tst_TfrmFileTransfer::callerGetsAFailureLater()
     QList<CallbackCall> calls;
     QVERIFY(files->StartDownload(
         257, 1,
-        [&](QObject* sender, const QString& status, const QByteArray& data) {
-            calls << CallbackCall{sender, status, data};
+        [&](QObject* sender, const QString& status, const QByteArray& data, const QString& why) {
+            calls << CallbackCall{sender, status, data, why};
         },
         QStringLiteral("Tower B")));
     QVERIFY(reply("FILESTATUS PROGRESS 70"));
@@ -567,6 +570,7 @@ void tst_TfrmFileTransfer::callerGetsAFailureLater()
     QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, 5000);
     QCOMPARE(calls[0].status, QStringLiteral("BUSY"));
     QVERIFY(calls[0].data.isEmpty());
+    QCOMPARE(calls[0].why, QStringLiteral("Filetransfer busy elsewhere. Please retry later !"));
     QVERIFY(!files->isVisible());
 }
 
@@ -579,8 +583,8 @@ void tst_TfrmFileTransfer::lateReplyOfAnotherKindIsNotTaken()
     QList<CallbackCall> recording;
     QList<CallbackCall> statistic;
     const auto noting = [](QList<CallbackCall>* calls) {
-        return [calls](QObject* sender, const QString& status, const QByteArray& data) {
-            *calls << CallbackCall{sender, status, data};
+        return [calls](QObject* sender, const QString& status, const QByteArray& data, const QString& why) {
+            *calls << CallbackCall{sender, status, data, why};
         };
     };
     QVERIFY(files->StartDownload(512, 1, noting(&recording), QStringLiteral("Annex")));
@@ -618,7 +622,7 @@ void tst_TfrmFileTransfer::closingDropsTheCallback()
     TfrmFileTransfer* files = window();
     QSignalSpy dropped(files, &TfrmFileTransfer::callbackDropped);
     int calls = 0;
-    const auto count = [&](QObject*, const QString&, const QByteArray&) { ++calls; };
+    const auto count = [&](QObject*, const QString&, const QByteArray&, const QString&) { ++calls; };
 
     // "Quit" only hides: the caller still gets its file.
     QVERIFY(files->StartDownload(512, 1, count, QStringLiteral("Annex")));
@@ -747,7 +751,8 @@ void tst_TfrmFileTransfer::startDownloadLeavesARunningTransferAlone()
     const qsizetype before = m_server->lines.size();
     const QString title = files->windowTitle();
     QVERIFY(!files->StartDownload(
-        257, 2, [&](QObject*, const QString&, const QByteArray&) { ++second; }, QStringLiteral("Tower B")));
+        257, 2, [&](QObject*, const QString&, const QByteArray&, const QString&) { ++second; },
+        QStringLiteral("Tower B")));
     QVERIFY(syncLines());
     QCOMPARE(containing(m_server->lines.mid(before), "FILEGET").size(), 1);
     QVERIFY(files->isVisible());

@@ -272,7 +272,7 @@ void tst_TfrmStatistic::anotherLiftClearsTheControllerCharts()
     m_window->RefreshStatistic(256, true);
     m_window->ReadItem()->trigger();
     QCOMPARE(asked, QList<int>({256, 2}));
-    reply(nullptr, QStringLiteral("FILE"), file);
+    reply(nullptr, QStringLiteral("FILE"), file, QString());
     QCOMPARE(drawn(), QList<qreal>({7, 0, 0, 0}));
 
     // Another lift: nothing of the first one's file is shown.
@@ -284,7 +284,7 @@ void tst_TfrmStatistic::anotherLiftClearsTheControllerCharts()
     m_window->RefreshStatistic(256, false);
     m_window->ReadItem()->trigger();
     m_window->RefreshStatistic(257, false);
-    reply(nullptr, QStringLiteral("FILE"), file);
+    reply(nullptr, QStringLiteral("FILE"), file, QString());
     QCOMPARE(drawn(), QList<qreal>({0, 0, 0, 0}));
     QVERIFY(!m_window->ReadTime().isValid());
 
@@ -598,7 +598,7 @@ void tst_TfrmStatistic::lateReplyKeepsTheRecordingPageKind()
     m_window->PageControl()->setCurrentIndex(0);
     m_window->RecordingTabs()->setCurrentIndex(5);
     QCOMPARE(m_window->ChartKind(), 6);
-    reply(nullptr, QStringLiteral("FILE"), file);
+    reply(nullptr, QStringLiteral("FILE"), file, QString());
     QCOMPARE(m_window->ChartKind(), 6);
     QCOMPARE(m_window->VKTChart()->title(), QStringLiteral("Landing Calls over Floors"));
     QCOMPARE(drawn(), QList<qreal>({0, 4, 0, 0}));
