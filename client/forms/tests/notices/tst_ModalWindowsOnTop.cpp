@@ -3,11 +3,8 @@
 // operator must answer opens behind the keypad, the scheduler or the file
 // window. Offscreen there is no window manager: the flags it would read are
 // checked, on the widget and on the window it maps.
-#include <functional>
-
 #include <QDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QWindow>
 #include <QtTest>
 
@@ -15,6 +12,7 @@
 #include "client/forms/notices/ModalWindowsOnTop.h"
 #include "client/forms/notices/TfrmAbout.h"
 #include "client/forms/service/TfrmKeypad.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SkyvaneFixture.h"
 
@@ -29,27 +27,20 @@ struct Shown
     bool window = false;
 };
 
-// Runs dialog modally; look sees it once it is shown, then it is closed.
-Shown execAndLook(QDialog& dialog, const std::function<void(QDialog&)>& look = {})
+Shown shownOf(const QWidget& modal)
+{
+    return {modal.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+            modal.windowHandle() && modal.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)};
+}
+
+// Runs dialog modally: what it showed once it was shown, before it was closed.
+Shown execAndLook(QDialog& dialog)
 {
     Shown shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-        if (!dialog.isVisible() || QApplication::activeModalWidget() != &dialog)
-            return;
-        poll.stop();
-        shown.widget = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        shown.window = dialog.windowHandle() && dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
-        if (look)
-            look(dialog);
-        dialog.done(QDialog::Rejected);
+    ModalAnswers<QDialog> look([&shown](QDialog& open) {
+        shown = shownOf(open);
+        open.done(QDialog::Rejected);
     });
-    poll.start(10);
-    // A dialog that never became the modal one must not hold the test.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &dialog, [&dialog] { dialog.done(QDialog::Rejected); });
-    guard.start(10000);
     dialog.exec();
     return shown;
 }
@@ -156,26 +147,16 @@ void tst_ModalWindowsOnTop::aboutOverTheKeypad()
     keypad->ShowKeypad(512, QStringLiteral("Annex"));
     QTRY_VERIFY(keypad->isVisible());
 
-    TfrmAbout* about = fixture.program()->frmAbout();
     Shown shown;
     bool keypadShown = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, about, [&] {
-        if (QApplication::activeModalWidget() != about)
-            return;
-        poll.stop();
-        shown.widget = about->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        shown.window = about->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    ModalAnswers<TfrmAbout> look([&](TfrmAbout& about) {
+        shown = shownOf(about);
         keypadShown = keypad->isVisible();
-        QVERIFY(!Screenshots::save(about, QStringLiteral("about-over-the-keypad")).isEmpty());
-        about->accept();
+        QVERIFY(!Screenshots::save(&about, QStringLiteral("about-over-the-keypad")).isEmpty());
+        about.accept();
     });
-    poll.start(10);
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, about, &QDialog::reject);
-    guard.start(10000);
     form->TBXItemInfoClick();
+    QCOMPARE(look.answered, 1);
     QVERIFY(keypadShown);
     QVERIFY(shown.widget);
     QVERIFY(shown.window);
