@@ -375,7 +375,7 @@ bool TRecordTable::LoadFromFile(const QString& FileName, QString* error)
         // The lift id is a required number: a file whose rows do not have one is no recording list.
         int lli = 0;
         if (!readLli(record.Fields[LLI].bytes(), lli))
-            return fail(QStringLiteral("Line %1: the lift id \"%2\" is not a number")
+            return fail(tr("Line %1: the lift id \"%2\" is not a number")
                             .arg(record.Line)
                             .arg(Win1252::toUnicode(record.Fields[LLI].bytes())));
         if (refs.size() >= MaxFileRows)

@@ -252,6 +252,10 @@
         <source>The file holds more than %1 rows</source>
         <translation>Die Datei enthält mehr als %1 Zeilen</translation>
     </message>
+    <message>
+        <source>Line %1: the lift id &quot;%2&quot; is not a number</source>
+        <translation>Zeile %1: die Aufzugsnummer &quot;%2&quot; ist keine Zahl</translation>
+    </message>
 </context>
 <context>
     <name>uEleDb</name>

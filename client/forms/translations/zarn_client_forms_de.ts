@@ -1709,10 +1709,6 @@
         <source>Door B Flags 2</source>
         <translation>Tür B Flags 2</translation>
     </message>
-    <message>
-        <source>Converting a controller recording is not available: %1</source>
-        <translation>Das Umwandeln einer Steuerungsaufzeichnung ist nicht verfügbar: %1</translation>
-    </message>
 </context>
 <context>
     <name>client::TfrmRecPlaybackFilter</name>
