@@ -23,7 +23,7 @@ bool isFile(const QString& path)
 TBmpScrollBox::TBmpScrollBox(QWidget* parent) : QScrollArea(parent)
 {
     // The platform's size of a new scroll box.
-    resize(185, 41);
+    resize(MadeSize);
     setFrameShape(QFrame::NoFrame);
     m_client = new ScrollBoxClient(this, [this](QWidget* control) { return ControlAlign(control); });
     setWidget(m_client);

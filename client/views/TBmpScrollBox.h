@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QScrollArea>
+#include <QSize>
 #include <QString>
 
 #include "client/core/MonitorPictures.h"
@@ -24,6 +25,9 @@ class TBmpScrollBox : public QScrollArea, public Persistent
 {
     Q_OBJECT
 public:
+    // The size a new one is made with, before a file or the user sizes it.
+    static constexpr QSize MadeSize{185, 41};
+
     explicit TBmpScrollBox(QWidget* parent = nullptr);
     ~TBmpScrollBox() override;
 

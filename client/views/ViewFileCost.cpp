@@ -6,9 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QtNumeric>
 
 #include "client/views/BackgroundPictures.h"
+#include "client/views/TBmpScrollBox.h"
 #include "client/views/ViewFiles.h"
+#include "client/visual/TEscalatorImage.h"
+#include "client/visual/TMiniElevatorImage.h"
+#include "client/visual/TMiniEscalatorImage.h"
 
 namespace client {
 
@@ -19,6 +24,20 @@ const QLatin1StringView ViewClass("TElevatorScrollBox");
 bool is(const QString& name, QLatin1StringView wanted)
 {
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// Sums and products of lengths that saturate: margins of many lines may add
+// up to lengths whose area no 64-bit count holds.
+qint64 plus(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return qAddOverflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
+}
+
+qint64 times(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    return qMulOverflow(a, b, &product) ? std::numeric_limits<qint64>::max() : product;
 }
 
 // A place or size as reading gives it to the object: values beyond the bound are left out.
@@ -55,7 +74,7 @@ qint64 sumOfMagnitudes(const ComponentNode& node, QLatin1StringView name)
     qint64 sum = 0;
     for (const auto& [property, value] : node.properties) {
         if (is(property, name) && applied(value))
-            sum += qAbs(value.integer);
+            sum = plus(sum, qAbs(value.integer));
     }
     return sum;
 }
@@ -142,24 +161,24 @@ ViewFileCost::Size ViewFileCost::madeSize(const ComponentNode& node)
     // The sizes each class is made with; a large lift picture sets its own
     // width from its zoom level, shaft and button columns, at most this wide,
     // and is never less than twice its shaft high.
+    const auto of = [](const QSize& size) { return Size{size.width(), size.height()}; };
     static const QList<std::pair<QLatin1StringView, Size>> sizes{
         {QLatin1StringView("TElevatorImage"), {480, 400}},
-        {QLatin1StringView("TMiniElevatorImage"), {40, 62}},
-        {QLatin1StringView("TEscalatorImage"), {120, 135}},
-        {QLatin1StringView("TMiniEscalatorImage"), {100, 100}},
-        {ViewClass, {185, 41}},
+        {QLatin1StringView("TMiniElevatorImage"), of(TMiniElevatorImage::MadeSize)},
+        {QLatin1StringView("TEscalatorImage"), of(TEscalatorImage::MadeSize)},
+        {QLatin1StringView("TMiniEscalatorImage"), of(TMiniEscalatorImage::MadeSize)},
+        {ViewClass, of(TBmpScrollBox::MadeSize)},
     };
     for (const auto& [name, size] : sizes) {
         if (is(node.className, name))
             return size;
     }
-    return {192, 192};
+    return of(TMonitorImage::MadeSize);
 }
 
 void ViewFileCost::addPixels(qint64 pixels)
 {
-    if (qAddOverflow(m_pixels, pixels, &m_pixels))
-        m_pixels = std::numeric_limits<qint64>::max();
+    m_pixels = plus(m_pixels, pixels);
 }
 
 void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString& folder)
@@ -168,7 +187,7 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
     addPixels(background);
     // A stretched background is drawn again at the view's size.
     if (background > 0 && isTrue(view, QLatin1StringView("Stretch")))
-        addPixels(shown.width * shown.height);
+        addPixels(times(shown.width, shown.height));
 
     // The size of each control as the file gives it, and the client area the
     // layout spans: the visible area, the aligned controls side by side, and
@@ -184,27 +203,27 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
         size.width = std::max(size.width, largest(child, QLatin1StringView("Constraints.MinWidth"), 0));
         size.height = std::max(size.height, largest(child, QLatin1StringView("Constraints.MinHeight"), 0));
         // The margins of a large lift picture move its edges, whatever its size says.
-        size.width += sumOfMagnitudes(child, QLatin1StringView("SpaceLeft")) +
-                      sumOfMagnitudes(child, QLatin1StringView("SpaceRight"));
-        size.height += sumOfMagnitudes(child, QLatin1StringView("SpaceTop")) +
-                       sumOfMagnitudes(child, QLatin1StringView("SpaceBottom"));
+        size.width = plus(size.width, plus(sumOfMagnitudes(child, QLatin1StringView("SpaceLeft")),
+                                           sumOfMagnitudes(child, QLatin1StringView("SpaceRight"))));
+        size.height = plus(size.height, plus(sumOfMagnitudes(child, QLatin1StringView("SpaceTop")),
+                                             sumOfMagnitudes(child, QLatin1StringView("SpaceBottom"))));
         sizes.append(size);
         switch (alignOf(child)) {
         case TAlign::alLeft:
         case TAlign::alRight:
-            lefts += size.width;
+            lefts = plus(lefts, size.width);
             break;
         case TAlign::alTop:
         case TAlign::alBottom:
-            tops += size.height;
+            tops = plus(tops, size.height);
             break;
         case TAlign::alClient:
             break;
         default:
-            client.width =
-                std::max(client.width, std::max<qint64>(0, last(child, QLatin1StringView("Left"), 0)) + size.width);
-            client.height =
-                std::max(client.height, std::max<qint64>(0, last(child, QLatin1StringView("Top"), 0)) + size.height);
+            client.width = std::max(client.width,
+                                    plus(std::max<qint64>(0, last(child, QLatin1StringView("Left"), 0)), size.width));
+            client.height = std::max(client.height,
+                                     plus(std::max<qint64>(0, last(child, QLatin1StringView("Top"), 0)), size.height));
             break;
         }
     }
@@ -238,28 +257,28 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
 
 void ViewFileCost::addPicture(const ComponentNode& picture, Size size)
 {
-    addPixels(size.width * size.height);
+    addPixels(times(size.width, size.height));
     // The text strips a file sizes: each as wide as the picture at least (the
     // strips that follow its width), as high as the file says or as a strip
     // is made.
     constexpr qint64 MadeStripHeight = 22;
     QHash<QString, Size> strips;
     for (const auto& [property, value] : picture.properties) {
-        const qsizetype dot = property.indexOf(QLatin1Char('.'));
-        if (dot <= 0 || !property.startsWith(QLatin1String("TxtLayer"), Qt::CaseInsensitive) || !applied(value))
+        QString name;
+        QString field;
+        if (!SplitStripProperty(property, &name, &field) || !applied(value))
             continue;
-        const QStringView field = QStringView(property).mid(dot + 1);
-        const bool width = field.compare(QLatin1String("Width"), Qt::CaseInsensitive) == 0;
-        if (!width && field.compare(QLatin1String("Height"), Qt::CaseInsensitive) != 0)
+        const bool width = is(field, QLatin1StringView("Width"));
+        if (!width && !is(field, QLatin1StringView("Height")))
             continue;
-        Size& strip = strips[property.left(dot).toLower()];
+        Size& strip = strips[name.toLower()];
         if (width)
             strip.width = std::max(strip.width, value.integer);
         else
             strip.height = std::max(strip.height, value.integer);
     }
     for (const Size& strip : std::as_const(strips))
-        addPixels(std::max(strip.width, size.width) * std::max(strip.height, MadeStripHeight));
+        addPixels(times(std::max(strip.width, size.width), std::max(strip.height, MadeStripHeight)));
 }
 
 } // namespace client

@@ -161,14 +161,7 @@ bool isPlaceOrSize(const QString& name)
                                    QStringLiteral("SpaceRight"),
                                    QStringLiteral("SpaceTop"),
                                    QStringLiteral("SpaceBottom")};
-    if (names.contains(name, Qt::CaseInsensitive))
-        return true;
-    // The text strips of a picture: TxtLayerName, TxtLayerStatus, ...
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    static const QStringList stripFields{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
-                                         QStringLiteral("Height")};
-    return dot > 0 && name.startsWith(QLatin1String("TxtLayer"), Qt::CaseInsensitive) &&
-           stripFields.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+    return names.contains(name, Qt::CaseInsensitive) || SplitStripProperty(name, nullptr, nullptr);
 }
 
 // Leaves out of the node's own properties the places and sizes beyond
@@ -278,7 +271,7 @@ QString beyondLimits(const ComponentNode& view, const QSize& visible, const QStr
         return QCoreApplication::translate("client::ViewFiles",
                                            "its pictures would take %1 million pixels, more than the %2 million a "
                                            "view may take")
-            .arg((cost.Pixels() + 999999) / 1000000)
+            .arg(cost.Pixels() / 1000000 + (cost.Pixels() % 1000000 != 0 ? 1 : 0))
             .arg(MaxViewPixels / 1000000);
     return QString();
 }
@@ -511,6 +504,22 @@ QString ViewFileText(TElevatorScrollBox* Container)
     return text + QStringLiteral("\r\n");
 }
 
+bool SplitStripProperty(const QString& Name, QString* Strip, QString* Field)
+{
+    // The text strips of a picture: TxtLayerName, TxtLayerStatus, ...
+    static const QStringList fields{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                    QStringLiteral("Height")};
+    const qsizetype dot = Name.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || !Name.startsWith(QLatin1String("TxtLayer"), Qt::CaseInsensitive) ||
+        !fields.contains(Name.mid(dot + 1), Qt::CaseInsensitive))
+        return false;
+    if (Strip)
+        *Strip = Name.left(dot);
+    if (Field)
+        *Field = Name.mid(dot + 1);
+    return true;
+}
+
 bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool Raw, QString* Error)
 {
     const auto fail = [&](const QString& reason) {
@@ -543,6 +552,11 @@ bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
     const QByteArray bytes = Win1252::fromUnicode(ViewFileText(Container));
     if (bytes.size() > MaxViewFileBytes)
         return fail(tooLarge(bytes.size()));
+    // Nor may it hold more than a view may, which reading weighs from the text.
+    if (const QString refusal = beyondLimits(ComponentText::read(Win1252::toUnicode(bytes)).node,
+                                             Container->viewport()->size(), QFileInfo(FileName).path());
+        !refusal.isEmpty())
+        return fail(refusal);
 
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -40,6 +40,10 @@ constexpr int MaxViewCoordinate = 16384;
 // the pixels; a view beyond either is not shown at all.
 constexpr qint64 MaxViewPictures = 10000;
 constexpr qint64 MaxViewPixels = 128 * 1024 * 1024;
+// A picture's text strip place or size as a file names it, such as
+// "TxtLayerStatus.Width": the strip's name and the field (Left, Top, Width or
+// Height); false for any other name.
+bool SplitStripProperty(const QString& Name, QString* Strip, QString* Field);
 
 // Reads a view file into Container: its properties, and its nested views and
 // pictures as new children. False when the file does not exist, and when it

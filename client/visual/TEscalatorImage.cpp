@@ -25,7 +25,7 @@ TEscalatorImage::TEscalatorImage(QWidget* parent) : TEscalatorControl(parent)
 
     m_veilLayer = addLayer<Veil>();
 
-    resize(120, 135);
+    resize(MadeSize);
     m_statusLayer = addLayer<TTextLayer>();
     m_statusLayer->SetUseParentColor(false);
     PictureFont font = m_statusLayer->Font();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 
 #include "client/visual/TEscalatorControl.h"
 #include "client/visual/Veil.h"
@@ -21,6 +22,9 @@ class TEscalatorImage : public TEscalatorControl
 {
     Q_OBJECT
 public:
+    // The size a new one is made with, before a file or the user sizes it.
+    static constexpr QSize MadeSize{120, 135};
+
     static constexpr int StripHeight = 20;
     static constexpr int DefaultUpdateRate = 500;
 

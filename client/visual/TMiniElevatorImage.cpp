@@ -32,7 +32,7 @@ TMiniElevatorImage::TMiniElevatorImage(QWidget* parent)
     m_loading = true;
     m_toolWindow->SetActive(true);
     m_veilLayer = addLayer<Veil>();
-    resize(40, 62);
+    resize(MadeSize);
     SetShowHint(true);
     setTransparentColor(0xFFFFFE);
     PictureFont font = Font();

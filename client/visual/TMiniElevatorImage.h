@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QSize>
+
 #include "client/core/MonitorPictureDetails.h"
 #include "client/visual/TElevatorControl.h"
 #include "client/visual/Veil.h"
@@ -23,6 +25,9 @@ class TMiniElevatorImage : public TElevatorControl, public AbstractMiniElevatorI
 {
     Q_OBJECT
 public:
+    // The size a new one is made with, before a file or the user sizes it.
+    static constexpr QSize MadeSize{40, 62};
+
     // The blink colour that means "no blinking".
     static constexpr quint32 NoBlink = 0xFF7F007Fu;
 

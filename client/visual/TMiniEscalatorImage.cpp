@@ -20,7 +20,7 @@ TMiniEscalatorImage::TMiniEscalatorImage(QWidget* parent)
     m_loading = true;
     m_toolWindow->SetActive(true);
     m_veilLayer = addLayer<Veil>();
-    resize(100, 100);
+    resize(MadeSize);
     SetShowHint(true);
     setTransparentColor(0xFFFFFE);
     setTransparent(true);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QSize>
 
 #include "client/core/MonitorPictureDetails.h"
 #include "client/visual/TEscalatorControl.h"
@@ -21,6 +22,9 @@ class TMiniEscalatorImage : public TEscalatorControl, public AbstractMiniEscalat
 {
     Q_OBJECT
 public:
+    // The size a new one is made with, before a file or the user sizes it.
+    static constexpr QSize MadeSize{100, 100};
+
     explicit TMiniEscalatorImage(QWidget* parent = nullptr);
     ~TMiniEscalatorImage() override;
 

@@ -104,7 +104,7 @@ double rotationScaleFor(int width, int height, int angle)
 
 TMonitorImage::TMonitorImage(QWidget* parent) : LayeredImage(parent)
 {
-    resize(192, 192);
+    resize(MadeSize);
     addPaintStage(
         [this](QImage& buffer) {
             if (m_angle != 0)

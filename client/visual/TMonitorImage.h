@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include "client/core/MonitorPictureDetails.h"
@@ -37,6 +38,9 @@ class TMonitorImage : public LayeredImage,
 {
     Q_OBJECT
 public:
+    // The size a new one is made with, before a file or the user sizes it.
+    static constexpr QSize MadeSize{192, 192};
+
     // Layer tag of the name strip.
     static constexpr int NameLayerTag = 5;
     // A drag carries the picture under this format; QDrag::source() is the picture.

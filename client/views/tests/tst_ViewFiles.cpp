@@ -183,6 +183,7 @@ private slots:
     void refreshKeepsTheButtonColumns();
     void badViewFiles_data();
     void badViewFiles();
+    void viewThatReadingRefusesIsNotWritten_data();
     void viewThatReadingRefusesIsNotWritten();
 };
 
@@ -663,6 +664,18 @@ void tst_ViewFiles::badViewFiles_data()
     largeStrip.replace("    TxtLayerStatus.Width = 146\r\n    TxtLayerStatus.Height = 20",
                        "    TxtLayerStatus.Width = 16000\r\n    TxtLayerStatus.Height = 16000");
     QTest::newRow("strip 16000 squared") << largeStrip << false << "million pixels" << 0;
+    // Margins within the bound that add up to 2^32 pixels each way, the size
+    // a large lift picture is made with included: the area's 2^64 pixels
+    // wrap a 64-bit count to nothing.
+    const auto margins = [](const QByteArray& name, qint64 total) {
+        const QByteArray line = "    " + name + " = " + QByteArray::number(MaxViewCoordinate) + "\r\n";
+        return line.repeated(total / MaxViewCoordinate) + "    " + name + " = " +
+               QByteArray::number(total % MaxViewCoordinate) + "\r\n";
+    };
+    const QByteArray wrapping = "object V: TElevatorScrollBox\r\n  object TElevatorImage\r\n" +
+                                margins("SpaceLeft", (qint64(1) << 32) - 480) +
+                                margins("SpaceTop", (qint64(1) << 32) - 400) + "  end\r\nend\r\n";
+    QTest::newRow("margins of 2^32 pixels each way") << wrapping << false << "take 9223372036855 million pixels" << 0;
     QTest::newRow("list in a list") << QByteArray("object V: TElevatorScrollBox\n  X.Strings = ((('a')))\nend\n")
                                     << false << "list inside a list" << 0;
     QTest::newRow("no view") << QByteArray("object L: TElevatorImage\nend\n") << false << "no view" << 0;
@@ -716,27 +729,81 @@ void tst_ViewFiles::badViewFiles()
     QVERIFY(!box.grab().isNull());
 }
 
-// An embedded picture is written uncompressed: one read from a small
-// compressed file may take more than a view file is read up to. Such a view
-// is not written, so the file it would replace stays readable (the refresh
-// for a new campus description leaves it as it is).
+namespace {
+
+// Each puts in a view what a file read back would not show.
+using Arrange = void (*)(TElevatorScrollBox& box);
+
+void embedLargeBackground(TElevatorScrollBox& box)
+{
+    TElevatorScrollBox* nested = box.AddSubBox(10, 10);
+    QImage plan(16384, 8192, QImage::Format_Mono);
+    plan.fill(0);
+    nested->SetBackBitmap(plan);
+}
+
+void addPicturesBeyondTheNumber(TElevatorScrollBox& box)
+{
+    for (qint64 i = 0; i <= MaxViewPictures; ++i)
+        new TMiniElevatorImage(box.ClientWidget());
+}
+
+// Drawn only when shown, over the whole of the nested view.
+void stretchABackground(TElevatorScrollBox& box)
+{
+    TElevatorScrollBox* nested = box.AddSubBox(10, 10);
+    nested->resize(MaxViewCoordinate, MaxViewCoordinate);
+    QImage tile(2, 2, QImage::Format_RGB32);
+    tile.fill(Qt::gray);
+    nested->SetBackBitmap(tile);
+    nested->SetStretch(true);
+}
+
+// The background sizes of the view and its nested views.
+QList<QSize> backgroundsOf(const TElevatorScrollBox& box)
+{
+    QList<QSize> sizes{box.BackBitmap().size()};
+    for (const TElevatorScrollBox* nested : box.ClientWidget()->findChildren<TElevatorScrollBox*>())
+        sizes << nested->BackBitmap().size();
+    return sizes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Arrange)
+
+void tst_ViewFiles::viewThatReadingRefusesIsNotWritten_data()
+{
+    QTest::addColumn<Arrange>("arrange");
+    QTest::addColumn<QString>("reason");
+    // An embedded picture is written uncompressed: one read from a small
+    // compressed file may take more than a view file is read up to.
+    QTest::newRow("embedded background") << &embedLargeBackground << "a view file is read up to";
+    QTest::newRow("pictures beyond the number") << &addPicturesBeyondTheNumber << "more than the 10000 a view may hold";
+    QTest::newRow("background stretched over 16384 squared") << &stretchABackground << "million pixels";
+}
+
+// A view that reading would refuse is not written, so the file it would
+// replace stays readable (the refresh for a new campus description leaves it
+// as it is), and the view keeps what it shows.
 void tst_ViewFiles::viewThatReadingRefusesIsNotWritten()
 {
+    QFETCH(Arrange, arrange);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("CustomView1.dfm"));
     const QByteArray before = "object V: TElevatorScrollBox\r\nend\r\n";
     QVERIFY(writeAll(file, before));
     TElevatorScrollBox box;
-    TElevatorScrollBox* nested = box.AddSubBox(10, 10);
-    QImage plan(16384, 8192, QImage::Format_Mono);
-    plan.fill(0);
-    nested->SetBackBitmap(plan);
+    arrange(box);
+    const qsizetype controls = box.ClientWidget()->findChildren<QWidget*>().size();
+    const QList<QSize> backgrounds = backgroundsOf(box);
     QString error;
     QVERIFY(!SaveViewFile(&box, file, false, &error));
-    QVERIFY2(error.contains(QStringLiteral("a view file is read up to")), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(readAll(file), before);
-    // What the view shows stays.
-    QCOMPARE(nested->BackBitmap().size(), plan.size());
+    QCOMPARE(box.ClientWidget()->findChildren<QWidget*>().size(), controls);
+    QCOMPARE(backgroundsOf(box), backgrounds);
 }
 
 QTEST_MAIN(tst_ViewFiles)
