@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QMessageBox>
 #include <QtTest>
 
 #include "client/core/connection/TMonitorModul.h"
@@ -20,6 +21,7 @@
 #include "client/visual/TMiniElevatorImage.h"
 #include "tests/support/LineClient.h"
 #include "tests/support/LineTap.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -71,6 +73,7 @@ private slots:
     void cleanupTestCase();
 
     void arrangedSavedAndOpenedAgain();
+    void crowdedLastViewIsLeftOut();
 
 private:
     qsizetype sent(const QByteArray& line, qsizetype from) const;
@@ -186,6 +189,51 @@ void tst_CustomViewE2E::arrangedSavedAndOpenedAgain()
 
     form->close();
     QCOMPARE(fixture.exitCode, 0);
+}
+
+// The project's last view holds more pictures than a view may: the error box
+// names the file and the reason, and the project opens without the view, its
+// pictures subscribed and its other views at hand. The file stays as it was.
+void tst_CustomViewE2E::crowdedLastViewIsLeftOut()
+{
+    SkyvaneFixture fixture;
+    const QString folder = fixture.writeDemoProject(
+        m_campusXml, {.port = m_tap->port(),
+                      .general = "ViewTextRoot=Views\r\nLastView=5Crowded\r\n[CustomView1]\r\nNAME=Crowded\r\n"});
+    const QString viewFile = folder + QStringLiteral("CustomView1.dfm");
+    const QByteArray crowded = "object MainElevatorBox: TElevatorScrollBox\r\n" +
+                               QByteArray("  object TMiniElevatorImage\r\n  end\r\n").repeated(20000) + "end\r\n";
+    SkyvaneFixture::write(viewFile, crowded);
+    QStringList boxes;
+    ModalAnswers<QMessageBox> answers([&boxes](QMessageBox& box) {
+        boxes << box.text();
+        box.accept();
+    });
+    const qsizetype opened = m_tap->fromClient.size();
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS START_RECV_BRIEF", opened) >= 0, 20000);
+    QVERIFY2(boxes.size() == 1 && boxes[0].contains(viewFile) &&
+                 boxes[0].contains(QStringLiteral("it holds 20000 pictures and views, more than the 10000")),
+             qPrintable(boxes.join(u'\n')));
+    TElevatorScrollBox* view = form->MainElevatorBox();
+    QVERIFY(view->ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
+    QVERIFY(!Screenshots::save(form, QStringLiteral("3-crowded-view-left-out")).isEmpty());
+
+    // The view root shows the campus as before.
+    TElevatorTree* tree = form->ElevatorTree();
+    const qsizetype root = m_tap->fromClient.size();
+    tree->SetFocusedNode(tree->FindGroupNode(272));
+    QTRY_VERIFY_WITH_TIMEOUT(sent("272 MON GROUP START", root) >= 0, 10000);
+    QVERIFY(!view->ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
+    QCOMPARE(boxes.size(), 1);
+
+    form->close();
+    QCOMPARE(fixture.exitCode, 0);
+    QFile file(viewFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), crowded);
 }
 
 QTEST_MAIN(tst_CustomViewE2E)
