@@ -65,6 +65,8 @@ private:
     TElevatorImage* picture(int lli) const;
     TTreeNodeData* nodeOfKind(TNodeKind kind) const;
     TTreeNodeData* customView(const QString& name) const;
+    // Switches the editor on and saves the view on the view root: the new view "unbenannt 1".
+    TTreeNodeData* savedOnTheRoot();
     int nestedViews() const
     {
         return int(view()->ClientWidget()->findChildren<TElevatorScrollBox*>(Qt::FindDirectChildrenOnly).size());
@@ -162,6 +164,14 @@ TTreeNodeData* tst_SkyvaneViewEditMode::customView(const QString& name) const
             return node;
     }
     return nullptr;
+}
+
+TTreeNodeData* tst_SkyvaneViewEditMode::savedOnTheRoot()
+{
+    action("actViewEditorMode")->trigger();
+    m_form->ElevatorTree()->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    action("actViewEditorSave")->trigger();
+    return customView(QStringLiteral("unbenannt 1"));
 }
 
 qsizetype tst_SkyvaneViewEditMode::sent(const QByteArray& line, qsizetype from) const
@@ -761,10 +771,7 @@ void tst_SkyvaneViewEditMode::dragFromTheTreeKeepsTheEditedView()
     QVERIFY(startOnTheDemo(fixture));
     TElevatorTree* tree = m_form->ElevatorTree();
     QTRY_VERIFY(picture(257));
-    action("actViewEditorMode")->trigger();
-    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
-    action("actViewEditorSave")->trigger();
-    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    TTreeNodeData* custom = savedOnTheRoot();
     QVERIFY(custom);
     tree->SetFocusedNode(custom);
     QVERIFY(!picture(512));
@@ -847,10 +854,7 @@ void tst_SkyvaneViewEditMode::newViewTakesTheLaterSaves()
     TElevatorTree* tree = m_form->ElevatorTree();
     QTRY_VERIFY(picture(257));
     QPointer<TElevatorImage> lift257 = picture(257);
-    action("actViewEditorMode")->trigger();
-    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
-    action("actViewEditorSave")->trigger();
-    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    TTreeNodeData* custom = savedOnTheRoot();
     QVERIFY(custom);
     QCOMPARE(tree->FocusedNode(), custom);
     QCOMPARE(picture(257), lift257.data());
@@ -899,10 +903,7 @@ void tst_SkyvaneViewEditMode::wholeViewDeleteKeepsWhatStays()
     TElevatorTree* tree = m_form->ElevatorTree();
     QTRY_VERIFY(picture(257));
     QPointer<TElevatorImage> lift257 = picture(257);
-    action("actViewEditorMode")->trigger();
-    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
-    action("actViewEditorSave")->trigger();
-    TTreeNodeData* custom = customView(QStringLiteral("unbenannt 1"));
+    TTreeNodeData* custom = savedOnTheRoot();
     QVERIFY(custom);
     const QString file = m_folder + QStringLiteral("CustomView1.dfm");
     const QByteArray kept = SkyvaneFixture::read(file);
