@@ -29,6 +29,41 @@ QString tooLarge(qint64 maxBytes)
 
 } // namespace
 
+int openRegularFile(const QString& path, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return -1;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    // The type is checked before the open, as opening a device may already act on it.
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0)
+        return fail(systemError(name.isEmpty() ? ENOENT : errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(notRegular());
+
+    // O_NONBLOCK keeps open() from waiting should a FIFO have taken the file's
+    // place since; what was opened is checked once more.
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return fail(systemError(errno));
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(systemError(code));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(notRegular());
+    }
+    return fd;
+}
+
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
     const auto fail = [error](const QString& text) {
@@ -47,27 +82,13 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
             *bytes = resource.readAll();
         return true;
     }
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    // The type is checked before the open, as opening a device may already act on it.
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0)
-        return fail(systemError(name.isEmpty() ? ENOENT : errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(notRegular());
-
-    // O_NONBLOCK keeps open() from waiting should a FIFO have taken the file's
-    // place since; what was opened is checked once more.
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRegularFile(path, error);
     if (fd < 0)
-        return fail(systemError(errno));
+        return false;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info = {};
     if (::fstat(fd, &info) != 0)
         return fail(systemError(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(notRegular());
     if (info.st_size > maxBytes)
         return fail(tooLarge(maxBytes));
 

@@ -13,3 +13,8 @@
 // file as an empty one check for it first. A Qt resource path is read as
 // QFile reads it.
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
+
+// Opens path for reading only when it is a regular file, on the same terms
+// and without waiting: the descriptor (the caller closes it), or -1 with the
+// reason in error. Not for a Qt resource path.
+int openRegularFile(const QString& path, QString* error);

@@ -1,17 +1,15 @@
 #include "client/views/BackgroundPictures.h"
 
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+
+#include "shared/ReadRegularFile.h"
 
 namespace client::BackgroundPictures {
 
@@ -57,22 +55,9 @@ bool openRegular(const QString& path, QFile& file, QString* error)
         file.setFileName(path);
         return file.open(QIODevice::ReadOnly) || fail(file.errorString());
     }
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(name.isEmpty() ? ENOENT : errno)));
-    if (!S_ISREG(info.st_mode))
-        return fail(QStringLiteral("Not a regular file"));
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRegularFile(path, error);
     if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("Not a regular file"));
-    }
+        return false;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(file.errorString());
