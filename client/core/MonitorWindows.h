@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QObject;
 
 namespace client {
 
@@ -222,6 +227,16 @@ public:
     // A lift id, or a group controller's id (bit 4 set); Name titles the window.
     virtual void ShowForLift(int Lli, const QString& Name) = 0;
 };
+
+// What a download of the controller file window ends with, called once:
+// Status "FILE" with the file's bytes, or the failure word with empty data
+// and Why, in the user's words, for a caller that tells its user.
+using FileDownloadDone =
+    std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data, const QString& Why)>;
+// Starts a download of item ItemIndex of the controller file window for lift
+// Lli; false when it could not start, with Refusal set to the user's words for why.
+using FileDownloadStart = std::function<bool(int Lli, int ItemIndex, const FileDownloadDone& Callback,
+                                             const QString& Name, QString* Refusal)>;
 
 // The scheduler editor (TfrmScheduler).
 class AbstractSchedulerWindow

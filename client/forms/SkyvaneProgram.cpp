@@ -157,13 +157,15 @@ void SkyvaneProgram::makeStatistics()
         statistic->HideWindow();
         statistic->ForgetLift();
     });
-    // The controller's own statistic file comes through the file window, which
-    // keeps to one transfer at a time.
+    statistic->SetStartDownload(fileDownloads());
+}
+
+FileDownloadStart SkyvaneProgram::fileDownloads() const
+{
     TfrmFileTransfer* files = m_fileTransfer;
-    statistic->SetStartDownload(
-        [files](int lli, int item, const TfrmStatistic::DownloadDone& callback, const QString& name, QString* refusal) {
-            return files->StartDownload(lli, item, callback, name, refusal);
-        });
+    return [files](int lli, int item, const FileDownloadDone& callback, const QString& name, QString* refusal) {
+        return files->StartDownload(lli, item, callback, name, refusal);
+    };
 }
 
 void SkyvaneProgram::makeFileTransfer()
@@ -245,10 +247,7 @@ void SkyvaneProgram::makeVktRecording()
     TfrmVktRecDetail* detail = m_vktRecDetail;
     TfrmRecPlayback* playback = m_recPlayback;
     TfrmFileTransfer* files = m_fileTransfer;
-    recording->SetStartDownload(
-        [files](int lli, int item, const TfrmVktRec::DownloadDone& callback, const QString& name, QString* refusal) {
-            return files->StartDownload(lli, item, callback, name, refusal);
-        });
+    recording->SetStartDownload(fileDownloads());
     connect(files, &TfrmFileTransfer::callbackDropped, recording, &TfrmVktRec::OnVKTFileDropped);
     connect(main, &TMainForm::focusedNodeChanged, recording, [recording](TTreeNodeData* node) {
         if (recording->isVisible())

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "client/core/MonitorWindows.h"
+
 class TerminationSignals;
 
 namespace client {
@@ -86,6 +88,8 @@ private:
     // The controller file window, which the parser hands the transfer replies
     // and the lift menu opens.
     void makeFileTransfer();
+    // Downloads through the controller file window, which keeps to one transfer at a time.
+    FileDownloadStart fileDownloads() const;
     // The error list follows the main window's focused lift and closes with the project.
     void makeErrorList();
     // The server debugger, opened from the About window.

@@ -39,14 +39,8 @@ class TfrmVktRec : public QWidget, public AbstractVktRecWindow, public AbstractV
     Q_OBJECT
 
 public:
-    // What a download started for the window ends with: the status word and,
-    // for "FILE", the file's bytes; after a failure, Why in the user's words.
-    using DownloadDone =
-        std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data, const QString& Why)>;
-    // Starts a download of item ItemIndex of the controller file window; false
-    // when it could not start, with Refusal set to the user's words for why.
-    using StartDownload = std::function<bool(int Lli, int ItemIndex, const DownloadDone& Callback, const QString& Name,
-                                             QString* Refusal)>;
+    using DownloadDone = FileDownloadDone;
+    using StartDownload = FileDownloadStart;
     using FolderSource = std::function<QString()>;
 
     // The controller file window's item of the recording file.

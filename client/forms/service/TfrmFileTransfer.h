@@ -29,11 +29,9 @@ class TfrmFileTransfer : public QWidget, public AbstractFileTransferWindow, publ
     Q_OBJECT
 
 public:
-    // Called once when a download started by StartDownload ends: Status "FILE"
-    // with the file's bytes, or the failure word with empty data and Why, what
-    // the status line said of it, for a caller that tells its user.
-    using DoneCallback =
-        std::function<void(QObject* Sender, const QString& Status, const QByteArray& Data, const QString& Why)>;
+    // Called once when a download started by StartDownload ends; Why is what
+    // the status line said of a failure.
+    using DoneCallback = FileDownloadDone;
     // The open project's folder; '' without a project.
     using FolderSource = std::function<QString()>;
     // One file kind a controller offers (the tables live with the window's code).
