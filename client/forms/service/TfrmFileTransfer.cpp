@@ -318,8 +318,8 @@ bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callba
     if (TransferPending())
         return refuse(tr("The Filetransfer window is busy with another transfer. Please retry when it is done."));
     // Nothing could go out: the window need not come up only to go again.
-    const TMonitorModul* link = connection();
-    if (!link || !link->State().testFlag(TMonitorState::msReady))
+    TMonitorModul* monitor = connection();
+    if (!monitor || !monitor->State().testFlag(TMonitorState::msReady))
         return refuse(tr("No connection to the server: no file can be transferred now."));
     const QString noSuchFile = tr("The controller offers no such file to download.");
     if (Lli < 0) {
@@ -335,13 +335,11 @@ bool TfrmFileTransfer::StartDownload(int Lli, int ItemIndex, DoneCallback Callba
         hide();
         return refuse(noSuchFile);
     }
-    TMonitorModul* monitor = connection();
-    if (!monitor ||
-        !monitor->FileGet(Lli, QLatin1String(request.name), QLatin1String(request.p1), QLatin1String(request.p2))) {
+    if (!monitor->FileGet(Lli, QLatin1String(request.name), QLatin1String(request.p1), QLatin1String(request.p2))) {
         hide();
         // The link stands: what keeps the line back is the playback, or the socket.
-        return refuse(monitor && monitor->Playback() ? tr("Nothing is sent to the server while the playback runs.")
-                                                     : tr("The request could not be sent to the server."));
+        return refuse(monitor->Playback() ? tr("Nothing is sent to the server while the playback runs.")
+                                          : tr("The request could not be sent to the server."));
     }
     dropCallback();
     m_onDone = std::move(Callback);
