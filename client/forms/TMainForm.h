@@ -453,6 +453,8 @@ private:
     void rebuildView(TTreeNodeData* Node);
     void fillViewLlis(TTreeNodeData* Node);
     void clearView();
+    // Empties the main view: no pictures, no nested views, no edit target.
+    void emptyMainView();
     void startMonitoring();
 
     // FormClose.

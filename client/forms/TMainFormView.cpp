@@ -134,9 +134,14 @@ void TMainForm::fillViewLlis(TTreeNodeData* Node)
 
 void TMainForm::clearView()
 {
+    m_viewSource = nullptr;
+    emptyMainView();
+}
+
+void TMainForm::emptyMainView()
+{
     // Dropped before its picture goes, and its colour given back.
     SetEditTarget(nullptr);
-    m_viewSource = nullptr;
     m_mainElevatorBox->ClearSubBoxes();
     m_mainElevatorBox->ClearImages();
     ResetViewBox(m_mainElevatorBox);

@@ -586,9 +586,7 @@ void TMainForm::deleteWholeView()
         m_viewSource = nullptr;
     SetEditTarget(nullptr);
     stopPictures(m_mainElevatorBox);
-    m_mainElevatorBox->ClearSubBoxes();
-    m_mainElevatorBox->ClearImages();
-    ResetViewBox(m_mainElevatorBox);
+    emptyMainView();
     // Nothing is left to save of a view that is gone.
     markViewSaved();
 }
