@@ -549,12 +549,13 @@ bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
     };
     if (const qint64 pictures = 2 * embeddedPictureBytes(Container); pictures > MaxViewFileBytes)
         return fail(tooLarge(pictures));
-    const QByteArray bytes = Win1252::fromUnicode(ViewFileText(Container));
+    const QString text = ViewFileText(Container);
+    const QByteArray bytes = Win1252::fromUnicode(text);
     if (bytes.size() > MaxViewFileBytes)
         return fail(tooLarge(bytes.size()));
     // Nor may it hold more than a view may, which reading weighs from the text.
-    if (const QString refusal = beyondLimits(ComponentText::read(Win1252::toUnicode(bytes)).node,
-                                             Container->viewport()->size(), QFileInfo(FileName).path());
+    if (const QString refusal =
+            beyondLimits(ComponentText::read(text).node, Container->viewport()->size(), QFileInfo(FileName).path());
         !refusal.isEmpty())
         return fail(refusal);
 

@@ -72,10 +72,7 @@ QStringList DebugServerLogPage::splitLines(const QString& Text)
             ++i;
         start = i + 1;
     }
-    if (start == 0)
-        lines << Text;
-    else
-        lines << Text.mid(start);
+    lines << Text.mid(start);
     return lines;
 }
 

@@ -45,6 +45,19 @@ void setStaysOnTop(QWidget* window, bool on)
     window->setProperty(FlagAdded, on);
 }
 
+// Window is about to be shown: it stays on top while another window of the
+// program that stays on top is shown. A window made to stay on top keeps its
+// own flag.
+void placeAboveTopWindows(QWidget* Window)
+{
+    const bool added = Window->property(FlagAdded).toBool();
+    if (staysOnTop(Window) && !added)
+        return;
+    const bool needed = otherTopWindowShown(Window);
+    if (needed != added)
+        setStaysOnTop(Window, needed);
+}
+
 } // namespace
 
 ModalWindowsOnTop::ModalWindowsOnTop(QObject* parent) : QObject(parent)
@@ -56,16 +69,6 @@ ModalWindowsOnTop::~ModalWindowsOnTop()
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
-}
-
-void ModalWindowsOnTop::placeAboveTopWindows(QWidget* Window)
-{
-    const bool added = Window->property(FlagAdded).toBool();
-    if (staysOnTop(Window) && !added)
-        return;
-    const bool needed = otherTopWindowShown(Window);
-    if (needed != added)
-        setStaysOnTop(Window, needed);
 }
 
 bool ModalWindowsOnTop::eventFilter(QObject* watched, QEvent* event)

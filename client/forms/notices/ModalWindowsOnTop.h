@@ -27,11 +27,6 @@ public:
     explicit ModalWindowsOnTop(QObject* parent = nullptr);
     ~ModalWindowsOnTop() override;
 
-    // Window is about to be shown: it stays on top while another window of the
-    // program that stays on top is shown. A window made to stay on top keeps
-    // its own flag.
-    static void placeAboveTopWindows(QWidget* Window);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
