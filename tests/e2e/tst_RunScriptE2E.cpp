@@ -1,13 +1,14 @@
 // What scripts/run.sh does once the programs are built: the settings step on
-// sample settings of an earlier run, read back with the programs' own INI
-// reader, and the demo's run with stand-in programs (the supervision) or the
-// real ZarnServer (a server that cannot take port 2000 because another holds
-// its lock).
+// sample settings of an earlier run and in folders whose names mean something
+// to a shell, read back with the programs' own INI reader, and the demo's run
+// with stand-in programs (the supervision) or the real ZarnServer (a server
+// that cannot take port 2000 because another holds its lock).
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,25 +67,26 @@ bool alive(pid_t pid)
 }
 
 // The demo's settings folder, with what the settings step would otherwise
-// make by a long way round: the database and the alarm sound.
+// make by a long way round: the database and the alarm sound. It lies in a
+// folder of the name given, if any.
 class DemoFolder
 {
 public:
-    DemoFolder()
+    explicit DemoFolder(const QString& folder = {}) : m_top(folder.isEmpty() ? m_dir.path() : m_dir.filePath(folder))
     {
         writeFile(appData(QStringLiteral("Brightmoor/ele.fdb")), {});
         writeFile(QDir(bin()).filePath(QStringLiteral("alarm.wav")), "RIFF");
     }
     QString appData(const QString& relative = {}) const
     {
-        return m_dir.filePath(relative.isEmpty() ? QStringLiteral("app") : QStringLiteral("app/") + relative);
+        return m_top.filePath(relative.isEmpty() ? QStringLiteral("app") : QStringLiteral("app/") + relative);
     }
     QString client(const QString& relative) const
     {
         return appData(QStringLiteral("Brightmoor/Skyvane-Client/") + relative);
     }
-    QString bin() const { return m_dir.filePath(QStringLiteral("bin")); }
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString bin() const { return m_top.filePath(QStringLiteral("bin")); }
+    QString path(const QString& relative) const { return m_top.filePath(relative); }
 
     QProcessEnvironment environment() const
     {
@@ -96,8 +98,9 @@ public:
         return env;
     }
 
-    // Runs the settings step to its end; its output on failure.
-    bool settingsStep(QByteArray* output) const
+    // Runs the settings step to its end: its exit code (-1 when it did not
+    // end by itself) and its output.
+    int runSettingsStep(QByteArray* output) const
     {
         QProcess step;
         step.setProcessEnvironment(environment());
@@ -105,8 +108,9 @@ public:
         step.start(QStringLiteral("bash"), {Repository + QStringLiteral("/scripts/demo-settings.sh"), bin()});
         const bool ended = step.waitForFinished(60000);
         *output = step.readAll();
-        return ended && step.exitStatus() == QProcess::NormalExit && step.exitCode() == 0;
+        return ended && step.exitStatus() == QProcess::NormalExit ? step.exitCode() : -1;
     }
+    bool settingsStep(QByteArray* output) const { return runSettingsStep(output) == 0; }
 
     pid_t pidOf(const QString& program) const
     {
@@ -115,6 +119,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QDir m_top;
 };
 
 } // namespace
@@ -127,7 +132,13 @@ private slots:
     void earlierSettings_data();
     void earlierSettings();
     void settingsThroughLinks();
+    void settingsInAnyFolder_data();
+    void settingsInAnyFolder();
+    void settingsEditFails_data();
+    void settingsEditFails();
+    void recorderEndsAfterServer_data();
     void recorderEndsAfterServer();
+    void serverLockHolderNamed_data();
     void serverLockHolderNamed();
 };
 
@@ -253,9 +264,120 @@ void tst_RunScriptE2E::settingsThroughLinks()
     QVERIFY(ini.sectionExists(QStringLiteral("MENU_ESCALATOR_TYP1")));
 }
 
+// Folder names that mean something to sed, awk -v or the shell: the settings
+// name the database by its path as it stands, and a second run changes nothing.
+void tst_RunScriptE2E::settingsInAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("R&D") << QStringLiteral("R&D");
+    QTest::newRow("bar") << QStringLiteral("a|b");
+    QTest::newRow("blank") << QStringLiteral("with blank");
+    QTest::newRow("backslashes") << QStringLiteral("back\\slash \\1");
+    QTest::newRow("quotes") << QStringLiteral("it's \"ours\"");
+}
+
+void tst_RunScriptE2E::settingsInAnyFolder()
+{
+    QFETCH(QString, folder);
+    DemoFolder demo(folder);
+    QByteArray output;
+    QVERIFY2(demo.settingsStep(&output), output.constData());
+
+    const QString database = demo.appData(QStringLiteral("Brightmoor/ele.fdb"));
+    const QList<QStringList> named{{"Zarn-Server/ZarnServer.ini", "DEFAULT", "DB"},
+                                   {"Zarn-Server/ZarnRecorder.ini", "DEFAULT", "DB"},
+                                   {"Skyvane-Client/Skyvane.ini", "GENERAL", "DB"},
+                                   {"Skyvane-Client/data/Demo/project.dat", "SERVER", "DB-CONNECTION"}};
+    for (const QStringList& setting : named) {
+        const QString path = demo.appData(QStringLiteral("Brightmoor/") + setting[0]);
+        QCOMPARE(IniFile(path).readString(setting[1], setting[2]), database);
+        // The shipped file, the path in place and nothing else changed.
+        const QString shipped = Repository + QStringLiteral("/demo/") + QFileInfo(path).fileName();
+        QCOMPARE(readFile(path), readFile(shipped).replace("@DB@", database.toUtf8()));
+    }
+
+    QHash<QString, QByteArray> first;
+    QDirIterator files(demo.appData(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        first.insert(path, readFile(path));
+    }
+    QVERIFY2(demo.settingsStep(&output), output.constData());
+    QDirIterator again(demo.appData(), QDir::Files, QDirIterator::Subdirectories);
+    qsizetype count = 0;
+    while (again.hasNext()) {
+        const QString path = again.next();
+        QVERIFY2(first.contains(path), qPrintable(path));
+        QVERIFY2(readFile(path) == first.value(path), qPrintable(path));
+        ++count;
+    }
+    QCOMPARE(count, first.size());
+}
+
+// An edit that cannot be written leaves the file as it was, and the step
+// stops with the reason.
+void tst_RunScriptE2E::settingsEditFails_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("no temporary file beside it") << QStringLiteral("long name");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only folder");
+    QTest::newRow("read-only file") << QStringLiteral("read-only file");
+}
+
+void tst_RunScriptE2E::settingsEditFails()
+{
+    QFETCH(QString, way);
+    if (way != QLatin1String("long name") && ::geteuid() == 0)
+        QSKIP("root writes read-only folders and files");
+
+    DemoFolder demo;
+    const QString settings = demo.client(QStringLiteral("Skyvane.ini"));
+    const QByteArray before = "[GENERAL]\nLoginMode=1\n";
+    // The file whose bytes the step must keep.
+    QString file = settings;
+    if (way == QLatin1String("long name")) {
+        // A link to a file whose name leaves no room for the temporary name's suffix.
+        file = demo.path(QString(250, QLatin1Char('x')));
+        QVERIFY(writeFile(file, before));
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+        QVERIFY(QFile::link(file, settings));
+    } else {
+        QVERIFY(writeFile(file, before));
+    }
+    // The folders the step makes are there: what fails is the edit.
+    QVERIFY(QDir().mkpath(demo.client(QStringLiteral("data/Demo"))));
+    const QString folder = QFileInfo(file).absolutePath();
+    const QFile::Permissions open = QFile::permissions(folder);
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, open);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    if (way == QLatin1String("read-only folder"))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (way == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+
+    QByteArray output;
+    QCOMPARE(demo.runSettingsStep(&output), 1);
+    QCOMPARE(readFile(file), before);
+    QVERIFY2(output.contains("cannot write " + QFileInfo(settings).absolutePath().toUtf8() + "/"), output.constData());
+    QVERIFY2(output.contains("it is left as it was"), output.constData());
+    const QStringList left =
+        QDir(folder).entryList({QFileInfo(file).fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+void tst_RunScriptE2E::recorderEndsAfterServer_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain folder") << QString();
+    QTest::newRow("folder R&D | it's") << QStringLiteral("R&D | it's");
+}
+
 void tst_RunScriptE2E::recorderEndsAfterServer()
 {
-    DemoFolder demo;
+    QFETCH(QString, folder);
+    DemoFolder demo(folder);
     for (const char* program : {"ZarnServer", "ZarnRecorder", "Skyvane"})
         QVERIFY(writeStandIn(demo.bin(), QString::fromLatin1(program)));
     // The project has its campus already: no wait for a bus scan.
@@ -304,16 +426,48 @@ void tst_RunScriptE2E::recorderEndsAfterServer()
     QCOMPARE(run.exitCode(), 0);
 }
 
+// The holder's name (argv[0]): empty when the test itself holds the lock.
+void tst_RunScriptE2E::serverLockHolderNamed_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("holderName");
+    QTest::newRow("held by the test") << QString() << QByteArray();
+    QTest::newRow("held by the test, folder R&D | it's") << QStringLiteral("R&D | it's") << QByteArray();
+}
+
 void tst_RunScriptE2E::serverLockHolderNamed()
 {
-    DemoFolder demo;
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, holderName);
+    DemoFolder demo(folder);
     // A ZarnServer started again by hand and left running holds the port's
-    // lock: here the test holds it.
-    QVERIFY(QDir().mkpath(demo.path(QStringLiteral("run"))));
-    QVERIFY(QFile::setPermissions(demo.path(QStringLiteral("run")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    SingleInstanceLock lock(ServerStartup::mutexName(2000), demo.path(QStringLiteral("run")));
-    QVERIFY(lock.tryLock());
+    // lock: here the test or a process it starts holds it.
+    const QString runFolder = demo.path(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runFolder));
+    QVERIFY(QFile::setPermissions(runFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    SingleInstanceLock lock(ServerStartup::mutexName(2000), runFolder);
+    QProcess holder;
+    const auto endHolder = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished(10000);
+    });
+    pid_t holderPid = ::getpid();
+    QByteArray holderLine = readFile(QStringLiteral("/proc/self/cmdline")).replace('\0', ' ').trimmed();
+    if (holderName.isEmpty()) {
+        QVERIFY(lock.tryLock());
+    } else {
+        holder.start(QStringLiteral("bash"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock 9 && exec -a \"$0\" sleep 300"),
+                      QString::fromUtf8(holderName), lock.fileName()});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY([&] {
+            SingleInstanceLock probe(ServerStartup::mutexName(2000), runFolder);
+            return !probe.tryLock();
+        }());
+        holderPid = static_cast<pid_t>(holder.processId());
+        QTRY_COMPARE(readFile(QStringLiteral("/proc/%1/cmdline").arg(holderPid)), holderName + '\0' + "300" + '\0');
+        holderLine = holderName.replace('\n', ' ').replace('\t', ' ') + " 300";
+    }
 
     QProcess run;
     run.setProcessEnvironment(demo.environment());
@@ -325,11 +479,11 @@ void tst_RunScriptE2E::serverLockHolderNamed()
     const QByteArray output = run.readAll();
     QCOMPARE(run.exitCode(), 1);
     QVERIFY2(output.contains("Another ZarnServer serves port 2000"), output.constData());
-    // Named with its command line as the system keeps it.
-    const QByteArray holder = "process " + QByteArray::number(::getpid()) + ": " +
-                              readFile(QStringLiteral("/proc/self/cmdline")).replace('\0', ' ').trimmed();
-    QVERIFY2(output.contains(holder), output.constData());
-    QVERIFY2(output.contains("End it with: kill " + QByteArray::number(::getpid())), output.constData());
+    // Named with its command line as the system keeps it, on one line.
+    QVERIFY2(output.contains("\n    process " + QByteArray::number(holderPid) + ": " + holderLine + "\n"),
+             output.constData());
+    QVERIFY2(output.contains("End it with: kill " + QByteArray::number(holderPid) + ", then run the demo again."),
+             output.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_RunScriptE2E)
