@@ -43,7 +43,9 @@ command_line() {
 }
 
 # Each process of this user that has one of the files open (a lock file, or
-# "socket:[<inode>]"): "<pid> <command line>".
+# "socket:[<inode>]"): "<pid> <command line>", one line each. An argument may
+# hold a line break or another control character: it shows as a blank, so
+# that no line names another process.
 processes_holding() {
     local pid
     # Processes come and go while find looks: what it cannot read is no failure.
@@ -51,7 +53,7 @@ processes_holding() {
         awk 'BEGIN { for (i = 1; i < ARGC; i++) wanted[ARGV[i]] = 1; ARGC = 1 }
              substr($0, index($0, " ") + 1) in wanted { split($1, part, "/"); print part[3] }' "$@" |
         sort -nu | while read -r pid; do
-        echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//')"
+        echo "$pid $(LC_ALL=C tr '\000-\037\177' '[ *]' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//')"
     done
 }
 
@@ -67,7 +69,7 @@ listening_sockets() {
 # to end them: a server started again by hand outlives the demo that printed
 # its command, and holds the port's lock on the next run.
 name_port_holders() {
-    local lock holders what sockets
+    local lock holders what sockets pid command holder_pids=()
     lock=$(sed -n 's/^.*Another ZarnServer serves port 2000 (it holds the lock \(.*\)): this one ends\..*$/\1/p' \
         "$serverlog" | tail -n 1)
     if [ -n "$lock" ]; then
@@ -87,8 +89,9 @@ name_port_holders() {
     echo "${what^} is held by:" >&2
     while read -r pid command; do
         echo "    process $pid: $command" >&2
+        holder_pids+=("$pid")
     done <<<"$holders"
-    echo "End it with: kill $(cut -d' ' -f1 <<<"$holders" | paste -sd' '), then run the demo again." >&2
+    echo "End it with: kill ${holder_pids[*]}, then run the demo again." >&2
 }
 
 pids=()

@@ -433,6 +433,10 @@ void tst_RunScriptE2E::serverLockHolderNamed_data()
     QTest::addColumn<QByteArray>("holderName");
     QTest::newRow("held by the test") << QString() << QByteArray();
     QTest::newRow("held by the test, folder R&D | it's") << QStringLiteral("R&D | it's") << QByteArray();
+    // Its command line, shown as it stands, would name a process 1 on a line
+    // of its own.
+    QTest::newRow("held by a name with a line break")
+        << QString() << QByteArray("zarn-lock-holder\nprocess 1: sleep\tfor ever");
 }
 
 void tst_RunScriptE2E::serverLockHolderNamed()
