@@ -9,6 +9,8 @@ packages=(
     # libqt6gui6 holds the JPEG image plugin that decodes the keypad picture.
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6gui6 libqt6sql6-ibase
     qt6-charts-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    # Qt's own catalogues: the client's German boxes and dialogs take their buttons from them.
+    qt6-translations-l10n
     libgl-dev libvulkan-dev libxkbcommon-dev libqt6opengl6-dev
     firebird3.0-server firebird3.0-utils firebird3.0-server-core libfbclient2
     # The recorder's batch writer calls the Firebird client directly.

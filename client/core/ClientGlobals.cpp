@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTranslator>
@@ -66,12 +67,29 @@ QStringList cataloguesFor(const QString& language)
     return files;
 }
 
+// Qt's own texts (the buttons of message boxes and dialogs, the file and colour
+// dialogs) come from the catalogue of the installed Qt; English needs none.
+void installQtCatalogue(const QString& language)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        if (!language.startsWith(QLatin1String("en")))
+            qCWarning(lcClientStartup) << "no Qt catalogue for" << language << "in" << folder;
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    g_translators.push_back(std::move(translator));
+}
+
 void switchTranslation(const QString& language)
 {
     for (const auto& translator : g_translators)
         QCoreApplication::removeTranslator(translator.get());
     g_translators.clear();
     g_language = language.isEmpty() ? systemLanguage() : language;
+    // Installed first, so that the program's catalogues, searched before it, win.
+    installQtCatalogue(g_language);
     for (const QString& file : cataloguesFor(g_language)) {
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(file)) {

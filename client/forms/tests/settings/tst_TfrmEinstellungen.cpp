@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -760,6 +761,15 @@ void tst_TfrmEinstellungen::languageSwitchesAtOnce()
     // Qt posts the change to the windows.
     QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Skyvane-Einstellungen"));
     QVERIFY(dialog->windowTitle() != englishTitle);
+    // Qt's own captions come from its catalogue.
+    QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QTRY_COMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+
+    ChangeLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dialog->windowTitle(), englishTitle);
 }
 
 void tst_TfrmEinstellungen::playPlaysTheProgramFoldersFile()
