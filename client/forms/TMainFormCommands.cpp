@@ -209,8 +209,10 @@ void TMainForm::retranslateCommandMenus()
     m_liftItems[int(LiftMenuItem::FileTransferHrw)]->setText(tr("FileTransfer (HRW)"));
     m_liftItems[int(LiftMenuItem::GoToLift)]->setText(tr("Go to this Lift"));
     m_liftItems[int(LiftMenuItem::VktEditor)]->setText(tr("VKT-Editor"));
-    const char* const actionTexts[] = {"Remote Off",         "Remote Off HARD", "Lift On",      "Landing Control Off",
-                                       "Landing Control On", "Lock Doors",      "Release Doors"};
+    static const char* const actionTexts[] = {
+        QT_TR_NOOP("Remote Off"),          QT_TR_NOOP("Remote Off HARD"),    QT_TR_NOOP("Lift On"),
+        QT_TR_NOOP("Landing Control Off"), QT_TR_NOOP("Landing Control On"), QT_TR_NOOP("Lock Doors"),
+        QT_TR_NOOP("Release Doors")};
     for (int i = 0; i < m_liftActionItems.size(); ++i)
         m_liftActionItems[i]->setText(tr(actionTexts[i]));
     m_vipMode->setPlaceholderText(tr("VIPMode"));

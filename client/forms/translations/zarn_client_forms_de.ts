@@ -386,6 +386,34 @@
         <translation>Aufzugsaktionen</translation>
     </message>
     <message>
+        <source>Remote Off</source>
+        <translation>Fernabschaltung</translation>
+    </message>
+    <message>
+        <source>Remote Off HARD</source>
+        <translation>Fernabschaltung HART</translation>
+    </message>
+    <message>
+        <source>Lift On</source>
+        <translation>Aufzug ein</translation>
+    </message>
+    <message>
+        <source>Landing Control Off</source>
+        <translation>Außenrufe aus</translation>
+    </message>
+    <message>
+        <source>Landing Control On</source>
+        <translation>Außenrufe ein</translation>
+    </message>
+    <message>
+        <source>Lock Doors</source>
+        <translation>Türen sperren</translation>
+    </message>
+    <message>
+        <source>Release Doors</source>
+        <translation>Türen freigeben</translation>
+    </message>
+    <message>
         <source>Filetransfer (VKT)</source>
         <translation>Dateiübertragung (VKT)</translation>
     </message>
