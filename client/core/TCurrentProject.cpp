@@ -299,25 +299,51 @@ void TCurrentProject::MonitorStateChanged(TMonitorModul* Sender, TMonitorStates 
         OnConnectedChanged(this);
 }
 
+QString TCurrentProject::modemCaption(const ModemShown& Shown)
+{
+    if (Shown.viaModem && Shown.modemConnected)
+        return tr("Modem Connected");
+    if (Shown.viaModem)
+        return tr("Modem Disconnected");
+    return tr("No Modem");
+}
+
+QString TCurrentProject::statusCaption(const StatusShown& Shown)
+{
+    QString caption = Shown.connected ? tr("Connected") : tr("Disconnected");
+    if (!Shown.host.isEmpty() && !Shown.port.isEmpty())
+        caption += QLatin1Char(' ') + Shown.host + QLatin1Char(':') + Shown.port;
+    return caption;
+}
+
+std::optional<QString> TCurrentProject::ModemPanelCaption() const
+{
+    return m_modemShown ? std::optional(modemCaption(*m_modemShown)) : std::nullopt;
+}
+
+std::optional<QString> TCurrentProject::StatusPanelCaption() const
+{
+    return m_statusShown ? std::optional(statusCaption(*m_statusShown)) : std::nullopt;
+}
+
 void TCurrentProject::UpdateModemToolbar(bool ViaModem, bool ModemConnected, const QString& DialNumber)
 {
+    m_modemShown = ModemShown{ViaModem, ModemConnected};
     TModemToolbarView view;
     view.DialNumber = DialNumber;
     view.DialNumberEnabled = ViaModem;
     view.ToolbarVisible = ViaModem;
+    view.PanelCaption = modemCaption(*m_modemShown);
     if (ViaModem && ModemConnected) {
         view.PanelEnabled = true;
         view.ModemOfflineEnabled = true;
-        view.PanelCaption = tr("Modem Connected");
         view.PanelImage = 3;
     } else if (ViaModem) {
         view.PanelEnabled = true;
         view.ModemOnlineEnabled = true;
         view.ModemCancelEnabled = true;
-        view.PanelCaption = tr("Modem Disconnected");
         view.PanelImage = 2;
     } else {
-        view.PanelCaption = tr("No Modem");
         view.PanelImage = -1;
     }
     if (m_ui)
@@ -326,10 +352,9 @@ void TCurrentProject::UpdateModemToolbar(bool ViaModem, bool ModemConnected, con
 
 void TCurrentProject::UpdateStatusPanel(bool Connected, const QString& Host, const QString& Port)
 {
+    m_statusShown = StatusShown{Connected, Host, Port};
     TStatusPanelView view;
-    view.Caption = Connected ? tr("Connected") : tr("Disconnected");
-    if (!Host.isEmpty() && !Port.isEmpty())
-        view.Caption += QLatin1Char(' ') + Host + QLatin1Char(':') + Port;
+    view.Caption = statusCaption(*m_statusShown);
     view.Image = Connected ? 1 : 0;
     view.FontColor = Connected ? clBlack : DisconnectedColor;
     view.ActionVarListEnabled = Connected;

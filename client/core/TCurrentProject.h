@@ -140,6 +140,12 @@ public:
     void MonitorStateChanged(TMonitorModul* Sender, TMonitorStates OldState, TMonitorStates NewState);
     void UpdateModemToolbar(bool ViaModem, bool ModemConnected, const QString& DialNumber);
     void UpdateStatusPanel(bool Connected, const QString& Host, const QString& Port);
+    // The captions of the modem and status panels as last shown, in the current
+    // language; none before the panels were first set. A language switch puts
+    // them up again without touching the rest of the panels (the dial number the
+    // user may be typing).
+    std::optional<QString> ModemPanelCaption() const;
+    std::optional<QString> StatusPanelCaption() const;
 
     // A port text that contains "/M" marks a project reached through the server's
     // modem; the port is the text before it. The connection cuts it the same way.
@@ -165,6 +171,20 @@ public:
     static bool IsThisMachine(const QString& Host);
 
 private:
+    struct ModemShown
+    {
+        bool viaModem = false;
+        bool modemConnected = false;
+    };
+    struct StatusShown
+    {
+        bool connected = false;
+        QString host;
+        QString port;
+    };
+    static QString modemCaption(const ModemShown& Shown);
+    static QString statusCaption(const StatusShown& Shown);
+
     struct ServerSettings
     {
         QString host;
@@ -194,6 +214,8 @@ private:
     TMonitorModul* m_monitorModul = nullptr;
     QStringList m_viewLlis;
     QString m_lastError;
+    std::optional<ModemShown> m_modemShown;
+    std::optional<StatusShown> m_statusShown;
 };
 
 } // namespace client

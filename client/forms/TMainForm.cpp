@@ -450,6 +450,18 @@ void TMainForm::retranslateUi()
     retranslateAlarms();
     retranslatePlaybackBar();
     retranslateViewEditor();
+    retranslateViewCaption();
+    retranslateProjectPanels();
+}
+
+void TMainForm::retranslateProjectPanels()
+{
+    if (!m_project)
+        return;
+    if (const std::optional<QString> caption = m_project->StatusPanelCaption())
+        m_statusPanels[0]->setText(*caption);
+    if (const std::optional<QString> caption = m_project->ModemPanelCaption())
+        m_statusPanels[1]->setText(*caption);
 }
 
 void TMainForm::readGeneralSettings(const SkyvaneSettings& settings)

@@ -453,6 +453,8 @@ private:
     void rebuildView(TTreeNodeData* Node);
     void fillViewLlis(TTreeNodeData* Node);
     void clearView();
+    // The strip's text of the built view in the current language.
+    void retranslateViewCaption();
     // Empties the main view: no pictures, no nested views, no edit target.
     void emptyMainView();
     void startMonitoring();
@@ -461,6 +463,8 @@ private:
     void FormClose();
     void storeScreenGeometry();
 
+    // The project's status and modem panel captions in the current language.
+    void retranslateProjectPanels();
     void setTreeSwitchLook(bool TreeVisible);
     void setStatusImage(int Panel, int Image);
     void applyRights();
@@ -690,6 +694,9 @@ private:
     bool m_viewStale = false;
     // Where the shown arrangement comes from: the node it was built from, or the view it was saved into.
     TTreeNodeData* m_viewSource = nullptr;
+    // The strip's text the last rebuild put up: its source text and as shown.
+    const char* m_viewCaptionSource = nullptr;
+    QString m_viewCaption;
     // The arrangement as last saved or as the mode found it, and whether a view's settings changed since.
     QString m_savedArrangement;
     bool m_viewStyled = false;

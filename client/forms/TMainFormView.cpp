@@ -15,6 +15,27 @@
 
 namespace client {
 
+namespace {
+
+// The strip's text over a view built from a node of Kind; none for the others.
+const char* viewCaptionSource(TNodeKind Kind)
+{
+    switch (Kind) {
+    case TNodeKind::nkGroup:
+        return QT_TRANSLATE_NOOP("client::TMainForm", "Group View");
+    case TNodeKind::nkSingleLift:
+        return QT_TRANSLATE_NOOP("client::TMainForm", "SingleLift View");
+    case TNodeKind::nkCustomView:
+        return QT_TRANSLATE_NOOP("client::TMainForm", "Custom View");
+    case TNodeKind::nkEscalator:
+        return QT_TRANSLATE_NOOP("client::TMainForm", "Escalator View");
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void TMainForm::ElevatorTreeFocusChanged(TTreeNodeData* Node, TTreeNodeData* Previous)
 {
     if (Node != Previous)
@@ -70,22 +91,10 @@ void TMainForm::rebuildView(TTreeNodeData* Node)
     m_viewSource = Node;
     if (!Node)
         return;
-    switch (Node->Kind) {
-    case TNodeKind::nkGroup:
-        m_mainElevatorBox->SetNameLabelText(tr("Group View"));
-        break;
-    case TNodeKind::nkSingleLift:
-        m_mainElevatorBox->SetNameLabelText(tr("SingleLift View"));
-        break;
-    case TNodeKind::nkCustomView:
-        m_mainElevatorBox->SetNameLabelText(tr("Custom View"));
-        break;
-    case TNodeKind::nkEscalator:
-        m_mainElevatorBox->SetNameLabelText(tr("Escalator View"));
-        break;
-    default:
-        break;
-    }
+    m_viewCaptionSource = viewCaptionSource(Node->Kind);
+    m_viewCaption = m_viewCaptionSource ? tr(m_viewCaptionSource) : QString();
+    if (m_viewCaptionSource)
+        m_mainElevatorBox->SetNameLabelText(m_viewCaption);
     if (Node->Kind == TNodeKind::nkCustomView) {
         m_elevatorTree->LoadCustomView(m_mainElevatorBox, Node);
     } else if (Node->Kind != TNodeKind::nkProject && Node->Kind != TNodeKind::nkEscalatorFolder) {
@@ -130,6 +139,16 @@ void TMainForm::fillViewLlis(TTreeNodeData* Node)
     QString error;
     if (!EleDB->OpenRecordingList(&llis, QDateTime(), QDateTime(), &error))
         ShowWarning(error);
+}
+
+void TMainForm::retranslateViewCaption()
+{
+    // A custom view may bring a caption of its own, and the view editor may have
+    // given it another: only the strip's text the rebuild put up follows the language.
+    if (!m_viewCaptionSource || m_mainElevatorBox->NameLabelText() != m_viewCaption)
+        return;
+    m_viewCaption = tr(m_viewCaptionSource);
+    m_mainElevatorBox->SetNameLabelText(m_viewCaption);
 }
 
 void TMainForm::clearView()

@@ -34,12 +34,19 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QStringList titles;
     QStringList texts;
+    // The captions of each box's buttons, without their '&' and sorted.
+    QList<QStringList> buttons;
 
 private:
     void answerBox(QMessageBox* box)
     {
         titles << box->windowTitle();
         texts << box->text();
+        QStringList captions;
+        for (const QAbstractButton* button : box->buttons())
+            captions << button->text().remove(QLatin1Char('&'));
+        captions.sort();
+        buttons << captions;
         const QMessageBox::StandardButton answer = answers.isEmpty() ? m_answer : answers.takeFirst();
         if (answer == QMessageBox::NoButton) {
             box->accept();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QListWidget>
@@ -138,6 +139,8 @@ private slots:
     void brokenProjectIsReported_data();
     void brokenProjectIsReported();
     void unopenedDatabaseIsToldOncePerOpening();
+    void germanThroughout_data();
+    void germanThroughout();
     void olderProjectIsImported();
     void nestedFolderIsNoLastProject();
     void actionVarList_data();
@@ -557,6 +560,79 @@ void tst_SkyvaneMainForm::unopenedDatabaseIsToldOncePerOpening()
     // Opened again, the project tries its database again and tells again.
     QVERIFY(form->LoadProject(folder));
     QCOMPARE(boxes.texts.size(), 2);
+}
+
+void tst_SkyvaneMainForm::germanThroughout_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("set in the settings at start") << true;
+    QTest::newRow("switched while running") << false;
+}
+
+// The texts made once, when a project connects or a view is built, and Qt's own
+// button captions follow the language as the windows do, and back.
+void tst_SkyvaneMainForm::germanThroughout()
+{
+    QFETCH(bool, atStart);
+    LineServer server;
+    QVERIFY(server.listen());
+    SkyvaneFixture fixture;
+    QStringList settings{QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Tower"), Quiet};
+    if (atStart)
+        settings << QStringLiteral("LANGUAGE=de");
+    fixture.writeSettings(settings);
+    fixture.writeProject(QStringLiteral("Tower"),
+                         "[GENERAL]\r\nProjectName=Tower\r\nViewTextRoot=Views\r\n\r\n[SERVER]\r\nHOST=127.0.0.1\r\n"
+                         "PORT=" +
+                             server.portText().toLatin1() + "\r\nAUTORECONNECT=0\r\n",
+                         CampusXml);
+    const auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    QTRY_VERIFY(form->Project()->Ready());
+    TElevatorTree* tree = form->ElevatorTree();
+    TElevatorScrollBox* view = form->MainElevatorBox();
+    tree->SetFocusedNode(tree->FindGroupNode(272));
+    TTreeNodeData* custom = tree->NewCustomView();
+    QVERIFY(custom);
+    // Saved without a caption of its own, the view shows the strip's text.
+    view->SetNameLabelText(QString());
+    QVERIFY(tree->SaveCustomView(view, custom));
+    tree->SetFocusedNode(custom);
+
+    const auto shows = [&](const QString& language) {
+        const bool german = language == QLatin1String("de");
+        const QString address = QStringLiteral(" 127.0.0.1:") + server.portText();
+        QCOMPARE(CurrentLanguage(), language);
+        QCOMPARE(form->StatusPanel(0)->text(),
+                 (german ? QStringLiteral("Verbunden") : QStringLiteral("Connected")) + address);
+        QCOMPARE(form->StatusPanel(1)->text(), german ? QStringLiteral("Kein Modem") : QStringLiteral("No Modem"));
+        QCOMPARE(view->NameLabelText(), german ? QStringLiteral("Eigene Ansicht") : QStringLiteral("Custom View"));
+        QCOMPARE(form->findChild<QAction*>(QStringLiteral("TBXItem20"))->text(),
+                 german ? QStringLiteral("Fernabschaltung") : QStringLiteral("Remote Off"));
+        QCOMPARE(form->findChild<QAction*>(QStringLiteral("TBXItem27"))->text(),
+                 german ? QStringLiteral("Türen sperren") : QStringLiteral("Lock Doors"));
+        // A question as the windows ask it, a real box with Qt's own buttons.
+        MessageBoxes boxes(QMessageBox::Cancel);
+        QMessageBox::question(form, form->windowTitle(), QStringLiteral("?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(boxes.buttons.size(), 1);
+        QCOMPARE(boxes.buttons.at(0),
+                 german ? (QStringList{"Abbrechen", "Ja", "Nein"}) : (QStringList{"Cancel", "No", "Yes"}));
+    };
+    if (!atStart) {
+        shows(QStringLiteral("en"));
+        if (QTest::currentTestFailed())
+            return;
+        ChangeLanguage(QStringLiteral("de"));
+    }
+    shows(QStringLiteral("de"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!Screenshots::save(form, atStart ? QStringLiteral("german-at-start") : QStringLiteral("german-switched"))
+                 .isEmpty());
+    ChangeLanguage(QStringLiteral("en"));
+    shows(QStringLiteral("en"));
 }
 
 void tst_SkyvaneMainForm::olderProjectIsImported()
