@@ -1,11 +1,11 @@
 #include "client/views/ColorComboBox.h"
 
-#include <QColorDialog>
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 
 #include "client/visual/Color32.h"
+#include "client/visual/QtDialogs.h"
 
 namespace client {
 
@@ -56,7 +56,7 @@ ColorComboBox::ColorComboBox(QWidget* parent) : QComboBox(parent)
 
 std::optional<TColor> ColorComboBox::AskPlatform(QWidget* Parent, TColor Initial)
 {
-    const QColor chosen = QColorDialog::getColor(toQColor(Initial), Parent);
+    const QColor chosen = QtDialogs::GetColor(toQColor(Initial), Parent);
     if (!chosen.isValid())
         return std::nullopt;
     return toWinColor(fromRgb(chosen.rgb()));

@@ -21,7 +21,7 @@ public:
 
     explicit ColorComboBox(QWidget* parent = nullptr);
 
-    // The platform's colour dialog as a chooser.
+    // Qt's colour dialog as a chooser.
     static std::optional<TColor> AskPlatform(QWidget* Parent, TColor Initial);
 
     TColor Selected() const { return m_selected; }

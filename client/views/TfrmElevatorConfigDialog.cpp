@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +30,7 @@
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/ViewFiles.h"
 #include "client/visual/Color32.h"
+#include "client/visual/QtDialogs.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TEscalatorImage.h"
 #include "client/visual/TFloorTextOpt.h"
@@ -275,7 +275,7 @@ ConfigDialogChoosers TfrmElevatorConfigDialog::choosers() const
         use.Font = &PictureFontDialog::Choose;
     if (!use.Picture) {
         use.Picture = [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent, QString(), QString(), tr("Bitmap (*.bmp)"));
+            return QtDialogs::GetOpenFileName(parent, QString(), QString(), tr("Bitmap (*.bmp)"));
         };
     }
     return use;

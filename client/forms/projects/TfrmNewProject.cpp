@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +32,7 @@
 #include "client/core/recording/TVktConfig.h"
 #include "client/core/recording/VktRecordingTools.h"
 #include "client/forms/FormTools.h"
+#include "client/visual/QtDialogs.h"
 #include "shared/TextAndFileTools.h"
 
 namespace client {
@@ -116,7 +116,7 @@ TfrmNewProject::TfrmNewProject(QWidget* parent) : CampusFetchDialog(parent)
     layOut(m_pnlTop, m_lbNoServer);
 
     OpenQrx = [this](QWidget* Parent) {
-        return QFileDialog::getOpenFileName(Parent, m_btnCreateFromQrx->text().trimmed());
+        return QtDialogs::GetOpenFileName(Parent, m_btnCreateFromQrx->text().trimmed());
     };
     connect(m_cbServer, &QComboBox::activated, this, &TfrmNewProject::CBServerChange);
     connect(m_rgProjectTyp, &QButtonGroup::idClicked, this, &TfrmNewProject::RGProjectTypClick);

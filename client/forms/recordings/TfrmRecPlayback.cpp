@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +40,7 @@
 #include "client/forms/recordings/TfrmRecPlaybackFilter.h"
 #include "client/views/TElevatorTree.h"
 #include "client/visual/Color32.h"
+#include "client/visual/QtDialogs.h"
 #include "shared/IniFile.h"
 
 namespace client {
@@ -629,7 +629,7 @@ void TfrmRecPlayback::gridClicked(int Row)
 
 void TfrmRecPlayback::TBXItemLoadFileClick()
 {
-    const QString file = QFileDialog::getOpenFileName(
+    const QString file = QtDialogs::GetOpenFileName(
         this, tr("Load from File"), QString(), QStringLiteral("*.TXT (*.TXT *.txt);;*.BIN (*.BIN *.bin);;*.* (*)"));
     if (file.isEmpty())
         return;
@@ -842,8 +842,8 @@ void TfrmRecPlayback::TBXItemSaveFileClick()
 {
     if (m_saving)
         return;
-    const QString file = QFileDialog::getSaveFileName(this, tr("Save to File"), QString(),
-                                                      QStringLiteral("*.TXT (*.TXT *.txt);;*.* (*)"));
+    const QString file =
+        QtDialogs::GetSaveFileName(this, tr("Save to File"), QString(), QStringLiteral("*.TXT (*.TXT *.txt);;*.* (*)"));
     if (!file.isEmpty())
         SaveToFile(file);
 }

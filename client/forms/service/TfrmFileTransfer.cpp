@@ -27,6 +27,7 @@
 #include "client/core/SkyvaneSettings.h"
 #include "client/core/connection/TMonitorModul.h"
 #include "client/forms/FormTools.h"
+#include "client/visual/QtDialogs.h"
 #include "shared/ControllerFileBlock.h"
 #include "shared/EConvertError.h"
 #include "shared/IniFile.h"
@@ -151,14 +152,14 @@ TfrmFileTransfer::TfrmFileTransfer(MonitorSource Monitor, QWidget* parent)
 
     m_openDialog = new QFileDialog(this);
     m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
-    m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
+    QtDialogs::UseQtDialog(m_openDialog);
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setFileMode(QFileDialog::ExistingFile);
 
     // The window asks before overwriting, in its own words.
     m_saveDialog = new QFileDialog(this);
     m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
+    QtDialogs::UseQtDialog(m_saveDialog);
     m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
     m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_saveDialog->setFileMode(QFileDialog::AnyFile);

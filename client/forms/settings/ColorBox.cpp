@@ -1,8 +1,9 @@
 #include "client/forms/settings/ColorBox.h"
 
-#include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
+
+#include "client/visual/QtDialogs.h"
 
 namespace client {
 
@@ -31,7 +32,7 @@ void ColorBox::setColor(const QColor& color)
 
 void ColorBox::chooseColor()
 {
-    const QColor chosen = QColorDialog::getColor(m_color, this);
+    const QColor chosen = QtDialogs::GetColor(m_color, this);
     if (chosen.isValid())
         setColor(chosen);
 }

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +27,7 @@
 #include "client/views/TElevatorTree.h"
 #include "client/views/TTreeNodeData.h"
 #include "client/visual/Color32.h"
+#include "client/visual/QtDialogs.h"
 #include "shared/ProtocolWords.h"
 #include "shared/ReadRegularFile.h"
 
@@ -569,7 +569,7 @@ void TfrmStatistic::TBXItemClearClick()
 
 void TfrmStatistic::TBXItemSaveClick()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QString(), QString(), FileFilter);
+    const QString file = QtDialogs::GetSaveFileName(this, QString(), QString(), FileFilter);
     if (!file.isEmpty() && !SaveToFile(file))
         QMessageBox::warning(this, windowTitle(), tr("Cannot write %1").arg(file));
 }
@@ -585,7 +585,7 @@ bool TfrmStatistic::SaveToFile(const QString& FileName)
 
 void TfrmStatistic::TBXItemOpenClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), FileFilter);
+    const QString file = QtDialogs::GetOpenFileName(this, QString(), QString(), FileFilter);
     if (!file.isEmpty())
         OpenFromFile(file);
 }

@@ -3,7 +3,9 @@
 // operator must answer opens behind the keypad, the scheduler or the file
 // window. Offscreen there is no window manager: the flags it would read are
 // checked, on the widget and on the window it maps.
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QWindow>
 #include <QtTest>
@@ -11,7 +13,16 @@
 #include "client/forms/TMainForm.h"
 #include "client/forms/notices/ModalWindowsOnTop.h"
 #include "client/forms/notices/TfrmAbout.h"
+#include "client/forms/projects/TfrmNewProject.h"
+#include "client/forms/recordings/TfrmRecPlayback.h"
 #include "client/forms/service/TfrmKeypad.h"
+#include "client/forms/settings/ColorBox.h"
+#include "client/forms/settings/SettingsBasicPage.h"
+#include "client/forms/settings/TfrmEinstellungen.h"
+#include "client/forms/statistics/TfrmStatistic.h"
+#include "client/views/ColorComboBox.h"
+#include "client/views/TElevatorScrollBox.h"
+#include "client/views/TfrmElevatorConfigDialog.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SkyvaneFixture.h"
@@ -65,6 +76,8 @@ private slots:
     void modalWindows();
     void flagGoesWithTheTopWindows();
     void aboutOverTheKeypad();
+    void filesAndColoursInQtsDialogs_data();
+    void filesAndColoursInQtsDialogs();
 };
 
 void tst_ModalWindowsOnTop::modalWindows_data()
@@ -160,6 +173,64 @@ void tst_ModalWindowsOnTop::aboutOverTheKeypad()
     QVERIFY(keypadShown);
     QVERIFY(shown.widget);
     QVERIFY(shown.window);
+}
+
+void tst_ModalWindowsOnTop::filesAndColoursInQtsDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog :
+         {"statistics: open", "statistics: save", "playback: load", "playback: save", "new project: controller file",
+          "view settings: picture", "view settings: colour", "settings: colour"})
+        QTest::newRow(dialog) << QString::fromLatin1(dialog);
+}
+
+// The desktop's own file and colour dialogs are no windows of the program, so
+// the rule above does not reach them: every window asks for Qt's.
+void tst_ModalWindowsOnTop::filesAndColoursInQtsDialogs()
+{
+    QFETCH(QString, dialog);
+    SkyvaneFixture fixture;
+    fixture.writeSettings({QStringLiteral("ShowZarnServerConnectError=0")});
+    TMainForm* form = fixture.start();
+    QVERIFY(form);
+    SkyvaneProgram* program = fixture.program();
+
+    QList<bool> qtDialogs;
+    ModalAnswers<QFileDialog> files([&qtDialogs](QFileDialog& open) {
+        qtDialogs << open.testOption(QFileDialog::DontUseNativeDialog);
+        open.reject();
+    });
+    ModalAnswers<QColorDialog> colours([&qtDialogs](QColorDialog& open) {
+        qtDialogs << open.testOption(QColorDialog::DontUseNativeDialog);
+        open.reject();
+    });
+
+    TElevatorScrollBox container;
+    TfrmElevatorConfigDialog viewSettings;
+    viewSettings.SetCallingParent(&container, nullptr);
+    if (dialog.startsWith(QLatin1String("view settings")))
+        viewSettings.show();
+
+    if (dialog == QLatin1String("statistics: open"))
+        program->frmStatistic()->TBXItemOpenClick();
+    else if (dialog == QLatin1String("statistics: save"))
+        program->frmStatistic()->TBXItemSaveClick();
+    else if (dialog == QLatin1String("playback: load"))
+        program->frmRecPlayback()->TBXItemLoadFileClick();
+    else if (dialog == QLatin1String("playback: save"))
+        program->frmRecPlayback()->TBXItemSaveFileClick();
+    else if (dialog == QLatin1String("new project: controller file"))
+        program->frmNewProject()->OpenQrx(program->frmNewProject());
+    else if (dialog == QLatin1String("view settings: picture"))
+        viewSettings.cbContSetBitmap->click();
+    else if (dialog == QLatin1String("view settings: colour"))
+        emit viewSettings.CBContColor->activated(0);
+    else if (dialog == QLatin1String("settings: colour"))
+        program->frmEinstellungen()->BasicPage()->ColorBoxSingle->click();
+    else
+        QFAIL("no such dialog");
+
+    QCOMPARE(qtDialogs, QList<bool>{true});
 }
 
 QTEST_MAIN(tst_ModalWindowsOnTop)
