@@ -1,6 +1,14 @@
 #include "client/core/TCriticalEventListModel.h"
 
+#include <QLoggingCategory>
+
 namespace client {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCriticalEvents, "client.events")
+
+} // namespace
 
 TCriticalEventListModel::TCriticalEventListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -9,6 +17,26 @@ void TCriticalEventListModel::InsertTop(const TCriticalEventRow& Row)
     beginInsertRows(QModelIndex(), 0, 0);
     m_rows.prepend(Row);
     endInsertRows();
+    // A flood brings many lines in one pass: they are trimmed together, not one by one.
+    if (m_rows.size() > MaxRows && !m_trimQueued) {
+        m_trimQueued = true;
+        QMetaObject::invokeMethod(this, &TCriticalEventListModel::trimToNewest, Qt::QueuedConnection);
+    }
+}
+
+void TCriticalEventListModel::trimToNewest()
+{
+    m_trimQueued = false;
+    const int dropped = int(m_rows.size()) - MaxRows;
+    if (dropped <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), MaxRows, int(m_rows.size()) - 1);
+    m_rows.resize(MaxRows);
+    endRemoveRows();
+    qCWarning(lcCriticalEvents).noquote()
+        << QStringLiteral("%1 of the oldest critical events dropped: the list keeps the newest %2")
+               .arg(dropped)
+               .arg(MaxRows);
 }
 
 int TCriticalEventListModel::RemoveArrivedBefore(const QDateTime& Limit)

@@ -21,7 +21,9 @@ struct TCriticalEventRow
 };
 
 // The recent critical events, newest at the top; columns "Time", "Lift",
-// "ErrNum" (kept empty) and "Critical Event".
+// "ErrNum" (kept empty) and "Critical Event". The list keeps the newest
+// MaxRows: the rows beyond go as one batch once the events that came together
+// are in, and the log says how many went.
 class TCriticalEventListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     enum Column { TimeColumn, LiftColumn, ErrNumColumn, EventColumn, ColumnCount };
     // Event ids from this one on are shown without their number.
     static constexpr int FirstUnnumberedId = 999;
+    // A server that keeps sending events must not fill the memory; the age
+    // limit may be off, so the list has a bound of its own.
+    static constexpr int MaxRows = 10000;
 
     explicit TCriticalEventListModel(QObject* parent = nullptr);
 
@@ -49,7 +54,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // Drops the rows beyond MaxRows, the oldest, in one go.
+    void trimToNewest();
+
     QList<TCriticalEventRow> m_rows;
+    bool m_trimQueued = false;
 };
 
 } // namespace client

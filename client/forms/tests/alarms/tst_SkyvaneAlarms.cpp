@@ -181,6 +181,7 @@ private slots:
     void debugFloodKeepsTheEvents();
     void criticalEventsAgeOut_data();
     void criticalEventsAgeOut();
+    void criticalEventsKeepTheNewest();
     void alarmItemNoticeAndClose();
     void actionVarList();
     void soundWithoutADevice();
@@ -198,6 +199,17 @@ void countMissingSound(QtMsgType type, const QMessageLogContext& context, const 
 {
     if (text.contains(QLatin1String("is not found in")))
         ++g_missingSoundLines;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+// The log lines that tell how many critical events the list dropped.
+QStringList g_droppedEventLines;
+
+void collectDroppedEvents(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && qstrcmp(context.category, "client.events") == 0)
+        g_droppedEventLines << text;
     if (g_previousHandler)
         g_previousHandler(type, context, text);
 }
@@ -393,6 +405,52 @@ void tst_SkyvaneAlarms::criticalEventsAgeOut()
         QVERIFY(f.events().first().endsWith(QLatin1String("Unknown Error")));
     // The tick switches the timer on again.
     QCOMPARE(f.form->ErrorRemoveTimer()->isActive(), true);
+}
+
+// A server that keeps sending critical events with the age limit off: the
+// list keeps the newest 10,000, drops what is older as one batch for the
+// lines that came together, and the log says how many went.
+void tst_SkyvaneAlarms::criticalEventsKeepTheNewest()
+{
+    AlarmFixture f;
+    QVERIFY(f.start({QStringLiteral("AutoDeleteCritEvents=0")}));
+    QVERIFY(!f.form->ErrorRemoveTimer()->isActive());
+    const TCriticalEventListModel* list = f.form->CriticalEventList();
+    QCOMPARE(TCriticalEventListModel::MaxRows, 10000);
+    g_droppedEventLines.clear();
+    g_previousHandler = qInstallMessageHandler(collectDroppedEvents);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
+    // Event n happened n seconds after midnight: the time column tells the events apart.
+    const auto send = [&f](int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            const QByteArray time = QTime(0, 0).addSecs(n).toString(QStringLiteral("hh:mm:ss")).toLatin1();
+            f.feed("CAMPUS EVENT 0100A3C4D510 256 05.03.24-" + time + ",000 998 00010000");
+        }
+    };
+    const auto timeOf = [list](int row) {
+        return list->index(row, TCriticalEventListModel::TimeColumn).data().toString();
+    };
+    const auto timeText = [](int n) { return QTime(0, 0).addSecs(n).toString(QStringLiteral("hh:mm:ss")); };
+
+    // At the bound nothing goes.
+    send(1, 10000);
+    QCOMPARE(list->rowCount(), 10000);
+    // The 10,001st drops the oldest.
+    send(10001, 10001);
+    QTRY_COMPARE(list->rowCount(), 10000);
+    QCOMPARE(timeOf(0), timeText(10001));
+    QCOMPARE(timeOf(9999), timeText(2));
+    QCOMPARE(g_droppedEventLines,
+             QStringList{QStringLiteral("1 of the oldest critical events dropped: the list keeps the newest 10000")});
+
+    // A flood: its lines go in one batch and one log line.
+    send(10002, 12501);
+    QTRY_COMPARE(list->rowCount(), 10000);
+    QCOMPARE(timeOf(0), timeText(12501));
+    QCOMPARE(timeOf(9999), timeText(2502));
+    QCOMPARE(g_droppedEventLines.size(), 2);
+    QCOMPARE(g_droppedEventLines.last(),
+             QStringLiteral("2500 of the oldest critical events dropped: the list keeps the newest 10000"));
 }
 
 void tst_SkyvaneAlarms::alarmItemNoticeAndClose()
