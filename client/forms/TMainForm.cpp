@@ -660,7 +660,8 @@ void TMainForm::applyRights()
     // The hidden menu keeps the editor's item reachable by shortcut: the right decides it.
     updateViewEditorActions();
     if (m_editMode && !HasRight(UserRight::Settings))
-        EndEditMode();
+        leaveEditModeWithoutRight();
+    m_appliedRights = Rights;
 }
 
 // --- FormShow -------------------------------------------------------------------

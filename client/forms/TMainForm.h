@@ -515,6 +515,10 @@ private:
     // Asks after changes whether to save them; Leave also when nothing changed
     // and when they were saved, Stay on Cancel and when the save failed.
     EditedViewAnswer askAboutEditedView();
+    // The rights changed to ones without the editor's: the mode ends, after the
+    // question about an arrangement not saved yet, which the rights it was made
+    // under decide. Not saved, the view is shown as it is stored.
+    void leaveEditModeWithoutRight();
     // Delete with no nested target: the focused custom view with its file.
     void deleteWholeView();
     // True when the focused node is no other custom view than the arrangement's own, or the
@@ -686,6 +690,8 @@ private:
     QAction* m_actViewEditorLeave = nullptr;
     TEditorMessageBox m_editorMessageBox;
     bool m_editMode = false;
+    // The rights the window's items were last set for.
+    quint32 m_appliedRights = 0;
     QPointer<QWidget> m_editTarget;
     // The target's own name colour while it shows red: a view's Windows colour
     // or a picture's 32-bit one, kept as its bits.

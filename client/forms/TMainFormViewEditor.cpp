@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "client/core/ClientLog.h"
+#include "client/core/login/UserLogin.h"
 #include "client/core/login/UserRights.h"
 #include "client/forms/TMainForm.h"
 #include "client/views/TElevatorScrollBox.h"
@@ -365,6 +367,35 @@ void TMainForm::EndEditMode()
     m_actViewEditorEleImage->setChecked(true);
     SetInsertMode(m_mainElevatorBox, TDDInsertMode::ddInsertEleImage);
     ShowEditLabels(m_mainElevatorBox, false);
+}
+
+void TMainForm::leaveEditModeWithoutRight()
+{
+    bool discarded = false;
+    {
+        // The arrangement was made under the rights before this change: saving it is still theirs.
+        const QScopedValueRollback<quint32> madeUnder(Rights, m_appliedRights);
+        // The mode cannot stay, so there is no Cancel; a save that was refused or
+        // failed asks again, and only No drops the arrangement.
+        while (m_editMode && viewEdited() && !m_closing) {
+            if (editorMessage(QMessageBox::Question, ViewEditor::tr("The View has been changed. Save it ?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                discarded = true;
+                break;
+            }
+            if (saveEditedView())
+                break;
+        }
+    }
+    // A signal while the question stood closes the window: nothing is to be shown any more.
+    if (m_closing)
+        return;
+    EndEditMode();
+    if (discarded) {
+        TTreeNodeData* node = m_elevatorTree->FocusedNode();
+        rebuildView(node);
+        fillViewLlis(node);
+    }
 }
 
 QString TMainForm::arrangementSignature() const

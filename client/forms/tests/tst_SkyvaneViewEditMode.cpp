@@ -9,11 +9,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
+#include "client/core/SkyvaneSettings.h"
 #include "client/core/login/UserLogin.h"
+#include "client/core/login/UserRecord.h"
 #include "client/core/login/UserRights.h"
+#include "client/forms/SkyvaneProgram.h"
+#include "client/forms/notices/TfrmLogin.h"
+#include "client/forms/settings/SettingsBasicPage.h"
+#include "client/forms/settings/TfrmEinstellungen.h"
 #include "tests/support/DemoCampusServer.h"
 #include "tests/support/SkyvaneFixture.h"
 #include "client/views/TElevatorScrollBox.h"
@@ -28,6 +36,7 @@
 #include "shared/TerminationSignals.h"
 #include "tests/support/LineTap.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/Screenshots.h"
 
 using namespace client;
@@ -56,6 +65,8 @@ private slots:
     void wholeViewDeleteKeepsWhatStays();
     void closingAsksAfterChanges_data();
     void closingAsksAfterChanges();
+    void lostRightAsksAboutTheEdits_data();
+    void lostRightAsksAboutTheEdits();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -666,9 +677,9 @@ void tst_SkyvaneViewEditMode::anotherViewIsChangedOnlyWhenAsked()
     shoot(m_form, QStringLiteral("view-editor-6-other-view-deleted"));
 }
 
-// "Quit View Edit-Mode" asks after changes; a closing project and a log-in
-// without the right end the mode without a question, and the next project
-// shows its view.
+// "Quit View Edit-Mode" asks after changes, and so does a log-in without the
+// right; a closing project ends the mode without a question, and the next
+// project shows its view.
 void tst_SkyvaneViewEditMode::quitAsksOnlyTheOperator()
 {
     SkyvaneFixture fixture;
@@ -732,16 +743,17 @@ void tst_SkyvaneViewEditMode::quitAsksOnlyTheOperator()
     QCOMPARE(m_messages.mid(3), (QStringList{question, QStringLiteral("Cannot Save View to this selected Node")}));
     QVERIFY(m_form->EditMode());
 
-    // A log-in without the right: no question.
+    // A log-in without the right asks too; No ends the mode without saving.
     const quint32 rights = Rights;
     const auto restore = qScopeGuard([rights] {
         Rights = rights;
         ApplyRights();
     });
+    m_answer = QMessageBox::No;
     Rights = RightsMask & ~quint32(UserRight::Settings);
     ApplyRights();
     QVERIFY(!m_form->EditMode());
-    QCOMPARE(m_messages.size(), 5);
+    QCOMPARE(m_messages.mid(5), QStringList{question});
     Rights = rights;
     ApplyRights();
 
@@ -754,7 +766,7 @@ void tst_SkyvaneViewEditMode::quitAsksOnlyTheOperator()
     m_form->CloseProject(false);
     QVERIFY(!m_form->EditMode());
     QVERIFY(!m_form->TBXToolbar3()->isVisible());
-    QCOMPARE(m_messages.size(), 5);
+    QCOMPARE(m_messages.size(), 6);
     QVERIFY(m_form->LoadProject(m_folder));
     QTRY_VERIFY(!view()->ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
     QVERIFY(!view()->NameLabelText().isEmpty());
@@ -995,6 +1007,129 @@ void tst_SkyvaneViewEditMode::closingAsksAfterChanges()
     QCOMPARE(m_form->isVisible(), open);
     QCOMPARE(fixture.exitCode, open ? -1 : 0);
     QCOMPARE(nestedViews(), 1);
+}
+
+// The editor's right is lost with an arrangement not saved: by the log-in of a
+// user without it, or by the user administration switched off at OK with a
+// mask that lacks it. The mode ends after the question; what is not saved
+// gives way to the view as it is stored, from its file or from the tree.
+void tst_SkyvaneViewEditMode::lostRightAsksAboutTheEdits_data()
+{
+    QTest::addColumn<bool>("byLogin");
+    QTest::addColumn<bool>("onCustomView");
+    QTest::addColumn<QString>("answers"); // Y or N for each question, in turn
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("nestedAfter");
+    QTest::addColumn<int>("nestedInTheFile"); // -1: no view file
+
+    // The custom view is saved with one nested view; the edit adds one more.
+    QTest::newRow("log-in, No: the built view again") << true << false << "N" << 1 << 0 << -1;
+    QTest::newRow("administration off, No: the view from its file") << false << true << "N" << 1 << 1 << 1;
+    QTest::newRow("log-in, Yes: saved and shown") << true << true << "Y" << 1 << 2 << 2;
+    QTest::newRow("administration off, Yes: saved and shown") << false << true << "Y" << 1 << 2 << 2;
+    // Yes on a lift node is refused ("Cannot Save View ..."): the question comes again.
+    QTest::newRow("log-in, refused save asks again") << true << false << "YN" << 2 << 0 << -1;
+}
+
+void tst_SkyvaneViewEditMode::lostRightAsksAboutTheEdits()
+{
+    QFETCH(bool, byLogin);
+    QFETCH(bool, onCustomView);
+    QFETCH(QString, answers);
+    QFETCH(int, questions);
+    QFETCH(int, nestedAfter);
+    QFETCH(int, nestedInTheFile);
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    QVERIFY(HasRight(UserRight::Settings));
+    const QString file = m_folder + QStringLiteral("CustomView1.dfm");
+    if (onCustomView) {
+        TTreeNodeData* custom = savedOnTheRoot();
+        QVERIFY(custom);
+        action("actViewEditorEleBox")->trigger();
+        clickView(view(), QPoint(620, 60));
+        action("actViewEditorSave")->trigger();
+        // The view itself and the nested one.
+        QCOMPARE(SkyvaneFixture::read(file).count("TElevatorScrollBox"), 2);
+        action("actViewEditorLeave")->trigger();
+        QVERIFY(m_messages.isEmpty());
+        tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+        tree->SetFocusedNode(custom);
+        QTRY_COMPARE(nestedViews(), 1);
+    }
+    QAction* mode = action("actViewEditorMode");
+    mode->trigger();
+    action("actViewEditorEleBox")->trigger();
+    clickView(view(), QPoint(620, 300));
+    QCOMPARE(nestedViews(), onCustomView ? 2 : 1);
+    if (answers.size() > 1)
+        tree->SetFocusedNode(tree->FindLiftNode(512));
+
+    // The answers in turn; an answer to the refusal's notice keeps the turn.
+    const QString question = QStringLiteral("The View has been changed. Save it ?");
+    m_form->SetEditorMessageBox([this, answers, question, turn = 0](QMessageBox::Icon, const QString& text,
+                                                                    QMessageBox::StandardButtons) mutable {
+        m_messages << text;
+        if (text != question)
+            return QMessageBox::Ok;
+        return answers.at(std::min(turn++, int(answers.size()) - 1)) == QLatin1Char('Y') ? QMessageBox::Yes
+                                                                                         : QMessageBox::No;
+    });
+
+    // Without the right "Settings"; the mask or the user holds every other one.
+    const quint32 withoutEditor = 0x1FFF & ~quint32(UserRight::Settings);
+    {
+        SkyvaneSettings settings;
+        settings.ini().writeString(QStringLiteral("GENERAL"), QStringLiteral("LoginMode"), QStringLiteral("1"));
+        if (!byLogin)
+            settings.ini().writeString(QStringLiteral("GENERAL"), QStringLiteral("Flag"),
+                                       QString::number(withoutEditor, 16).toUpper());
+        settings.setUserRecord(
+            QStringLiteral("clerk"),
+            UserRecord::make(QStringLiteral("clerk"), withoutEditor,
+                             UserRecord::newPasswordPart(QStringLiteral("pw"), UserRecord::MinIterations))
+                .toString());
+        QVERIFY(settings.save());
+    }
+    if (byLogin) {
+        ModalAnswers<TfrmLogin> logIn([](TfrmLogin& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("clerk"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(QStringLiteral("pw"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+        });
+        m_form->TBXItemLoginClick();
+        QCOMPARE(logIn.answered, 1);
+        QCOMPARE(UserName, QStringLiteral("clerk"));
+    } else {
+        TfrmEinstellungen* dialog = fixture.program()->frmEinstellungen();
+        dialog->LoadSettings();
+        QVERIFY(dialog->BasicPage()->CBLoginMode->isChecked());
+        dialog->BasicPage()->CBLoginMode->setChecked(false);
+        QVERIFY(dialog->Store());
+        QCOMPARE(UserName, QStringLiteral("admin"));
+    }
+    QCOMPARE(Rights, withoutEditor);
+
+    QCOMPARE(m_messages.count(question), questions);
+    if (questions > 1)
+        QCOMPARE(m_messages.at(1), QStringLiteral("Cannot Save View to this selected Node"));
+    QVERIFY(!m_form->EditMode());
+    QVERIFY(!mode->isChecked());
+    QVERIFY(!m_form->TBXToolbar3()->isVisible());
+    QTRY_COMPARE(nestedViews(), nestedAfter);
+    if (!onCustomView && answers.size() > 1)
+        QTRY_VERIFY(view()->ClientWidget()->findChildren<TMonitorImage*>().size() >= 1);
+    else
+        QTRY_VERIFY(picture(257));
+    if (nestedInTheFile < 0)
+        QVERIFY(!QFileInfo::exists(file));
+    else
+        QCOMPARE(SkyvaneFixture::read(file).count("TElevatorScrollBox"), 1 + nestedInTheFile);
+    QString tag = QString::fromLatin1(QTest::currentDataTag());
+    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    shoot(m_form, QStringLiteral("view-editor-10-right-lost-") + tag);
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)
