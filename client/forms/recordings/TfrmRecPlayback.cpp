@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include "client/core/ClientGlobals.h"
-#include "client/core/ClientUi.h"
 #include "client/core/connection/TMonitorModul.h"
 #include "client/core/connection/TStatusTxt.h"
 #include "client/core/database/TEleDB.h"
@@ -652,8 +652,11 @@ bool TfrmRecPlayback::LoadTextFile(const QString& FileName)
     if (!file->LoadFromFile(FileName, &error)) {
         // The file shown before stays loaded and says so on its bar.
         qCWarning(lcClientDb) << "cannot load" << FileName << ":" << error;
-        if (ClientUi* ui = clientUi())
-            ui->ShowErrorBox(tr("Cannot load %1:\n%2").arg(QDir::toNativeSeparators(FileName), error));
+        // The box stands over this window, not over the main window: the window
+        // manager raises a box's own window with it, and the main window raised
+        // would cover this one, which the operator is to choose again in.
+        QMessageBox::critical(this, windowTitle(),
+                              tr("Cannot load %1:\n%2").arg(QDir::toNativeSeparators(FileName), error));
         return false;
     }
     file->SetFiltered(false);

@@ -4,7 +4,9 @@
 // shows what the client sends.
 #include <QAction>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +19,7 @@
 #include "client/core/TCriticalEventListModel.h"
 #include "client/core/database/TEleDB.h"
 #include "client/core/database/TRecordCursor.h"
+#include "client/core/database/TRecordTable.h"
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/forms/alarms/AlarmSound.h"
 #include "client/forms/alarms/TFailureListModel.h"
@@ -319,6 +322,64 @@ private slots:
         QVERIFY(!f.form->TBXItemRecording()->isChecked());
         QVERIFY(f.form->TBXRecordingToolbar()->isHidden());
         QVERIFY(!playback->Engine()->InPlayback());
+    }
+
+    // A file the window refuses (beyond the row cap) leaves it open and in
+    // front for the next choice, which then loads into it. The refusal stands
+    // over the window itself: over the main window, the window manager raised
+    // the main window with it, which covered this one.
+    void refusedFileKeepsTheWindow()
+    {
+        PlaybackFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.recordFloors());
+        f.form->TBXItemRecording()->trigger();
+        TfrmRecPlayback* playback = f.form->frmRecPlayback();
+        f.form->TBXItemDetailGrid()->trigger();
+        QVERIFY(playback->isVisible());
+        QTemporaryDir files;
+        const QString tooLong = files.filePath(QStringLiteral("toolong.txt"));
+        const QString good = files.filePath(QStringLiteral("good.txt"));
+        SkyvaneFixture::write(tooLong, QByteArray(",1\n").repeated(TRecordTable::MaxFileRows + 1));
+        SkyvaneFixture::write(good, "\"10.03.26 08:00:00.000\",\"257\",\"MON FLOOR 1\"\r\n"
+                                    "\"10.03.26 08:00:01.000\",\"257\",\"MON FLOOR 2\"\r\n");
+        QAction* load = playback->findChild<QAction*>(QStringLiteral("TBXItemLoadFile"));
+        QVERIFY(load);
+
+        QStringList choices{tooLong, good};
+        ModalAnswers<QFileDialog> chooser([&choices](QFileDialog& dialog) {
+            const QFileInfo file(choices.takeFirst());
+            dialog.setDirectory(file.path());
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file.fileName());
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        QStringList refusals;
+        QList<QWidget*> refusedOver;
+        ModalAnswers<QMessageBox> boxes([&refusals, &refusedOver](QMessageBox& box) {
+            refusals << box.text();
+            refusedOver << box.parentWidget();
+            box.accept();
+        });
+        load->trigger();
+        QCOMPARE(chooser.answered, 1);
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.first().contains(QLatin1String("The file holds more than 8388608 rows")),
+                 qPrintable(refusals.first()));
+        QCOMPARE(refusedOver.first(), playback);
+        QVERIFY(playback->isVisible());
+        QVERIFY(f.form->TBXItemDetailGrid()->isChecked());
+        // The day's rows stay.
+        QVERIFY(!playback->TBXLabelRecordingfile()->isVisible());
+        QCOMPARE(playback->Engine()->RecordCount(), 3);
+        Screenshots::save(playback, QStringLiteral("playback-refused-file-window-open"));
+
+        load->trigger();
+        QCOMPARE(chooser.answered, 2);
+        QCOMPARE(playback->TBXLabelRecordingfile()->text(), QStringLiteral("good.txt"));
+        QVERIFY(playback->isVisible());
+        QCOMPARE(playback->Engine()->RecordCount(), 2);
+        QCOMPARE(refusals.size(), 1);
+        Screenshots::save(playback, QStringLiteral("playback-good-file-after-refused"));
     }
 
     void noDatabaseNoPlayback()

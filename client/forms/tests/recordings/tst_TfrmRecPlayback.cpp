@@ -27,7 +27,6 @@
 #include "client/core/recording/TRecPlaybackEngine.h"
 #include "client/core/recording/TVktRecSnapshot.h"
 #include "client/core/recording/VktRecordingTools.h"
-#include "client/core/tests/FakeClientUi.h"
 #include "client/core/tests/VktRecordingBuilder.h"
 #include "client/forms/recordings/TfrmRecDateRange.h"
 #include "client/forms/recordings/TfrmRecPlayback.h"
@@ -35,6 +34,7 @@
 #include "shared/IniFile.h"
 #include "shared/Win1252.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestDatabase.h"
 
@@ -369,7 +369,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, content);
         QFETCH(QString, reason);
-        FakeClientUi ui;
+        MessageBoxes boxes;
         const QString shown = m_appData.filePath("converted.txt");
         writeFile(shown, convertedFile());
         QVERIFY(m_window->LoadTextFile(shown));
@@ -380,9 +380,9 @@ private Q_SLOTS:
         else
             writeFile(path, content);
         QVERIFY(!m_window->LoadTextFile(path));
-        QCOMPARE(ui.errorBoxes.size(), 1);
-        QVERIFY2(ui.errorBoxes.first().contains(path) && ui.errorBoxes.first().contains(reason),
-                 qPrintable(ui.errorBoxes.first()));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(path) && boxes.texts.first().contains(reason),
+                 qPrintable(boxes.texts.first()));
         QCOMPARE(m_window->TBXLabelRecordingfile()->text(), QStringLiteral("converted.txt"));
         QCOMPARE(EleDB->kbm_file()->RecordCount(), 5);
         QCOMPARE(m_window->Engine()->RecordCount(), 5);
