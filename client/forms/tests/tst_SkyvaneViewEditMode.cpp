@@ -1127,6 +1127,8 @@ void tst_SkyvaneViewEditMode::lostRightAsksAboutTheEdits()
         QVERIFY(!QFileInfo::exists(file));
     else
         QCOMPARE(SkyvaneFixture::read(file).count("TElevatorScrollBox"), 1 + nestedInTheFile);
+    // The log-in dialog's loop ended before the layout took the hidden toolbar in.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QString tag = QString::fromLatin1(QTest::currentDataTag());
     tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
     shoot(m_form, QStringLiteral("view-editor-10-right-lost-") + tag);
