@@ -276,9 +276,11 @@ constexpr char DroppedLift[] = R"(  object TElevatorImage
 // count large lifts in a row, as the editor drops groups of eight into a
 // view of 1000 x 660: aligned left, each placed after the last, the first of
 // a group its controller with the call buttons and wide margins on the left,
-// the last one with a wide margin on the right. The widths run over 113 to
-// 153 pixels, as the editor makes them for the button and door columns of
-// real groups; the lift ids are liftIds, groups of eight in a row.
+// the last one with a wide margin on the right. The editor sizes a picture
+// by its lift's button and door columns; the widths here run over 113 to
+// 153 pixels, those of operators' rows of real groups (the stand-in campus
+// has no floors and would give narrower ones). The lift ids are liftIds,
+// groups of eight in a row.
 QByteArray droppedLifts(int count, const QList<int>& liftIds)
 {
     QByteArray blocks;
