@@ -165,6 +165,11 @@ const TElevatorImage::ZoomRow& TElevatorImage::zoomRow(int level)
     return ZoomTable[qBound(0, level, ZoomLevels - 1)];
 }
 
+int TElevatorImage::ShaftWidth(int ZoomLevel, bool ShaftEx)
+{
+    return zoomRow(ZoomLevel).cabinSize + 1 + (ShaftEx ? ZoneStripWidth : 0);
+}
+
 TElevatorImage::TElevatorImage(QWidget* parent)
     : TElevatorControl(parent), m_floorTextOpt(std::make_unique<TFloorTextOpt>(this))
 {
@@ -1158,10 +1163,8 @@ void TElevatorImage::Resize()
     }
     m_resizing = true;
     const int c = CabinSize();
-    int sw = c + 1;
-    m_margin = sw / 10;
-    if (m_viewShaftEx)
-        sw += ZoneStripWidth;
+    m_margin = (c + 1) / 10;
+    const int sw = ShaftWidth(m_zoomLevel, m_viewShaftEx);
     m_shaftWidth = sw;
     // A visible picture hears of its new size at once and comes back here; the
     // guard lets this pass finish with it.

@@ -86,6 +86,9 @@ public:
     Kind imageKind() const override { return Kind::ElevatorImage; }
 
     static const ZoomRow& zoomRow(int level);
+    // The shaft's width at a zoom level, with or without the zone strip: the
+    // picture is as wide as this and its left and right margins.
+    static int ShaftWidth(int ZoomLevel, bool ShaftEx);
 
     // --- State the picture draws
     void SetEnabled(bool value) override;
