@@ -11,6 +11,7 @@
 #include "client/views/BackgroundPictures.h"
 #include "client/views/TBmpScrollBox.h"
 #include "client/views/ViewFiles.h"
+#include "client/visual/TElevatorImage.h"
 #include "client/visual/TEscalatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TMiniEscalatorImage.h"
@@ -20,6 +21,8 @@ namespace client {
 namespace {
 
 const QLatin1StringView ViewClass("TElevatorScrollBox");
+// The zoom level a large lift picture is made with.
+constexpr qint64 MadeZoomLevel = 2;
 
 bool is(const QString& name, QLatin1StringView wanted)
 {
@@ -40,11 +43,57 @@ qint64 times(qint64 a, qint64 b)
     return qMulOverflow(a, b, &product) ? std::numeric_limits<qint64>::max() : product;
 }
 
-// A place or size as reading gives it to the object: values beyond the bound are left out.
+// What the client keeps for one picture of a kind while it is shown and its
+// lift moves: bytes per pixel of its area (its own bitmap, the layers'
+// bitmaps, a veil over a lift that is switched off, the copies made to draw
+// them fast), more for a see-through or turned picture, which is composed in
+// a buffer of its own first, and bytes whatever its size (the widget, its
+// layers, texts and timers). Measured with every picture painted and fed
+// changing states, so that the cabin, door, veil and call-button layers were
+// all made, and rounded up; an overview escalator's arrows are composed anew
+// at each change, and the peak of that counts.
+struct Weight
+{
+    qint64 perPixel;
+    qint64 seeThroughPerPixel;
+    qint64 fixed;
+};
+
+Weight weightOf(ViewFileCost::Kind kind)
+{
+    constexpr qint64 KB = 1024;
+    switch (kind) {
+    case ViewFileCost::Kind::LargeLift:
+        return {10, 14, 32 * KB};
+    case ViewFileCost::Kind::OverviewLift:
+        return {9, 13, 32 * KB};
+    case ViewFileCost::Kind::Escalator:
+        return {9, 13, 32 * KB};
+    case ViewFileCost::Kind::OverviewEscalator:
+        return {20, 20, 40 * KB};
+    case ViewFileCost::Kind::View:
+        return {0, 0, 32 * KB};
+    case ViewFileCost::Kind::Other:
+        break;
+    }
+    return {20, 20, 40 * KB};
+}
+
+// A text strip keeps its drawing and the copy it is drawn from. A strip as
+// wide as its picture and as high as a strip is made is part of what the
+// picture's weight measured; only what a file makes larger counts again.
+constexpr qint64 StripBytesPerPixel = 8;
+constexpr qint64 MadeStripHeight = 22;
+// A background is kept as a 32-bit picture and may be converted once more
+// to be drawn; a stretched one is drawn into a buffer of the view's size.
+constexpr qint64 BackgroundBytesPerPixel = 8;
+constexpr qint64 StretchedBytesPerPixel = 4;
+
+// A size as reading gives it to the object: values beyond the bound are left out.
 bool applied(const PropertyValue& value)
 {
-    return value.type == PropertyValue::Type::Integer && value.integer >= -MaxViewCoordinate &&
-           value.integer <= MaxViewCoordinate;
+    return value.type == PropertyValue::Type::Integer && value.integer >= -MaxPictureSide &&
+           value.integer <= MaxPictureSide;
 }
 
 // The largest of the values the file gives the property, at least least.
@@ -58,6 +107,19 @@ qint64 largest(const ComponentNode& node, QLatin1StringView name, qint64 least)
     return result;
 }
 
+// The place the file gives last; 0 where it gives none it reads.
+qint64 place(const ComponentNode& node, QLatin1StringView name)
+{
+    qint64 result = 0;
+    for (const auto& [property, value] : node.properties) {
+        if (is(property, name) && value.type == PropertyValue::Type::Integer && value.integer >= -MaxViewCoordinate &&
+            value.integer <= MaxViewCoordinate)
+            result = value.integer;
+    }
+    return result;
+}
+
+// The value the file gives the property last, as the object keeps it.
 qint64 last(const ComponentNode& node, QLatin1StringView name, qint64 fallback)
 {
     qint64 result = fallback;
@@ -66,17 +128,6 @@ qint64 last(const ComponentNode& node, QLatin1StringView name, qint64 fallback)
             result = value.integer;
     }
     return result;
-}
-
-// Each line moves the picture's edge by at most its value.
-qint64 sumOfMagnitudes(const ComponentNode& node, QLatin1StringView name)
-{
-    qint64 sum = 0;
-    for (const auto& [property, value] : node.properties) {
-        if (is(property, name) && applied(value))
-            sum = plus(sum, qAbs(value.integer));
-    }
-    return sum;
 }
 
 const PropertyValue* lastValue(const ComponentNode& node, QLatin1StringView name, PropertyValue::Type type)
@@ -93,6 +144,19 @@ bool isTrue(const ComponentNode& node, QLatin1StringView name)
 {
     const PropertyValue* value = lastValue(node, name, PropertyValue::Type::Identifier);
     return value && value->text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool isFalse(const ComponentNode& node, QLatin1StringView name)
+{
+    const PropertyValue* value = lastValue(node, name, PropertyValue::Type::Identifier);
+    return value && value->text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+}
+
+// A see-through or turned picture is composed in a buffer before it is drawn.
+bool composedFirst(const ComponentNode& picture)
+{
+    const PropertyValue* angle = lastValue(picture, QLatin1StringView("Angle"), PropertyValue::Type::Integer);
+    return isTrue(picture, QLatin1StringView("Transparent")) || (angle && angle->integer != 0);
 }
 
 TAlign alignOf(const ComponentNode& node)
@@ -132,17 +196,22 @@ qint64 backgroundPixels(const ComponentNode& view, const QString& folder)
 
 } // namespace
 
-ViewFileCost ViewFileCost::of(const ComponentNode& View, const QSize& Visible, const QString& Folder)
+ViewFileCost ViewFileCost::of(const ComponentNode& View, const QString& Folder)
 {
     ViewFileCost cost;
     cost.m_controls = countControls(View);
     // Beyond the bound the view is refused for its number alone.
     if (cost.m_controls > MaxViewPictures)
         return cost;
-    const Size shown{std::max<qint64>(Visible.width(), largest(View, QLatin1StringView("Width"), 0)),
-                     std::max<qint64>(Visible.height(), largest(View, QLatin1StringView("Height"), 0))};
-    cost.addView(View, shown, Folder);
+    // The view itself is as large as the main window makes it; the size the
+    // file gives it is that of the window it was saved from.
+    cost.addView(View, Size{ReferenceView.width(), ReferenceView.height()}, Folder);
     return cost;
+}
+
+ViewFileCost::Kind ViewFileCost::Heaviest() const
+{
+    return Kind(std::max_element(m_bytesOf.begin(), m_bytesOf.end()) - m_bytesOf.begin());
 }
 
 qint64 ViewFileCost::countControls(const ComponentNode& view)
@@ -156,42 +225,62 @@ qint64 ViewFileCost::countControls(const ComponentNode& view)
     return count;
 }
 
+ViewFileCost::Kind ViewFileCost::kindOf(const ComponentNode& node)
+{
+    static const QList<std::pair<QLatin1StringView, Kind>> kinds{
+        {QLatin1StringView("TElevatorImage"), Kind::LargeLift},
+        {QLatin1StringView("TMiniElevatorImage"), Kind::OverviewLift},
+        {QLatin1StringView("TEscalatorImage"), Kind::Escalator},
+        {QLatin1StringView("TMiniEscalatorImage"), Kind::OverviewEscalator},
+        {ViewClass, Kind::View},
+    };
+    for (const auto& [name, kind] : kinds) {
+        if (is(node.className, name))
+            return kind;
+    }
+    return Kind::Other;
+}
+
 ViewFileCost::Size ViewFileCost::madeSize(const ComponentNode& node)
 {
-    // The sizes each class is made with; a large lift picture sets its own
-    // width from its zoom level, shaft and button columns, at most this wide,
-    // and is never less than twice its shaft high.
+    // The sizes each class is made with.
     const auto of = [](const QSize& size) { return Size{size.width(), size.height()}; };
-    static const QList<std::pair<QLatin1StringView, Size>> sizes{
-        {QLatin1StringView("TElevatorImage"), {480, 400}},
-        {QLatin1StringView("TMiniElevatorImage"), of(TMiniElevatorImage::MadeSize)},
-        {QLatin1StringView("TEscalatorImage"), of(TEscalatorImage::MadeSize)},
-        {QLatin1StringView("TMiniEscalatorImage"), of(TMiniEscalatorImage::MadeSize)},
-        {ViewClass, of(TBmpScrollBox::MadeSize)},
-    };
-    for (const auto& [name, size] : sizes) {
-        if (is(node.className, name))
-            return size;
+    switch (kindOf(node)) {
+    case Kind::LargeLift:
+        return {0, 400};
+    case Kind::OverviewLift:
+        return of(TMiniElevatorImage::MadeSize);
+    case Kind::Escalator:
+        return of(TEscalatorImage::MadeSize);
+    case Kind::OverviewEscalator:
+        return of(TMiniEscalatorImage::MadeSize);
+    case Kind::View:
+        return of(TBmpScrollBox::MadeSize);
+    case Kind::Other:
+        break;
     }
     return of(TMonitorImage::MadeSize);
 }
 
-void ViewFileCost::addPixels(qint64 pixels)
+void ViewFileCost::add(Kind kind, qint64 bytes)
 {
-    m_pixels = plus(m_pixels, pixels);
+    m_bytes = plus(m_bytes, bytes);
+    m_bytesOf[size_t(kind)] = plus(m_bytesOf[size_t(kind)], bytes);
 }
 
 void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString& folder)
 {
+    ++m_count[size_t(Kind::View)];
+    add(Kind::View, weightOf(Kind::View).fixed);
     const qint64 background = backgroundPixels(view, folder);
-    addPixels(background);
+    add(Kind::View, times(background, BackgroundBytesPerPixel));
     // A stretched background is drawn again at the view's size.
     if (background > 0 && isTrue(view, QLatin1StringView("Stretch")))
-        addPixels(times(shown.width, shown.height));
+        add(Kind::View, times(times(shown.width, shown.height), StretchedBytesPerPixel));
 
     // The size of each control as the file gives it, and the client area the
-    // layout spans: the visible area, the aligned controls side by side, and
-    // the unaligned ones where they stand.
+    // layout spans: the view's size, the aligned controls side by side, and
+    // the unaligned ones where they stand; a hidden control takes no room.
     QList<Size> sizes;
     Size client = shown;
     qint64 lefts = 0;
@@ -202,12 +291,21 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
                   largest(child, QLatin1StringView("height"), made.height)};
         size.width = std::max(size.width, largest(child, QLatin1StringView("Constraints.MinWidth"), 0));
         size.height = std::max(size.height, largest(child, QLatin1StringView("Constraints.MinHeight"), 0));
-        // The margins of a large lift picture move its edges, whatever its size says.
-        size.width = plus(size.width, plus(sumOfMagnitudes(child, QLatin1StringView("SpaceLeft")),
-                                           sumOfMagnitudes(child, QLatin1StringView("SpaceRight"))));
-        size.height = plus(size.height, plus(sumOfMagnitudes(child, QLatin1StringView("SpaceTop")),
-                                             sumOfMagnitudes(child, QLatin1StringView("SpaceBottom"))));
+        // A large lift picture sets its own width, once read, from its shaft
+        // and its margins, whatever its width says, and is never less than
+        // twice its shaft high.
+        if (kindOf(child) == Kind::LargeLift) {
+            const qint64 shaft =
+                TElevatorImage::ShaftWidth(int(last(child, QLatin1StringView("ZoomLevel"), MadeZoomLevel)),
+                                           isTrue(child, QLatin1StringView("ViewShaftEx")));
+            size.width = std::max(
+                size.width, plus(shaft, plus(std::max<qint64>(0, last(child, QLatin1StringView("SpaceLeft"), 0)),
+                                             std::max<qint64>(0, last(child, QLatin1StringView("SpaceRight"), 0)))));
+            size.height = std::max(size.height, 2 * shaft);
+        }
         sizes.append(size);
+        if (isFalse(child, QLatin1StringView("Visible")))
+            continue;
         switch (alignOf(child)) {
         case TAlign::alLeft:
         case TAlign::alRight:
@@ -220,15 +318,17 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
         case TAlign::alClient:
             break;
         default:
-            client.width = std::max(client.width,
-                                    plus(std::max<qint64>(0, last(child, QLatin1StringView("Left"), 0)), size.width));
-            client.height = std::max(client.height,
-                                     plus(std::max<qint64>(0, last(child, QLatin1StringView("Top"), 0)), size.height));
+            client.width =
+                std::max(client.width, plus(std::max<qint64>(0, place(child, QLatin1StringView("Left"))), size.width));
+            client.height =
+                std::max(client.height, plus(std::max<qint64>(0, place(child, QLatin1StringView("Top"))), size.height));
             break;
         }
     }
     client.width = std::max(client.width, lefts);
     client.height = std::max(client.height, tops);
+    // What the controls aligned top and bottom, and left and right, leave.
+    const Size rest{client.width - lefts, client.height - tops};
 
     for (qsizetype i = 0; i < view.children.size(); ++i) {
         const ComponentNode& child = view.children[i];
@@ -236,19 +336,19 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
         switch (alignOf(child)) {
         case TAlign::alLeft:
         case TAlign::alRight:
-            size.height = client.height;
+            size.height = std::max(size.height, rest.height);
             break;
         case TAlign::alTop:
         case TAlign::alBottom:
-            size.width = client.width;
+            size.width = std::max(size.width, client.width);
             break;
         case TAlign::alClient:
-            size = client;
+            size = {std::max(size.width, rest.width), std::max(size.height, rest.height)};
             break;
         default:
             break;
         }
-        if (is(child.className, ViewClass))
+        if (kindOf(child) == Kind::View)
             addView(child, size, folder);
         else
             addPicture(child, size);
@@ -257,11 +357,14 @@ void ViewFileCost::addView(const ComponentNode& view, Size shown, const QString&
 
 void ViewFileCost::addPicture(const ComponentNode& picture, Size size)
 {
-    addPixels(times(size.width, size.height));
+    const Kind kind = kindOf(picture);
+    const Weight weight = weightOf(kind);
+    ++m_count[size_t(kind)];
+    const qint64 perPixel = composedFirst(picture) ? weight.seeThroughPerPixel : weight.perPixel;
+    add(kind, plus(times(times(size.width, size.height), perPixel), weight.fixed));
     // The text strips a file sizes: each as wide as the picture at least (the
     // strips that follow its width), as high as the file says or as a strip
     // is made.
-    constexpr qint64 MadeStripHeight = 22;
     QHash<QString, Size> strips;
     for (const auto& [property, value] : picture.properties) {
         QString name;
@@ -277,8 +380,11 @@ void ViewFileCost::addPicture(const ComponentNode& picture, Size size)
         else
             strip.height = std::max(strip.height, value.integer);
     }
-    for (const Size& strip : std::as_const(strips))
-        addPixels(times(std::max(strip.width, size.width), std::max(strip.height, MadeStripHeight)));
+    const qint64 made = times(size.width, MadeStripHeight);
+    for (const Size& strip : std::as_const(strips)) {
+        const qint64 area = times(std::max(strip.width, size.width), std::max(strip.height, MadeStripHeight));
+        add(kind, times(area - made, StripBytesPerPixel));
+    }
 }
 
 } // namespace client

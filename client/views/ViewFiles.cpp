@@ -164,20 +164,32 @@ bool isPlaceOrSize(const QString& name)
     return names.contains(name, Qt::CaseInsensitive) || SplitStripProperty(name, nullptr, nullptr);
 }
 
-// Leaves out of the node's own properties the places and sizes beyond
-// MaxViewCoordinate, each told: a picture or strip of such a size would take
-// the memory and the time of its drawing.
+// A size rather than a place: a picture or strip of a large size takes the
+// memory and the time of its drawing, a place costs nothing to draw.
+bool isSize(const QString& name)
+{
+    QString field;
+    if (!SplitStripProperty(name, nullptr, &field))
+        field = name;
+    return field.compare(QLatin1String("Left"), Qt::CaseInsensitive) != 0 &&
+           field.compare(QLatin1String("Top"), Qt::CaseInsensitive) != 0;
+}
+
+// Leaves out of the node's own properties the places beyond
+// MaxViewCoordinate and the sizes beyond MaxPictureSide, each told.
 void dropBeyondBounds(ComponentNode& node, const QString& where, QStringList& problems)
 {
     node.properties.removeIf([&](const std::pair<QString, PropertyValue>& property) {
         const PropertyValue& value = property.second;
-        if (value.type != PropertyValue::Type::Integer || !isPlaceOrSize(property.first) ||
-            (value.integer <= MaxViewCoordinate && value.integer >= -MaxViewCoordinate))
+        if (value.type != PropertyValue::Type::Integer || !isPlaceOrSize(property.first))
+            return false;
+        const qint64 bound = isSize(property.first) ? MaxPictureSide : MaxViewCoordinate;
+        if (value.integer <= bound && value.integer >= -bound)
             return false;
         problems.append(QStringLiteral("%1: %2 = %3 lies beyond %4 and is ignored")
                             .arg(where, property.first)
                             .arg(value.integer)
-                            .arg(MaxViewCoordinate));
+                            .arg(bound));
         return true;
     });
 }
@@ -258,21 +270,56 @@ void failRead(const QString& fileName, const QString& reason, QString* Error)
                              .arg(fileName, reason));
 }
 
-// Why the view is not shown; '' when it stays within what a view may hold.
-QString beyondLimits(const ComponentNode& view, const QSize& visible, const QString& folder)
+// The kind as the refusal names it.
+QString kindText(ViewFileCost::Kind kind)
 {
-    const ViewFileCost cost = ViewFileCost::of(view, visible, folder);
+    switch (kind) {
+    case ViewFileCost::Kind::LargeLift:
+        return QCoreApplication::translate("client::ViewFiles", "large lift pictures");
+    case ViewFileCost::Kind::OverviewLift:
+        return QCoreApplication::translate("client::ViewFiles", "overview lift boxes");
+    case ViewFileCost::Kind::Escalator:
+        return QCoreApplication::translate("client::ViewFiles", "escalator pictures");
+    case ViewFileCost::Kind::OverviewEscalator:
+        return QCoreApplication::translate("client::ViewFiles", "overview escalator pictures");
+    case ViewFileCost::Kind::View:
+        return QCoreApplication::translate("client::ViewFiles", "views with their backgrounds");
+    case ViewFileCost::Kind::Other:
+        break;
+    }
+    return QCoreApplication::translate("client::ViewFiles", "other pictures");
+}
+
+// Megabytes, rounded up: a view just beyond the bound says more than the bound.
+qint64 megabytes(qint64 bytes)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    return bytes / MB + (bytes % MB != 0 ? 1 : 0);
+}
+
+// Why the view is not shown, or not written, in words that say what to
+// remove; '' when it stays within what a view may hold. Only the file's text
+// decides, so what is written can be read again on any window.
+QString beyondLimits(const ComponentNode& view, const QString& folder)
+{
+    const ViewFileCost cost = ViewFileCost::of(view, folder);
     if (cost.Controls() > MaxViewPictures)
         return QCoreApplication::translate("client::ViewFiles",
-                                           "it holds %1 pictures and views, more than the %2 a view may hold")
+                                           "it holds %L1 pictures and views, more than the %L2 a view may hold: "
+                                           "remove pictures or nested views")
             .arg(cost.Controls())
             .arg(MaxViewPictures);
-    if (cost.Pixels() > MaxViewPixels)
+    if (cost.Bytes() > MaxViewBytes) {
+        const ViewFileCost::Kind heaviest = cost.Heaviest();
         return QCoreApplication::translate("client::ViewFiles",
-                                           "its pictures would take %1 million pixels, more than the %2 million a "
-                                           "view may take")
-            .arg(cost.Pixels() / 1000000 + (cost.Pixels() % 1000000 != 0 ? 1 : 0))
-            .arg(MaxViewPixels / 1000000);
+                                           "its pictures would take about %L1 MB, more than the %L2 MB a view may "
+                                           "take (%L3 %4 take %L5 MB of it): remove pictures or make them smaller")
+            .arg(megabytes(cost.Bytes()))
+            .arg(megabytes(MaxViewBytes))
+            .arg(cost.Count(heaviest))
+            .arg(kindText(heaviest))
+            .arg(megabytes(cost.BytesOf(heaviest)));
+    }
     return QString();
 }
 
@@ -463,8 +510,7 @@ bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
     }
     // Nothing is made of a view beyond what a view may hold: the file's own
     // size says little, a few lines may ask for gigabytes.
-    if (const QString refusal = beyondLimits(read.node, Container->viewport()->size(), QFileInfo(FileName).path());
-        !refusal.isEmpty()) {
+    if (const QString refusal = beyondLimits(read.node, QFileInfo(FileName).path()); !refusal.isEmpty()) {
         refuse(FileName, refusal, Error);
         return false;
     }
@@ -554,8 +600,7 @@ bool SaveViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
     if (bytes.size() > MaxViewFileBytes)
         return fail(tooLarge(bytes.size()));
     // Nor may it hold more than a view may, which reading weighs from the text.
-    if (const QString refusal =
-            beyondLimits(ComponentText::read(text).node, Container->viewport()->size(), QFileInfo(FileName).path());
+    if (const QString refusal = beyondLimits(ComponentText::read(text).node, QFileInfo(FileName).path());
         !refusal.isEmpty())
         return fail(refusal);
 

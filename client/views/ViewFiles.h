@@ -34,12 +34,19 @@ constexpr qint64 MaxViewFileBytes = 16 * 1024 * 1024;
 // lie within -MaxViewCoordinate to MaxViewCoordinate, well beyond any screen;
 // a value beyond is ignored and told, the property keeping what it has.
 constexpr int MaxViewCoordinate = 16384;
+// Sizes (widths, heights, minimum sizes, margins, and the text strips'
+// widths and heights) lie within -MaxPictureSide to MaxPictureSide, told and
+// ignored beyond alike: wider than a 6K screen, and small enough that one
+// picture of any kind at this size each way is shown within MaxViewBytes.
+constexpr int MaxPictureSide = 7168;
 // What one view may hold with its nested views: so many pictures and views,
-// and drawings of so many pixels (ViewFileCost). The largest campus, 2,032
-// lifts, shown as overview boxes takes a fifth of the number and a tenth of
-// the pixels; a view beyond either is not shown at all.
+// and what the client keeps to show them live (ViewFileCost), at most so many
+// bytes. The largest campus, 2,032 lifts, shown as overview boxes takes a
+// fifth of the number and a tenth of the bytes; a view of about 700 large
+// lifts as the editor drops them fits. A view beyond either is not shown at
+// all, and not written.
 constexpr qint64 MaxViewPictures = 10000;
-constexpr qint64 MaxViewPixels = 128 * 1024 * 1024;
+constexpr qint64 MaxViewBytes = qint64(1024) * 1024 * 1024;
 // A picture's text strip place or size as a file names it, such as
 // "TxtLayerStatus.Width": the strip's name and the field (Left, Top, Width or
 // Height); false for any other name.

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "client/core/tests/FakeClientUi.h"
+#include "client/views/TBmpScrollBox.h"
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/views/TElevatorTreeModel.h"
@@ -185,11 +187,17 @@ private slots:
     void badViewFiles();
     void viewThatReadingRefusesIsNotWritten_data();
     void viewThatReadingRefusesIsNotWritten();
+    void viewWeighedByItsFileAlone_data();
+    void viewWeighedByItsFileAlone();
+    void pictureAtTheSizeBound_data();
+    void pictureAtTheSizeBound();
 };
 
 void tst_ViewFiles::initTestCase()
 {
     QCOMPARE(SkyvaneFonts::Install(), QStringList());
+    // The refusals' figures as an English desktop groups them.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void tst_ViewFiles::writtenReadAndWrittenAgain()
@@ -637,7 +645,7 @@ void tst_ViewFiles::badViewFiles_data()
     QByteArray hugePicture = golden;
     hugePicture.replace("    width = 146\r\n    height = 458", "    width = 2147483647\r\n    height = 2147483647");
     QTest::newRow("picture of 2147483647 squared")
-        << hugePicture << true << "TElevatorImage: width = 2147483647 lies beyond 16384" << 5;
+        << hugePicture << true << "TElevatorImage: width = 2147483647 lies beyond 7168" << 5;
     QByteArray farView = golden;
     farView.replace("    Left = 420\r\n    Top = 40\r\n    Width = 440",
                     "    Left = 420\r\n    Top = -16385\r\n    Width = 1000000");
@@ -649,33 +657,30 @@ void tst_ViewFiles::badViewFiles_data()
     wideStrip.replace("    TxtLayerStatus.Width = 146\r\n    TxtLayerStatus.Height = 20",
                       "    TxtLayerStatus.Width = 100000\r\n    TxtLayerStatus.Height = 2000");
     QTest::newRow("strip beyond") << wideStrip << true
-                                  << "TElevatorImage: TxtLayerStatus.Width = 100000 lies beyond 16384" << 5;
+                                  << "TElevatorImage: TxtLayerStatus.Width = 100000 lies beyond 7168" << 5;
     // Beyond what a view may hold, a view is refused before anything of it is
     // made, whatever the file's size: a minimal picture takes 36 bytes.
     QByteArray crowded = golden;
     crowded.insert(second, QByteArray("  object TMiniElevatorImage\r\n  end\r\n").repeated(460000));
-    QTest::newRow("460,000 pictures") << crowded << false << "more than the 10000 a view may hold" << 0;
+    QTest::newRow("460,000 pictures") << crowded << false << "pictures and views, more than the" << 0;
+    // Each within the size bound, together beyond what a view may take.
     QByteArray spacious = golden;
-    spacious.insert(second, QByteArray("  object TMiniElevatorImage\r\n    Constraints.MinHeight = 16000\r\n"
-                                       "    Constraints.MinWidth = 16000\r\n  end\r\n")
+    spacious.insert(second, QByteArray("  object TMiniElevatorImage\r\n    Constraints.MinHeight = 7168\r\n"
+                                       "    Constraints.MinWidth = 7168\r\n  end\r\n")
                                 .repeated(3));
-    QTest::newRow("three pictures 16000 squared at least") << spacious << false << "million pixels" << 0;
+    QTest::newRow("three pictures 7168 squared at least") << spacious << false << "(4 overview lift boxes take 1," << 0;
     QByteArray largeStrip = golden;
-    largeStrip.replace("    TxtLayerStatus.Width = 146\r\n    TxtLayerStatus.Height = 20",
-                       "    TxtLayerStatus.Width = 16000\r\n    TxtLayerStatus.Height = 16000");
-    QTest::newRow("strip 16000 squared") << largeStrip << false << "million pixels" << 0;
-    // Margins within the bound that add up to 2^32 pixels each way, the size
-    // a large lift picture is made with included: the area's 2^64 pixels
-    // wrap a 64-bit count to nothing.
-    const auto margins = [](const QByteArray& name, qint64 total) {
-        const QByteArray line = "    " + name + " = " + QByteArray::number(MaxViewCoordinate) + "\r\n";
-        return line.repeated(total / MaxViewCoordinate) + "    " + name + " = " +
-               QByteArray::number(total % MaxViewCoordinate) + "\r\n";
-    };
-    const QByteArray wrapping = "object V: TElevatorScrollBox\r\n  object TElevatorImage\r\n" +
-                                margins("SpaceLeft", (qint64(1) << 32) - 480) +
-                                margins("SpaceTop", (qint64(1) << 32) - 400) + "  end\r\nend\r\n";
-    QTest::newRow("margins of 2^32 pixels each way") << wrapping << false << "take 9223372036855 million pixels" << 0;
+    for (const QByteArray strip : {"Name", "EAZ", "Status", "SHK"}) {
+        const qsizetype at = largeStrip.indexOf("TxtLayer" + strip + ".Width = ");
+        largeStrip.insert(at, "TxtLayer" + strip + ".Width = 7168\r\n    TxtLayer" + strip + ".Height = 7168\r\n    ");
+    }
+    QTest::newRow("four strips 7168 squared") << largeStrip << false << "large lift pictures take" << 0;
+    // Margins only the last of which a picture keeps, and the last at the
+    // bound: a see-through lift twice as wide as the bound.
+    const QByteArray margins = QByteArray("    SpaceLeft = 7168\r\n    SpaceRight = 7168\r\n").repeated(1000);
+    const QByteArray wide = "object V: TElevatorScrollBox\r\n  object TElevatorImage\r\n" + margins +
+                            "    Transparent = True\r\n    Constraints.MinHeight = 7168\r\n  end\r\nend\r\n";
+    QTest::newRow("margins at the bound") << wide << false << "(1 large lift pictures take 1," << 0;
     QTest::newRow("list in a list") << QByteArray("object V: TElevatorScrollBox\n  X.Strings = ((('a')))\nend\n")
                                     << false << "list inside a list" << 0;
     QTest::newRow("no view") << QByteArray("object L: TElevatorImage\nend\n") << false << "no view" << 0;
@@ -709,7 +714,7 @@ void tst_ViewFiles::badViewFiles()
         for (int i = 0; i < picture->layerCount(); ++i) {
             if (const auto* strip = dynamic_cast<const TTextLayer*>(picture->layer(i)))
                 QVERIFY(qAbs(strip->Left()) <= MaxViewCoordinate && qAbs(strip->Top()) <= MaxViewCoordinate &&
-                        strip->Width() <= MaxViewCoordinate && strip->Height() <= MaxViewCoordinate);
+                        strip->Width() <= MaxPictureSide && strip->Height() <= MaxPictureSide);
         }
     }
     for (QWidget* control : box.ClientWidget()->findChildren<QWidget*>()) {
@@ -748,15 +753,17 @@ void addPicturesBeyondTheNumber(TElevatorScrollBox& box)
         new TMiniElevatorImage(box.ClientWidget());
 }
 
-// Drawn only when shown, over the whole of the nested view.
-void stretchABackground(TElevatorScrollBox& box)
+// Drawn only when shown, over the whole of each nested view.
+void stretchBackgrounds(TElevatorScrollBox& box)
 {
-    TElevatorScrollBox* nested = box.AddSubBox(10, 10);
-    nested->resize(MaxViewCoordinate, MaxViewCoordinate);
-    QImage tile(2, 2, QImage::Format_RGB32);
-    tile.fill(Qt::gray);
-    nested->SetBackBitmap(tile);
-    nested->SetStretch(true);
+    for (int i = 0; i < 6; ++i) {
+        TElevatorScrollBox* nested = box.AddSubBox(10, 10);
+        nested->resize(MaxPictureSide, MaxPictureSide);
+        QImage tile(2, 2, QImage::Format_RGB32);
+        tile.fill(Qt::gray);
+        nested->SetBackBitmap(tile);
+        nested->SetStretch(true);
+    }
 }
 
 // The background sizes of the view and its nested views.
@@ -779,8 +786,9 @@ void tst_ViewFiles::viewThatReadingRefusesIsNotWritten_data()
     // An embedded picture is written uncompressed: one read from a small
     // compressed file may take more than a view file is read up to.
     QTest::newRow("embedded background") << &embedLargeBackground << "a view file is read up to";
-    QTest::newRow("pictures beyond the number") << &addPicturesBeyondTheNumber << "more than the 10000 a view may hold";
-    QTest::newRow("background stretched over 16384 squared") << &stretchABackground << "million pixels";
+    QTest::newRow("pictures beyond the number") << &addPicturesBeyondTheNumber << "pictures and views, more than the";
+    QTest::newRow("six backgrounds stretched over 7168 squared")
+        << &stretchBackgrounds << "(7 views with their backgrounds take 1,";
 }
 
 // A view that reading would refuse is not written, so the file it would
@@ -804,6 +812,191 @@ void tst_ViewFiles::viewThatReadingRefusesIsNotWritten()
     QCOMPARE(readAll(file), before);
     QCOMPARE(box.ClientWidget()->findChildren<QWidget*>().size(), controls);
     QCOMPARE(backgroundsOf(box), backgrounds);
+}
+
+namespace {
+
+// A view of large lift pictures as the editor drops them: aligned left side
+// by side, each as wide as its shaft (59 px at the editor's zoom level) and
+// its margins, which hold the floor names and the button columns its lift
+// has. Mixed: six kinds of lifts in turn, 117 to 146 px wide; else all as
+// the first lift of the golden view, 146 px.
+QByteArray liftRow(int count, bool mixed)
+{
+    struct Lift
+    {
+        bool namesLeft;
+        QList<bool> columns; // car calls A, landing A, both directions at A, the same at door B
+        int width;
+        int spaceLeft;
+        int spaceRight;
+    };
+    static const QList<Lift> lifts{
+        {true, {true, true, true, false, false, false}, 146, 84, 3},
+        {true, {true, false, false, true, false, false}, 117, 41, 17},
+        {true, {true, true, false, false, false, false}, 129, 67, 3},
+        {false, {true, true, true, false, false, false}, 122, 60, 3},
+        {false, {true, true, false, true, true, false}, 142, 66, 17},
+        {false, {true, true, true, true, false, false}, 136, 60, 17},
+    };
+    static const QList<QByteArray> columns{"AutoIDRA", "AutoADRA1", "AutoADRA2", "AutoIDRB", "AutoADRB1", "AutoADRB2"};
+    const QByteArray golden = readAll(Data + QStringLiteral("/golden.dfm"));
+    const qsizetype from = golden.indexOf("  object TElevatorImage");
+    const qsizetype to = golden.indexOf("\r\n  end\r\n", from) + 9;
+    const QByteArray first = golden.mid(from, to - from);
+    QByteArray blocks;
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        const Lift& lift = lifts[mixed ? i % lifts.size() : 0];
+        QByteArray block = first;
+        block.replace("    Left = 0\r\n", "    Left = " + QByteArray::number(left) + "\r\n");
+        // Its width, and the name and status strips that follow it.
+        block.replace(" = 146\r\n", " = " + QByteArray::number(lift.width) + "\r\n");
+        block.replace("    SpaceLeft = 84\r\n", "    SpaceLeft = " + QByteArray::number(lift.spaceLeft) + "\r\n");
+        block.replace("    SpaceRight = 3\r\n", "    SpaceRight = " + QByteArray::number(lift.spaceRight) + "\r\n");
+        if (!lift.namesLeft)
+            block.replace("ShaftCenterLeft = True", "ShaftCenterLeft = False");
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QByteArray line = "ButtonOpt." + columns[c] + " = ";
+            const qsizetype at = block.indexOf(line) + line.size();
+            block.replace(at, block.indexOf("\r\n", at) - at, lift.columns[c] ? "True" : "False");
+        }
+        blocks += block;
+        left += lift.width;
+    }
+    return "object MainElevatorBox: TElevatorScrollBox\r\n  Width = 1000\r\n  Height = 660\r\n" + blocks + "end\r\n";
+}
+
+} // namespace
+
+void tst_ViewFiles::viewWeighedByItsFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("690 large lifts as the editor drops them") << liftRow(690, true) << true;
+    // A lift 146 px wide, stretched to the 1080 px of a view on a full-HD
+    // screen, takes about 1.5 MB: 667 take just under 1,024 MB, 668 over.
+    QTest::newRow("667 large lifts") << liftRow(667, false) << true;
+    QTest::newRow("668 large lifts") << liftRow(668, false) << false;
+    // One stretched over what the row leaves of the view, as the inspector offers.
+    QByteArray client = liftRow(600, false);
+    client.replace(client.indexOf("Align = alLeft"), 14, "Align = alClient");
+    QTest::newRow("600 large lifts, one of them alClient") << client << true;
+}
+
+// Whether a view opens depends on its file alone, not on the window: read in
+// a small and in a maximised window alike. And what opens is written, and
+// what is written opens again.
+void tst_ViewFiles::viewWeighedByItsFileAlone()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CustomView1.dfm"));
+    QVERIFY(writeAll(file, text));
+    Artwork artwork;
+    for (const QSize window : {QSize(1000, 660), QSize(1900, 1000)}) {
+        TElevatorScrollBox box;
+        artwork.give(box);
+        box.resize(window);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QString error;
+        QCOMPARE(LoadViewFile(&box, file, false, &error), opens);
+        if (!opens) {
+            QVERIFY2(error.contains(QLatin1String("MB, more than the 1,024 MB a view may take (668 large lift "
+                                                  "pictures take 1,0")) &&
+                         error.endsWith(QLatin1String("remove pictures or make them smaller")),
+                     qPrintable(error));
+            QVERIFY(box.ClientWidget()->findChildren<TMonitorImage*>().isEmpty());
+            continue;
+        }
+        const QList<TElevatorImage*> lifts = picturesIn<TElevatorImage>(box);
+        QCOMPARE(lifts.size(), text.count("object TElevatorImage"));
+        // As wide as the file says they are.
+        for (const TElevatorImage* lift : lifts) {
+            if (lift->Align() == TAlign::alLeft)
+                QVERIFY2(text.contains("    width = " + QByteArray::number(lift->width()) + "\r\n"),
+                         qPrintable(QString::number(lift->width())));
+        }
+        const QString saved = dir.filePath(QStringLiteral("saved-%1.dfm").arg(window.width()));
+        QVERIFY2(SaveViewFile(&box, saved, false, &error), qPrintable(error));
+        TElevatorScrollBox again;
+        artwork.give(again);
+        QVERIFY2(LoadViewFile(&again, saved, false, &error), qPrintable(error));
+        QCOMPARE(picturesIn<TElevatorImage>(again).size(), lifts.size());
+    }
+}
+
+void tst_ViewFiles::pictureAtTheSizeBound_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QSize>("made"); // what the picture is without a size of its own
+    QTest::newRow("large lift") << QByteArray("TElevatorImage") << QSize(0, 400);
+    QTest::newRow("overview lift box") << QByteArray("TMiniElevatorImage") << TMiniElevatorImage::MadeSize;
+    QTest::newRow("escalator") << QByteArray("TEscalatorImage") << TEscalatorImage::MadeSize;
+    QTest::newRow("overview escalator") << QByteArray("TMiniEscalatorImage") << TMiniEscalatorImage::MadeSize;
+    QTest::newRow("nested view") << QByteArray("TElevatorScrollBox") << TBmpScrollBox::MadeSize;
+}
+
+// One picture of each kind may be as large as the bound each way, and is
+// shown; a size beyond is left out and told, and the picture stays as it is
+// made, its drawing too.
+void tst_ViewFiles::pictureAtTheSizeBound()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QSize, made);
+    Artwork artwork;
+    QTemporaryDir dir;
+    for (const int side : {MaxPictureSide, MaxPictureSide + 1}) {
+        const QByteArray number = QByteArray::number(side);
+        // A view has no minimum size.
+        const QList<QByteArray> sizes =
+            block == "TElevatorScrollBox"
+                ? QList<QByteArray>{"Width", "Height"}
+                : QList<QByteArray>{"Constraints.MinWidth", "Constraints.MinHeight", "Width", "Height"};
+        QByteArray text = "object V: TElevatorScrollBox\r\n  object " + block + "\r\n    Left = 20\r\n    Top = 30\r\n";
+        for (const QByteArray& size : sizes)
+            text += "    " + size + " = " + number + "\r\n";
+        text += "  end\r\nend\r\n";
+        const QString file = dir.filePath(QStringLiteral("CustomView%1.dfm").arg(side));
+        QVERIFY(writeAll(file, text));
+        TElevatorScrollBox box;
+        artwork.give(box);
+        box.resize(900, 480);
+        WarningLog log;
+        QString error;
+        QVERIFY2(LoadViewFile(&box, file, false, &error), qPrintable(error));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QWidget* control = nullptr;
+        for (QObject* child : box.ClientWidget()->children()) {
+            if (QString::fromLatin1(child->metaObject()->className()).endsWith(QLatin1String(block)))
+                control = qobject_cast<QWidget*>(child);
+        }
+        QVERIFY(control);
+        // Drawn where it shows.
+        box.ClientWidget()->repaint();
+        QVERIFY(!box.grab().isNull());
+        auto* picture = qobject_cast<TMonitorImage*>(control);
+        if (side == MaxPictureSide) {
+            QVERIFY2(log.all().isEmpty(), qPrintable(log.all()));
+            QCOMPARE(control->size(), QSize(side, side));
+            continue;
+        }
+        for (const QByteArray& size : sizes)
+            QVERIFY2(log.all().contains(QStringLiteral("%1 = %2 lies beyond %3 and is ignored")
+                                            .arg(QString::fromLatin1(size))
+                                            .arg(side)
+                                            .arg(MaxPictureSide)),
+                     qPrintable(log.all()));
+        QVERIFY2(control->width() < 1000 && control->height() < 1000,
+                 qPrintable(QStringLiteral("%1x%2").arg(control->width()).arg(control->height())));
+        if (made.width() > 0)
+            QCOMPARE(control->size(), made);
+        if (picture)
+            QVERIFY(picture->bitmap().width() < 1000 && picture->bitmap().height() < 1000);
+    }
 }
 
 QTEST_MAIN(tst_ViewFiles)

@@ -368,12 +368,36 @@
         <translation>Die Ansichtsdatei %1 wird nicht angezeigt: %2</translation>
     </message>
     <message>
-        <source>it holds %1 pictures and views, more than the %2 a view may hold</source>
-        <translation>sie enthält %1 Bilder und Ansichten, mehr als die %2, die eine Ansicht enthalten darf</translation>
+        <source>it holds %L1 pictures and views, more than the %L2 a view may hold: remove pictures or nested views</source>
+        <translation>sie enthält %L1 Bilder und Ansichten, mehr als die %L2, die eine Ansicht enthalten darf: entfernen Sie Bilder oder eingebettete Ansichten</translation>
     </message>
     <message>
-        <source>its pictures would take %1 million pixels, more than the %2 million a view may take</source>
-        <translation>ihre Bilder würden %1 Millionen Pixel belegen, mehr als die %2 Millionen, die eine Ansicht belegen darf</translation>
+        <source>its pictures would take about %L1 MB, more than the %L2 MB a view may take (%L3 %4 take %L5 MB of it): remove pictures or make them smaller</source>
+        <translation>ihre Bilder würden etwa %L1 MB belegen, mehr als die %L2 MB, die eine Ansicht belegen darf (%L3 %4 belegen davon %L5 MB): entfernen Sie Bilder oder verkleinern Sie sie</translation>
+    </message>
+    <message>
+        <source>large lift pictures</source>
+        <translation>große Aufzugs-Bilder</translation>
+    </message>
+    <message>
+        <source>overview lift boxes</source>
+        <translation>Aufzugs-Übersichtsbilder</translation>
+    </message>
+    <message>
+        <source>escalator pictures</source>
+        <translation>Rolltreppen-Bilder</translation>
+    </message>
+    <message>
+        <source>overview escalator pictures</source>
+        <translation>Rolltreppen-Übersichtsbilder</translation>
+    </message>
+    <message>
+        <source>views with their backgrounds</source>
+        <translation>Ansichten mit ihren Hintergründen</translation>
+    </message>
+    <message>
+        <source>other pictures</source>
+        <translation>andere Bilder</translation>
     </message>
 </context>
 </TS>
