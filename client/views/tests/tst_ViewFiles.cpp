@@ -874,6 +874,8 @@ void tst_ViewFiles::viewWeighedByItsFileAlone_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("opens");
     QTest::newRow("690 large lifts as the editor drops them") << liftRow(690, true) << true;
+    // As many as an operator saves from a small window.
+    QTest::newRow("250 large lifts") << liftRow(250, true) << true;
     // A lift 146 px wide, stretched to the 1080 px of a view on a full-HD
     // screen, takes about 1.5 MB: 667 take just under 1,024 MB, 668 over.
     QTest::newRow("667 large lifts") << liftRow(667, false) << true;
