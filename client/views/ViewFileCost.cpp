@@ -107,13 +107,13 @@ qint64 largest(const ComponentNode& node, QLatin1StringView name, qint64 least)
     return result;
 }
 
-// The place the file gives last; 0 where it gives none it reads.
+// The place the file gives last, as reading applies it; 0 where it gives none it reads.
 qint64 place(const ComponentNode& node, QLatin1StringView name)
 {
     qint64 result = 0;
     for (const auto& [property, value] : node.properties) {
-        if (is(property, name) && value.type == PropertyValue::Type::Integer && value.integer >= -MaxViewCoordinate &&
-            value.integer <= MaxViewCoordinate)
+        if (is(property, name) && value.type == PropertyValue::Type::Integer && value.integer >= -MaxViewPlace &&
+            value.integer <= MaxViewPlace)
             result = value.integer;
     }
     return result;

@@ -1,6 +1,7 @@
 #include "client/views/ViewFiles.h"
 
 #include <functional>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -175,34 +176,97 @@ bool isSize(const QString& name)
            field.compare(QLatin1String("Top"), Qt::CaseInsensitive) != 0;
 }
 
-// Leaves out of the node's own properties the places beyond
-// MaxViewCoordinate and the sizes beyond MaxPictureSide, each told.
-void dropBeyondBounds(ComponentNode& node, const QString& where, QStringList& problems)
+// A view's or picture's own place, not a text strip's.
+bool isPlace(const QString& name)
 {
+    return name.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("Top"), Qt::CaseInsensitive) == 0;
+}
+
+// Leaves out of the node's own properties the sizes beyond MaxPictureSide,
+// the places beyond MaxViewPlace and the strips' places beyond
+// MaxViewCoordinate, each told: a picture or strip of such a size would take
+// the memory and the time of its drawing, and a place beyond would overflow
+// the geometry. Answers the places left out.
+QStringList dropBeyondBounds(ComponentNode& node, const QString& where, QStringList& problems)
+{
+    QStringList placesLeftOut;
     node.properties.removeIf([&](const std::pair<QString, PropertyValue>& property) {
         const PropertyValue& value = property.second;
         if (value.type != PropertyValue::Type::Integer || !isPlaceOrSize(property.first))
             return false;
-        const qint64 bound = isSize(property.first) ? MaxPictureSide : MaxViewCoordinate;
+        const bool place = isPlace(property.first);
+        const qint64 bound = isSize(property.first) ? MaxPictureSide : place ? MaxViewPlace : MaxViewCoordinate;
         if (value.integer <= bound && value.integer >= -bound)
             return false;
         problems.append(QStringLiteral("%1: %2 = %3 lies beyond %4 and is ignored")
                             .arg(where, property.first)
                             .arg(value.integer)
                             .arg(bound));
+        if (place)
+            placesLeftOut.append(property.first);
         return true;
     });
+    return placesLeftOut;
 }
 
 // Gives node's properties to object; names the object lacks and values that do
-// not suit are left out and told.
-void applyAll(Persistent& object, ComponentNode& node, const QString& where, QStringList& problems)
+// not suit are left out and told. Answers the places left out.
+QStringList applyAll(Persistent& object, ComponentNode& node, const QString& where, QStringList& problems)
 {
-    dropBeyondBounds(node, where, problems);
+    const QStringList placesLeftOut = dropBeyondBounds(node, where, problems);
     QStringList errors;
     ComponentText::applyProperties(object, node, &errors);
     for (const QString& error : errors)
         problems.append(where + QStringLiteral(": ") + error);
+    return placesLeftOut;
+}
+
+// The layout lines aligned controls up in the order of their places. One whose
+// place was left out would stand where it was made, ahead of the others: it
+// takes the place of the last of those before it in the file instead, and
+// follows it, as equal places keep the file's order.
+void keepFileOrder(TElevatorScrollBox* box, QWidget* control, const QStringList& placesLeftOut)
+{
+    const TAlign align = box->ControlAlign(control);
+    const bool across = align == TAlign::alLeft || align == TAlign::alRight;
+    if (!(across || align == TAlign::alTop || align == TAlign::alBottom) ||
+        !placesLeftOut.contains(across ? QStringLiteral("Left") : QStringLiteral("Top"), Qt::CaseInsensitive))
+        return;
+    std::optional<int> place;
+    for (QObject* child : box->ClientWidget()->children()) {
+        if (child == control)
+            break;
+        auto* before = qobject_cast<QWidget*>(child);
+        if (!before || box->ControlAlign(before) != align)
+            continue;
+        // Left and top ones are ordered by their near edge, right and bottom
+        // ones by their far edge.
+        switch (align) {
+        case TAlign::alLeft:
+            place = std::max(place.value_or(before->x()), before->x());
+            break;
+        case TAlign::alTop:
+            place = std::max(place.value_or(before->y()), before->y());
+            break;
+        case TAlign::alRight:
+            place = std::min(place.value_or(before->x() + before->width()), before->x() + before->width());
+            break;
+        default:
+            place = std::min(place.value_or(before->y() + before->height()), before->y() + before->height());
+            break;
+        }
+    }
+    if (!place)
+        return;
+    if (align == TAlign::alLeft)
+        control->move(*place, control->y());
+    else if (align == TAlign::alRight)
+        control->move(*place - control->width(), control->y());
+    else if (align == TAlign::alTop)
+        control->move(control->x(), *place);
+    else
+        control->move(control->x(), *place - control->height());
 }
 
 // The object a problem is found in: its name and class, or its class alone.
@@ -214,7 +278,8 @@ QString objectText(const ComponentNode& node)
 // Fills box from node: its properties, then its children in file order. A
 // child of a class that no view holds ends the reading there (false), so that
 // nobody saves the view without it.
-bool fillBox(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure);
+bool fillBox(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure,
+             QStringList* placesLeftOut = nullptr);
 
 bool fillChildren(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure)
 {
@@ -230,18 +295,20 @@ bool fillChildren(TElevatorScrollBox* box, ComponentNode& node, QStringList& pro
             break;
         }
         QWidget* made = nullptr;
+        QStringList placesLeftOut;
         if (!info->make) {
             TElevatorScrollBox* nested = box->AddSubBox(0, 0);
             made = nested;
-            if (!fillBox(nested, child, problems, failure))
+            if (!fillBox(nested, child, problems, failure, &placesLeftOut))
                 ok = false;
         } else {
             TMonitorImage* picture = info->make(box);
             made = picture;
             info->beginLoad(picture);
-            applyAll(*picture, child, objectText(child), problems);
+            placesLeftOut = applyAll(*picture, child, objectText(child), problems);
             info->loaded(picture);
         }
+        keepFileOrder(box, made, placesLeftOut);
         if (isIdentifier(child.name))
             made->setObjectName(child.name);
         made->setVisible(!setsVisibleFalse(child));
@@ -251,10 +318,13 @@ bool fillChildren(TElevatorScrollBox* box, ComponentNode& node, QStringList& pro
     return ok;
 }
 
-bool fillBox(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure)
+bool fillBox(TElevatorScrollBox* box, ComponentNode& node, QStringList& problems, QString& failure,
+             QStringList* placesLeftOut)
 {
     box->SetUpdating(true);
-    applyAll(*box, node, objectText(node), problems);
+    const QStringList leftOut = applyAll(*box, node, objectText(node), problems);
+    if (placesLeftOut)
+        *placesLeftOut = leftOut;
     const bool ok = fillChildren(box, node, problems, failure);
     box->Loaded();
     return ok;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -30,9 +32,9 @@ struct ViewHandlers
 // text form of components. Only the view classes are made from a file and only
 // their published properties are set; a file is read only up to this size.
 constexpr qint64 MaxViewFileBytes = 16 * 1024 * 1024;
-// Places and sizes of views, pictures and their text strips read from a file
-// lie within -MaxViewCoordinate to MaxViewCoordinate, well beyond any screen;
-// a value beyond is ignored and told, the property keeping what it has.
+// The places of pictures' text strips read from a file lie within
+// -MaxViewCoordinate to MaxViewCoordinate, well beyond any screen; a value
+// beyond is ignored and told, the property keeping what it has.
 constexpr int MaxViewCoordinate = 16384;
 // Sizes (widths, heights, minimum sizes, margins, and the text strips'
 // widths and heights) lie within -MaxPictureSide to MaxPictureSide, told and
@@ -47,6 +49,16 @@ constexpr int MaxPictureSide = 7168;
 // all, and not written.
 constexpr qint64 MaxViewPictures = 10000;
 constexpr qint64 MaxViewBytes = qint64(1024) * 1024 * 1024;
+// The places (Left, Top) of views and pictures read from a file lie within
+// -MaxViewPlace to MaxViewPlace. A place costs nothing to draw: the bound only
+// keeps a place plus a size within the widgets' int geometry, far beyond the
+// longest row a view may hold (its every picture of the largest size side by
+// side), which a row of large lift pictures passes at a few hundred. A place
+// beyond is ignored and told; an aligned picture whose place is ignored keeps
+// its place in the file's order.
+constexpr int MaxViewPlace = 1 << 30;
+static_assert(MaxViewPictures * MaxPictureSide < MaxViewPlace);
+static_assert(qint64(MaxViewPlace) + 2 * MaxPictureSide < std::numeric_limits<int>::max());
 // A picture's text strip place or size as a file names it, such as
 // "TxtLayerStatus.Width": the strip's name and the field (Left, Top, Width or
 // Height); false for any other name.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +119,59 @@ template <class Picture> QList<Picture*> picturesIn(const TElevatorScrollBox& bo
     return found;
 }
 
+// Lifts in a row as the view editor drops them, enough to reach past 16384
+// pixels. The view bound decides how many a view may hold.
+constexpr int RowOfLargeLifts = 250;
+
+// A campus of groups of eight lifts, each lift named after its place in the
+// campus; the lifts differ in floors, door sides and calls, and so in width.
+QByteArray campusOfGroups(int groups)
+{
+    QByteArray xml = "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"ISO-8859-1\"?>\n"
+                     "<CAMPUS created=\"01.03.2024 10:00:00\">\n";
+    for (int g = 0; g < groups; ++g) {
+        const QByteArray kob = QByteArray::number(g + 1);
+        const int floors = 2 + g % 5;
+        xml += "  <GROUP KOB=\"" + kob + "\" GroupMembers=\"8\" KOFloor=\"0\" Anlage-Text=\"G" + kob +
+               "\" FriendlyName=\"Group " + kob + "\">\n";
+        for (int f = 0; f < floors; ++f)
+            xml += "    <FLOOR Nr=\"" + QByteArray::number(f) + "\" EAZText=\"" + QByteArray::number(f) +
+                   "\" RelPos=\"" + QByteArray::number(3000 * f) + "\" RufeProg=\"" +
+                   QByteArray::number(f == 0 ? 1 : (f == floors - 1 ? 2 : 4)) + "\" DoorProg=\"3\" />\n";
+        for (int l = 0; l < 8; ++l) {
+            const QByteArray name = "L" + QByteArray::number(g * 8 + l);
+            xml += "    <GROUPLIFT KOB=\"" + kob + "\" VKT-Nr=\"" + QByteArray::number(l) + "\" DoorCount=\"" +
+                   QByteArray::number(1 + (l + g) % 2) + "\" KOFloor=\"0\" GroupOffset=\"0\" Anlage-Text=\"" + name +
+                   "\" FriendlyName=\"" + name + "\">\n";
+            for (int f = 0; f < floors; ++f)
+                xml += "      <FLOOR Nr=\"" + QByteArray::number(f) + "\" EAZText=\"" + QByteArray::number(f) +
+                       "\" RelPos=\"" + QByteArray::number(3000 * f) + "\" RufeProg=\"0\" DoorProg=\"" +
+                       QByteArray::number(1 + (l + f) % 3) + "\" />\n";
+            xml += "    </GROUPLIFT>\n";
+        }
+        xml += "  </GROUP>\n";
+    }
+    return xml + "</CAMPUS>\n";
+}
+
+// The pictures of a view in the order of the file, each with its lift and
+// where it stands.
+QStringList placesOf(const TElevatorScrollBox& box)
+{
+    QStringList places;
+    for (QObject* child : box.ClientWidget()->children()) {
+        if (auto* picture = qobject_cast<TElevatorImage*>(child))
+            places << QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+                          .arg(picture->ControlName())
+                          .arg(picture->LiftID())
+                          .arg(picture->x())
+                          .arg(picture->y())
+                          .arg(picture->width())
+                          .arg(picture->height());
+    }
+    return places;
+}
+
 // The project folder of the tests: campus.xml, project.dat with the sections of
 // views 1 and 3, and a background picture.
 struct Project
@@ -191,6 +245,7 @@ private slots:
     void viewWeighedByItsFileAlone();
     void pictureAtTheSizeBound_data();
     void pictureAtTheSizeBound();
+    void rowOfLargeLiftsKeepsItsOrder();
 };
 
 void tst_ViewFiles::initTestCase()
@@ -648,10 +703,10 @@ void tst_ViewFiles::badViewFiles_data()
         << hugePicture << true << "TElevatorImage: width = 2147483647 lies beyond 7168" << 5;
     QByteArray farView = golden;
     farView.replace("    Left = 420\r\n    Top = 40\r\n    Width = 440",
-                    "    Left = 420\r\n    Top = -16385\r\n    Width = 1000000");
+                    "    Left = 420\r\n    Top = -1073741825\r\n    Width = 1000000");
     farView.replace("      width = 40\r\n", "      width = 40\r\n      Constraints.MinHeight = 99999\r\n");
     QTest::newRow("nested view and box beyond")
-        << farView << true << "TElevatorScrollBox: Top = -16385 lies beyond 16384" << 5;
+        << farView << true << "TElevatorScrollBox: Top = -1073741825 lies beyond 1073741824" << 5;
     // The text strips' places and sizes are bounded as the pictures' are.
     QByteArray wideStrip = golden;
     wideStrip.replace("    TxtLayerStatus.Width = 146\r\n    TxtLayerStatus.Height = 20",
@@ -719,7 +774,7 @@ void tst_ViewFiles::badViewFiles()
     }
     for (QWidget* control : box.ClientWidget()->findChildren<QWidget*>()) {
         const QRect place = control->geometry();
-        QVERIFY2(qAbs(place.left()) <= MaxViewCoordinate && qAbs(place.top()) <= MaxViewCoordinate &&
+        QVERIFY2(qAbs(place.left()) <= MaxViewPlace && qAbs(place.top()) <= MaxViewPlace &&
                      place.width() <= MaxViewCoordinate && place.height() <= MaxViewCoordinate,
                  qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                                 .arg(QString::fromLatin1(control->metaObject()->className()))
@@ -999,6 +1054,71 @@ void tst_ViewFiles::pictureAtTheSizeBound()
         if (picture)
             QVERIFY(picture->bitmap().width() < 1000 && picture->bitmap().height() < 1000);
     }
+}
+
+// A row of large lifts dropped from the tree reaches far beyond any screen;
+// saved, refreshed for a new campus and read again, every lift stands where
+// it stood, in its order, at its size.
+void tst_ViewFiles::rowOfLargeLiftsKeepsItsOrder()
+{
+    QTemporaryDir dir;
+    const int groups = (RowOfLargeLifts + 7) / 8;
+    QVERIFY(QFile::copy(Data + QStringLiteral("/project.dat"), dir.filePath("project.dat")));
+    QVERIFY(QFile::setPermissions(dir.filePath("project.dat"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(writeAll(dir.filePath("campus.xml"), campusOfGroups(groups)));
+    TElevatorTree tree;
+    QVERIFY(tree.LoadCampusXml(dir.path()));
+    Artwork artwork;
+    const auto shown = [&](TElevatorScrollBox& box) {
+        artwork.give(box);
+        box.setObjectName(QStringLiteral("MainElevatorBox"));
+        box.resize(1000, 660);
+        box.show();
+        return QTest::qWaitForWindowExposed(&box);
+    };
+    TElevatorScrollBox box;
+    QVERIFY(shown(box));
+    // Whole groups as the operator drags them, the rest lift by lift.
+    int dropped = 0;
+    for (int g = 1; g <= groups && dropped < RowOfLargeLifts; ++g) {
+        TTreeNodeData* group = nodeNamed(tree, QStringLiteral("Group %1").arg(g));
+        QVERIFY(group);
+        const QList<TTreeNodeData*> lifts = tree.NodeChildren(group);
+        if (RowOfLargeLifts - dropped >= lifts.size()) {
+            tree.SetFocusedNode(group);
+            box.DragDrop(&tree, 40 * g, 30);
+            dropped += int(lifts.size());
+        } else {
+            for (qsizetype l = 0; l < lifts.size() && dropped < RowOfLargeLifts; ++l, ++dropped) {
+                tree.SetFocusedNode(lifts[l]);
+                box.DragDrop(&tree, 10, 30);
+            }
+        }
+    }
+    const QStringList arranged = placesOf(box);
+    QCOMPARE(arranged.size(), RowOfLargeLifts);
+    const QList<TElevatorImage*> lifts = picturesIn<TElevatorImage>(box);
+    int x = 0;
+    for (TElevatorImage* lift : lifts) {
+        QCOMPARE(lift->Align(), TAlign::alLeft);
+        QCOMPARE(lift->x(), x);
+        x += lift->width();
+    }
+    QVERIFY2(lifts.last()->x() > 16384, qPrintable(arranged.last()));
+
+    TTreeNodeData* lobby = nodeNamed(tree, QStringLiteral("Lobby"));
+    QVERIFY(tree.SaveCustomView(&box, lobby));
+    TElevatorScrollBox read;
+    QVERIFY(shown(read));
+    tree.LoadCustomView(&read, lobby);
+    QCOMPARE(placesOf(read), arranged);
+    QVERIFY(tree.RefreshCustomView(lobby, {}));
+    TElevatorScrollBox refreshed;
+    QVERIFY(shown(refreshed));
+    tree.LoadCustomView(&refreshed, lobby);
+    QCOMPARE(placesOf(refreshed), arranged);
+    refreshed.horizontalScrollBar()->setValue(refreshed.horizontalScrollBar()->maximum());
+    QVERIFY(!Screenshots::save(&refreshed, QStringLiteral("3-row-end")).isEmpty());
 }
 
 QTEST_MAIN(tst_ViewFiles)
