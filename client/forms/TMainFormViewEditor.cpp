@@ -503,18 +503,29 @@ bool TMainForm::saveEditedView()
     const QPointer<QWidget> target = m_editTarget;
     SetEditTarget(nullptr);
     TTreeNodeData* into = nullptr;
-    if (node && node->Kind == TNodeKind::nkCustomView)
+    bool saved = false;
+    QString error;
+    if (node && node->Kind == TNodeKind::nkCustomView) {
         into = node;
-    else if (node && node->Kind == TNodeKind::nkViewRoot)
-        into = m_elevatorTree->NewCustomView();
-    else
+        saved = m_elevatorTree->SaveCustomView(m_mainElevatorBox, into, &error);
+    } else if (node && node->Kind == TNodeKind::nkViewRoot) {
+        // The new view is made only once its file is written: a refused view
+        // leaves no empty one behind.
+        into = m_elevatorTree->SaveNewCustomView(m_mainElevatorBox, &error);
+        saved = into != nullptr;
+    } else {
         editorMessage(QMessageBox::Information, ViewEditor::tr("Cannot Save View to this selected Node"),
                       QMessageBox::Ok);
-    const bool saved = into && m_elevatorTree->SaveCustomView(m_mainElevatorBox, into);
-    // A view file that could not be written must not pass for saved.
-    if (into && !saved)
-        editorMessage(QMessageBox::Warning, ViewEditor::tr("The View could not be saved."), QMessageBox::Ok);
-    if (into && into != node) {
+    }
+    // A view file that could not be written must not pass for saved, and the
+    // operator learns what to change. (A project.dat that cannot be written
+    // has been told already.)
+    if (!saved && (into || !error.isEmpty()))
+        editorMessage(QMessageBox::Warning,
+                      error.isEmpty() ? ViewEditor::tr("The View could not be saved.")
+                                      : ViewEditor::tr("The View could not be saved: %1").arg(error),
+                      QMessageBox::Ok);
+    if (saved && into != node) {
         // The new view is this work's own: later saves go into it, not into yet
         // another one. The editor holds the tree's focus, so the view stays as it is.
         m_viewSource = into;

@@ -798,6 +798,19 @@ void TElevatorTree::installCustomViewHandling()
 
 TTreeNodeData* TElevatorTree::NewCustomView()
 {
+    return addCustomView({});
+}
+
+TTreeNodeData* TElevatorTree::SaveNewCustomView(TElevatorScrollBox* Container, QString* Error)
+{
+    if (!Container)
+        return nullptr;
+    return addCustomView(
+        [Container, Error](const QString& FileName) { return SaveViewFile(Container, FileName, false, Error); });
+}
+
+TTreeNodeData* TElevatorTree::addCustomView(const std::function<bool(const QString& FileName)>& writeFile)
+{
     TTreeNodeData* project = ProjectNode();
     TTreeNodeData* viewRoot = nullptr;
     for (TTreeNodeData* node : m_model->AllNodes()) {
@@ -813,22 +826,29 @@ TTreeNodeData* TElevatorTree::NewCustomView()
     const int n = settings.firstFreeCustomView();
     const QString section = ProjectSettings::customViewSection(n);
     const QString name = QLatin1String(ProjectSettings::UnnamedView) + QLatin1Char(' ') + QString::number(n);
-    settings.setCustomViewName(section, name);
-    if (!saveProjectFile(settings))
+    const QString fileName = folder + section + ViewFileExtension;
+    if (writeFile && !writeFile(fileName))
         return nullptr;
+    settings.setCustomViewName(section, name);
+    if (!saveProjectFile(settings)) {
+        // A file without its section belongs to no view.
+        if (writeFile)
+            QFile::remove(fileName);
+        return nullptr;
+    }
     TTreeNodeData* view = m_model->AddNode(viewRoot, TNodeKind::nkCustomView);
     view->View = std::make_unique<TViewData>();
     view->View->Name = name;
-    view->View->FileName = folder + section + ViewFileExtension;
+    view->View->FileName = fileName;
     m_model->NodeChanged(view);
     return view;
 }
 
-bool TElevatorTree::SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node)
+bool TElevatorTree::SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node, QString* Error)
 {
     if (!Container || !Node || Node->Kind != TNodeKind::nkCustomView || !Node->View)
         return false;
-    return SaveViewFile(Container, Node->View->FileName, false);
+    return SaveViewFile(Container, Node->View->FileName, false, Error);
 }
 
 bool TElevatorTree::DeleteCustomView(TTreeNodeData* Node)

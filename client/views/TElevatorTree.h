@@ -101,9 +101,15 @@ public:
     // at once, its file at the first save; null without a project node or a
     // view root, and when project.dat cannot be written (told in the error box).
     TTreeNodeData* NewCustomView();
+    // A new view as NewCustomView makes it, holding Container: its file is
+    // written first, so that a view that cannot be saved leaves neither
+    // section nor node behind. Null then, with the reason in Error when the
+    // file was refused (a project.dat that cannot be written is told in the
+    // error box).
+    TTreeNodeData* SaveNewCustomView(TElevatorScrollBox* Container, QString* Error = nullptr);
     // Writes Container into the view's file; false for other nodes and when
-    // the file cannot be written.
-    bool SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node);
+    // the file cannot be written, with the reason in Error.
+    bool SaveCustomView(TElevatorScrollBox* Container, TTreeNodeData* Node, QString* Error = nullptr);
     // Removes the view's section, its file and its node; false for a node of
     // another kind, and when project.dat cannot be written (told in the error
     // box; node and file stay). Node is gone after true.
@@ -156,6 +162,9 @@ protected:
 
 private:
     void installCustomViewHandling();
+    // NewCustomView; writeFile, when given, writes the view's file before
+    // anything of the view is made and may refuse it.
+    TTreeNodeData* addCustomView(const std::function<bool(const QString& FileName)>& writeFile);
     void applyVisibility(const QModelIndex& parent, int first, int last);
     QString projectFile() const;
 

@@ -29,6 +29,7 @@
 #include "client/views/TElevatorTreeModel.h"
 #include "client/views/TSizeControlInsp.h"
 #include "client/views/TfrmElevatorConfigDialog.h"
+#include "client/views/ViewFiles.h"
 #include "client/visual/TElevatorImage.h"
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TTextLayer.h"
@@ -67,6 +68,7 @@ private slots:
     void closingAsksAfterChanges();
     void lostRightAsksAboutTheEdits_data();
     void lostRightAsksAboutTheEdits();
+    void refusedSaveSaysWhy();
 
 private:
     // Starts the client on the demo campus through the relay, focused on the group, and waits for the link.
@@ -1132,6 +1134,52 @@ void tst_SkyvaneViewEditMode::lostRightAsksAboutTheEdits()
     QString tag = QString::fromLatin1(QTest::currentDataTag());
     tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
     shoot(m_form, QStringLiteral("view-editor-10-right-lost-") + tag);
+}
+
+// A save that the view file refuses says why in the box, on a custom view and
+// on the view root alike, and changes nothing: the old file stays, and no new
+// view is made, neither in the tree nor in project.dat.
+void tst_SkyvaneViewEditMode::refusedSaveSaysWhy()
+{
+    SkyvaneFixture fixture;
+    QVERIFY(startOnTheDemo(fixture));
+    TElevatorTree* tree = m_form->ElevatorTree();
+    QTRY_VERIFY(picture(257));
+    TTreeNodeData* saved = savedOnTheRoot();
+    QVERIFY(saved);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    const QString file = m_folder + QStringLiteral("CustomView1.dfm");
+    const QByteArray before = SkyvaneFixture::read(file);
+    QVERIFY(!before.isEmpty());
+    const QString dat = projectDat();
+
+    // More pictures than a view may hold; hidden, they take no layout.
+    view()->SetAlignmentHeld(true);
+    for (qint64 i = 0; i < MaxViewPictures; ++i)
+        new TMiniElevatorImage(view()->ClientWidget());
+    view()->SetAlignmentHeld(false);
+    const QString reason = QString::number(MaxViewPictures);
+
+    tree->SetFocusedNode(saved);
+    action("actViewEditorSave")->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QLatin1String("The View could not be saved: ")) && m_messages[0].contains(reason),
+             qPrintable(m_messages[0]));
+    QCOMPARE(SkyvaneFixture::read(file), before);
+
+    tree->SetFocusedNode(nodeOfKind(TNodeKind::nkViewRoot));
+    action("actViewEditorSave")->trigger();
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY2(m_messages[1].startsWith(QLatin1String("The View could not be saved: ")) && m_messages[1].contains(reason),
+             qPrintable(m_messages[1]));
+    QCOMPARE(projectDat(), dat);
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("CustomView2.dfm")));
+    int views = 0;
+    for (TTreeNodeData* node : tree->Model()->AllNodes())
+        views += node->Kind == TNodeKind::nkCustomView ? 1 : 0;
+    QCOMPARE(views, 1);
+    QCOMPARE(tree->FocusedNode(), nodeOfKind(TNodeKind::nkViewRoot));
+    QCOMPARE(SkyvaneFixture::read(file), before);
 }
 
 QTEST_MAIN(tst_SkyvaneViewEditMode)

@@ -2351,6 +2351,10 @@ In die eigene Ansicht &quot;%2&quot; speichern und deren Inhalt ersetzen ?</tran
         <translation>Die Ansicht konnte nicht gespeichert werden.</translation>
     </message>
     <message>
+        <source>The View could not be saved: %1</source>
+        <translation>Die Ansicht konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
         <source> Really delete the whole View ?</source>
         <translation> Wirklich die ganze Ansicht löschen ?</translation>
     </message>
