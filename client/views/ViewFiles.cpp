@@ -340,6 +340,19 @@ void failRead(const QString& fileName, const QString& reason, QString* Error)
                              .arg(fileName, reason));
 }
 
+// The nested views of a view at every depth, counted no further than past
+// the bound.
+qint64 nestedViewsIn(const ComponentNode& view, qint64 counted = 0)
+{
+    for (const ComponentNode& child : view.children) {
+        if (counted > MaxNestedViews)
+            break;
+        if (child.className.compare(ViewClassName, Qt::CaseInsensitive) == 0)
+            counted = nestedViewsIn(child, counted + 1);
+    }
+    return counted;
+}
+
 // The kind as the refusal names it.
 QString kindText(ViewFileCost::Kind kind)
 {
@@ -372,6 +385,11 @@ qint64 megabytes(qint64 bytes)
 // decides, so what is written can be read again on any window.
 QString beyondLimits(const ComponentNode& view, const QString& folder)
 {
+    if (nestedViewsIn(view) > MaxNestedViews)
+        return QCoreApplication::translate("client::ViewFiles",
+                                           "it holds more than the %1 nested views a view may hold: remove nested "
+                                           "views")
+            .arg(MaxNestedViews);
     const ViewFileCost cost = ViewFileCost::of(view, folder);
     if (cost.Controls() > MaxViewPictures)
         return QCoreApplication::translate("client::ViewFiles",

@@ -49,6 +49,10 @@ constexpr int MaxPictureSide = 7168;
 // all, and not written.
 constexpr qint64 MaxViewPictures = 10000;
 constexpr qint64 MaxViewBytes = qint64(1024) * 1024 * 1024;
+// Nested views one view may hold, at every depth together. Each is a
+// scrolling area of its own that every repaint of the view around it weighs;
+// the largest campus shown group by group takes tens of them.
+constexpr qint64 MaxNestedViews = 256;
 // The places (Left, Top) of views and pictures read from a file lie within
 // -MaxViewPlace to MaxViewPlace. A place costs nothing to draw: the bound only
 // keeps a place plus a size within the widgets' int geometry, far beyond the

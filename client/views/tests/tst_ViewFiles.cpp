@@ -673,6 +673,18 @@ void tst_ViewFiles::badViewFiles_data()
         deep += "object TElevatorScrollBox\n";
     deep += QByteArray("end\n").repeated(1000);
     QTest::newRow("nested 1000 deep") << deep << false << "nested deeper than 32" << 0;
+    // Nested views at every depth together: the golden view holds one, and
+    // each of the nested views here holds one more.
+    const auto nestedViews = [&](int pairs, int singles) {
+        QByteArray views = golden;
+        views.insert(second, QByteArray("  object TElevatorScrollBox\r\n  end\r\n").repeated(singles) +
+                                 QByteArray("  object TElevatorScrollBox\r\n    object TElevatorScrollBox\r\n"
+                                            "    end\r\n  end\r\n")
+                                     .repeated(pairs));
+        return views;
+    };
+    QTest::newRow("256 nested views") << nestedViews(127, 1) << true << "" << 5;
+    QTest::newRow("257 nested views") << nestedViews(128, 0) << false << "more than the 256 nested views" << 0;
     QByteArray large = golden;
     large.insert(golden.indexOf("\n") + 1, "  NameLabelText = '" + QByteArray(17 * 1024 * 1024, 'x') + "'\n");
     QTest::newRow("several MB") << large << false << "cannot be read" << 0;
@@ -1120,6 +1132,5 @@ void tst_ViewFiles::rowOfLargeLiftsKeepsItsOrder()
     refreshed.horizontalScrollBar()->setValue(refreshed.horizontalScrollBar()->maximum());
     QVERIFY(!Screenshots::save(&refreshed, QStringLiteral("3-row-end")).isEmpty());
 }
-
 QTEST_MAIN(tst_ViewFiles)
 #include "tst_ViewFiles.moc"

@@ -399,5 +399,9 @@
         <source>other pictures</source>
         <translation>andere Bilder</translation>
     </message>
+    <message>
+        <source>it holds more than the %1 nested views a view may hold: remove nested views</source>
+        <translation>sie enthält mehr als die %1 eingebetteten Ansichten, die eine Ansicht enthalten darf: entfernen Sie eingebettete Ansichten</translation>
+    </message>
 </context>
 </TS>
