@@ -51,6 +51,20 @@ void TerminationSignals::blockInAllThreads()
     pthread_sigmask(SIG_BLOCK, &terminationSet(), &startMask());
 }
 
+bool TerminationSignals::Pending()
+{
+    // Blocked in every thread, a signal stays pending for the process until
+    // the descriptor reads it.
+    sigset_t pending;
+    if (::sigpending(&pending) != 0)
+        return false;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigismember(&terminationSet(), signal) == 1 && sigismember(&pending, signal) == 1)
+            return true;
+    }
+    return false;
+}
+
 bool TerminationSignals::startDetached(const QString& program, const QStringList& arguments,
                                        const QString& workingFolder)
 {

@@ -29,6 +29,11 @@ public:
     // stopped only by force.
     static bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder);
 
+    // True while a termination signal waits to be read: work that runs long
+    // without returning to the event loop asks, and stops, so that the signal
+    // is answered at once when it returns.
+    static bool Pending();
+
     // Signals that arrived before it existed are read at once; create it once
     // start-up (and with it the database's first attachment) is over.
     explicit TerminationSignals(QObject* parent = nullptr);

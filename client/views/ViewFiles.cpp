@@ -21,6 +21,7 @@
 #include "client/visual/TMiniElevatorImage.h"
 #include "client/visual/TMiniEscalatorImage.h"
 #include "shared/ReadRegularFile.h"
+#include "shared/TerminationSignals.h"
 #include "shared/Win1252.h"
 
 namespace client {
@@ -30,6 +31,7 @@ Q_LOGGING_CATEGORY(lcClientViews, "client.views", QtInfoMsg)
 namespace {
 
 const QString ViewClassName = QStringLiteral("TElevatorScrollBox");
+const QString StoppedText = QStringLiteral("the program is asked to end");
 
 // The classes a view file may name, and how each is made inside a view and
 // filled from its block. Nothing else is ever made from a file.
@@ -288,6 +290,13 @@ bool fillChildren(TElevatorScrollBox* box, ComponentNode& node, QStringList& pro
     const auto release = qScopeGuard([box] { box->SetAlignmentHeld(false); });
     bool ok = true;
     for (ComponentNode& child : node.children) {
+        // A crowded view takes seconds to make: a stop request ends it here,
+        // and the program then ends as soon as it gets back to its event loop.
+        if (TerminationSignals::Pending()) {
+            failure = StoppedText;
+            ok = false;
+            break;
+        }
         const ViewClass* info = findClass(child.className);
         if (!info) {
             failure = QStringLiteral("Class %1 not found").arg(child.className);
@@ -606,6 +615,7 @@ bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
     // one keeps it.
     if (Container->objectName().isEmpty() && isIdentifier(read.node.name))
         Container->setObjectName(read.node.name);
+    qCInfo(lcClientViews).noquote() << "view file" << FileName << "is being read";
     QStringList problems;
     QString failure;
     const bool filled = fillBox(Container, read.node, problems, failure);
@@ -619,6 +629,13 @@ bool LoadViewFile(TElevatorScrollBox* Container, const QString& FileName, bool R
         qCWarning(lcClientViews).noquote() << "view file" << FileName << ":" << problem;
     if (!read.complete) {
         failRead(FileName, read.error, Error);
+        return false;
+    }
+    if (!filled && failure == StoppedText) {
+        // No box: nobody is there to close it.
+        qCInfo(lcClientViews).noquote() << "view file" << FileName << "is not read to its end:" << failure;
+        if (Error)
+            *Error = failure;
         return false;
     }
     if (!filled) {

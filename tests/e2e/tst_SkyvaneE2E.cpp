@@ -135,6 +135,8 @@ private slots:
     void fifoInAFilesPlaceBlocksNothing_data();
     void fifoInAFilesPlaceBlocksNothing();
     void stopRequestWhileACrowdedViewOpens();
+    void stopRequestDuringACrowdedLoad_data();
+    void stopRequestDuringACrowdedLoad();
     void settingsDialogUserLogsIn();
     void newProjectFromTheCommandLine();
 
@@ -356,6 +358,48 @@ void tst_SkyvaneE2E::stopRequestWhileACrowdedViewOpens()
 
     const QByteArray refused = "is not shown: it holds 460000 pictures and views";
     QTRY_VERIFY2_WITH_TIMEOUT(skyvane.output().contains(refused) || !skyvane.isRunning(),
+                              skyvane.output().right(4000).constData(), 60000);
+    QVERIFY(skyvane.sendSignal(SIGTERM));
+    QVERIFY2(skyvane.waitForExit(60000) == 0, skyvane.output().right(4000).constData());
+    QCOMPARE(SkyvaneProcess::read(viewFile), view);
+}
+
+void tst_SkyvaneE2E::stopRequestDuringACrowdedLoad_data()
+{
+    QTest::addColumn<QByteArray>("blocks");
+    QTest::addColumn<QByteArray>("started"); // logged when the stop request comes
+    // Within every bound: seconds to make, and the stop request comes while
+    // the pictures are being made.
+    QByteArray boxes;
+    for (int i = 0; i < 9999; ++i)
+        boxes += "  object TMiniElevatorImage\r\n    Left = " + QByteArray::number(i % 100 * 44) +
+                 "\r\n    Top = " + QByteArray::number(22 + i / 100 * 66) + "\r\n    ControlName = 'Lift " +
+                 QByteArray::number(i) + "'\r\n    width = 40\r\n    height = 62\r\n  end\r\n";
+    QTest::newRow("9,999 overview boxes") << boxes << QByteArray("is being read");
+    // Beyond the bound of nested views: before, the program made them all and
+    // then repainted them without end.
+    QTest::newRow("9,999 nested views") << QByteArray("  object TElevatorScrollBox\r\n  end\r\n").repeated(9999)
+                                        << QByteArray("view file");
+}
+
+// A stop request that comes while a crowded view is being made ends the
+// program with 0, and the view file stays as it was.
+void tst_SkyvaneE2E::stopRequestDuringACrowdedLoad()
+{
+    QFETCH(QByteArray, blocks);
+    QFETCH(QByteArray, started);
+    LineTap tap;
+    QVERIFY(tap.listen(m_server->port));
+    SkyvaneProcess skyvane;
+    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
+                                  settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")})));
+    QVERIFY(writeProject(skyvane, Project, tap.port(), true));
+    const QString viewFile = skyvane.projectFolder(Project) + QStringLiteral("/CustomView1.dfm");
+    const QByteArray view = "object MainElevatorBox: TElevatorScrollBox\r\n" + blocks + "end\r\n";
+    QVERIFY(SkyvaneProcess::write(viewFile, view));
+    skyvane.start({});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(skyvane.output().contains(started) || !skyvane.isRunning(),
                               skyvane.output().right(4000).constData(), 60000);
     QVERIFY(skyvane.sendSignal(SIGTERM));
     QVERIFY2(skyvane.waitForExit(60000) == 0, skyvane.output().right(4000).constData());
