@@ -246,6 +246,8 @@ private slots:
     void pictureAtTheSizeBound_data();
     void pictureAtTheSizeBound();
     void rowOfLargeLiftsKeepsItsOrder();
+    void idleViewDoesNotRepaint_data();
+    void idleViewDoesNotRepaint();
 };
 
 void tst_ViewFiles::initTestCase()
@@ -1132,5 +1134,69 @@ void tst_ViewFiles::rowOfLargeLiftsKeepsItsOrder()
     refreshed.horizontalScrollBar()->setValue(refreshed.horizontalScrollBar()->maximum());
     QVERIFY(!Screenshots::save(&refreshed, QStringLiteral("3-row-end")).isEmpty());
 }
+namespace {
+
+// Counts the paints of every widget while it exists.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void tst_ViewFiles::idleViewDoesNotRepaint_data()
+{
+    QTest::addColumn<QByteArray>("blocks");
+    QByteArray boxes;
+    for (int i = 0; i < 2000; ++i)
+        boxes += "  object TMiniElevatorImage\r\n    Left = " + QByteArray::number(i % 100 * 44) +
+                 "\r\n    Top = " + QByteArray::number(22 + i / 100 * 66) + "\r\n    ControlName = 'Lift " +
+                 QByteArray::number(i) + "'\r\n    width = 40\r\n    height = 62\r\n  end\r\n";
+    QTest::newRow("2,000 overview boxes") << boxes;
+    QTest::newRow("256 nested views, stacked")
+        << QByteArray("  object TElevatorScrollBox\r\n  end\r\n").repeated(int(MaxNestedViews));
+}
+
+// Once a view is shown, it paints again only when something changes: a view
+// that keeps repainting takes a core while nothing happens.
+void tst_ViewFiles::idleViewDoesNotRepaint()
+{
+    QFETCH(QByteArray, blocks);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CustomView1.dfm"));
+    QVERIFY(writeAll(file, "object MainElevatorBox: TElevatorScrollBox\r\n" + blocks + "end\r\n"));
+    Artwork artwork;
+    TElevatorScrollBox box;
+    artwork.give(box);
+    box.resize(1000, 660);
+    PaintCounter counter;
+    QVERIFY(LoadViewFile(&box, file, false));
+    box.SetUpdating(false);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_VERIFY(counter.paints > 0);
+    // Settled: a while passes without a paint.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const int before = counter.paints;
+            QTest::qWait(200);
+            return counter.paints == before;
+        },
+        20000));
+    const int settled = counter.paints;
+    QVERIFY(!QTest::qWaitFor([&] { return counter.paints > settled; }, 1000));
+}
+
 QTEST_MAIN(tst_ViewFiles)
 #include "tst_ViewFiles.moc"
