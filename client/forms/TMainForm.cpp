@@ -55,6 +55,7 @@
 #include "client/visual/TCabinBitmapList.h"
 #include "client/visual/TEscalatorBitmapList.h"
 #include "client/visual/TMiniEscalatorBitmapList.h"
+#include "shared/TerminationSignals.h"
 #include "shared/TextAndFileTools.h"
 
 namespace client {
@@ -706,6 +707,10 @@ void TMainForm::FormShow()
         qCInfo(lcClientStartup).noquote() << "started with the project" << m_project->ProjectName();
     else
         qCInfo(lcClientStartup) << "started without a project";
+    // A stop request that came while the project opened is answered before
+    // the window draws what was made of it.
+    if (TerminationSignals::Pending())
+        closeOnTermination();
 }
 
 // --- ClientUi, AbstractMainWindow and TCurrentProjectUi -------------------------

@@ -25,6 +25,7 @@
 #include "client/views/TElevatorScrollBox.h"
 #include "client/views/TElevatorTree.h"
 #include "client/core/recording/VktRecordingTools.h"
+#include "shared/TerminationSignals.h"
 
 namespace client {
 
@@ -56,6 +57,10 @@ bool TMainForm::LoadProject(const QString& Folder)
         return false;
     }
     m_elevatorTree->SelectLastView();
+    // A stop request that came while the campus and its views were read ends
+    // the opening here: database and server would be opened only to be closed.
+    if (TerminationSignals::Pending())
+        return false;
     m_monitor = m_project->OpenFromTree(m_elevatorTree);
     ActionManagerUpdate();
     storeLastProject(Folder);
