@@ -686,6 +686,20 @@ void tst_ViewFiles::badViewFiles_data()
         return views;
     };
     QTest::newRow("256 nested views") << nestedViews(127, 1) << true << "" << 5;
+    // Places at the bound, nested as deep as a file may nest: the sums of
+    // the places pass the int range, the view still shows.
+    QByteArray farChain = "object V: TElevatorScrollBox\r\n";
+    for (int i = 0; i < 30; ++i)
+        farChain += "object TElevatorScrollBox\r\n  Left = 1073741824\r\n  Top = -1073741824\r\n";
+    farChain += "object TMiniElevatorImage\r\n  Left = 1073741824\r\n  Top = 1073741824\r\nend\r\n" +
+                QByteArray("end\r\n").repeated(31);
+    QTest::newRow("nested views at the farthest places") << farChain << true << "" << 1;
+    // A far place widens the view, and a top-aligned picture with it: weighed
+    // as the layout would stretch it, the view is refused.
+    const QByteArray stretched = "object V: TElevatorScrollBox\r\n"
+                                 "  object TMiniElevatorImage\r\n    Align = alTop\r\n    Height = 62\r\n  end\r\n"
+                                 "  object TMiniElevatorImage\r\n    Left = 1000000000\r\n  end\r\nend\r\n";
+    QTest::newRow("far place, top-aligned picture") << stretched << false << "million pixels" << 0;
     QTest::newRow("257 nested views") << nestedViews(128, 0) << false << "more than the 256 nested views" << 0;
     QByteArray large = golden;
     large.insert(golden.indexOf("\n") + 1, "  NameLabelText = '" + QByteArray(17 * 1024 * 1024, 'x') + "'\n");
@@ -786,7 +800,10 @@ void tst_ViewFiles::badViewFiles()
                         strip->Width() <= MaxPictureSide && strip->Height() <= MaxPictureSide);
         }
     }
+    // The name strips and client areas follow what the pictures span.
     for (QWidget* control : box.ClientWidget()->findChildren<QWidget*>()) {
+        if (!qobject_cast<TMonitorImage*>(control) && !qobject_cast<TElevatorScrollBox*>(control))
+            continue;
         const QRect place = control->geometry();
         QVERIFY2(qAbs(place.left()) <= MaxViewPlace && qAbs(place.top()) <= MaxViewPlace &&
                      place.width() <= MaxViewCoordinate && place.height() <= MaxViewCoordinate,
