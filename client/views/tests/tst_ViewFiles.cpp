@@ -246,6 +246,8 @@ private slots:
     void pictureAtTheSizeBound_data();
     void pictureAtTheSizeBound();
     void rowOfLargeLiftsKeepsItsOrder();
+    void placeLeftOutKeepsTheFileOrder_data();
+    void placeLeftOutKeepsTheFileOrder();
     void idleViewDoesNotRepaint_data();
     void idleViewDoesNotRepaint();
 };
@@ -1213,6 +1215,51 @@ void tst_ViewFiles::idleViewDoesNotRepaint()
         20000));
     const int settled = counter.paints;
     QVERIFY(!QTest::qWaitFor([&] { return counter.paints > settled; }, 1000));
+}
+
+void tst_ViewFiles::placeLeftOutKeepsTheFileOrder_data()
+{
+    QTest::addColumn<QByteArray>("align");
+    QTest::addColumn<QByteArray>("place"); // the property that orders them
+    QTest::newRow("left") << QByteArray("alLeft") << QByteArray("Left");
+    QTest::newRow("right") << QByteArray("alRight") << QByteArray("Left");
+    QTest::newRow("top") << QByteArray("alTop") << QByteArray("Top");
+    QTest::newRow("bottom") << QByteArray("alBottom") << QByteArray("Top");
+}
+
+// Aligned pictures line up in the order of their places; one whose place
+// lies beyond the bound, and is left out, stays where the file has it.
+void tst_ViewFiles::placeLeftOutKeepsTheFileOrder()
+{
+    QFETCH(QByteArray, align);
+    QFETCH(QByteArray, place);
+    const bool far = align == "alRight" || align == "alBottom";
+    const QList<QByteArray> places{far ? "300" : "100", "2000000000", far ? "200" : "140"};
+    QByteArray text = "object V: TElevatorScrollBox\r\n";
+    for (int i = 0; i < 3; ++i)
+        text += "  object TMiniElevatorImage\r\n    Align = " + align + "\r\n    " + place + " = " + places[i] +
+                "\r\n    ControlName = '" + QByteArray(1, char('A' + i)) + "'\r\n  end\r\n";
+    text += "end\r\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CustomView1.dfm"));
+    QVERIFY(writeAll(file, text));
+    TElevatorScrollBox box;
+    box.resize(1000, 660);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    WarningLog log;
+    QVERIFY(LoadViewFile(&box, file, false));
+    QVERIFY2(log.all().contains("2000000000 lies beyond"), qPrintable(log.all()));
+    QList<QPair<int, QString>> order;
+    for (TMiniElevatorImage* picture : picturesIn<TMiniElevatorImage>(box)) {
+        const int at = place == "Left" ? picture->x() : picture->y();
+        order.append({far ? -at : at, picture->ControlName()});
+    }
+    std::sort(order.begin(), order.end());
+    QStringList names;
+    for (const auto& [at, name] : order)
+        names << name;
+    QCOMPARE(names, (QStringList{"A", "B", "C"}));
 }
 
 QTEST_MAIN(tst_ViewFiles)
