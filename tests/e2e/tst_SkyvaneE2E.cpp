@@ -377,7 +377,7 @@ void tst_SkyvaneE2E::stopRequestDuringACrowdedLoad_data()
                  QByteArray::number(i) + "'\r\n    width = 40\r\n    height = 62\r\n  end\r\n";
     QTest::newRow("9,999 overview boxes") << boxes << QByteArray("is being read");
     // Beyond the bound of nested views: before, the program made them all and
-    // then repainted them without end.
+    // then spent minutes in one paint of them, a stop request unanswered.
     QTest::newRow("9,999 nested views") << QByteArray("  object TElevatorScrollBox\r\n  end\r\n").repeated(9999)
                                         << QByteArray("view file");
 }
