@@ -215,7 +215,8 @@ void tst_CustomViewE2E::crowdedLastViewIsLeftOut()
     QTRY_VERIFY_WITH_TIMEOUT(form->Project()->Ready(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(sent("CAMPUS START_RECV_BRIEF", opened) >= 0, 20000);
     QVERIFY2(boxes.size() == 1 && boxes[0].contains(viewFile) &&
-                 boxes[0].contains(QStringLiteral("it holds 20000 pictures and views, more than the 10000")),
+                 boxes[0].contains(
+                     QStringLiteral("it holds %L1 pictures and views, more than the %L2").arg(20000).arg(10000)),
              qPrintable(boxes.join(u'\n')));
     TElevatorScrollBox* view = form->MainElevatorBox();
     QVERIFY(view->ClientWidget()->findChildren<TMonitorImage*>().isEmpty());

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QSet>
 #include <QTemporaryDir>
@@ -356,8 +357,9 @@ void tst_SkyvaneE2E::stopRequestWhileACrowdedViewOpens()
     QVERIFY(SkyvaneProcess::write(viewFile, view));
     skyvane.start({});
 
-    const QByteArray refused = "is not shown: it holds 460000 pictures and views";
-    QTRY_VERIFY2_WITH_TIMEOUT(skyvane.output().contains(refused) || !skyvane.isRunning(),
+    // The count as the program's locale groups it.
+    static const QRegularExpression refused(QStringLiteral("is not shown: it holds 460\\D?000 pictures and views"));
+    QTRY_VERIFY2_WITH_TIMEOUT(QString::fromUtf8(skyvane.output()).contains(refused) || !skyvane.isRunning(),
                               skyvane.output().right(4000).constData(), 60000);
     QVERIFY(skyvane.sendSignal(SIGTERM));
     QVERIFY2(skyvane.waitForExit(60000) == 0, skyvane.output().right(4000).constData());

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
@@ -1158,7 +1159,7 @@ void tst_SkyvaneViewEditMode::refusedSaveSaysWhy()
     for (qint64 i = 0; i < MaxViewPictures; ++i)
         new TMiniElevatorImage(view()->ClientWidget());
     view()->SetAlignmentHeld(false);
-    const QString reason = QString::number(MaxViewPictures);
+    const QString reason = QLocale().toString(MaxViewPictures);
 
     tree->SetFocusedNode(saved);
     action("actViewEditorSave")->trigger();

@@ -74,7 +74,8 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (s_current && type >= QtWarningMsg)
+        // QtInfoMsg sorts above the warnings.
+        if (s_current && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg))
             s_current->lines.append(text);
     }
     static inline WarningLog* s_current = nullptr;
@@ -701,7 +702,7 @@ void tst_ViewFiles::badViewFiles_data()
     const QByteArray stretched = "object V: TElevatorScrollBox\r\n"
                                  "  object TMiniElevatorImage\r\n    Align = alTop\r\n    Height = 62\r\n  end\r\n"
                                  "  object TMiniElevatorImage\r\n    Left = 1000000000\r\n  end\r\nend\r\n";
-    QTest::newRow("far place, top-aligned picture") << stretched << false << "million pixels" << 0;
+    QTest::newRow("far place, top-aligned picture") << stretched << false << "MB a view may take" << 0;
     QTest::newRow("257 nested views") << nestedViews(128, 0) << false << "more than the 256 nested views" << 0;
     QByteArray large = golden;
     large.insert(golden.indexOf("\n") + 1, "  NameLabelText = '" + QByteArray(17 * 1024 * 1024, 'x') + "'\n");
