@@ -120,9 +120,10 @@ template <class Picture> QList<Picture*> picturesIn(const TElevatorScrollBox& bo
     return found;
 }
 
-// Lifts in a row as the view editor drops them, enough to reach past 16384
-// pixels. The view bound decides how many a view may hold.
-constexpr int RowOfLargeLifts = 250;
+// Lifts in a row as the view editor drops them: far past 16384 pixels, as
+// many as an operator drops from the largest campus and the view bound lets
+// through.
+constexpr int RowOfLargeLifts = 600;
 
 // A campus of groups of eight lifts, each lift named after its place in the
 // campus; the lifts differ in floors, door sides and calls, and so in width.
