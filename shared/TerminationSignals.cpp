@@ -51,7 +51,7 @@ void TerminationSignals::blockInAllThreads()
     pthread_sigmask(SIG_BLOCK, &terminationSet(), &startMask());
 }
 
-bool TerminationSignals::Pending()
+bool TerminationSignals::pending()
 {
     // Blocked in every thread, a signal stays pending for the process until
     // the descriptor reads it.

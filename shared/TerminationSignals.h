@@ -32,7 +32,7 @@ public:
     // True while a termination signal waits to be read: work that runs long
     // without returning to the event loop asks, and stops, so that the signal
     // is answered at once when it returns.
-    static bool Pending();
+    static bool pending();
 
     // Signals that arrived before it existed are read at once; create it once
     // start-up (and with it the database's first attachment) is over.

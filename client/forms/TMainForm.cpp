@@ -709,7 +709,7 @@ void TMainForm::FormShow()
         qCInfo(lcClientStartup) << "started without a project";
     // A stop request that came while the project opened is answered before
     // the window draws what was made of it.
-    if (TerminationSignals::Pending())
+    if (TerminationSignals::pending())
         closeOnTermination();
 }
 

@@ -59,7 +59,7 @@ bool TMainForm::LoadProject(const QString& Folder)
     m_elevatorTree->SelectLastView();
     // A stop request that came while the campus and its views were read ends
     // the opening here: database and server would be opened only to be closed.
-    if (TerminationSignals::Pending())
+    if (TerminationSignals::pending())
         return false;
     m_monitor = m_project->OpenFromTree(m_elevatorTree);
     ActionManagerUpdate();

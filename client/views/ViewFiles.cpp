@@ -292,7 +292,7 @@ bool fillChildren(TElevatorScrollBox* box, ComponentNode& node, QStringList& pro
     for (ComponentNode& child : node.children) {
         // A crowded view takes seconds to make: a stop request ends it here,
         // and the program then ends as soon as it gets back to its event loop.
-        if (TerminationSignals::Pending()) {
+        if (TerminationSignals::pending()) {
             failure = StoppedText;
             ok = false;
             break;
