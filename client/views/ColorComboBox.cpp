@@ -56,7 +56,7 @@ ColorComboBox::ColorComboBox(QWidget* parent) : QComboBox(parent)
 
 std::optional<TColor> ColorComboBox::AskPlatform(QWidget* Parent, TColor Initial)
 {
-    const QColor chosen = QtDialogs::GetColor(toQColor(Initial), Parent);
+    const QColor chosen = QtDialogs::getColor(toQColor(Initial), Parent);
     if (!chosen.isValid())
         return std::nullopt;
     return toWinColor(fromRgb(chosen.rgb()));

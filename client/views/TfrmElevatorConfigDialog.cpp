@@ -275,7 +275,7 @@ ConfigDialogChoosers TfrmElevatorConfigDialog::choosers() const
         use.Font = &PictureFontDialog::Choose;
     if (!use.Picture) {
         use.Picture = [](QWidget* parent) {
-            return QtDialogs::GetOpenFileName(parent, QString(), QString(), tr("Bitmap (*.bmp)"));
+            return QtDialogs::getOpenFileName(parent, QString(), QString(), tr("Bitmap (*.bmp)"));
         };
     }
     return use;

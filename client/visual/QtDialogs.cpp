@@ -2,22 +2,22 @@
 
 namespace client::QtDialogs {
 
-QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter)
+QString getOpenFileName(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter)
 {
     return QFileDialog::getOpenFileName(Parent, Caption, Folder, Filter, nullptr, FileOption);
 }
 
-QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter)
+QString getSaveFileName(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter)
 {
     return QFileDialog::getSaveFileName(Parent, Caption, Folder, Filter, nullptr, FileOption);
 }
 
-QColor GetColor(const QColor& Initial, QWidget* Parent)
+QColor getColor(const QColor& Initial, QWidget* Parent)
 {
     return QColorDialog::getColor(Initial, Parent, QString(), ColorOption);
 }
 
-void UseQtDialog(QFileDialog* Dialog)
+void useQtDialog(QFileDialog* Dialog)
 {
     Dialog->setOption(FileOption);
 }

@@ -19,14 +19,14 @@ inline constexpr QFileDialog::Option FileOption = QFileDialog::DontUseNativeDial
 inline constexpr QColorDialog::ColorDialogOption ColorOption = QColorDialog::DontUseNativeDialog;
 
 // '' when the user cancelled.
-QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Folder = QString(),
+QString getOpenFileName(QWidget* Parent, const QString& Caption, const QString& Folder = QString(),
                         const QString& Filter = QString());
-QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Folder = QString(),
+QString getSaveFileName(QWidget* Parent, const QString& Caption, const QString& Folder = QString(),
                         const QString& Filter = QString());
 // An invalid colour when the user cancelled.
-QColor GetColor(const QColor& Initial, QWidget* Parent);
+QColor getColor(const QColor& Initial, QWidget* Parent);
 // For a file dialog a window keeps and sets up itself.
-void UseQtDialog(QFileDialog* Dialog);
+void useQtDialog(QFileDialog* Dialog);
 
 } // namespace QtDialogs
 

@@ -116,7 +116,7 @@ TfrmNewProject::TfrmNewProject(QWidget* parent) : CampusFetchDialog(parent)
     layOut(m_pnlTop, m_lbNoServer);
 
     OpenQrx = [this](QWidget* Parent) {
-        return QtDialogs::GetOpenFileName(Parent, m_btnCreateFromQrx->text().trimmed());
+        return QtDialogs::getOpenFileName(Parent, m_btnCreateFromQrx->text().trimmed());
     };
     connect(m_cbServer, &QComboBox::activated, this, &TfrmNewProject::CBServerChange);
     connect(m_rgProjectTyp, &QButtonGroup::idClicked, this, &TfrmNewProject::RGProjectTypClick);

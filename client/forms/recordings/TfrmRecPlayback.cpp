@@ -629,7 +629,7 @@ void TfrmRecPlayback::gridClicked(int Row)
 
 void TfrmRecPlayback::TBXItemLoadFileClick()
 {
-    const QString file = QtDialogs::GetOpenFileName(
+    const QString file = QtDialogs::getOpenFileName(
         this, tr("Load from File"), QString(), QStringLiteral("*.TXT (*.TXT *.txt);;*.BIN (*.BIN *.bin);;*.* (*)"));
     if (file.isEmpty())
         return;
@@ -846,7 +846,7 @@ void TfrmRecPlayback::TBXItemSaveFileClick()
     if (m_saving)
         return;
     const QString file =
-        QtDialogs::GetSaveFileName(this, tr("Save to File"), QString(), QStringLiteral("*.TXT (*.TXT *.txt);;*.* (*)"));
+        QtDialogs::getSaveFileName(this, tr("Save to File"), QString(), QStringLiteral("*.TXT (*.TXT *.txt);;*.* (*)"));
     if (!file.isEmpty())
         SaveToFile(file);
 }

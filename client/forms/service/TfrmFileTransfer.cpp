@@ -152,14 +152,14 @@ TfrmFileTransfer::TfrmFileTransfer(MonitorSource Monitor, QWidget* parent)
 
     m_openDialog = new QFileDialog(this);
     m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
-    QtDialogs::UseQtDialog(m_openDialog);
+    QtDialogs::useQtDialog(m_openDialog);
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setFileMode(QFileDialog::ExistingFile);
 
     // The window asks before overwriting, in its own words.
     m_saveDialog = new QFileDialog(this);
     m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    QtDialogs::UseQtDialog(m_saveDialog);
+    QtDialogs::useQtDialog(m_saveDialog);
     m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
     m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_saveDialog->setFileMode(QFileDialog::AnyFile);

@@ -32,7 +32,7 @@ void ColorBox::setColor(const QColor& color)
 
 void ColorBox::chooseColor()
 {
-    const QColor chosen = QtDialogs::GetColor(m_color, this);
+    const QColor chosen = QtDialogs::getColor(m_color, this);
     if (chosen.isValid())
         setColor(chosen);
 }

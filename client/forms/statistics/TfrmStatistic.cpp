@@ -569,7 +569,7 @@ void TfrmStatistic::TBXItemClearClick()
 
 void TfrmStatistic::TBXItemSaveClick()
 {
-    const QString file = QtDialogs::GetSaveFileName(this, QString(), QString(), FileFilter);
+    const QString file = QtDialogs::getSaveFileName(this, QString(), QString(), FileFilter);
     if (!file.isEmpty() && !SaveToFile(file))
         QMessageBox::warning(this, windowTitle(), tr("Cannot write %1").arg(file));
 }
@@ -585,7 +585,7 @@ bool TfrmStatistic::SaveToFile(const QString& FileName)
 
 void TfrmStatistic::TBXItemOpenClick()
 {
-    const QString file = QtDialogs::GetOpenFileName(this, QString(), QString(), FileFilter);
+    const QString file = QtDialogs::getOpenFileName(this, QString(), QString(), FileFilter);
     if (!file.isEmpty())
         OpenFromFile(file);
 }
