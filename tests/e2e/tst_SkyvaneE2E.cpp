@@ -147,6 +147,9 @@ private:
     // The project folder: the server reached through the tap, the database, campus.xml from the server.
     // With overview, the demo's custom view "Campus Overview" is the view last shown.
     bool writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port, bool overview = false) const;
+    // Settings and project that open on a custom view holding blocks as its last view; the
+    // view file's path, '' when something could not be written.
+    QString writeLastView(SkyvaneProcess& skyvane, quint16 port, const QByteArray& blocks) const;
 
     std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<TestDatabase> m_database;
@@ -183,6 +186,17 @@ QByteArray tst_SkyvaneE2E::settings(const QStringList& general) const
                     QStringLiteral("DB=") + m_database->path(), QStringLiteral("DB_USER=SYSDBA")} +
         general;
     return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+QString tst_SkyvaneE2E::writeLastView(SkyvaneProcess& skyvane, quint16 port, const QByteArray& blocks) const
+{
+    const QString viewFile = skyvane.projectFolder(Project) + QStringLiteral("/CustomView1.dfm");
+    const bool written =
+        SkyvaneProcess::write(skyvane.settingsPath(),
+                              settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")})) &&
+        writeProject(skyvane, Project, port, true) &&
+        SkyvaneProcess::write(viewFile, "object MainElevatorBox: TElevatorScrollBox\r\n" + blocks + "end\r\n");
+    return written ? viewFile : QString();
 }
 
 bool tst_SkyvaneE2E::writeProject(SkyvaneProcess& skyvane, const QString& name, quint16 port, bool overview) const
@@ -348,13 +362,10 @@ void tst_SkyvaneE2E::stopRequestWhileACrowdedViewOpens()
     LineTap tap;
     QVERIFY(tap.listen(m_server->port));
     SkyvaneProcess skyvane;
-    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
-                                  settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")})));
-    QVERIFY(writeProject(skyvane, Project, tap.port(), true));
-    const QString viewFile = skyvane.projectFolder(Project) + QStringLiteral("/CustomView1.dfm");
-    const QByteArray view = "object MainElevatorBox: TElevatorScrollBox\r\n" +
-                            QByteArray("  object TMiniElevatorImage\r\n  end\r\n").repeated(460000) + "end\r\n";
-    QVERIFY(SkyvaneProcess::write(viewFile, view));
+    const QString viewFile =
+        writeLastView(skyvane, tap.port(), QByteArray("  object TMiniElevatorImage\r\n  end\r\n").repeated(460000));
+    QVERIFY(!viewFile.isEmpty());
+    const QByteArray view = SkyvaneProcess::read(viewFile);
     skyvane.start({});
 
     // The count as the program's locale groups it.
@@ -393,12 +404,9 @@ void tst_SkyvaneE2E::stopRequestDuringACrowdedLoad()
     LineTap tap;
     QVERIFY(tap.listen(m_server->port));
     SkyvaneProcess skyvane;
-    QVERIFY(SkyvaneProcess::write(skyvane.settingsPath(),
-                                  settings({QStringLiteral("LOADLASTPROJECT=1"), QStringLiteral("LASTPROJECT=Demo")})));
-    QVERIFY(writeProject(skyvane, Project, tap.port(), true));
-    const QString viewFile = skyvane.projectFolder(Project) + QStringLiteral("/CustomView1.dfm");
-    const QByteArray view = "object MainElevatorBox: TElevatorScrollBox\r\n" + blocks + "end\r\n";
-    QVERIFY(SkyvaneProcess::write(viewFile, view));
+    const QString viewFile = writeLastView(skyvane, tap.port(), blocks);
+    QVERIFY(!viewFile.isEmpty());
+    const QByteArray view = SkyvaneProcess::read(viewFile);
     skyvane.start({});
 
     QTRY_VERIFY2_WITH_TIMEOUT(skyvane.output().contains(started) || !skyvane.isRunning(),
